@@ -1,0 +1,139 @@
+#pragma once
+// One database connection on either engine, with bound-value statements, a
+// cache of prepared statements and nesting transaction scopes.
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/error.h"
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+struct ConnectParams {
+  Engine engine = Engine::SQLite;
+  QString database;  // SQLite: the file path; PostgreSQL: the database name
+  QString host;      // PostgreSQL only; empty means the local socket
+  int port = 0;      // 0: the driver's default
+  QString user;
+  QString password;
+  bool readOnly = false;  // SQLite: open the file without changing it
+};
+
+class Connection;
+
+namespace detail {
+struct CachedStatement {
+  std::shared_ptr<QSqlQuery> query;
+  bool busy = false;
+};
+}  // namespace detail
+
+// A statement in use. Values are always bound; '?' marks each one.
+class Query {
+ public:
+  Query(Query&& other) noexcept;
+  Query& operator=(Query&&) = delete;
+  ~Query();
+
+  Query& bind(const QVariant& v);
+  Query& bindAll(const QVariantList& values);
+  // Runs the statement; throws DbError on failure.
+  Query& exec();
+  bool next();
+  QVariant value(const QString& column) const;  // case-insensitive
+  QVariant value(int index) const;
+  int columnCount() const;
+  QString columnName(int index) const;
+  int numRowsAffected() const;
+  QSqlQuery& raw() { return *q_; }
+
+ private:
+  friend class Connection;
+  Query(std::shared_ptr<QSqlQuery> q, QString sql,
+        std::shared_ptr<detail::CachedStatement> entry);
+  std::shared_ptr<QSqlQuery> q_;
+  QString sql_;
+  std::shared_ptr<detail::CachedStatement> entry_;
+  int bindIndex_ = 0;
+};
+
+class Connection {
+ public:
+  explicit Connection(const QString& name);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens (closing any earlier session); false with a reason on failure.
+  bool open(const ConnectParams& params, QString* error = nullptr);
+  void close();
+  bool isOpen() const;
+  Engine engine() const { return params_.engine; }
+  const ConnectParams& params() const { return params_; }
+  const QString& name() const { return name_; }
+  QSqlDatabase database() const;
+
+  Query prepare(const QString& sql);
+  Query run(const QString& sql, const QVariantList& values = {});  // executed
+  void exec(const QString& sql, const QVariantList& values = {});
+  int execAffected(const QString& sql, const QVariantList& values = {});
+  // First column of the first row; a null QVariant when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& values = {});
+  // Statements with no values and no caching (DDL, pragmas).
+  void execDirect(const QString& sql);
+
+  // Transactions: the outermost begin starts one, inner ones join it.
+  void begin();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return depth_ > 0; }
+  void markRollbackOnly() { rollbackOnly_ = true; }
+
+  // Takes the lock under which "largest id + 1" is read: the whole database on
+  // SQLite (taken at begin), the table on PostgreSQL.
+  void lockTable(const QString& table);
+
+  // Dialect pieces shared by every statement writer.
+  QString ciLike(const QString& column) const;    // case-insensitive like ? escape
+  QString ciEquals(const QString& column) const;  // case-insensitive = ?
+  bool tableExists(const QString& table);
+
+ private:
+  friend class Query;
+  void clearCache();
+  QString name_;
+  ConnectParams params_;
+  QHash<QString, std::shared_ptr<detail::CachedStatement>> cache_;
+  int depth_ = 0;
+  bool rollbackOnly_ = false;
+};
+
+// Scope of one transaction: committed only by commit(); left any other way
+// (an exception, an early return) it rolls back, so nothing half-written stays.
+class Transaction {
+ public:
+  explicit Transaction(Connection& c);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Connection& c_;
+  bool done_ = false;
+};
+
+// '%', '_' and '\' typed by a user match literally inside a like pattern.
+QString like_escape(const QString& typed);
+QString like_contains(const QString& typed);  // %typed%
+QString like_prefix(const QString& typed);    // typed%
+
+}  // namespace db

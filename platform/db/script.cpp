@@ -1,0 +1,76 @@
+#include "platform/db/script.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace db {
+
+QStringList script_statements(const QString& text, Engine engine) {
+  const bool pg = engine == Engine::PostgreSQL;
+  QStringList out;
+  QString cur;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString line : lines) {
+    QString t = line.trimmed();
+    if (t.startsWith(QLatin1String("--@pg "))) {
+      if (!pg) continue;
+      t = t.mid(6);
+    } else if (t.startsWith(QLatin1String("--@sqlite "))) {
+      if (pg) continue;
+      t = t.mid(10);
+    } else if (t.startsWith(QLatin1String("--")) || t.isEmpty()) {
+      continue;
+    }
+    cur += t + QLatin1Char('\n');
+    if (t.endsWith(QLatin1Char(';'))) {
+      cur.chop(2);  // ";\n"
+      out << cur;
+      cur.clear();
+    }
+  }
+  if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+
+  static const QRegularExpression datetimeWord(QStringLiteral("\\bDATETIME\\b"));
+  static const QRegularExpression floatWord(QStringLiteral("\\bFLOAT\\b"));
+  static const QRegularExpression bitWord(QStringLiteral("\\bBIT\\b"));
+  static const QRegularExpression blobWord(QStringLiteral("\\bBLOB\\b"));
+  for (QString& s : out) {
+    s.replace(datetimeWord, pg ? QStringLiteral("timestamp") : QStringLiteral("datetime"));
+    s.replace(floatWord, pg ? QStringLiteral("double precision") : QStringLiteral("float"));
+    s.replace(bitWord, QStringLiteral("smallint"));
+    s.replace(blobWord, pg ? QStringLiteral("bytea") : QStringLiteral("blob"));
+  }
+  return out;
+}
+
+void run_script(Connection& c, const QString& text) {
+  for (const QString& s : script_statements(text, c.engine())) c.execDirect(s);
+}
+
+QStringList table_names(Connection& c) {
+  QStringList t = c.database().tables(QSql::Tables);
+  t.removeIf([](const QString& n) { return n.startsWith(QLatin1String("sqlite_")); });
+  t.sort(Qt::CaseInsensitive);
+  return t;
+}
+
+void copy_table(Connection& from, Connection& to, const QString& table) {
+  Query src = from.run(QStringLiteral("select * from %1").arg(table));
+  const int n = src.columnCount();
+  if (n == 0) return;
+  QStringList cols;
+  QStringList marks;
+  for (int i = 0; i < n; ++i) {
+    cols << src.columnName(i);
+    marks << QStringLiteral("?");
+  }
+  const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  while (src.next()) {
+    Query dst = to.prepare(sql);
+    for (int i = 0; i < n; ++i) dst.bind(src.value(i));
+    dst.exec();
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,21 @@
+#pragma once
+// Rounding by a display mask, as the documents do it: the value's decimal text
+// at 15 significant digits, rounded half away from zero at the mask's last
+// place, trailing optional zeros dropped.
+#include <QString>
+
+namespace text {
+
+// Masks: "0", "0.##", "0.####", "0.00", "#,##0.00" ('0' digits are always
+// shown, '#' digits only when not zero; ',' groups thousands).
+QString format_mask(double value, const QString& mask);
+// Round to at most `decimals` places (the "0.###…" masks) and read back.
+double round_to(double value, int decimals);
+// The value rounded to 6 decimals, on which signs and zero are tested.
+double round6(double value);
+// "0" for 0 decimals, else "0." followed by that many '#' (0 to 6).
+QString decimals_mask(int decimals);
+// Shortest decimal text of a double ("." separator, up to 15 significant digits).
+QString plain_number(double value);
+
+}  // namespace text

@@ -1,0 +1,32 @@
+#pragma once
+// One live instance per window class, made on first use (or at start-up) and
+// reached by its class from anywhere.
+#include <QPointer>
+#include <QWidget>
+
+#include <typeindex>
+
+namespace shell {
+
+QWidget* registered_window(std::type_index type);
+void register_window(std::type_index type, QWidget* w);
+// The parent of every registered window: the main window once it exists.
+QWidget* window_parent();
+void set_window_parent(QWidget* w);
+// Deletes every registered instance (tests, and the end of the process).
+void clear_windows();
+
+template <class T>
+T* window() {
+  if (QWidget* w = registered_window(typeid(T))) return static_cast<T*>(w);
+  T* w = new T(window_parent());
+  register_window(typeid(T), w);
+  return w;
+}
+
+template <class T>
+bool window_exists() {
+  return registered_window(typeid(T)) != nullptr;
+}
+
+}  // namespace shell

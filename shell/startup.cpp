@@ -1,0 +1,39 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+
+#include "shell/boxes.h"
+#include "shell/dm1.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+#include "shell/smallforms.h"
+
+namespace shell {
+
+Tmainform* start_up() {
+  QApplication::setApplicationDisplayName(QString());
+  QApplication::setApplicationName(QStringLiteral("Tallyra进销存"));
+  auto* main = new Tmainform();
+  set_window_parent(main);
+  register_window(typeid(Tmainform), main);
+
+  // Windows made before the splash, in this order.
+  window<Tjdt>();
+  window<TfrmShowBox>();
+  window<Tloginwait>();
+  window<Tfrminputbox>();
+
+  auto* face = new Tface();
+  face->show();
+  face->repaint();
+  QApplication::processEvents();
+
+  create_data_module();
+  // Windows made while the splash is up, in this order.
+
+  delete face;
+  return main;
+}
+
+}  // namespace shell

@@ -1,0 +1,214 @@
+// The database layer on the engine under test: bound values, transaction
+// scopes, the table defaults, dates, rounding, like patterns and datasets.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QtTest>
+
+#include "platform/db/dataset.h"
+#include "platform/db/datasetmodel.h"
+#include "platform/db/script.h"
+#include "platform/db/values.h"
+#include "tests/support/fixture.h"
+
+class DbTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  db::Connection& c() { return set->db(); }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    db::run_script(c(), QStringLiteral(
+        "create table t_val (id integer not null primary key, name varchar(50), qty FLOAT, rq DATETIME);\n"
+        "create table t_round (kcje FLOAT, kcsl FLOAT);"));
+  }
+  void cleanup() { set.reset(); }
+
+  void values_round_trip_unchanged_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes and semicolon") << QStringLiteral("O'Brien\"; drop table t_val; --");
+    QTest::newRow("backslash") << QStringLiteral("a\\b\\'c");
+    QTest::newRow("chinese") << QStringLiteral("测试公司（北京）");
+    QTest::newRow("percent") << QStringLiteral("50%_off");
+    QTest::newRow("trailing blanks") << QStringLiteral("已使用不能删除。   ");
+  }
+  void values_round_trip_unchanged() {
+    QFETCH(QString, text);
+    c().exec("insert into t_val (id, name) values (?, ?)", {1, text});
+    QCOMPARE(c().scalar("select name from t_val where id=?", {1}).toString(), text);
+    QCOMPARE(c().scalar("select count(*) from t_val where name=?", {text}).toInt(), 1);
+    QVERIFY(c().tableExists("t_val"));
+  }
+
+  void failure_inside_scope_leaves_no_row() {
+    try {
+      db::Transaction t(c());
+      c().exec("insert into t_val (id, name) values (?, ?)", {1, "a"});
+      c().exec("insert into t_val (id, name) values (?, ?)", {1, "duplicate key"});
+      t.commit();
+      QFAIL("the duplicate insert must fail");
+    } catch (const db::DbError&) {
+    }
+    QVERIFY(!c().inTransaction());
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 0);
+  }
+
+  void early_exit_and_inner_failure_roll_back() {
+    {
+      db::Transaction t(c());
+      c().exec("insert into t_val (id) values (?)", {1});
+      // left without commit
+    }
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 0);
+    // An inner scope that fails dooms the outer one.
+    bool threw = false;
+    try {
+      db::Transaction outer(c());
+      c().exec("insert into t_val (id) values (?)", {2});
+      {
+        db::Transaction inner(c());
+        c().exec("insert into t_val (id) values (?)", {3});
+      }
+      outer.commit();
+    } catch (const db::DbError&) {
+      threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 0);
+    // And a committed scope keeps its rows.
+    db::Transaction t(c());
+    c().exec("insert into t_val (id) values (?)", {4});
+    t.commit();
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 1);
+  }
+
+  void prindx_defaults() {
+    c().exec("insert into prindx (id, djlx) values (?, ?)", {7, 2});
+    db::Query q = c().run("select * from prindx where id=?", {7});
+    QVERIFY(q.next());
+    QCOMPARE(q.columnCount(), 32);
+    const QStringList order = {"id", "rq", "dwbm", "djbh", "djlx", "zy", "jsr", "bmbm", "je", "zdr",
+                               "hcd", "hcbz", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "skrq", "ckbm2",
+                               "hh", "dj", "dzbz", "kpje", "kh", "draft", "ifcheck", "project_bm",
+                               "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
+    for (int i = 0; i < order.size(); ++i) QCOMPARE(q.columnName(i).toLower(), order[i]);
+    QCOMPARE(db::to_int64(q.value("draft")), 0);
+    QCOMPARE(db::to_int64(q.value("hcd")), 0);
+    QCOMPARE(db::to_int64(q.value("hcbz")), 0);
+    QCOMPARE(db::to_int64(q.value("hh")), 1);
+    QCOMPARE(db::to_double(q.value("dj")), 0.0);
+    QCOMPARE(db::to_int64(q.value("in_out_flag")), 0);
+  }
+
+  void date_matches_its_day_only_at_midnight() {
+    const QDate day(2009, 3, 5);
+    c().exec("insert into t_val (id, rq) values (?, ?)", {1, QDateTime(day, QTime(0, 0))});
+    c().exec("insert into t_val (id, rq) values (?, ?)", {2, QDateTime(day, QTime(10, 0))});
+    c().exec("insert into t_val (id, rq) values (?, ?)", {3, day.addDays(1)});
+    QCOMPARE(c().scalar("select id from t_val where rq = ?", {day}).toInt(), 1);
+    QCOMPARE(c().scalar("select count(*) from t_val where rq = ?", {day}).toInt(), 1);
+    // A day's range: from its start to the start of the next day.
+    QCOMPARE(c().scalar("select count(*) from t_val where rq >= ? and rq < ?",
+                        {day, day.addDays(1)}).toInt(), 2);
+    // Dates read back the same on both engines.
+    QCOMPARE(db::to_datetime(c().scalar("select rq from t_val where id=?", {2})),
+             QDateTime(day, QTime(10, 0)));
+  }
+
+  void round_of_a_quotient() {
+    c().exec("insert into t_round (kcje, kcsl) values (?, ?)", {110, 20});
+    QCOMPARE(c().scalar("select round(kcje/kcsl,6) from t_round").toDouble(), 5.5);
+    c().exec("update t_round set kcje=?, kcsl=?", {10.0, 3.0});
+    QCOMPARE(c().scalar("select round(kcje/kcsl,6) from t_round").toDouble(), 3.333333);
+  }
+
+  void case_insensitive_like_matches_literally() {
+    c().exec("insert into t_val (id, name) values (?, ?)", {1, "AbC-100%"});
+    c().exec("insert into t_val (id, name) values (?, ?)", {2, "abcX1000"});
+    c().exec("insert into t_val (id, name) values (?, ?)", {3, "a_c"});
+    auto count = [&](const QString& pattern) {
+      return c().scalar("select count(*) from t_val where " + c().ciLike("name"), {pattern}).toInt();
+    };
+    QCOMPARE(count(db::like_prefix("abc")), 2);
+    QCOMPARE(count(db::like_contains("100%")), 1);
+    QCOMPARE(count(db::like_contains("_")), 1);
+    QCOMPARE(c().scalar("select count(*) from t_val where " + c().ciEquals("name"), {"ABC-100%"}).toInt(), 1);
+  }
+
+  void doubles_round_trip_exactly() {
+    const QList<double> values = {0.1, 1.0 / 3.0, 123456789.123456, -5.5e-7, 1e15};
+    int id = 0;
+    for (double v : values) {
+      c().exec("insert into t_val (id, qty) values (?, ?)", {++id, v});
+      QCOMPARE(c().scalar("select qty from t_val where id=?", {id}).toDouble(), v);
+    }
+  }
+
+  void dataset_batch_update() {
+    for (int i = 1; i <= 3; ++i)
+      c().exec("insert into t_val (id, name, qty) values (?, ?, ?)", {i, QString("n%1").arg(i), i});
+    db::Dataset ds;
+    ds.load(c(), "select * from t_val order by id");
+    ds.setUpdateTable("t_val", {"id"});
+    QAbstractItemModelTester tester(new db::DatasetModel(&ds, &ds),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(ds.rowCount(), 3);
+    ds.setValue(0, "name", "changed");
+    ds.deleteRow(1);
+    const int r = ds.appendRow();
+    ds.setValue(r, "id", 9);
+    ds.setValue(r, "name", "new");
+    ds.appendRow();  // a blank line
+    ds.deleteEmptyRows("name");
+    QCOMPARE(ds.rowCount(), 3);
+    {
+      db::Transaction t(c());
+      ds.applyUpdates(c());
+      t.commit();
+    }
+    ds.acceptUpdates();
+    QVERIFY(!ds.hasChanges());
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 3);
+    QCOMPARE(c().scalar("select name from t_val where id=1").toString(), QString("changed"));
+    QCOMPARE(c().scalar("select count(*) from t_val where id=2").toInt(), 0);
+    QCOMPARE(c().scalar("select qty from t_val where id=3").toDouble(), 3.0);
+
+    // A failed write keeps the pending changes for another try.
+    ds.setValue(0, "id", 3);  // collides with row 3
+    try {
+      db::Transaction t(c());
+      ds.applyUpdates(c());
+      t.commit();
+      QFAIL("duplicate key must fail");
+    } catch (const db::DbError&) {
+    }
+    QVERIFY(ds.hasChanges());
+    ds.cancelUpdates();
+    QCOMPARE(ds.value(0, "id").toInt(), 1);
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 3);
+  }
+
+  void empty_query_gives_the_columns() {
+    db::Dataset ds;
+    ds.load(c(), "select * from prindx where 1=2");
+    QCOMPARE(ds.rowCount(), 0);
+    QCOMPARE(ds.columnCount(), 32);
+    QVERIFY(ds.hasColumn("IN_OUT_FLAG"));
+  }
+
+  void nested_reads_of_one_statement() {
+    for (int i = 1; i <= 3; ++i) c().exec("insert into t_val (id) values (?)", {i});
+    int pairs = 0;
+    db::Query outer = c().run("select id from t_val order by id");
+    while (outer.next()) {
+      db::Query inner = c().run("select id from t_val order by id");
+      while (inner.next()) ++pairs;
+    }
+    QCOMPARE(pairs, 9);
+  }
+};
+
+TALLYRA_TEST_MAIN(DbTest)
+#include "dbtest_db.moc"

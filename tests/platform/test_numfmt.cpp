@@ -1,0 +1,57 @@
+// Rounding by display masks and the GBK byte rules.
+#include <QApplication>
+#include <QtTest>
+
+#include "platform/text/gbk.h"
+#include "platform/text/numfmt.h"
+#include "tests/support/fixture.h"
+
+class NumfmtTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void masks_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("drop zeros") << 3.5 << "0.##" << "3.5";
+    QTest::newRow("integer") << 3.0 << "0.##" << "3";
+    QTest::newRow("half up") << 2.675 << "0.##" << "2.68";
+    QTest::newRow("half away from zero") << -2.675 << "0.##" << "-2.68";
+    QTest::newRow("carry") << 9.995 << "0.##" << "10";
+    QTest::newRow("below half") << 0.0049 << "0.##" << "0";
+    QTest::newRow("negative to zero") << -0.0001 << "0.##" << "0";
+    QTest::newRow("first place") << 0.005 << "0.##" << "0.01";
+    QTest::newRow("six places") << 1.0 / 3.0 << "0.######" << "0.333333";
+    QTest::newRow("four places") << 110.0 / 3.0 << "0.####" << "36.6667";
+    QTest::newRow("no decimals") << 2.5 << "0" << "3";
+    QTest::newRow("fixed") << 3.5 << "0.00" << "3.50";
+    QTest::newRow("grouped") << 1234567.891 << "#,##0.00" << "1,234,567.89";
+    QTest::newRow("large") << 1e20 << "0" << "100000000000000000000";
+    QTest::newRow("float noise") << 0.1 + 0.2 << "0.######" << "0.3";
+  }
+  void masks() {
+    QFETCH(double, value);
+    QFETCH(QString, mask);
+    QFETCH(QString, expected);
+    QCOMPARE(text::format_mask(value, mask), expected);
+  }
+
+  void rounding_reads_back() {
+    QCOMPARE(text::round6(0.1 + 0.2), 0.3);
+    QCOMPARE(text::round_to(2.675, 2), 2.68);
+    QCOMPARE(text::decimals_mask(0), QString("0"));
+    QCOMPARE(text::decimals_mask(4), QString("0.####"));
+    QCOMPARE(text::plain_number(5.5), QString("5.5"));
+    QCOMPARE(text::plain_number(1e-7), QString("0.0000001"));
+  }
+
+  void gbk_bytes() {
+    QCOMPARE(text::to_gbk(QStringLiteral("中")), QByteArray("\xd6\xd0"));
+    QCOMPARE(text::gbk_length(QStringLiteral("测试ab")), 6);
+    QCOMPARE(text::from_gbk(text::to_gbk(QStringLiteral("密码abc"))), QStringLiteral("密码abc"));
+    QCOMPARE(text::to_gbk(QStringLiteral("a😀b")), QByteArray("a??b"));
+  }
+};
+
+TALLYRA_TEST_MAIN(NumfmtTest)
+#include "test_numfmt.moc"

@@ -1,0 +1,113 @@
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <QtTest>
+
+#include "schema/schema.h"
+#include "shell/dm1.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+
+namespace test {
+
+db::Engine engine() {
+  return qEnvironmentVariable("TALLYRA_TEST_ENGINE") == QLatin1String("pg") ? db::Engine::PostgreSQL
+                                                                            : db::Engine::SQLite;
+}
+
+bool engine_available() {
+  return engine() == db::Engine::SQLite || !qEnvironmentVariable("TALLYRA_TEST_PG").isEmpty();
+}
+
+QString template_file() { return QStringLiteral(TALLYRA_TEMPLATE_FILE); }
+
+db::ConnectParams master_params(const QString& dataDir) {
+  db::ConnectParams p;
+  p.engine = engine();
+  if (p.engine == db::Engine::SQLite) {
+    p.database = QDir(dataDir).filePath(QStringLiteral("master.db"));
+    return p;
+  }
+  // TALLYRA_TEST_PG: "host=127.0.0.1 port=55432 user=postgres [password=…]"
+  p.database = QStringLiteral("postgres");
+  for (const QString& kv : qEnvironmentVariable("TALLYRA_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString k = kv.section(QLatin1Char('='), 0, 0);
+    const QString v = kv.section(QLatin1Char('='), 1);
+    if (k == QLatin1String("host")) p.host = v;
+    else if (k == QLatin1String("port")) p.port = v.toInt();
+    else if (k == QLatin1String("user")) p.user = v;
+    else if (k == QLatin1String("password")) p.password = v;
+  }
+  return p;
+}
+
+AccountSet::AccountSet() {
+  reset_shared_state();
+  if (!engine_available()) return;
+  const QString home = dir_.path();
+  qputenv("TALLYRA_HOME", home.toUtf8());
+  app_path = home;
+  const QString dataDir = home + QStringLiteral("/data");
+  QDir().mkpath(dataDir);
+  QFile::copy(template_file(), dataDir + QStringLiteral("/erpdata"));
+
+  TDM1* dm = create_data_module();
+  QString error;
+  if (!dm->ADOConnection2.open(master_params(dataDir), &error)) {
+    qWarning("master connection failed: %s", qPrintable(error));
+    return;
+  }
+  code_ = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+  if (!schema::create_account_set(dm->ADOConnection2, template_file(), dataDir, code_, &error)) {
+    qWarning("creating the account set failed: %s", qPrintable(error));
+    return;
+  }
+  if (!dm->ADOConnection1.open(schema::account_set_params(master_params(dataDir), dataDir, code_), &error)) {
+    qWarning("account set connection failed: %s", qPrintable(error));
+    return;
+  }
+  zt_code = code_;
+  ok_ = true;
+}
+
+AccountSet::~AccountSet() {
+  shell::clear_windows();
+  TDM1* dm = create_data_module();
+  dm->ADOConnection1.close();
+  if (engine() == db::Engine::PostgreSQL && dm->ADOConnection2.isOpen() && !code_.isEmpty()) {
+    try {
+      dm->ADOConnection2.execDirect(
+          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_database(code_)));
+    } catch (const db::DbError& e) {
+      qWarning("dropping %s failed: %s", qPrintable(code_), qPrintable(e.message()));
+    }
+  }
+  dm->ADOConnection2.close();
+  reset_shared_state();
+}
+
+db::Connection& AccountSet::db() { return account_db(); }
+db::Connection& AccountSet::master() { return master_db(); }
+
+std::unique_ptr<db::Connection> AccountSet::second_connection(const QString& name) {
+  auto c = std::make_unique<db::Connection>(name);
+  QString error;
+  const QString dataDir = folder() + QStringLiteral("/data");
+  if (!c->open(schema::account_set_params(master_params(dataDir), dataDir, code_), &error))
+    qWarning("second connection failed: %s", qPrintable(error));
+  return c;
+}
+
+int run_tests(QObject* tests, int argc, char** argv) {
+  if (!engine_available()) {
+    // Nothing here can run on this engine: report the whole file as skipped.
+    qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");
+    return 77;
+  }
+  return QTest::qExec(tests, argc, argv);
+}
+
+}  // namespace test
