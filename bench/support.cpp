@@ -1,0 +1,89 @@
+#include "bench/support.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/fixture.h"
+
+namespace bench {
+
+double best_ms(int rounds, const std::function<void()>& fn) {
+  double best = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    best = std::min(best, t.nsecsElapsed() / 1e6);
+  }
+  return best;
+}
+
+void compare(int rounds, const std::function<void()>& layer, const std::function<void()>& raw,
+             double& layerMs, double& rawMs) {
+  layerMs = 1e300;
+  rawMs = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    layerMs = std::min(layerMs, best_ms(1, layer));
+    rawMs = std::min(rawMs, best_ms(1, raw));
+  }
+}
+
+void report(const QString& what, double layerMs, double rawMs, const QString& extra) {
+  QTextStream(stdout) << QString("%1: layer %2 ms, raw %3 ms, ratio %4 %5\n")
+                             .arg(what, -34)
+                             .arg(layerMs, 0, 'f', 2)
+                             .arg(rawMs, 0, 'f', 2)
+                             .arg(layerMs / rawMs, 0, 'f', 2)
+                             .arg(extra);
+}
+
+sqlite3* open_sqlite(const QString& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite open failed\n");
+    std::exit(1);
+  }
+  sqlite3_busy_timeout(db, 60000);
+  sqlite_exec(db, "PRAGMA journal_mode=WAL");
+  sqlite_exec(db, "PRAGMA synchronous=FULL");
+  return db;
+}
+
+void sqlite_exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
+    std::exit(1);
+  }
+}
+
+pg_conn* open_pg(const QString& database) {
+  const db::ConnectParams p = test::master_params(QString());
+  const QString conninfo = QString("host=%1 port=%2 user=%3 dbname=%4")
+                               .arg(p.host).arg(p.port).arg(p.user, database);
+  PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
+    std::exit(1);
+  }
+  return c;
+}
+
+void pg_exec(pg_conn* c, const char* sql) {
+  PGresult* r = PQexec(c, sql);
+  const auto st = PQresultStatus(r);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
+    std::exit(1);
+  }
+  PQclear(r);
+}
+
+}  // namespace bench

@@ -1,7 +1,13 @@
 #include "platform/db/connection.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlQuery>
+
+#include <cstdlib>
 
 #include "platform/db/values.h"
 
@@ -17,25 +23,307 @@ QString errorText(const QSqlError& e) {
   return t;
 }
 
+// ---------------------------------------------------------------- SQLite
+
+class SqliteStatement : public detail::Statement {
+ public:
+  SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
+    sql_ = sql;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st_,
+                           nullptr) != SQLITE_OK) {
+      const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+      throw DbError(msg, sql);
+    }
+  }
+  ~SqliteStatement() override { sqlite3_finalize(st_); }
+
+  void bind(int index, const QVariant& v0) override {
+    const QVariant v = to_bindable(v0);
+    const int i = index + 1;
+    if (v.isNull()) {
+      sqlite3_bind_null(st_, i);
+      return;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Long:
+        sqlite3_bind_int64(st_, i, v.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        sqlite3_bind_double(st_, i, v.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        // The database keeps UTF-8: hand it over in that form.
+        const QByteArray s = v.toString().toUtf8();
+        sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+
+  void exec() override {
+    sqlite3_reset(st_);
+    const int rc = sqlite3_step(st_);
+    pending_ = rc == SQLITE_ROW;
+    done_ = rc == SQLITE_DONE;
+    if (!pending_ && !done_) fail();
+    changes_ = sqlite3_changes(db_);
+    sqlite3_clear_bindings(st_);
+  }
+
+  bool next() override {
+    if (pending_) {
+      pending_ = false;
+      return true;
+    }
+    if (done_) return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      done_ = true;
+      return false;
+    }
+    fail();
+    return false;
+  }
+
+  QVariant value(int index) const override {
+    switch (sqlite3_column_type(st_, index)) {
+      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st_, index)));
+      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st_, index));
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, index)),
+                                   sqlite3_column_bytes(st_, index)));
+      case SQLITE_NULL: return QVariant();
+      default:
+        return QVariant(QString::fromUtf16(
+            static_cast<const char16_t*>(sqlite3_column_text16(st_, index)),
+            sqlite3_column_bytes16(st_, index) / 2));
+    }
+  }
+
+  int columnCount() const override { return sqlite3_column_count(st_); }
+  QString columnName(int index) const override {
+    return QString::fromUtf8(sqlite3_column_name(st_, index));
+  }
+  int rowsAffected() const override { return changes_; }
+  void finish() override {
+    sqlite3_reset(st_);
+    pending_ = false;
+    done_ = true;
+  }
+
+ private:
+  [[noreturn]] void fail() {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    pending_ = false;
+    done_ = true;
+    throw DbError(msg, sql_);
+  }
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+  bool pending_ = false;
+  bool done_ = true;
+  int changes_ = 0;
+};
+
+// ---------------------------------------------------------------- PostgreSQL
+
+// '?' marks become $1, $2 … outside quoted text.
+QByteArray pgText(const QString& sql, int* count) {
+  QString out;
+  out.reserve(sql.size() + 16);
+  int n = 0;
+  QChar quote;
+  for (QChar ch : sql) {
+    if (!quote.isNull()) {
+      if (ch == quote) quote = QChar();
+    } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+      quote = ch;
+    } else if (ch == QLatin1Char('?')) {
+      out += QLatin1Char('$') + QString::number(++n);
+      continue;
+    }
+    out += ch;
+  }
+  *count = n;
+  return out.toUtf8();
+}
+
+enum PgType : Oid {
+  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26,
+  kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTimestamp = 1114,
+  kTimestampTz = 1184
+};
+
+class PgStatement : public detail::Statement {
+ public:
+  PgStatement(PGconn* c, const QString& sql, const QByteArray& name) : c_(c), name_(name) {
+    sql_ = sql;
+    int n = 0;
+    const QByteArray text = pgText(sql, &n);
+    values_.resize(n);
+    isNull_.resize(n);
+    formats_.resize(n);
+    lengths_.resize(n);
+    ptrs_.resize(n);
+    PGresult* r = PQprepare(c, name.constData(), text.constData(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString msg = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!ok) throw DbError(msg, sql);
+  }
+  ~PgStatement() override {
+    clear();
+    if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE) {
+      const QByteArray dealloc = "DEALLOCATE " + name_;
+      PQclear(PQexec(c_, dealloc.constData()));
+    }
+  }
+
+  void bind(int index, const QVariant& v0) override {
+    if (index >= values_.size()) throw DbError(QStringLiteral("too many values"), sql_);
+    const QVariant v = to_bindable(v0);
+    formats_[index] = 0;
+    isNull_[index] = v.isNull();
+    if (v.isNull()) {
+      values_[index].clear();
+      return;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Double:
+      case QMetaType::Float:
+        values_[index] = QByteArray::number(v.toDouble(), 'g', 17);
+        break;
+      case QMetaType::QByteArray:
+        values_[index] = v.toByteArray();
+        formats_[index] = 1;
+        break;
+      default:
+        values_[index] = v.toString().toUtf8();
+    }
+  }
+
+  void exec() override {
+    clear();
+    const int n = int(values_.size());
+    for (int i = 0; i < n; ++i) {
+      ptrs_[i] = isNull_[i] ? nullptr : values_[i].constData();
+      lengths_[i] = int(values_[i].size());
+    }
+    res_ = PQexecPrepared(c_, name_.constData(), n, ptrs_.data(), lengths_.data(), formats_.data(), 0);
+    const auto st = PQresultStatus(res_);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+      const QString msg = QString::fromUtf8(PQresultErrorMessage(res_)).trimmed();
+      clear();
+      throw DbError(msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(c_)).trimmed() : msg, sql_);
+    }
+    rows_ = PQntuples(res_);
+    row_ = -1;
+    for (int i = 0; i < n; ++i) isNull_[i] = true;
+  }
+
+  bool next() override {
+    if (!res_ || row_ + 1 >= rows_) return false;
+    ++row_;
+    return true;
+  }
+
+  QVariant value(int index) const override {
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, index)) return QVariant();
+    const char* t = PQgetvalue(res_, row_, index);
+    const int len = PQgetlength(res_, row_, index);
+    switch (PQftype(res_, index)) {
+      case kBool: return QVariant(t[0] == 't');
+      case kInt2:
+      case kInt4:
+      case kInt8:
+      case kOid: return QVariant(qlonglong(std::strtoll(t, nullptr, 10)));
+      case kFloat4:
+      case kFloat8:
+      case kNumeric: return QVariant(std::strtod(t, nullptr));
+      case kDate: return QVariant(QDateTime(QDate::fromString(QString::fromLatin1(t, len), Qt::ISODate), QTime(0, 0)));
+      case kTimestamp:
+      case kTimestampTz: return QVariant(to_datetime(QString::fromLatin1(t, len)));
+      case kBytea: {
+        size_t out = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t), &out);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(out));
+        PQfreemem(raw);
+        return QVariant(b);
+      }
+      default: return QVariant(QString::fromUtf8(t, len));
+    }
+  }
+
+  int columnCount() const override { return res_ ? PQnfields(res_) : 0; }
+  QString columnName(int index) const override {
+    return res_ ? QString::fromUtf8(PQfname(res_, index)) : QString();
+  }
+  int rowsAffected() const override { return res_ ? std::atoi(PQcmdTuples(res_)) : 0; }
+  void finish() override { clear(); }
+
+ private:
+  void clear() {
+    if (res_) PQclear(res_);
+    res_ = nullptr;
+    rows_ = 0;
+    row_ = -1;
+  }
+  PGconn* c_;
+  QByteArray name_;
+  PGresult* res_ = nullptr;
+  int rows_ = 0;
+  int row_ = -1;
+  QVector<QByteArray> values_;
+  QVector<bool> isNull_;
+  QVector<int> formats_;
+  QVector<int> lengths_;
+  QVector<const char*> ptrs_;
+};
+
 }  // namespace
+
+int detail::Statement::columnIndex(const QString& name) {
+  if (names_.isEmpty()) {
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) names_ << columnName(i);
+  }
+  for (int i = 0; i < names_.size(); ++i)
+    if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(std::shared_ptr<QSqlQuery> q, QString sql,
-             std::shared_ptr<detail::CachedStatement> entry)
-    : q_(std::move(q)), sql_(std::move(sql)), entry_(std::move(entry)) {}
+Query::Query(std::shared_ptr<detail::Statement> st) : st_(std::move(st)) {}
 
-Query::Query(Query&& other) noexcept
-    : q_(std::move(other.q_)), sql_(std::move(other.sql_)), entry_(std::move(other.entry_)),
-      bindIndex_(other.bindIndex_) {}
+Query::Query(Query&& other) noexcept : st_(std::move(other.st_)), bindIndex_(other.bindIndex_) {}
 
 Query::~Query() {
-  if (q_) q_->finish();
-  if (entry_) entry_->busy = false;
+  if (st_) {
+    st_->finish();
+    st_->busy = false;
+  }
 }
 
 Query& Query::bind(const QVariant& v) {
-  q_->bindValue(bindIndex_++, to_bindable(v));
+  st_->bind(bindIndex_++, v);
   return *this;
 }
 
@@ -45,27 +333,23 @@ Query& Query::bindAll(const QVariantList& values) {
 }
 
 Query& Query::exec() {
-  if (!q_->exec()) {
-    const QString msg = errorText(q_->lastError());
-    bindIndex_ = 0;
-    throw DbError(msg, sql_);
-  }
   bindIndex_ = 0;
+  st_->exec();
   return *this;
 }
 
-bool Query::next() { return q_->next(); }
+bool Query::next() { return st_->next(); }
 
 QVariant Query::value(const QString& column) const {
-  const int i = q_->record().indexOf(column);
-  if (i < 0) throw DbError(QStringLiteral("no column %1").arg(column), sql_);
-  return q_->value(i);
+  const int i = st_->columnIndex(column);
+  if (i < 0) throw DbError(QStringLiteral("no column %1").arg(column), st_->sql());
+  return st_->value(i);
 }
 
-QVariant Query::value(int index) const { return q_->value(index); }
-int Query::columnCount() const { return q_->record().count(); }
-QString Query::columnName(int index) const { return q_->record().fieldName(index); }
-int Query::numRowsAffected() const { return q_->numRowsAffected(); }
+QVariant Query::value(int index) const { return st_->value(index); }
+int Query::columnCount() const { return st_->columnCount(); }
+QString Query::columnName(int index) const { return st_->columnName(index); }
+int Query::numRowsAffected() const { return st_->rowsAffected(); }
 
 // ---------------------------------------------------------------- Connection
 
@@ -83,22 +367,29 @@ bool Connection::open(const ConnectParams& params, QString* error) {
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   params_ = params;
   const bool sqlite = params.engine == Engine::SQLite;
-  QSqlDatabase d = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
-  d.setDatabaseName(params.database);
-  if (sqlite) {
-    QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-    if (params.readOnly) opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    d.setConnectOptions(opts);
-  } else {
-    if (!params.host.isEmpty()) d.setHostName(params.host);
-    if (params.port > 0) d.setPort(params.port);
-    if (!params.user.isEmpty()) d.setUserName(params.user);
-    if (!params.password.isEmpty()) d.setPassword(params.password);
-    d.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  {
+    QSqlDatabase d = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
+    d.setDatabaseName(params.database);
+    if (sqlite) {
+      QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+      if (params.readOnly) opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
+      d.setConnectOptions(opts);
+    } else {
+      if (!params.host.isEmpty()) d.setHostName(params.host);
+      if (params.port > 0) d.setPort(params.port);
+      if (!params.user.isEmpty()) d.setUserName(params.user);
+      if (!params.password.isEmpty()) d.setPassword(params.password);
+      d.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!d.open()) {
+      if (error) *error = errorText(d.lastError());
+    } else {
+      const QVariant h = d.driver()->handle();
+      handle_ = sqlite ? static_cast<void*>(*static_cast<sqlite3* const*>(h.constData()))
+                       : static_cast<void*>(*static_cast<PGconn* const*>(h.constData()));
+    }
   }
-  if (!d.open()) {
-    if (error) *error = errorText(d.lastError());
-    d = QSqlDatabase();
+  if (!handle_) {
     QSqlDatabase::removeDatabase(name_);
     return false;
   }
@@ -121,49 +412,43 @@ void Connection::close() {
   clearCache();
   depth_ = 0;
   rollbackOnly_ = false;
+  handle_ = nullptr;
   if (QSqlDatabase::contains(name_)) {
     QSqlDatabase d = QSqlDatabase::database(name_, false);
     if (d.isOpen()) d.close();
   }
 }
 
-bool Connection::isOpen() const {
-  return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
-}
+bool Connection::isOpen() const { return handle_ != nullptr; }
 
-void Connection::clearCache() {
-  for (auto& c : cache_) {
-    if (c->query) c->query->finish();
-  }
-  cache_.clear();
+void Connection::clearCache() { cache_.clear(); }
+
+std::shared_ptr<detail::Statement> Connection::newStatement(const QString& sql) {
+  if (engine() == Engine::SQLite)
+    return std::make_shared<SqliteStatement>(static_cast<sqlite3*>(handle_), sql);
+  const QByteArray name = "tq_" + QByteArray::number(++statementSeq_);
+  return std::make_shared<PgStatement>(static_cast<PGconn*>(handle_), sql, name);
 }
 
 Query Connection::prepare(const QString& sql) {
-  if (!isOpen()) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
+  if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
   auto it = cache_.find(sql);
   if (it != cache_.end() && !(*it)->busy) {
     (*it)->busy = true;
-    return Query((*it)->query, sql, *it);
+    return Query(*it);
   }
-  auto q = std::make_shared<QSqlQuery>(database());
-  // PostgreSQL streams forward-only results row by row, which allows only one
-  // open result per connection; nested reads need whole results there.
-  q->setForwardOnly(engine() == Engine::SQLite);
-  if (!q->prepare(sql)) throw DbError(errorText(q->lastError()), sql);
+  std::shared_ptr<detail::Statement> st = newStatement(sql);
+  st->busy = true;
   if (it == cache_.end()) {
     if (cache_.size() >= kCacheLimit) {
       for (auto i = cache_.begin(); i != cache_.end();) {
         if (!(*i)->busy) i = cache_.erase(i); else ++i;
       }
     }
-    auto entry = std::make_shared<detail::CachedStatement>();
-    entry->query = q;
-    entry->busy = true;
-    cache_.insert(sql, entry);
-    return Query(q, sql, entry);
+    cache_.insert(sql, st);
   }
-  // The cached statement is in use by an enclosing loop: run a private one.
-  return Query(q, sql, nullptr);
+  // When the cached statement is in use by an enclosing loop, st is a private one.
+  return Query(st);
 }
 
 Query Connection::run(const QString& sql, const QVariantList& values) {
@@ -186,9 +471,23 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
 }
 
 void Connection::execDirect(const QString& sql) {
-  if (!isOpen()) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
-  QSqlQuery q(database());
-  if (!q.exec(sql)) throw DbError(errorText(q.lastError()), sql);
+  if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
+  const QByteArray text = sql.toUtf8();
+  if (engine() == Engine::SQLite) {
+    char* err = nullptr;
+    if (sqlite3_exec(static_cast<sqlite3*>(handle_), text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+      const QString msg = QString::fromUtf8(err ? err : "error");
+      sqlite3_free(err);
+      throw DbError(msg, sql);
+    }
+    return;
+  }
+  PGresult* r = PQexec(static_cast<PGconn*>(handle_), text.constData());
+  const auto st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  const QString msg = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  PQclear(r);
+  if (!ok) throw DbError(msg.isEmpty() ? QStringLiteral("connection lost") : msg, sql);
 }
 
 void Connection::begin() {
@@ -229,10 +528,6 @@ void Connection::rollback() {
   }
   depth_ = 0;
   rollbackOnly_ = false;
-  // Statements still open would hold the transaction; close them first.
-  for (auto& c : cache_) {
-    if (c->query && !c->busy) c->query->finish();
-  }
   try {
     execDirect(QStringLiteral("ROLLBACK"));
   } catch (const DbError&) {
@@ -258,10 +553,11 @@ QString Connection::ciEquals(const QString& column) const {
 }
 
 bool Connection::tableExists(const QString& table) {
-  const QStringList tables = database().tables(QSql::Tables);
-  for (const QString& t : tables)
-    if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  if (engine() == Engine::SQLite)
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+                  {table}).toInt() > 0;
+  return scalar(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() and tablename=lower(cast(? as text))"),
+                {table}).toInt() > 0;
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -3,7 +3,6 @@
 // cache of prepared statements and nesting transaction scopes.
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -30,9 +29,25 @@ struct ConnectParams {
 class Connection;
 
 namespace detail {
-struct CachedStatement {
-  std::shared_ptr<QSqlQuery> query;
+// A statement prepared on the engine's own handle.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+  virtual void bind(int index, const QVariant& v) = 0;
+  virtual void exec() = 0;  // throws DbError
+  virtual bool next() = 0;
+  virtual QVariant value(int index) const = 0;
+  virtual int columnCount() const = 0;
+  virtual QString columnName(int index) const = 0;
+  virtual int rowsAffected() const = 0;
+  virtual void finish() = 0;
+  int columnIndex(const QString& name);
+  const QString& sql() const { return sql_; }
   bool busy = false;
+
+ protected:
+  QString sql_;
+  QStringList names_;  // column names, filled on first lookup
 };
 }  // namespace detail
 
@@ -53,15 +68,11 @@ class Query {
   int columnCount() const;
   QString columnName(int index) const;
   int numRowsAffected() const;
-  QSqlQuery& raw() { return *q_; }
 
  private:
   friend class Connection;
-  Query(std::shared_ptr<QSqlQuery> q, QString sql,
-        std::shared_ptr<detail::CachedStatement> entry);
-  std::shared_ptr<QSqlQuery> q_;
-  QString sql_;
-  std::shared_ptr<detail::CachedStatement> entry_;
+  explicit Query(std::shared_ptr<detail::Statement> st);
+  std::shared_ptr<detail::Statement> st_;
   int bindIndex_ = 0;
 };
 
@@ -109,9 +120,12 @@ class Connection {
  private:
   friend class Query;
   void clearCache();
+  std::shared_ptr<detail::Statement> newStatement(const QString& sql);
   QString name_;
   ConnectParams params_;
-  QHash<QString, std::shared_ptr<detail::CachedStatement>> cache_;
+  QHash<QString, std::shared_ptr<detail::Statement>> cache_;
+  void* handle_ = nullptr;  // sqlite3* or PGconn*, owned by the Qt driver
+  int statementSeq_ = 0;
   int depth_ = 0;
   bool rollbackOnly_ = false;
 };

@@ -1,14 +1,35 @@
 #include "platform/db/values.h"
 
 namespace db {
+namespace {
 
-QString date_text(const QDate& d) {
-  return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")
-                     : QString();
+// Dates are formatted on every bound value: done by hand, the locale-aware
+// formatter costs more than the statement itself.
+QString stamp(const QDate& d, int h, int m, int s) {
+  char buf[20];
+  const int y = d.year();
+  const int parts[] = {d.month(), d.day(), h, m, s};
+  buf[0] = char('0' + y / 1000 % 10);
+  buf[1] = char('0' + y / 100 % 10);
+  buf[2] = char('0' + y / 10 % 10);
+  buf[3] = char('0' + y % 10);
+  const char seps[] = {'-', '-', ' ', ':', ':'};
+  for (int i = 0; i < 5; ++i) {
+    buf[4 + i * 3] = seps[i];
+    buf[5 + i * 3] = char('0' + parts[i] / 10);
+    buf[6 + i * 3] = char('0' + parts[i] % 10);
+  }
+  return QString::fromLatin1(buf, 19);
 }
 
+}  // namespace
+
+QString date_text(const QDate& d) { return d.isValid() ? stamp(d, 0, 0, 0) : QString(); }
+
 QString datetime_text(const QDateTime& dt) {
-  return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+  if (!dt.isValid()) return QString();
+  const QTime t = dt.time();
+  return stamp(dt.date(), t.hour(), t.minute(), t.second());
 }
 
 QString minute_text(const QDateTime& dt) {

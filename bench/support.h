@@ -1,0 +1,26 @@
+#pragma once
+// Timing and raw-driver helpers shared by the benchmarks.
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+struct pg_conn;
+
+namespace bench {
+
+// Best of `rounds` runs of fn, in milliseconds.
+double best_ms(int rounds, const std::function<void()>& fn);
+// Runs the two alternately, `rounds` times each, so both see the same machine
+// load; gives the best time of each.
+void compare(int rounds, const std::function<void()>& layer, const std::function<void()>& raw,
+             double& layerMs, double& rawMs);
+void report(const QString& what, double layerMs, double rawMs, const QString& extra = {});
+
+// Raw handles to the same database the fixture opened.
+sqlite3* open_sqlite(const QString& file);
+void sqlite_exec(sqlite3* db, const char* sql);
+pg_conn* open_pg(const QString& database);
+void pg_exec(pg_conn* c, const char* sql);
+
+}  // namespace bench

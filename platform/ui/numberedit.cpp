@@ -1,0 +1,52 @@
+#include "platform/ui/numberedit.h"
+
+#include <QRegularExpressionValidator>
+
+#include "platform/text/numfmt.h"
+
+namespace ui {
+
+NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  validator_ = new QRegularExpressionValidator(this);
+  setValidator(validator_);
+  updateValidator();
+}
+
+void NumberEdit::setDecimals(int decimals) {
+  decimals_ = qMax(0, decimals);
+  updateValidator();
+}
+
+void NumberEdit::setAllowNegative(bool allow) {
+  negative_ = allow;
+  updateValidator();
+}
+
+void NumberEdit::updateValidator() {
+  QString pattern = negative_ ? QStringLiteral("-?\\d*") : QStringLiteral("\\d*");
+  if (decimals_ > 0) pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals_);
+  validator_->setRegularExpression(QRegularExpression(pattern));
+}
+
+void NumberEdit::setValue(const QVariant& value) {
+  loaded_ = value;
+  if (value.isNull()) {
+    loadedText_.clear();
+  } else {
+    const double v = value.toDouble();
+    loadedText_ = mask_.isEmpty() ? text::plain_number(v) : text::format_mask(v, mask_);
+  }
+  setText(loadedText_);
+}
+
+QVariant NumberEdit::value() const {
+  const QString t = text().trimmed();
+  if (t.isEmpty()) return {};
+  if (!loaded_.isNull() && t == loadedText_) return loaded_;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  return ok ? QVariant(v) : QVariant();
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+// A new account set made from the template holds the seed rows in full.
+#include <QApplication>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include "platform/db/values.h"
+#include "schema/schema.h"
+#include "tests/support/fixture.h"
+
+class TemplateTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void settings_row_has_no_null_column() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Query q = set.db().run("select * from xtpz where id=?", {1});
+    QVERIFY(q.next());
+    for (int i = 0; i < q.columnCount(); ++i)
+      QVERIFY2(!q.value(i).isNull(), qPrintable(q.columnName(i)));
+    QVERIFY(!q.next());
+  }
+
+  void administrator_holds_every_right_and_no_password() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Query q = set.db().run("select * from czyxx where id=?", {1});
+    QVERIFY(q.next());
+    QCOMPARE(q.value("mm").toString(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    for (int i = 1; i <= 33; ++i) QVERIFY2(db::to_flag(q.value(QString("bz%1").arg(i))), qPrintable(QString::number(i)));
+  }
+
+  void an_existing_set_is_never_overwritten() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    set.db().exec("insert into sjlog (id, czy, title) values (?, ?, ?)", {1, "a", "kept"});
+    QString error;
+    QVERIFY(!schema::create_account_set(set.master(), test::template_file(),
+                                        set.folder() + "/data", set.code(), &error));
+    QCOMPARE(set.db().scalar("select title from sjlog where id=?", {1}).toString(), QString("kept"));
+  }
+};
+
+TALLYRA_TEST_MAIN(TemplateTest)
+#include "dbtest_template.moc"

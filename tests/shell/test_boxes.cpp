@@ -1,0 +1,130 @@
+// The message, question and input boxes as the user answers them.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "shell/boxes.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// Acts on the next modal window once it is up.
+void whenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+}  // namespace
+
+class BoxesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { shell::clear_windows(); }
+
+  void questions_take_their_default_on_enter() {
+    whenModal(pressEnter);
+    QVERIFY(ask_confirm(QStringLiteral("确实要删除吗?    ")));
+    whenModal(pressEnter);
+    QVERIFY(!ask_confirm_no(QStringLiteral("确实要删除吗?    ")));
+    whenModal([](QWidget* w) {
+      QCOMPARE(w->windowTitle(), QStringLiteral("操作确认"));
+      static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(ask_confirm_no(QStringLiteral("继续?")));
+  }
+
+  void info_box_shows_text_as_given() {
+    const QString text = QStringLiteral("已使用不能删除。   ");
+    QString seenText, seenTitle;
+    whenModal([&](QWidget* w) {
+      seenTitle = w->windowTitle();
+      seenText = static_cast<QMessageBox*>(w)->text();
+      pressEnter(w);
+    });
+    show_info(text);
+    QCOMPARE(seenTitle, QStringLiteral("提示信息"));
+    QCOMPARE(seenText, text);
+  }
+
+  void post_action_buttons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("save") << "BitBtn1" << "bill";
+    QTest::newRow("draft") << "BitBtn2" << "draft";
+    QTest::newRow("discard") << "BitBtn3" << "exit";
+    QTest::newRow("close box") << "" << "exit";
+  }
+  void post_action_buttons() {
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    whenModal([button](QWidget* w) {
+      QCOMPARE(w->windowTitle(), QStringLiteral("过帐提示"));
+      if (button.isEmpty()) w->close();
+      else w->findChild<QPushButton*>(button)->click();
+    });
+    QString choice;
+    ask_post_action(QString(), choice);
+    QCOMPARE(choice, expected);
+  }
+
+  void input_number_answers_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("enter confirms") << "12.5" << "enter" << 12.5;
+    QTest::newRow("ok button") << "3" << "ok" << 3.0;
+    QTest::newRow("cancel after typing") << "99" << "cancel" << 0.0;
+    QTest::newRow("close box") << "7" << "close" << 0.0;
+  }
+  void input_number_answers() {
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(double, expected);
+    whenModal([typed, how](QWidget* w) {
+      QCOMPARE(w->windowTitle(), QStringLiteral("数据录入"));
+      auto* edit = w->findChild<QLineEdit*>("dxEdit1");
+      QTest::keyClicks(edit, typed);
+      if (how == "enter") QTest::keyClick(edit, Qt::Key_Return);
+      else if (how == "ok") w->findChild<QPushButton*>("BitBtn1")->click();
+      else if (how == "cancel") w->findChild<QPushButton*>("BitBtn2")->click();
+      else w->close();
+    });
+    QCOMPARE(::input_number(QStringLiteral("商品均价为0,请输入均价")), expected);
+  }
+
+  void scripted_prompter_records_and_answers() {
+    shell::ScriptedPrompter p;
+    p.no();
+    QVERIFY(!ask_confirm(QStringLiteral("a")));
+    QVERIFY(ask_confirm(QStringLiteral("b")));       // script empty: default Yes
+    QVERIFY(!ask_confirm_no(QStringLiteral("c")));   // default No
+    p.answer("draft");
+    QString choice;
+    ask_post_action(QString(), choice);
+    QCOMPARE(choice, QStringLiteral("draft"));
+    show_info(QStringLiteral("完成"));
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("完成")});
+    QCOMPARE(p.entries().size(), 5);
+    QCOMPARE(p.entries().front().caption, QStringLiteral("操作确认"));
+  }
+};
+
+TALLYRA_TEST_MAIN(BoxesTest)
+#include "test_boxes.moc"
