@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -7,6 +8,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Tmainform* main = shell::start_up();
+  // Fill the screen even where no window manager honours "maximized".
+  if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();
   const int rc = app.exec();
   shell::clear_windows();
