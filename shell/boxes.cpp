@@ -1,5 +1,6 @@
 #include "shell/boxes.h"
 
+#include <QApplication>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFileDialog>
@@ -23,6 +24,11 @@ const QString kConfirmCaption = QStringLiteral("操作确认");
 
 void show_info(const QString& text) {
   shell::prompter().message(shell::BoxIcon::Information, kInfoCaption, text);
+}
+
+void show_message(const QString& text, bool error) {
+  shell::prompter().message(error ? shell::BoxIcon::Critical : shell::BoxIcon::Information,
+                            QApplication::applicationName(), text);
 }
 
 bool ask_confirm(const QString& text) {

@@ -8,6 +8,9 @@ class QLineEdit;
 class QPushButton;
 
 void show_info(const QString& text);
+// The application's own plain message (caption: the application's name), as a
+// few windows show instead of the information box; errors get the error icon.
+void show_message(const QString& text, bool error = false);
 bool ask_confirm(const QString& text);
 bool ask_confirm_no(const QString& text);
 void ask_post_action(const QString& text, QString& choice);

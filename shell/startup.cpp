@@ -8,6 +8,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
+#include "shell/txtpz.h"
 
 namespace shell {
 
@@ -31,6 +32,7 @@ Tmainform* start_up() {
 
   create_data_module();
   // Windows made while the splash is up, in this order.
+  window<Txtpz>();
 
   delete face;
   return main;

@@ -1,0 +1,161 @@
+#include "shell/documents.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "shell/dm1.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+
+const QList<DocKind>& doc_kinds() {
+  static const QList<DocKind> kinds = {
+      {1, "purchase_receipt", "JH-", "jhd", "Tjhd", "Tjhd", 1},
+      {2, "purchase_return", "JT-", "jhthd", "Tjhthd", "Tjhthd", 1},
+      {3, "payment", "FK-", "fkd", "Tfkd", "Tfkd", 4},
+      {4, "sales_bill", "XS-", "xsd", "Txsd", "Txsd", 2},
+      {5, "sales_return", "XT-", "xsthd", "Txsthd", "Txsthd", 2},
+      {6, "receipt", "SK-", "skd", "Tskd", "Tskd", 5},
+      {7, "retail_bill", "LS-", "lsd", "Tlsd", "Txsd", 3},
+      {8, "retail_return", "LT-", "lsthd", "Tlsthd", "Txsthd", 3},
+      {9, "requisition", "LL-", "lld", "Tlld", "Tlld", 9},
+      {10, "requisition_return", "TL-", "tld", "Tlld", "Tlld", 9},
+      {11, "product_receipt", "RC-", "ccprk", "Tlld", "Tlld", 9},
+      {12, "loss_report", "BS-", "bsd", "Tlld", "Tlld", 9},
+      {13, "overage_report", "BY-", "byd", "Tlld", "Tlld", 9},
+      {14, "stock_transfer", "YK-", "chyk", "Tchyk", "Tchyk", 13},
+      {15, "price_adjustment", "TJ-", "chtj", "Tchyk", "Tchyk", 9},
+      {16, "assembly", "ZC-", "zzcx", "Tzzcx", "Tzzcx", 9},
+      {17, "borrow_in", "JJ-", "jjd", "Tjjjc", "Tjjjc", 6},
+      {18, "borrow_return", "JJH-", "jjhcd", "Tjjjc", "Tjjjc", 6},
+      {19, "lend_out", "JC-", "jcd", "Tjjjc", "Tjjjc", 6},
+      {20, "lend_return", "JCH-", "jchrd", "Tjjjc", "Tjjjc", 6},
+      {21, "expense", "FY-", "fyzc", "Tfyzc", "Tfyzc", 4},
+      {22, "other_income", "SR-", "qtsy", "Tfyzc", "Tfyzc", 5},
+      {23, "cash_transfer", "YX-", "", "Tyhcq", "Tyhcq", 15},
+      {24, "payable_increase", "YFZ-", "yfkzj", "Tyfys", "Tyfys", 7},
+      {25, "payable_decrease", "YFJ-", "yfkjs", "Tyfys", "Tyfys", 7},
+      {26, "receivable_increase", "YSZ-", "yskzj", "Tyfys", "Tyfys", 7},
+      {27, "receivable_decrease", "YSJ-", "yskjs", "Tyfys", "Tyfys", 7},
+      {28, "consign_dispatch", "WF-", "wtfh", "Twtfh", "Twtfh", 8},
+      {29, "consign_settlement", "WJ-", "wtjs", "Twtfh", "Twtfh", 8},
+      {30, "consign_return", "WT-", "wtth", "Twtfh", "Twtfh", 8},
+      {31, "consign_price_adjust", "WTJ-", "wttj", "Twtfh", "Twtfh", 8},
+      {40, "product_issue", "CC-", "ccpck", "Tlld", "Tlld", 9},
+  };
+  return kinds;
+}
+
+namespace {
+template <class Kind>
+const Kind* find_kind(const QList<Kind>& kinds, int djlx) {
+  for (const Kind& k : kinds)
+    if (k.djlx == djlx) return &k;
+  return nullptr;
+}
+}  // namespace
+
+const DocKind* find_doc_kind(int djlx) { return find_kind(doc_kinds(), djlx); }
+
+const QList<OrderKind>& order_kinds() {
+  static const QList<OrderKind> kinds = {
+      {1, "purchase_order", "JHD-", "jhdd", "Tjhdd", "100", 1},
+      {2, "sales_order", "XSD-", "xsdd", "Txsdd", "200", 2},
+  };
+  return kinds;
+}
+
+const OrderKind* find_order_kind(int djlx) { return find_kind(order_kinds(), djlx); }
+
+}  // namespace shell
+
+namespace {
+
+// The header tables an id is drawn from; only these names reach the SQL text.
+qint64 next_id(const QString& table) {
+  db::Connection& c = account_db();
+  c.lockTable(table);
+  const QVariant v = c.scalar(QStringLiteral("select max(id) as num from %1").arg(table));
+  return v.isNull() ? 1 : db::to_int64(v) + 1;
+}
+
+// prefix + date + "-" + n with n from count + 1 upwards, the first not yet
+// carried by a row of the table: counting alone repeats a number once a row
+// of that day is gone or was numbered on another day.
+QString free_day_number(const QString& table, const QString& prefix, const QDate& date,
+                        qint64 count) {
+  db::Connection& c = account_db();
+  const QString stem = prefix + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-');
+  const QString taken = QStringLiteral("select count(*) from %1 where djbh=?").arg(table);
+  for (qint64 n = count + 1;; ++n) {
+    const QString number = stem + QString::number(n);
+    if (db::to_int64(c.scalar(taken, {number})) == 0) return number;
+  }
+}
+
+struct Counter {
+  QString prefix, counter, width;
+};
+
+// Only purchase receipts and sales bills keep a counter in the settings row.
+Counter counter_of(int kind) {
+  if (kind == 1 || kind == 4) {
+    const QString stem = kind == 1 ? QStringLiteral("jhd_djbh_serial") : QStringLiteral("xsd_djbh_serial");
+    return {shell::find_doc_kind(kind)->prefix, stem, stem + QStringLiteral("_bit")};
+  }
+  throw db::DbError(QStringLiteral("no numbering counter for document kind %1").arg(kind));
+}
+
+}  // namespace
+
+qint64 next_prindx_id() { return next_id(QStringLiteral("prindx")); }
+qint64 next_prindxdd_id() { return next_id(QStringLiteral("prindxdd")); }
+qint64 next_prindxcg_id() { return next_id(QStringLiteral("prindxcg")); }
+
+QString make_djbh(int kind, const QDate& date) {
+  const shell::DocKind* k = shell::find_doc_kind(kind);
+  if (!k) throw db::DbError(QStringLiteral("unknown document kind %1").arg(kind));
+  const qint64 num = db::to_int64(account_db().scalar(
+      QStringLiteral("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?"),
+      {kind, date}));
+  return free_day_number(QStringLiteral("prindx"), k->prefix, date, num);
+}
+
+QString make_djbh_serial(int kind) {
+  const Counter ct = counter_of(kind);
+  db::Connection& c = account_db();
+  db::Query q = c.run(QStringLiteral("select %1 as serial, %2 as width from xtpz where id=1")
+                          .arg(ct.counter, ct.width));
+  if (!q.next()) throw db::DbError(QStringLiteral("the settings row is missing"));
+  const qint64 n = db::to_int64(q.value(QStringLiteral("serial"))) + 1;
+  const qint64 w = db::to_int64(q.value(QStringLiteral("width")));
+  QString digits = QString::number(n);
+  if (w >= 1 && w <= 10) digits = digits.rightJustified(static_cast<int>(w), QLatin1Char('0'));
+  return ct.prefix + digits;
+}
+
+void advance_djbh_serial(int kind) {
+  const Counter ct = counter_of(kind);
+  account_db().exec(QStringLiteral("update xtpz set %1=%1+1 where id=1").arg(ct.counter));
+}
+
+QString make_ddbh(int kind, const QDate& date) {
+  const shell::OrderKind* k = shell::find_order_kind(kind);
+  if (!k) throw db::DbError(QStringLiteral("unknown order kind %1").arg(kind));
+  const qint64 num = db::to_int64(account_db().scalar(
+      QStringLiteral("select count(*) as num from prindxdd where djlx=? and rq=?"), {kind, date}));
+  return free_day_number(QStringLiteral("prindxdd"), k->prefix, date, num);
+}
+
+bool prindx_id_range(const QDate& start, const QDate& end) {
+  db::Query q = account_db().run(
+      QStringLiteral("select max(id) as num1, min(id) as num2 from prindx where rq>=? and rq<=?"),
+      {start, end});
+  if (q.next() && !q.value(QStringLiteral("num1")).isNull()) {
+    open_id = db::to_int64(q.value(QStringLiteral("num1")));
+    open_id2 = db::to_int64(q.value(QStringLiteral("num2")));
+  } else {
+    open_id = 0;
+    open_id2 = 0;
+  }
+  return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Document kinds and the identifiers and numbers a new document gets.
+//
+// Every function here runs on the account-set connection inside the caller's
+// save transaction: the id functions take the exclusive lock that serialises
+// workstations saving at the same time, and the number functions are called
+// after it, so they see every number another workstation has committed.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace shell {
+
+// One kind of document kept in `prindx` (djlx 1 to 31 and 40).
+struct DocKind {
+  int djlx;
+  QString key;          // purchase_receipt, sales_bill, ...
+  QString prefix;       // number prefix: "JH-", "XS-", ...
+  QString line_table;   // empty for the cash transfer (header only)
+  QString window;       // the entry window
+  QString view_window;  // the window that shows a saved document (open_document)
+  int right;            // czyxx.bzN needed to reverse or change a saved document
+};
+
+// Orders, kept in `prindxdd` (djlx 1 purchase order, 2 sales order).
+struct OrderKind {
+  int djlx;
+  QString key;
+  QString prefix;      // "JHD-", "XSD-"
+  QString line_table;  // jhdd, xsdd
+  QString window;      // Tjhdd, Txsdd
+  QString cur_djlx;    // "100", "200"
+  int right;
+};
+
+const QList<DocKind>& doc_kinds();
+const DocKind* find_doc_kind(int djlx);  // nullptr for an unknown kind
+const QList<OrderKind>& order_kinds();
+const OrderKind* find_order_kind(int djlx);
+
+}  // namespace shell
+
+// Next identifiers: largest id + 1 (1 for an empty table), read under the
+// table's exclusive lock, which holds until the caller's transaction ends.
+// Outside a transaction they throw db::DbError.
+qint64 next_prindx_id();
+qint64 next_prindxdd_id();
+qint64 next_prindxcg_id();
+
+// Number by day: prefix + yyyy-MM-dd + "-" + n, n one more than that day's
+// documents of the kind (reversal copies not counted), raised further while a
+// header already carries the number (a deleted draft, a document numbered on
+// another day). An unknown kind throws db::DbError.
+QString make_djbh(int kind, const QDate& date);
+// Number from the settings counter (kinds 1 and 4): prefix + (counter + 1)
+// zero-padded to the stored width when it is 1 to 10. Does not advance it.
+QString make_djbh_serial(int kind);
+// Advances the counter make_djbh_serial read; run inside the save transaction
+// so that a rolled-back save consumes no number.
+void advance_djbh_serial(int kind);
+// Order number: "JHD-"/"XSD-" + yyyy-MM-dd + "-" + n, free in `prindxdd`.
+QString make_ddbh(int kind, const QDate& date);
+
+// Highest and lowest `prindx` id dated from start to end (both at 00:00) into
+// open_id and open_id2, both 0 when there is none. Always true.
+bool prindx_id_range(const QDate& start, const QDate& end);
