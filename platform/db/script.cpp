@@ -66,10 +66,22 @@ void copy_table(Connection& from, Connection& to, const QString& table) {
   }
   const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                           .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  bool hasId = false;
+  for (const QString& col : cols)
+    if (col.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) hasId = true;
   while (src.next()) {
     Query dst = to.prepare(sql);
     for (int i = 0; i < n; ++i) dst.bind(src.value(i));
     dst.exec();
+  }
+  // Ids were copied as they were: a serial id's sequence must follow them, or
+  // the next row the program adds would take an id already in use.
+  if (hasId && to.engine() == Engine::PostgreSQL &&
+      !to.scalar(QStringLiteral("select pg_get_serial_sequence(cast(? as text), 'id')"), {table.toLower()})
+           .isNull()) {
+    to.run(QStringLiteral("select setval(pg_get_serial_sequence(cast(? as text), 'id'), "
+                          "coalesce(max(id), 1), max(id) is not null) from %1").arg(table),
+           {table.toLower()});
   }
 }
 

@@ -198,6 +198,20 @@ class DbTest : public QObject {
     QVERIFY(ds.hasColumn("IN_OUT_FLAG"));
   }
 
+  void copied_ids_move_the_sequence_on() {
+    if (c().engine() != db::Engine::PostgreSQL) QSKIP("serial ids are a PostgreSQL matter");
+    db::Connection src("copy-source");
+    db::ConnectParams p;
+    p.database = set->folder() + "/copy.db";
+    QVERIFY(src.open(p));
+    src.execDirect("create table t_ser (id integer primary key, name varchar(10))");
+    for (int i = 1; i <= 3; ++i) src.exec("insert into t_ser (id, name) values (?, ?)", {i, "x"});
+    c().execDirect("create table t_ser (id serial primary key, name varchar(10))");
+    db::copy_table(src, c(), "t_ser");
+    c().exec("insert into t_ser (name) values (?)", {"new"});
+    QCOMPARE(c().scalar("select id from t_ser where name=?", {"new"}).toInt(), 4);
+  }
+
   void nested_reads_of_one_statement() {
     for (int i = 1; i <= 3; ++i) c().exec("insert into t_val (id) values (?)", {i});
     int pairs = 0;

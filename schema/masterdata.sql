@@ -1,0 +1,201 @@
+-- Master records of an account set: goods, partners, warehouses, cash and bank
+-- accounts, employees, departments, regions, projects, expense and income items
+-- and the category trees.
+-- Columns the shared lookups and postings read as numbers or texts are never
+-- null (they start at 0 or ''); the columns where null means something (a
+-- warehouse without capacity, a goods item without a ratio) stay nullable.
+
+-- Goods.
+create table spbm (
+  spbm varchar(20) not null primary key,
+  spmc varchar(900) not null,
+  spjc varchar(200),
+  spxh varchar(20),
+  spgg varchar(20),
+  jbdw varchar(20),
+  fzdw varchar(20),
+  dunitratio FLOAT default 1,
+  spcd varchar(20),
+  sptm varchar(20),
+  cbsf varchar(20) not null default '加权平均法',
+  BZQ smallint not null default 0,
+  bz varchar(2000),
+  ysj1 FLOAT not null default 0,
+  ysj2 FLOAT not null default 0,
+  ysj3 FLOAT not null default 0,
+  lsj FLOAT not null default 0,
+  zdsj FLOAT not null default 0,
+  zgsj FLOAT not null default 0,
+  zxjj FLOAT not null default 0,
+  kcsl FLOAT not null default 0,
+  kcje FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  gzbz BIT not null default 0,
+  qckcsl FLOAT not null default 0,
+  qccbjj FLOAT not null default 0,
+  qckcje FLOAT not null default 0,
+  fl varchar(60),
+  kcsx integer not null default 0,
+  kcxx integer not null default 0,
+  zz BIT not null default 0,
+  tjbz BIT not null default 0,
+  pybm varchar(900),
+  isusesn BIT not null default 0,
+  kpje FLOAT not null default 0,
+  xsje FLOAT not null default 0,
+  pic BLOB,
+  jbkuwei varchar(20),
+  userdefinecontent1 varchar(20) not null default '',
+  userdefinecontent2 varchar(20) not null default '',
+  userdefinecontent3 varchar(20) not null default '',
+  userdefinecontent4 varchar(20) not null default '',
+  userdefinecontent5 varchar(20) not null default '',
+  userdefinecontent6 varchar(20) not null default ''
+);
+-- Typed codes, barcodes and names are looked up ignoring ASCII case.
+create index spbm_spbm_ci on spbm (lower(spbm));
+create index spbm_sptm_ci on spbm (lower(sptm));
+create index spbm_spmc_ci on spbm (lower(spmc));
+create index spbm_fl on spbm (fl);
+
+-- Partners (customers and suppliers).
+create table wldwbm (
+  dwbm varchar(20) not null primary key,
+  dwmc varchar(60) not null,
+  dwjc varchar(20),
+  pybm varchar(255),
+  fl varchar(60),
+  dq varchar(10),
+  lxr varchar(10),
+  dh varchar(20),
+  cz varchar(20),
+  yb varchar(6),
+  dz varchar(60),
+  sh varchar(20),
+  khh varchar(40),
+  khzh varchar(50),
+  phone varchar(20),
+  website varchar(100),
+  email varchar(100),
+  email1 varchar(100),
+  msn varchar(100),
+  qq1 varchar(20),
+  qq2 varchar(20),
+  qq3 varchar(20),
+  qq4 varchar(20),
+  skqx smallint not null default 0,
+  ysksx integer not null default 0,
+  bz varchar(200),
+  zz BIT not null default 0,
+  qcys FLOAT not null default 0,
+  qcyf FLOAT not null default 0,
+  qmys FLOAT not null default 0,
+  qmyf FLOAT not null default 0
+);
+create index wldwbm_dwbm_ci on wldwbm (lower(dwbm));
+create index wldwbm_dwmc_ci on wldwbm (lower(dwmc));
+
+-- Warehouses; kcsx null means no capacity limit.
+create table ckbm (
+  ckbm varchar(10) not null primary key,
+  ckmc varchar(60) not null,
+  fl varchar(60),
+  kcsx integer,
+  kcxx integer,
+  bz varchar(200)
+);
+
+-- Cash and bank accounts.
+create table xjyhbm (
+  bm varchar(10) not null primary key,
+  mc varchar(30) not null,
+  bz varchar(200),
+  zz BIT not null default 0,
+  qcye FLOAT not null default 0,
+  qmye FLOAT not null default 0
+);
+
+-- Employees.
+create table ygbm (
+  ygbm varchar(20) not null primary key,
+  ygmc varchar(10) not null,
+  dh varchar(20),
+  dz varchar(60),
+  CSRQ DATETIME,
+  bz varchar(200),
+  zz BIT not null default 0,
+  bm varchar(10)
+);
+
+-- Expense and income items: flat code lists.
+create table fybm (
+  fybm varchar(10) not null primary key,
+  fymc varchar(60) not null,
+  bz varchar(200)
+);
+create table sybm (
+  sybm varchar(10) not null primary key,
+  symc varchar(60) not null,
+  bz varchar(200)
+);
+
+-- Code trees whose row key the database assigns: regions, departments,
+-- projects. parent is the id of the parent row, -1 at the top.
+create table dqbm (
+--@sqlite id integer primary key,
+--@pg id serial primary key,
+  dqbm varchar(10) not null unique,
+  dqmc varchar(60) not null,
+  bz varchar(200),
+  parent integer not null default -1
+);
+create table bmbm (
+--@sqlite id integer primary key,
+--@pg id serial primary key,
+  bmbm varchar(10) not null unique,
+  bmmc varchar(60) not null,
+  bz varchar(200),
+  parent integer not null default -1
+);
+create table project (
+--@sqlite id integer primary key,
+--@pg id serial primary key,
+  bm varchar(20) not null unique,
+  mc varchar(60) not null,
+  bz varchar(200),
+  parent integer not null default -1,
+  sl FLOAT not null default 0,
+  je FLOAT not null default 0,
+  fl varchar(20),
+  pybm varchar(20)
+);
+
+-- Category trees whose row key comes from a counter in xtpz: goods (flbm),
+-- partner (wlflbm) and warehouse (ckflbm) categories.
+create table flbm (
+  id varchar(60) not null primary key,
+  parent varchar(60) not null default '-1',
+  flbm varchar(60) not null unique,
+  flmc varchar(60) not null,
+  bz varchar(200),
+  pybm varchar(200),
+  leval integer not null default 1,
+  sonnum integer not null default 0
+);
+create table wlflbm (
+  id varchar(20) not null primary key,
+  parent varchar(20) not null default '-1',
+  flbm varchar(60) not null unique,
+  flmc varchar(60) not null,
+  bz varchar(200),
+  pybm varchar(200),
+  leval integer not null default 1,
+  sonnum integer not null default 0
+);
+create table ckflbm (
+  id varchar(20) not null primary key,
+  parent varchar(20) not null default '-1',
+  flbm varchar(60) not null unique,
+  flmc varchar(60) not null,
+  bz varchar(200)
+);

@@ -1,0 +1,185 @@
+#include "shell/posting.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "shell/dm1.h"
+#include "shell/lookups.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+// What a movement needs to know before it writes, read in one statement: the
+// goods' cost method and stock, the warehouse's stock row of the goods (null
+// when there is none) and, for receipts, the room left in the warehouse (null
+// when it has no capacity).
+const QString kReadForReceipt = QStringLiteral(
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),"
+    "(select b.kcsx-coalesce((select sum(a.sl) from sptz a where a.ckbm=b.ckbm),0) from ckbm b"
+    " where b.ckbm=? and b.kcsx is not null) from spbm s where s.spbm=?");
+const QString kReadForIssue = QStringLiteral(
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?) from spbm s where s.spbm=?");
+
+// A batch is found by warehouse, goods, its exact unit cost, batch number and
+// production date.
+const QString kBatchRead = QStringLiteral(
+    "select sl from sppctz where ckbm=? and spbm=? and jj=? and ph=? and scrq=?");
+const QString kBatchReadUndated = QStringLiteral(
+    "select sl from sppctz where ckbm=? and spbm=? and jj=? and ph=? and scrq is null");
+const QString kBatchUpdate = QStringLiteral(
+    "update sppctz set gzbz=1,sl=sl+? where ckbm=? and spbm=? and jj=? and ph=? and scrq=?");
+const QString kBatchUpdateUndated = QStringLiteral(
+    "update sppctz set gzbz=1,sl=sl+? where ckbm=? and spbm=? and jj=? and ph=? and scrq is null");
+const QString kBatchInsert = QStringLiteral(
+    "insert into sppctz (ckbm,spbm,sl,jj,ph,scrq) values (?,?,?,?,?,?)");
+
+const QString kWarehouseInsert = QStringLiteral("insert into sptz (ckbm,spbm,sl) values (?,?,?)");
+const QString kWarehouseUpdate = QStringLiteral("update sptz set sl=sl+? where ckbm=? and spbm=?");
+
+// Goods totals. The unit cost becomes the moving average of the new totals, or
+// the receipt's cost when the stock comes to exactly zero, or stays when an
+// issue empties the stock; it is 0 whenever the stock value is.
+const QString kGoodsAverage = QStringLiteral(
+    "update spbm set gzbz=1,kcsl=kcsl+?,kcje=kcje+?,"
+    "cbjj=case when round(kcje+?,6)=0 then 0 else round((kcje+?)/(kcsl+?),6) end where spbm=?");
+const QString kGoodsCostOfReceipt = QStringLiteral(
+    "update spbm set gzbz=1,kcsl=kcsl+?,kcje=kcje+?,"
+    "cbjj=case when round(kcje+?,6)=0 then 0 else cast(? as double precision) end where spbm=?");
+const QString kGoodsCostKept = QStringLiteral(
+    "update spbm set gzbz=1,kcsl=kcsl+?,kcje=kcje+?,"
+    "cbjj=case when round(kcje+?,6)=0 then 0 else cbjj end where spbm=?");
+
+enum class Mode { Receive, Issue, Check };
+
+QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, const QString& ph,
+                       const QDate& scrq) {
+  QVariantList key{ckbm, spbm, jj, ph};
+  if (scrq.isValid()) key << scrq;
+  return key;
+}
+
+bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                double cost, const QDate& scrq) {
+  if (spbm == QLatin1String("0")) return true;
+  db::Connection& c = account_db();
+  const bool receive = mode == Mode::Receive;
+  const double qty = as_written(sl);
+  const double jj = as_written(cost);
+  const double delta = receive ? qty : -qty;
+  const bool negativeAllowed = sys_config.KG[10];
+
+  bool byBatch = false;
+  double kcsl = 0;
+  QVariant warehouseSl;
+  {
+    db::Query r = receive ? c.run(kReadForReceipt, {ckbm, spbm, ckbm, spbm})
+                          : c.run(kReadForIssue, {ckbm, spbm, spbm});
+    if (!r.next()) throw db::DbError(QStringLiteral("goods %1 not found").arg(spbm));
+    byBatch = required_text(r.value(0), "cbsf") == kCostByBatch;
+    kcsl = required_number(r.value(1), "kcsl");
+    warehouseSl = r.value(2);
+    if (receive) {
+      const QVariant room = r.value(3);
+      if (!room.isNull() && below_zero6(db::to_double(room) - qty)) return false;
+    }
+  }
+
+  bool batchFound = false;
+  if (byBatch) {
+    double batchSl = 0;
+    {
+      db::Query b = c.run(scrq.isValid() ? kBatchRead : kBatchReadUndated,
+                          batch_key(ckbm, spbm, jj, ph, scrq));
+      if (b.next()) {
+        batchFound = true;
+        batchSl = required_number(b.value(0), "sl");
+      }
+    }
+    if (batchFound) {
+      if (below_zero6(batchSl + delta) && !negativeAllowed) return false;
+    } else if (below_zero6(delta) && (receive || !negativeAllowed)) {
+      // A receipt never opens a batch below zero, whatever KG10 says.
+      return false;
+    }
+  }
+  const bool warehouseFound = !warehouseSl.isNull();
+  const double warehouseAfter = warehouseFound ? db::to_double(warehouseSl) + delta : delta;
+  if (below_zero6(warehouseAfter) && !negativeAllowed) return false;
+  if (mode == Mode::Check) return true;
+
+  // Every test has passed: nothing is written before this point.
+  if (byBatch) {
+    if (batchFound) {
+      QVariantList v{delta};
+      v << batch_key(ckbm, spbm, jj, ph, scrq);
+      c.exec(scrq.isValid() ? kBatchUpdate : kBatchUpdateUndated, v);
+    } else {
+      c.exec(kBatchInsert, {ckbm, spbm, delta, jj, ph, scrq.isValid() ? QVariant(scrq) : QVariant()});
+    }
+  }
+  if (warehouseFound) c.exec(kWarehouseUpdate, {delta, ckbm, spbm});
+  else c.exec(kWarehouseInsert, {ckbm, spbm, delta});
+
+  // The stock value moves by the amount at 4 decimals; an issue at a negative
+  // unit cost lowers it by the absolute amount, like one at a positive cost.
+  const double amount = text::round_to(cost * sl, 4);
+  const double valueDelta = receive || below_zero6(cost) ? amount : -amount;
+  const bool stockLeft = !is_zero6(kcsl + delta);
+  if (stockLeft)
+    c.exec(kGoodsAverage, {delta, valueDelta, valueDelta, valueDelta, delta, spbm});
+  else if (receive)
+    c.exec(kGoodsCostOfReceipt, {delta, valueDelta, valueDelta, jj, spbm});
+  else
+    c.exec(kGoodsCostKept, {delta, valueDelta, valueDelta, spbm});
+  return true;
+}
+
+}  // namespace
+
+double as_written(double value) {
+  // The same 15 significant digits text::plain_number writes, without the
+  // detour through QString.
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+  double out = value;
+  std::from_chars(buf, end, out);
+  return out;
+}
+
+// Rounded to 6 decimals, a value of at least 0.000001 in size keeps its sign
+// and is not zero.
+bool below_zero6(double value) {
+  if (value <= -1e-6) return true;
+  if (value >= 1e-6) return false;
+  return text::round6(value) < 0;
+}
+
+bool is_zero6(double value) {
+  if (std::fabs(value) >= 1e-6) return false;
+  return text::round6(value) == 0;
+}
+
+void require_transaction(const char* function) {
+  if (!account_db().inTransaction())
+    throw db::DbError(QStringLiteral("%1 outside a transaction").arg(QLatin1String(function)));
+}
+
+bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                   double cost, const QDate& scrq) {
+  require_transaction("post_stock_in");
+  return move_stock(Mode::Receive, spbm, ckbm, ph, sl, cost, scrq);
+}
+
+bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                    double cost, const QDate& scrq) {
+  require_transaction("post_stock_out");
+  return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq);
+}
+
+bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                     double cost, const QDate& scrq) {
+  return move_stock(Mode::Check, spbm, ckbm, ph, sl, cost, scrq);
+}

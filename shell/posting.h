@@ -1,0 +1,43 @@
+#pragma once
+// Stock postings: every movement of goods into or out of a warehouse keeps the
+// batch ledger `sppctz` (goods costed "指定批次法" only), the warehouse ledger
+// `sptz` and the goods totals of `spbm` (kcsl, kcje and the moving-average
+// cost cbjj) in step.
+//
+// They run on the account-set connection inside the caller's save transaction
+// and never begin, commit or roll back; called outside a transaction they throw
+// db::DbError. False means refused for stock: nothing was written by that call,
+// and the caller rolls back and says "商品库存数量不够。". Database errors, an
+// unknown goods code and null columns throw db::DbError.
+//
+// Arguments: goods code, warehouse code, batch number (may be empty), quantity
+// (normally positive), unit cost (the cost at which the goods enter or leave
+// the books, and the batch's cost key), production date (null for none). The
+// goods code "0" is accepted with no effect. Negative stock in warehouses and
+// batches is allowed only with sys_config.KG[10]; a batch that does not exist
+// never receives a negative quantity.
+#include <QDate>
+#include <QString>
+
+// Cost method of goods kept in batches (spbm.cbsf).
+inline const QString kCostByBatch = QStringLiteral("指定批次法");
+
+bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                   double cost, const QDate& scrq);
+bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                    double cost, const QDate& scrq);
+// Whether post_stock_out with the same arguments would pass its stock tests;
+// writes nothing and needs no transaction.
+bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
+                     double cost, const QDate& scrq);
+
+// A quantity, unit cost or signed amount as the postings store it: its decimal
+// text at 15 significant digits, read back.
+double as_written(double value);
+// Sign tests on the value rounded to 6 decimals (text::round6); values well
+// away from zero are decided without formatting, which every line would
+// otherwise pay several times.
+bool below_zero6(double value);
+bool is_zero6(double value);
+// Throws db::DbError unless the account-set connection is inside a transaction.
+void require_transaction(const char* function);
