@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QDateTime>
 #include <QTextStream>
 #include <QSqlDriver>
@@ -40,7 +42,10 @@ void sqliteRun(sqlite3* db) {
     sqlite3_bind_int(ins, 1, i);
     sqlite3_bind_text(ins, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_double(ins, 3, i * 1.5);
-    sqlite3_bind_text(ins, 4, "2009-03-05 10:00:00", -1, SQLITE_STATIC);
+    // SQLite has no date type: a program on the raw driver formats the text too.
+    char when[24];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", 2009, 3, 5, 10, 0, 0);
+    sqlite3_bind_text(ins, 4, when, 19, SQLITE_TRANSIENT);
     sqlite3_step(ins);
     sqlite3_reset(ins);
   }
@@ -67,7 +72,9 @@ void pgRun(PGconn* c, bool& prepared) {
     const QByteArray id = QByteArray::number(i);
     const QByteArray name = QStringLiteral("商品%1").arg(i).toUtf8();
     const QByteArray qty = QByteArray::number(i * 1.5, 'g', 17);
-    const char* v[4] = {id.constData(), name.constData(), qty.constData(), "2009-03-05 10:00:00"};
+    char when[24];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", 2009, 3, 5, 10, 0, 0);
+    const char* v[4] = {id.constData(), name.constData(), qty.constData(), when};
     PQclear(PQexecPrepared(c, "ins", 4, v, nullptr, nullptr, 0));
   }
   for (int i = 1; i <= kRows; ++i) {

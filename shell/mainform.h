@@ -1,13 +1,33 @@
 #pragma once
 // The application's main window: menus, toolbar, the navigation panel and the
 // status bar; its first show starts the login from a one-shot timer.
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QWidget;
+
+// What a main-menu item runs (sets the form-open parameters, writes its log
+// line, shows its window modally). A subsystem registers the action of each
+// item whose window it builds, e.g.
+//   register_menu_action("dxBarButton3", [] { cur_djlx = "1"; ...; shell::window<Tjhd>()->exec(); });
+// An item without an action stays disabled whatever the rights say.
+using MenuAction = std::function<void()>;
+void register_menu_action(const QString& item, MenuAction action);
+bool menu_action_registered(const QString& item);
+// Windows shown by the shell without a menu item of their own (the start-up
+// reminders show Tkcbj, Tbqzcx, Tcqys and Twlfx), registered by class name.
+void register_window_show(const QString& window, std::function<void()> show);
+bool window_show_registered(const QString& window);
+// Shows a registered window modally; false when none is registered.
+bool show_registered_window(const QString& window);
+// Forgets every registration (tests).
+void clear_menu_registrations();
 
 class Tmainform : public QMainWindow {
   Q_OBJECT
@@ -23,6 +43,48 @@ class Tmainform : public QMainWindow {
 
   // What the timer's first tick runs (the login wizard, once it is installed).
   static void set_login_driver(std::function<void(Tmainform*)> driver);
+  static bool has_login_driver();
+
+  // Menu items and submenus by their component name ("dxBarButton3",
+  // "dxBarSubItemKccx"); a submenu's entry is an action of the same name.
+  QAction* item(const QString& name) const;
+  QMenu* submenu(const QString& name) const;
+  QStringList item_names() const;  // every item and submenu, in menu order
+  // The menu (submenu or top menu) an item or submenu sits in; empty at the top.
+  QString parent_menu(const QString& name) const;
+
+  // What the rights and the account set's switches allow. An item is enabled
+  // when it is allowed and has an action; a submenu when it is allowed.
+  void set_allowed(const QString& name, bool allowed);
+  bool allowed(const QString& name) const;
+  // The item and every menu above it are allowed: the operator may run it.
+  // (A hidden action reads as disabled in Qt, so callers that test an item
+  // ask this rather than QAction::isEnabled.)
+  bool may_run(const QString& name) const;
+  // The item has an action (registered, or the main window's own).
+  bool has_action(const QString& name) const;
+  // Runs an item as the menu does, after testing that the operator may run it
+  // and that it has an action; otherwise "您没有此项权限！   ".
+  bool run_item(const QString& name);
+  // Recomputes the enabled state after actions were registered.
+  void refresh_items();
+
+  // Allowed and visible state of every item, saved around a change of
+  // account set and put back when it is cancelled.
+  struct MenuState {
+    QHash<QString, bool> allowed;
+    QHash<QString, bool> visible;
+  };
+  MenuState menu_state() const;
+  void restore_menu_state(const MenuState& s);
+
+  // Own actions of the main window.
+  void dxBarButton46Click();  // 操作员及授权
+  void dxBarButton47Click();  // 修改密码
+  void dxBarButton49Click();  // 更换操作员
+  void dxBarButton50Click();  // 更换帐套
+  void dxBarButton75Click();  // 帮助
+  void dxBarButton77Click();  // 关于
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -30,7 +92,14 @@ class Tmainform : public QMainWindow {
  private:
   void Timer1Timer();
   void FormShow();
+  void buildMenus();
+  void runAction(const QString& name);
   std::array<QLabel*, 5> panels_{};
+  QHash<QString, QAction*> items_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, QString> parents_;
+  QStringList order_;
+  QHash<QString, MenuAction> builtin_;
   bool shown_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/login/wizard.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
@@ -16,6 +17,7 @@ Tmainform* start_up() {
   QApplication::setApplicationDisplayName(QString());
   QApplication::setApplicationName(QStringLiteral("Tallyra进销存"));
   auto* main = new Tmainform();
+  if (!Tmainform::has_login_driver()) Tmainform::set_login_driver(&run_login_wizard);
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
 

@@ -37,11 +37,12 @@ class SqliteStatement : public detail::Statement {
       st_ = nullptr;
       throw DbError(msg, sql);
     }
+    params_ = sqlite3_bind_parameter_count(st_);
+    readOnly_ = sqlite3_stmt_readonly(st_) != 0;
   }
   ~SqliteStatement() override { sqlite3_finalize(st_); }
 
-  void bind(int index, const QVariant& v0) override {
-    const QVariant v = to_bindable(v0);
+  void bind(int index, const QVariant& v) override {
     const int i = index + 1;
     if (v.isNull()) {
       sqlite3_bind_null(st_, i);
@@ -57,10 +58,20 @@ class SqliteStatement : public detail::Statement {
       case QMetaType::Long:
         sqlite3_bind_int64(st_, i, v.toLongLong());
         break;
+      case QMetaType::Bool:
+        sqlite3_bind_int64(st_, i, v.toBool() ? 1 : 0);
+        break;
       case QMetaType::Double:
       case QMetaType::Float:
         sqlite3_bind_double(st_, i, v.toDouble());
         break;
+      case QMetaType::QDate:
+      case QMetaType::QDateTime: {
+        char buf[19];
+        if (stamp_chars(v, buf)) sqlite3_bind_text(st_, i, buf, 19, SQLITE_TRANSIENT);
+        else sqlite3_bind_null(st_, i);
+        break;
+      }
       case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -74,14 +85,17 @@ class SqliteStatement : public detail::Statement {
     }
   }
 
-  void exec() override {
-    sqlite3_reset(st_);
+  void exec(int bound) override {
+    // Every value is bound on each run, so no old value can stand in for a
+    // missing one.
+    if (bound != params_) throw DbError(QStringLiteral("%1 values for %2 marks").arg(bound).arg(params_), sql_);
+    if (stepped_) sqlite3_reset(st_);
+    stepped_ = true;
     const int rc = sqlite3_step(st_);
     pending_ = rc == SQLITE_ROW;
     done_ = rc == SQLITE_DONE;
     if (!pending_ && !done_) fail();
-    changes_ = sqlite3_changes(db_);
-    sqlite3_clear_bindings(st_);
+    changes_ = readOnly_ ? 0 : sqlite3_changes(db_);
   }
 
   bool next() override {
@@ -121,7 +135,8 @@ class SqliteStatement : public detail::Statement {
   }
   int rowsAffected() const override { return changes_; }
   void finish() override {
-    sqlite3_reset(st_);
+    if (stepped_) sqlite3_reset(st_);
+    stepped_ = false;
     pending_ = false;
     done_ = true;
   }
@@ -130,7 +145,7 @@ class SqliteStatement : public detail::Statement {
   [[noreturn]] void fail() {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
+    stepped_ = false;
     pending_ = false;
     done_ = true;
     throw DbError(msg, sql_);
@@ -139,6 +154,9 @@ class SqliteStatement : public detail::Statement {
   sqlite3_stmt* st_ = nullptr;
   bool pending_ = false;
   bool done_ = true;
+  bool stepped_ = false;
+  bool readOnly_ = false;
+  int params_ = 0;
   int changes_ = 0;
 };
 
@@ -196,9 +214,8 @@ class PgStatement : public detail::Statement {
     }
   }
 
-  void bind(int index, const QVariant& v0) override {
+  void bind(int index, const QVariant& v) override {
     if (index >= values_.size()) throw DbError(QStringLiteral("too many values"), sql_);
-    const QVariant v = to_bindable(v0);
     formats_[index] = 0;
     isNull_[index] = v.isNull();
     if (v.isNull()) {
@@ -214,14 +231,25 @@ class PgStatement : public detail::Statement {
         values_[index] = v.toByteArray();
         formats_[index] = 1;
         break;
+      case QMetaType::Bool:
+        values_[index] = v.toBool() ? "1" : "0";
+        break;
+      case QMetaType::QDate:
+      case QMetaType::QDateTime: {
+        char buf[19];
+        isNull_[index] = !stamp_chars(v, buf);
+        values_[index] = QByteArray(buf, isNull_[index] ? 0 : 19);
+        break;
+      }
       default:
         values_[index] = v.toString().toUtf8();
     }
   }
 
-  void exec() override {
+  void exec(int bound) override {
     clear();
     const int n = int(values_.size());
+    if (bound != n) throw DbError(QStringLiteral("%1 values for %2 marks").arg(bound).arg(n), sql_);
     for (int i = 0; i < n; ++i) {
       ptrs_[i] = isNull_[i] ? nullptr : values_[i].constData();
       lengths_[i] = int(values_[i].size());
@@ -333,8 +361,9 @@ Query& Query::bindAll(const QVariantList& values) {
 }
 
 Query& Query::exec() {
+  const int bound = bindIndex_;
   bindIndex_ = 0;
-  st_->exec();
+  st_->exec(bound);
   return *this;
 }
 

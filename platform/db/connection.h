@@ -34,7 +34,7 @@ class Statement {
  public:
   virtual ~Statement() = default;
   virtual void bind(int index, const QVariant& v) = 0;
-  virtual void exec() = 0;  // throws DbError
+  virtual void exec(int bound) = 0;  // throws DbError; `bound` values were bound
   virtual bool next() = 0;
   virtual QVariant value(int index) const = 0;
   virtual int columnCount() const = 0;

@@ -5,8 +5,7 @@ namespace {
 
 // Dates are formatted on every bound value: done by hand, the locale-aware
 // formatter costs more than the statement itself.
-QString stamp(const QDate& d, int h, int m, int s) {
-  char buf[20];
+void stampInto(char* buf, const QDate& d, int h, int m, int s) {
   const int y = d.year();
   const int parts[] = {d.month(), d.day(), h, m, s};
   buf[0] = char('0' + y / 1000 % 10);
@@ -19,10 +18,29 @@ QString stamp(const QDate& d, int h, int m, int s) {
     buf[5 + i * 3] = char('0' + parts[i] / 10);
     buf[6 + i * 3] = char('0' + parts[i] % 10);
   }
+}
+
+QString stamp(const QDate& d, int h, int m, int s) {
+  char buf[19];
+  stampInto(buf, d, h, m, s);
   return QString::fromLatin1(buf, 19);
 }
 
 }  // namespace
+
+bool stamp_chars(const QVariant& v, char* buf) {
+  if (v.typeId() == QMetaType::QDate) {
+    const QDate d = v.toDate();
+    if (!d.isValid()) return false;
+    stampInto(buf, d, 0, 0, 0);
+    return true;
+  }
+  const QDateTime dt = v.toDateTime();
+  if (!dt.isValid()) return false;
+  const QTime t = dt.time();
+  stampInto(buf, dt.date(), t.hour(), t.minute(), t.second());
+  return true;
+}
 
 QString date_text(const QDate& d) { return d.isValid() ? stamp(d, 0, 0, 0) : QString(); }
 
@@ -35,20 +53,6 @@ QString datetime_text(const QDateTime& dt) {
 QString minute_text(const QDateTime& dt) {
   return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) + QStringLiteral(":00")
                       : QString();
-}
-
-QVariant to_bindable(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::QDate:
-      return v.toDate().isValid() ? QVariant(date_text(v.toDate())) : QVariant(QMetaType(QMetaType::QString));
-    case QMetaType::QDateTime:
-      return v.toDateTime().isValid() ? QVariant(datetime_text(v.toDateTime()))
-                                      : QVariant(QMetaType(QMetaType::QString));
-    case QMetaType::Bool:
-      return QVariant(v.toBool() ? 1 : 0);
-    default:
-      return v;
-  }
 }
 
 QDateTime to_datetime(const QVariant& v) {

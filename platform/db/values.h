@@ -12,8 +12,9 @@ QString date_text(const QDate& d);          // 'yyyy-MM-dd 00:00:00'
 QString datetime_text(const QDateTime& dt);  // 'yyyy-MM-dd hh:mm:ss'
 QString minute_text(const QDateTime& dt);    // 'yyyy-MM-dd hh:mm:00' (log times)
 
-// Turns QDate/QDateTime into the stored text; everything else is passed as is.
-QVariant to_bindable(const QVariant& v);
+// Writes the 19 characters 'yyyy-MM-dd hh:mm:ss' of a valid date to buf;
+// false for an invalid one.
+bool stamp_chars(const QVariant& dateOrDateTime, char* buf);
 
 // Reads a stored date whatever the engine handed back (text or a date-time).
 QDateTime to_datetime(const QVariant& v);

@@ -42,6 +42,14 @@ class DbTest : public QObject {
     QVERIFY(c().tableExists("t_val"));
   }
 
+  void every_mark_needs_a_value() {
+    // A value left out must not be taken from the statement's previous run.
+    c().exec("insert into t_val (id, name) values (?, ?)", {1, "a"});
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c().exec("insert into t_val (id, name) values (?, ?)", {2}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c().exec("insert into t_val (id) values (?)", {3, 4}));
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 1);
+  }
+
   void failure_inside_scope_leaves_no_row() {
     try {
       db::Transaction t(c());

@@ -1,8 +1,10 @@
 #include "tests/support/fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QUuid>
 #include <QtTest>
 
@@ -99,6 +101,47 @@ std::unique_ptr<db::Connection> AccountSet::second_connection(const QString& nam
   if (!c->open(schema::account_set_params(master_params(dataDir), dataDir, code_), &error))
     qWarning("second connection failed: %s", qPrintable(error));
   return c;
+}
+
+ModalScript::ModalScript(int timeoutMs) : timeoutMs_(timeoutMs) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+  clock_.start();
+  timer_.start();
+}
+
+ModalScript& ModalScript::on(const QString& objectName, std::function<void(QWidget*)> act) {
+  steps_.push_back({objectName, std::move(act)});
+  clock_.restart();
+  return *this;
+}
+
+void ModalScript::poll() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!steps_.isEmpty() && w && w->isVisible() && w->objectName() == steps_.first().name) {
+    // Taken before acting, and acted on from a timer of its own: the act may
+    // open a modal window whose step runs from inside it, and a timer does
+    // not fire again while its own slot runs.
+    const Step step = steps_.takeFirst();
+    ran_ << step.name;
+    clock_.restart();
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(0, this, [step, target] {
+      if (target) step.act(target);
+    });
+    return;
+  }
+  if (steps_.isEmpty() || clock_.elapsed() < timeoutMs_) return;
+  qWarning("modal window %s did not come up (active: %s)", qPrintable(steps_.first().name),
+           w ? qPrintable(w->objectName()) : "none");
+  failed_ = true;
+  steps_.clear();
+  while (QWidget* m = QApplication::activeModalWidget()) {
+    if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+    else m->close();
+    QApplication::processEvents();
+    if (QApplication::activeModalWidget() == m) break;
+  }
 }
 
 int run_tests(QObject* tests, int argc, char** argv) {

@@ -1,10 +1,13 @@
 #pragma once
 // Test fixtures: the engine under test, a throwaway program folder and a fresh
 // account set per case, opened on the data module's connections.
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "platform/db/connection.h"
@@ -43,6 +46,34 @@ class AccountSet {
   QTemporaryDir dir_;
   QString code_;
   bool ok_ = false;
+};
+
+// Drives modal windows as they come up: each step waits for the modal window
+// of that object name and acts on it (clicks, typing); steps may open further
+// modal windows whose steps follow. A window that does not come up within the
+// time limit fails the script, and every modal window still open is rejected
+// so that the test cannot hang.
+class ModalScript : public QObject {
+ public:
+  explicit ModalScript(int timeoutMs = 15000);
+  ModalScript& on(const QString& objectName, std::function<void(QWidget*)> act);
+  bool done() const { return steps_.isEmpty(); }
+  bool failed() const { return failed_; }
+  // Names of the steps that ran, in order.
+  const QStringList& ran() const { return ran_; }
+
+ private:
+  struct Step {
+    QString name;
+    std::function<void(QWidget*)> act;
+  };
+  void poll();
+  QList<Step> steps_;
+  QStringList ran_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  int timeoutMs_;
+  bool failed_ = false;
 };
 
 // Main of a test executable: runs the object, mapping "all skipped" to the

@@ -1,0 +1,129 @@
+#include "shell/login/account_sets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/db/values.h"
+#include "schema/schema.h"
+#include "shell/app_paths.h"
+
+namespace shell {
+namespace {
+
+QStringList sqliteFiles(const QString& code) {
+  const QString f = schema::sqlite_file(data_dir(), code);
+  return {f, f + QStringLiteral("-wal"), f + QStringLiteral("-shm")};
+}
+
+}  // namespace
+
+QString normalized_set_code(const QString& typed) { return typed.trimmed().toUpper(); }
+
+CodeProblem check_set_code(const QString& code) {
+  static const QRegularExpression re(QStringLiteral("^[A-Z][A-Z0-9]{0,19}$"));
+  if (code.isEmpty()) return CodeProblem::Empty;
+  if (re.match(code).hasMatch()) return CodeProblem::None;
+  const QChar first = code.at(0);
+  if (first >= QLatin1Char('0') && first <= QLatin1Char('9')) return CodeProblem::LeadingDigit;
+  return CodeProblem::NotAllowed;
+}
+
+QString code_problem_message(CodeProblem problem) {
+  switch (problem) {
+    case CodeProblem::LeadingDigit: return QStringLiteral("帐套代号第一位不能用数字");
+    case CodeProblem::NotAllowed: return QStringLiteral("注意：帐套代码不能用汉字  ");
+    default: return QString();
+  }
+}
+
+db::ConnectParams set_connect_params(db::Connection& master, const QString& code) {
+  return schema::account_set_params(master.params(), data_dir(), code);
+}
+
+bool open_account_set(db::Connection& c, db::Connection& master, const QString& code,
+                      QString* error) {
+  c.close();
+  if (check_set_code(code) != CodeProblem::None) {
+    if (error) *error = QStringLiteral("invalid account set code");
+    return false;
+  }
+  const db::ConnectParams p = set_connect_params(master, code);
+  if (p.engine == db::Engine::SQLite && !QFileInfo::exists(p.database)) {
+    if (error) *error = QStringLiteral("%1 is missing").arg(p.database);
+    return false;
+  }
+  return c.open(p, error);
+}
+
+bool connected_to_set(db::Connection& c, db::Connection& master, const QString& code) {
+  if (!c.isOpen()) return false;
+  const db::ConnectParams p = set_connect_params(master, code);
+  const db::ConnectParams& o = c.params();
+  return o.engine == p.engine && o.database == p.database && o.host == p.host && o.port == p.port;
+}
+
+bool ensure_registry(db::Connection& master) {
+  try {
+    schema::install_master(master);
+    return true;
+  } catch (const db::DbError&) {
+    return false;
+  }
+}
+
+bool set_code_registered(db::Connection& master, const QString& code) {
+  return db::to_int64(master.scalar(QStringLiteral("select count(*) from erp_ztmc where code = ?"),
+                                    {code})) > 0;
+}
+
+void remove_set_files(db::Connection& master, const QString& code) {
+  if (master.engine() != db::Engine::SQLite || check_set_code(code) != CodeProblem::None) return;
+  for (const QString& f : sqliteFiles(code)) QFile::remove(f);
+}
+
+bool create_set_database(db::Connection& master, const QString& code, QString* error) {
+  if (check_set_code(code) != CodeProblem::None) return false;
+  return schema::create_account_set(master, template_file(), data_dir(), code, error);
+}
+
+int register_account_set(db::Connection& master, const QString& code, const QString& name) {
+  db::Transaction t(master);
+  master.lockTable(QStringLiteral("erp_ztmc"));
+  if (set_code_registered(master, code)) return 0;
+  const int id =
+      int(db::to_int64(master.scalar(QStringLiteral("select max(id) as dd  from erp_ztmc ")))) + 1;
+  master.exec(QStringLiteral("insert into erp_ztmc (id,code,ztmc) values (?,?,?)"), {id, code, name});
+  t.commit();
+  return id;
+}
+
+bool drop_set_database(db::Connection& master, const QString& code, QString* error) {
+  if (check_set_code(code) != CodeProblem::None) {
+    if (error) *error = QStringLiteral("invalid account set code");
+    return false;
+  }
+  if (master.engine() == db::Engine::SQLite) {
+    for (const QString& f : sqliteFiles(code)) {
+      if (QFileInfo::exists(f) && !QFile::remove(f)) {
+        if (error) *error = QStringLiteral("cannot delete %1").arg(f);
+        return false;
+      }
+    }
+    return true;
+  }
+  try {
+    // The name passed the code check above: letters and digits only.
+    master.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_database(code)));
+    return true;
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+}
+
+void unregister_account_set(db::Connection& master, int id) {
+  master.exec(QStringLiteral("delete from erp_ztmc where id = ?"), {id});
+}
+
+}  // namespace shell

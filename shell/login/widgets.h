@@ -1,0 +1,28 @@
+#pragma once
+// Small pieces the login pages and the operator windows build their layouts
+// from.
+#include <QString>
+#include <QVector>
+
+#include "platform/db/datasetmodel.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace shell {
+
+// Refuses typing past the given number of GBK bytes (a column's width counts
+// bytes: a Chinese character takes two).
+void limit_gbk_bytes(QLineEdit* edit, int bytes);
+
+// A read-only list over a dataset, chosen a whole row at a time.
+QTableView* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
+                           const QVector<db::DatasetModel::Column>& columns);
+
+// A button; only the default one is pressed by Enter.
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
+                         bool isDefault = false);
+
+}  // namespace shell
