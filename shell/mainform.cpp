@@ -15,8 +15,11 @@
 #include "shell/login/wizard.h"
 #include "shell/operators/tczyxx.h"
 #include "shell/operators/tmmxg.h"
+#include "shell/oplog.h"
+#include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
+#include "shell/txtpz.h"
 
 Tmainform* mainform = nullptr;
 
@@ -331,6 +334,7 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent) {
   Timer1->setInterval(1);
   connect(Timer1, &QTimer::timeout, this, &Tmainform::Timer1Timer);
 
+  builtin_.insert(QStringLiteral("dxBarButton104"), [this] { dxBarButton104Click(); });
   builtin_.insert(QStringLiteral("dxBarButton46"), [this] { dxBarButton46Click(); });
   builtin_.insert(QStringLiteral("dxBarButton47"), [this] { dxBarButton47Click(); });
   builtin_.insert(QStringLiteral("dxBarButton49"), [this] { dxBarButton49Click(); });
@@ -469,6 +473,11 @@ void Tmainform::FormShow() {
 
 void Tmainform::Timer1Timer() {
   if (loginDriver()) loginDriver()(this);
+}
+
+void Tmainform::dxBarButton104Click() {
+  write_log(QStringLiteral("进入系统配置"));
+  shell::window<Txtpz>()->exec();
 }
 
 void Tmainform::dxBarButton46Click() {

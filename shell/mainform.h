@@ -79,6 +79,7 @@ class Tmainform : public QMainWindow {
   void restore_menu_state(const MenuState& s);
 
   // Own actions of the main window.
+  void dxBarButton104Click();  // 系统配置
   void dxBarButton46Click();  // 操作员及授权
   void dxBarButton47Click();  // 修改密码
   void dxBarButton49Click();  // 更换操作员

@@ -2,6 +2,7 @@
 // set's menu switches and the start-up reminders.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -134,6 +135,23 @@ class RightsTest : public QObject {
     shell::ScriptedPrompter prompts;
     QVERIFY(main.run_item("dxBarButton75"));
     QCOMPARE(prompts.messages(), QStringList{QStringLiteral("帮助文件没找到！")});
+  }
+
+  void settings_item_logs_and_opens_the_settings_window() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    czy_name = QStringLiteral("系统管理员");
+    Tmainform main;
+    shell::apply_rights(shell::all_rights());
+    test::ModalScript script;
+    script.on("Txtpz", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    QVERIFY(main.run_item("dxBarButton104"));
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(set.db().scalar("select czy from sjlog where title=?", {"进入系统配置"}).toString(),
+             QStringLiteral("系统管理员"));
+    shell::apply_rights(rightsWithout({24}));
+    QVERIFY(!main.may_run("dxBarButton104"));
+    shell::set_current_rights({});
   }
 
   void each_right_switches_exactly_its_items_data() {
