@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <QDateTime>
-#include <QTextStream>
 #include <QSqlDriver>
 
 #include "bench/support.h"
@@ -90,10 +89,7 @@ void pgRun(PGconn* c, bool& prepared) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (!test::engine_available()) {
-    QTextStream(stdout) << "skipped: no PostgreSQL server (TALLYRA_TEST_PG)\n";
-    return 0;
-  }
+  if (!bench::engine_ready()) return 0;
   test::AccountSet set;
   if (!set.ok()) return 1;
   db::run_script(set.db(), "create table b_rows (id integer not null primary key, name varchar(20), qty FLOAT, rq DATETIME);");

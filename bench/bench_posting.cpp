@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QHash>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -314,10 +313,7 @@ void setup(db::Connection& c, const std::vector<Line>& lines) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (!test::engine_available()) {
-    QTextStream(stdout) << "skipped: no PostgreSQL server (TALLYRA_TEST_PG)\n";
-    return 0;
-  }
+  if (!bench::engine_ready()) return 0;
   test::AccountSet set;
   if (!set.ok()) return 1;
   const std::vector<Line> lines = document_lines();
@@ -344,13 +340,10 @@ int main(int argc, char** argv) {
   const double perLine = double(raw->statements) / (kDocuments * kLines);
 
   for (const bool one : {true, false}) {
-    // Rounds interleave the two so both meet the same disk and checkpoint state.
-    double layer = 1e300;
-    double rawMs = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-      layer = std::min(layer, bench::best_ms(1, [&] { layer_run(lines, total, one); }));
-      rawMs = std::min(rawMs, bench::best_ms(1, [&] { raw_run(*raw, lines, total, one, sqlite); }));
-    }
+    double layer = 0;
+    double rawMs = 0;
+    bench::compare(kRounds, [&] { layer_run(lines, total, one); },
+                   [&] { raw_run(*raw, lines, total, one, sqlite); }, layer, rawMs);
     bench::report(QString("%1 documents of %2 lines, %3").arg(kDocuments).arg(kLines)
                       .arg(one ? "statements" : "one save each"),
                   layer, rawMs,

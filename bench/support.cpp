@@ -14,6 +14,12 @@
 
 namespace bench {
 
+bool engine_ready() {
+  if (test::engine_available()) return true;
+  QTextStream(stdout) << "skipped: no PostgreSQL server (TALLYRA_TEST_PG)\n";
+  return false;
+}
+
 double best_ms(int rounds, const std::function<void()>& fn) {
   double best = 1e300;
   for (int i = 0; i < rounds; ++i) {

@@ -9,10 +9,13 @@ struct pg_conn;
 
 namespace bench {
 
+// False (after saying so) when the engine under test has no server here.
+bool engine_ready();
+
 // Best of `rounds` runs of fn, in milliseconds.
 double best_ms(int rounds, const std::function<void()>& fn);
-// Runs the two alternately, `rounds` times each, so both see the same machine
-// load; gives the best time of each.
+// Runs the two alternately, `rounds` times each, so both meet the same machine
+// load and disk state; gives the best time of each.
 void compare(int rounds, const std::function<void()>& layer, const std::function<void()>& raw,
              double& layerMs, double& rawMs);
 void report(const QString& what, double layerMs, double rawMs, const QString& extra = {});
