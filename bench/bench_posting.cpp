@@ -16,9 +16,9 @@
 #include "bench/support.h"
 #include "platform/text/numfmt.h"
 #include "schema/schema.h"
-#include "shell/balances.h"
+#include "shell/engine/balances.h"
 #include "shell/dm1.h"
-#include "shell/posting.h"
+#include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 

@@ -15,11 +15,11 @@
 #include "shell/login/wizard.h"
 #include "shell/operators/tczyxx.h"
 #include "shell/operators/tmmxg.h"
-#include "shell/oplog.h"
+#include "shell/engine/oplog.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
-#include "shell/txtpz.h"
+#include "shell/admin/txtpz.h"
 
 Tmainform* mainform = nullptr;
 

@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "shell/boxes.h"
-#include "shell/documents.h"
+#include "shell/engine/documents.h"
 #include "shell/shared_state.h"
 
 namespace {

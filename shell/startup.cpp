@@ -9,7 +9,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
-#include "shell/txtpz.h"
+#include "shell/admin/txtpz.h"
 
 namespace shell {
 

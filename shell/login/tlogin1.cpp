@@ -16,7 +16,7 @@
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/rights.h"
-#include "shell/settings.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 
 Tlogin1::Tlogin1(QWidget* parent) : QDialog(parent) {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "shell/balances.h"
+#include "shell/engine/balances.h"
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"

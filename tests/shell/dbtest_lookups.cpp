@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "shell/dm1.h"
-#include "shell/lookups.h"
+#include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 

@@ -11,7 +11,7 @@
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
-#include "shell/documents.h"
+#include "shell/engine/documents.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 

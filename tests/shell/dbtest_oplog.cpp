@@ -5,7 +5,7 @@
 
 #include "platform/db/values.h"
 #include "shell/dm1.h"
-#include "shell/oplog.h"
+#include "shell/engine/oplog.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 

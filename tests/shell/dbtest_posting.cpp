@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "shell/posting.h"
+#include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"

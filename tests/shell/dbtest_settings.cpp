@@ -15,9 +15,9 @@
 #include "shell/mainform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
-#include "shell/settings.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
-#include "shell/txtpz.h"
+#include "shell/admin/txtpz.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "platform/text/numfmt.h"
-#include "shell/posting.h"
+#include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"

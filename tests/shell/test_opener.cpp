@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "shell/documents.h"
+#include "shell/engine/documents.h"
 #include "shell/opener.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"

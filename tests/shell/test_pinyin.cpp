@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/text/gbk.h"
-#include "shell/pinyin.h"
+#include "shell/engine/pinyin.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-// Generates shell/pinyin_tables.inc, the built-in tables of get_pinyin, from
+// Generates shell/engine/pinyin_tables.inc, the built-in tables of get_pinyin, from
 // ICU's Han-Latin and Greek-Latin transforms and glibc's GBK decoder.
 // It is run by hand, never by the build (the program itself does not need ICU):
 //
 //   cd <repository root>      # needs libicu-dev
 //   g++ -std=c++20 -O2 tools/pinyin/gen_pinyin_tables.cpp -o /tmp/gen_pinyin_tables $(pkg-config --cflags --libs icu-i18n icu-uc)
-//   /tmp/gen_pinyin_tables > shell/pinyin_tables.inc
+//   /tmp/gen_pinyin_tables > shell/engine/pinyin_tables.inc
 //
 // Statistics, including the syllables left out, go to stderr.
 //

@@ -1,4 +1,4 @@
-#include "shell/pinyin.h"
+#include "shell/engine/pinyin.h"
 
 #include <iterator>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-#include "shell/pinyin_tables.inc"
+#include "shell/engine/pinyin_tables.inc"
 
 constexpr int kLeadFirst = 0x81, kLeadLast = 0xFE;
 constexpr int kTrailFirst = 0x40, kTrailLast = 0xFE;

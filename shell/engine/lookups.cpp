@@ -1,4 +1,4 @@
-#include "shell/lookups.h"
+#include "shell/engine/lookups.h"
 
 #include <array>
 

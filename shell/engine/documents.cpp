@@ -1,4 +1,4 @@
-#include "shell/documents.h"
+#include "shell/engine/documents.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"

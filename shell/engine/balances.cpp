@@ -1,12 +1,12 @@
-#include "shell/balances.h"
+#include "shell/engine/balances.h"
 
 #include <QStringList>
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
-#include "shell/lookups.h"
-#include "shell/posting.h"
+#include "shell/engine/lookups.h"
+#include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 
 namespace {

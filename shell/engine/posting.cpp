@@ -1,4 +1,4 @@
-#include "shell/posting.h"
+#include "shell/engine/posting.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
-#include "shell/lookups.h"
+#include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
 
 namespace {

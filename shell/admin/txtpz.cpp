@@ -1,4 +1,4 @@
-#include "shell/txtpz.h"
+#include "shell/admin/txtpz.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
-#include "shell/settings.h"
+#include "shell/engine/settings.h"
 
 namespace {
 

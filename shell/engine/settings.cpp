@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "shell/engine/settings.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"

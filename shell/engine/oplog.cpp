@@ -1,4 +1,4 @@
-#include "shell/oplog.h"
+#include "shell/engine/oplog.h"
 
 #include <QDateTime>
 
