@@ -32,8 +32,8 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000};
-constexpr int kCallsPerRound = 40;
-constexpr int kRounds = 5;
+constexpr int kCallsPerRound = 20;
+constexpr int kRounds = 12;
 constexpr double kGrowthLimit = 2.0;
 constexpr double kSqliteLimitMs = 1.0;
 
@@ -117,8 +117,10 @@ void fill_set(int n) {
   fill(n, "prindxcg", "id,rq,djbh,djlx", QString("i, %1, 'C' || i, 7").arg(day_expr("20")));
   fill(n, "sjlog", "id,czy,title,rq", "i, '系统管理员', '打开窗口' || i, '2009-01-01 10:00:00'");
   t.commit();
-  // What autovacuum would have done by the time the books held this much.
-  if (pg()) c.execDirect("ANALYZE");
+  // What autovacuum does by the time the books hold this much: statistics,
+  // and (for tables that only grow) the visibility map that lets an index be
+  // read without visiting the table.
+  if (pg()) c.execDirect("VACUUM ANALYZE");
 }
 
 struct Call {
