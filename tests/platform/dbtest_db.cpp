@@ -170,6 +170,16 @@ class DbTest : public QObject {
     QCOMPARE(c().scalar(key).toString(), c().scalar("select " + db::ascii_lower(c().engine(), "cast(? as text)"), {stored}).toString());
   }
 
+  // An index declared on ASCII_LOWER(column) in a schema script is the one
+  // the case-blind compare is planned with.
+  void case_blind_index_serves_the_compare() {
+    const QString sql = "select id from t_val where " + c().ciEquals("name");
+    QVERIFY(!test::full_scan_in_plan(c(), sql, {"abc"}).isEmpty());
+    db::run_script(c(), "create index t_val_name_ci on t_val (ASCII_LOWER(name));");
+    const QString plan = test::full_scan_in_plan(c(), sql, {"abc"});
+    QVERIFY2(plan.isEmpty(), qPrintable(plan));
+  }
+
   void doubles_round_trip_exactly() {
     const QList<double> values = {0.1, 1.0 / 3.0, 123456789.123456, -5.5e-7, 1e15};
     int id = 0;
