@@ -89,6 +89,7 @@ Tpospz::Tpospz(QWidget* parent) : QDialog(parent), ds_(new db::Dataset(this)) {
     const CodeBox box = CodeBox(i);
     auto* e = new QLineEdit(options);
     e->setObjectName(column(box));
+    e->setMinimumWidth(220);  // partner names run to 30 characters
     e->installEventFilter(this);
     auto* b = new QToolButton(options);
     b->setObjectName(column(box) + QStringLiteral("Button"));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,19 +83,19 @@ Tpossetting::Tpossetting(QWidget* parent) : QDialog(parent) {
   RadioGroup1 = make_port_group(page, QStringLiteral("RadioGroup1"), QStringLiteral("钱箱端口"), &drawerPorts);
   RadioGroup2 = make_port_group(page, QStringLiteral("RadioGroup2"), QStringLiteral("客显屏端口"), &displayPorts);
 
-  auto* drawer = new QHBoxLayout;
-  drawer->addWidget(new QLabel(QStringLiteral("钱箱类型:"), page));
-  drawer->addWidget(ComboBox1, 1);
-  drawer->addWidget(BitBtn3);
-  auto* display = new QHBoxLayout;
-  display->addWidget(new QLabel(QStringLiteral("客显屏型号:"), page));
-  display->addWidget(ComboBox2, 1);
+  // The two model lists line up, each above its port group.
+  auto* drawer = new QGridLayout;
+  drawer->addWidget(new QLabel(QStringLiteral("钱箱类型:"), page), 0, 0);
+  drawer->addWidget(ComboBox1, 0, 1);
+  drawer->addWidget(BitBtn3, 0, 2);
+  drawer->addWidget(RadioGroup1, 1, 0, 1, 3);
+  drawer->addItem(new QSpacerItem(0, 8), 2, 0);
+  drawer->addWidget(new QLabel(QStringLiteral("客显屏型号:"), page), 3, 0);
+  drawer->addWidget(ComboBox2, 3, 1);
+  drawer->addWidget(RadioGroup2, 4, 0, 1, 3);
+  drawer->setColumnStretch(1, 1);
   auto* v = new QVBoxLayout(page);
   v->addLayout(drawer);
-  v->addWidget(RadioGroup1);
-  v->addSpacing(8);
-  v->addLayout(display);
-  v->addWidget(RadioGroup2);
   v->addStretch();
 
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), true);
