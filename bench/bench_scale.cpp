@@ -98,7 +98,7 @@ void fill_set(int n) {
   c.exec("insert into sptz (ckbm,spbm,sl) values (?,?,?)", {"WH", "B1", n + 10});
   fill(n, "sppctz", "ckbm,spbm,jj,ph,sl", "'WH', 'B1', 5, 'P' || i, 1");
   c.exec("insert into sppctz (ckbm,spbm,jj,ph,sl) values (?,?,?,?,?)", {"WH", "B1", 5.0, "PX", 10});
-  recount_warehouse_stock();
+  recount_warehouse_stock(account_db());
   c.exec("update spbm set kcsl=1, kcje=5, cbjj=5");
 
   // Partner ledgers and price history.

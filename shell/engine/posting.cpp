@@ -186,7 +186,7 @@ bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph
   return move_stock(Mode::Check, spbm, ckbm, ph, sl, cost, scrq);
 }
 
-void recount_warehouse_stock() {
-  account_db().exec(QStringLiteral(
+void recount_warehouse_stock(db::Connection& c) {
+  c.exec(QStringLiteral(
       "update ckbm set kczl=coalesce((select sum(a.sl) from sptz a where a.ckbm=ckbm.ckbm),0)"));
 }

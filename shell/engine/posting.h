@@ -19,6 +19,10 @@
 #include <QDate>
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 // Cost method of goods kept in batches (spbm.cbsf).
 inline const QString kCostByBatch = QStringLiteral("指定批次法");
 
@@ -34,8 +38,9 @@ bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph
 // Sets every warehouse's running total of stock (ckbm.kczl, which the capacity
 // test reads) to the sum of its sptz rows. The postings keep it as they go;
 // a step that rewrites sptz rows by other statements (clearing the account
-// set, opening stock) calls this in its transaction afterwards.
-void recount_warehouse_stock();
+// set, opening stock) calls this in its transaction afterwards. A backup
+// holds the totals with the rows, so a restore needs no recount.
+void recount_warehouse_stock(db::Connection& c);
 
 // A quantity, unit cost or signed amount as the postings store it: its decimal
 // text at 15 significant digits, read back.

@@ -247,7 +247,7 @@ class PostingTest : public QObject {
     save([] {
       account_db().exec("update sptz set sl=? where ckbm=? and spbm=?", {5, "WC", "C"});
       account_db().exec("delete from sptz where ckbm=? and spbm=?", {"W1", "A"});
-      recount_warehouse_stock();
+      recount_warehouse_stock(account_db());
       return true;
     });
     check("kczl WC 35");
