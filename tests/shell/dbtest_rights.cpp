@@ -399,7 +399,7 @@ class RightsTest : public QObject {
 
   // ------------------------------------------------------------ through the pages
 
-  void reminders_run_when_the_set_page_closes() {
+  void reminders_run_after_a_completed_login() {
     test::AccountSet set;
     QVERIFY(set.ok());
     shell::ScriptedPrompter prompts;
@@ -410,17 +410,19 @@ class RightsTest : public QObject {
     {
       Tlogin1 page;
       page.show();
-      page.BitBtn2Click();  // cancelled: the reminders run all the same
-      QCOMPARE(seen, QStringList{"sxbj"});
+      login_step = QStringLiteral("0");
+      page.BitBtn2Click();  // cancelled: no set was logged into
+      QVERIFY(seen.isEmpty());
     }
     // Windows that are not there are left out.
     sys_config.KG[16] = true;
     {
       Tlogin1 page;
       page.show();
+      login_step = QStringLiteral("1");  // as a completed login leaves it
       page.close();
     }
-    QCOMPARE(seen, (QStringList{"sxbj", "sxbj"}));
+    QCOMPARE(seen, QStringList{"sxbj"});
     clear_menu_registrations();
     shell::set_current_rights({});
   }
