@@ -81,6 +81,7 @@ class OperatorsTest : public QObject {
     shell::ScriptedPrompter prompts;
     Tczyxx list;
     list.show();
+    QString shown;  // the password field while typed
     test::ModalScript script;
     script.on("Tczyxx1", [&](QWidget* w) {
       auto* e = static_cast<Tczyxx1*>(w);
@@ -91,13 +92,14 @@ class OperatorsTest : public QObject {
       QVERIFY(!e->check_box(1)->isChecked());
       e->dxEdit1->setText(QStringLiteral("李四"));
       e->dxEdit2->setText(password);
-      QCOMPARE(e->dxEdit2->displayText(), QString(password.size(), QLatin1Char('*')));
+      shown = e->dxEdit2->displayText();
       e->check_box(1)->setChecked(true);
       e->check_box(33)->setChecked(true);
       e->BitBtn1->click();
     });
     list.BitBtn1->click();
     QVERIFY(script.done() && !script.failed());
+    QCOMPARE(shown, QString(password.size(), QLatin1Char('*')));
     QCOMPARE(open_mode, 1);
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(count(), 2);
