@@ -292,16 +292,19 @@ class MainformTest : public QObject {
   }
 
  private slots:
-  void init() {
-    reset_shared_state();
+  // One set for all cases: the log checks count the lines each case adds.
+  void initTestCase() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
+  }
+  void cleanupTestCase() { set.reset(); }
+  void init() {
+    reset_shared_state();
     czy_name = QStringLiteral("系统管理员");
   }
   void cleanup() {
     clear_menu_registrations();
     shell::set_current_rights({});
-    set.reset();
   }
 
   void every_item_opens_as_the_menu_says_data() {
