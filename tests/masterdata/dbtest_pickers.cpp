@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -249,6 +250,34 @@ class PickersTest : public QObject {
     para1 = QStringLiteral("王五");
     p->FormShow();
     QCOMPARE(p->current_code(), QStringLiteral("003"));
+  }
+
+  // Not a check: with TALLYRA_SHOTS naming a folder (scripts/shots_masterdata.sh
+  // runs it on a virtual display with a window manager) it shows the region
+  // list and the goods-category picker and photographs the screen.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("TALLYRA_SHOTS not set");
+    regions();
+    c().exec("insert into dqbm (dqbm, dqmc, bz, parent) select '010101', '浦东', '新区', id from dqbm where dqbm='0101'");
+    c().exec("update dqbm set parent=(select id from dqbm where dqbm='01') where dqbm='0101'");
+    categories("flbm");
+    auto shoot = [&](QWidget* w, const QString& name) {
+      w->show();
+      w->raise();
+      w->activateWindow();
+      QTest::qWait(1500);
+      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      w->hide();
+    };
+    auto* list = shell::window<Tdqbm>();
+    list->move(40, 40);
+    shoot(list, "region_list.png");
+    auto* picker = shell::window<Tflbmcx>();
+    para1 = "01";
+    picker->move(40, 40);
+    shoot(picker, "goods_category_picker.png");
+    para1.clear();
   }
 };
 
