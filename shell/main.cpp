@@ -2,6 +2,7 @@
 #include <QScreen>
 
 #include "masterdata/register.h"
+#include "sales/register.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Tmainform* main = shell::start_up();
   masterdata::register_windows();
+  sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();
