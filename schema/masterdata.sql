@@ -95,6 +95,8 @@ create table wldwbm (
 );
 create index wldwbm_dwbm_ci on wldwbm (ASCII_LOWER(dwbm));
 create index wldwbm_dwmc_ci on wldwbm (ASCII_LOWER(dwmc));
+create index wldwbm_dq on wldwbm (dq);
+create index wldwbm_fl on wldwbm (fl);
 
 -- Warehouses; kcsx null means no capacity limit. kczl is the quantity of all
 -- goods in the warehouse, the sum of its sptz rows, kept by whatever writes
@@ -110,6 +112,7 @@ create table ckbm (
 );
 create index ckbm_ckbm_ci on ckbm (ASCII_LOWER(ckbm));
 create index ckbm_ckmc_ci on ckbm (ASCII_LOWER(ckmc));
+create index ckbm_fl on ckbm (fl);
 
 -- Cash and bank accounts.
 create table xjyhbm (
@@ -225,3 +228,18 @@ create table ckflbm (
 );
 create index ckflbm_flbm_ci on ckflbm (ASCII_LOWER(flbm));
 create index ckflbm_flmc_ci on ckflbm (ASCII_LOWER(flmc));
+
+-- Names offered by the goods record: units of measure, auxiliary units and
+-- storage locations. bm is the position in the list, 1 for the first.
+create table jbdwbm (
+  bm integer not null,
+  mc varchar(20)
+);
+create table JBFZDW (
+  bm integer not null,
+  mc varchar(20)
+);
+create table jbkuwei (
+  bm integer not null,
+  mc varchar(20)
+);
