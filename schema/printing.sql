@@ -4,6 +4,6 @@ create table report (
   id integer not null,
   form varchar(50) not null,
   reportname varchar(50),
-  report blob
+  report BLOB
 );
 create unique index report_form_id on report (form, id);
