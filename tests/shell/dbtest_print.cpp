@@ -15,7 +15,9 @@
 #include "platform/db/values.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "shell/admin/maintenance_windows.h"
 #include "shell/app_paths.h"
+#include "shell/engine/oplog.h"
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/print/print.h"
@@ -301,6 +303,25 @@ class PrintTest : public QObject {
       QVERIFY2(page.contains(QString::fromUtf8(s)), s);
     QVERIFY(!page.contains("行2"));  // a blank line of a sales bill
     QVERIFY(!page.contains("spbm"));  // not a shown column
+  }
+
+  // The operation log prints its lines with the list's headings.
+  void the_log_viewer_prints_its_lines() {
+    QVERIFY(write_log(QStringLiteral("进入销售单")));
+    Tsjlog log;
+    log.show();
+    test::ModalScript script;
+    QString page;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* w) {
+      page = static_cast<report::Preview*>(w)->document().pageText(0);
+      static_cast<report::Preview*>(w)->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    log.Button3->click();
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(print_key, QStringLiteral("sjlog"));
+    for (const char* s : {"内容", "操作员", "时间", "进入销售单"}) QVERIFY2(page.contains(QString::fromUtf8(s)), s);
   }
 
   void reachable_by_class_name() {
