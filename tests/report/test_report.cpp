@@ -2,8 +2,6 @@
 // which page, and what a PDF really holds.
 #include <QApplication>
 #include <QDateTime>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -12,6 +10,7 @@
 #include "platform/report/expression.h"
 #include "platform/report/preview.h"
 #include "platform/report/template.h"
+#include "tests/support/fixture.h"
 
 using namespace report;
 
@@ -24,15 +23,6 @@ QByteArray wrap(const QString& bands, const QString& extra = {}) {
   return q("{'format': 'tallyra-report', 'version': 1 %1, 'bands': [%2]}").arg(extra, bands).toUtf8();
 }
 
-// Text of a PDF through pdftotext; empty when the tool is missing.
-QString pdfText(const QString& file) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty()) return {};
-  QProcess p;
-  p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TableSource goods(int n) {
   TableSource rows({QStringLiteral("spbm"), QStringLiteral("spmc"), QStringLiteral("sl"), QStringLiteral("je"),
@@ -184,7 +174,7 @@ class ReportTest : public QObject {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("long.pdf"));
     QVERIFY(write_pdf(d, file));
-    const QString text = pdfText(file);
+    const QString text = test::pdf_text(file);
     if (text.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), d.pageCount());

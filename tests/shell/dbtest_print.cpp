@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -33,14 +31,6 @@ const QString kBadTemplate = QStringLiteral("模板文件格式不对！   ");
 const QByteArray kDesigned = R"({"format": "tallyra-report", "version": 1, "bands": [
   {"kind": "detail", "height": 6, "items": [{"type": "text", "w": 60, "h": 6, "text": "[spbm] [spmc]"}]}]})";
 
-QString pdfText(const QString& file) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty()) return {};
-  QProcess p;
-  p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace
 
@@ -272,7 +262,7 @@ class PrintTest : public QObject {
     shell::print_rows(ds, "xsd", {{"单位名称", "客户甲"}, {"单据编号", "XS-2026-12-13-1"}}, "4");
     QVERIFY(script.done() && !script.failed());
     QVERIFY(QFileInfo(file).size() > 0);
-    const QString text = pdfText(file);
+    const QString text = test::pdf_text(file);
     if (text.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     for (const QString& s : {QStringLiteral("东方商贸有限公司"), QStringLiteral("客户甲"), QStringLiteral("XS-2026-12-13-1"),
                              QStringLiteral("SP001"), QStringLiteral("SP002"), QStringLiteral("SP003"), names[0],

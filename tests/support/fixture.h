@@ -76,6 +76,10 @@ class ModalScript : public QObject {
   bool failed_ = false;
 };
 
+// The text of a PDF file through pdftotext (pages end in form feeds); empty
+// when the tool is not installed.
+QString pdf_text(const QString& file);
+
 // Main of a test executable: runs the object, mapping "all skipped" to the
 // skip code that CTest reports as skipped.
 int run_tests(QObject* tests, int argc, char** argv);
