@@ -13,12 +13,13 @@ create table prindxdd (
   yzxbz BIT not null default 0,
   zy varchar(60),
   je FLOAT,
-  zdr varchar(10),
+  zdr varchar(20),
   djlx smallint,
   ckbm varchar(10)
 );
 create index prindxdd_kind_date on prindxdd (djlx, rq);
 create index prindxdd_djbh on prindxdd (djbh);
+create index prindxdd_jsr on prindxdd (jsr);
 
 -- Retail bills put aside at the counter, per operator (zdr).
 create table prindxcg (
@@ -31,7 +32,7 @@ create table prindxcg (
   jsr varchar(10),
   bmbm varchar(10),
   je FLOAT,
-  zdr varchar(10),
+  zdr varchar(20),
   hcbz BIT not null default 0,
   hcd BIT not null default 0,
   djgs varchar(6),
@@ -42,3 +43,6 @@ create table prindxcg (
   kh varchar(20)
 );
 create index prindxcg_zdr on prindxcg (zdr);
+create index prindxcg_jsr on prindxcg (jsr);
+create index prindxcg_bmbm on prindxcg (bmbm);
+create index prindxcg_xjyhbm on prindxcg (xjyhbm);

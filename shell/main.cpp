@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "masterdata/register.h"
+#include "platform/ui/translations.h"
 #include "sales/register.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -8,7 +10,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::install_qt_translations();
   Tmainform* main = shell::start_up();
+  masterdata::register_windows();
   sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
