@@ -6,6 +6,7 @@
 #include "shell/dm1.h"
 #include "shell/login/wizard.h"
 #include "shell/mainform.h"
+#include "shell/print/print.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
@@ -22,6 +23,7 @@ Tmainform* start_up() {
   if (!Tmainform::has_login_driver()) Tmainform::set_login_driver(&run_login_wizard);
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
+  register_print_windows();
 
   // Windows made before the splash, in this order.
   window<Tjdt>();

@@ -20,6 +20,7 @@
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
+#include "shell/print/print.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
@@ -235,7 +236,7 @@ void Tsjlog::Button2Click() {
 }
 
 void Tsjlog::Button3Click() {
-  // PRINT-WIRING: hand ADOQuery1 to the print dialog with key "sjlog".
+  shell::print_rows(ADOQuery1, QStringLiteral("sjlog"), {}, QStringLiteral("-100"), {.view = dxDBGrid1});
 }
 
 // ------------------------------------------------------------ Tsjlog1

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
 
@@ -181,6 +183,15 @@ int run_tests(QObject* tests, int argc, char** argv) {
     return 77;
   }
   return QTest::qExec(tests, argc, argv);
+}
+
+QString pdf_text(const QString& file) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return {};
+  QProcess p;
+  p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace test

@@ -82,6 +82,10 @@ class ModalScript : public QObject {
 // says whether an index can serve, not which is cheaper on a few test rows.
 QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantList& values = {});
 
+// The text of a PDF file through pdftotext (pages end in form feeds); empty
+// when the tool is not installed.
+QString pdf_text(const QString& file);
+
 // Main of a test executable: runs the object, mapping "all skipped" to the
 // skip code that CTest reports as skipped.
 int run_tests(QObject* tests, int argc, char** argv);

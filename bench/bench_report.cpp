@@ -1,0 +1,34 @@
+// Rendering a long report: 10,000 detail rows laid out by the system template
+// and written to a PDF, the time given per 1,000 rows (goal: under 0.2 s).
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "bench/support.h"
+#include "platform/report/engine.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  constexpr int kRows = 10000;
+  report::TableSource rows({"hh", "spbm", "spmc", "spgg", "jbdw", "sl", "dj", "je"});
+  for (int i = 1; i <= kRows; ++i)
+    rows.addRow({i, QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("商品名称%1号").arg(i),
+                 QStringLiteral("规格%1").arg(i % 37), QStringLiteral("个"), double(i % 50 + 1), 3.25 + i % 7,
+                 (i % 50 + 1) * (3.25 + i % 7)});
+  const report::Variables vars{{"本单位名称", "东方商贸有限公司"}, {"单位名称", "客户甲"}, {"单据编号", "XS-1"}};
+  QTemporaryDir dir;
+  const QString file = dir.filePath("bench.pdf");
+  int pages = 0;
+  double layoutMs = bench::best_ms(3, [&] {
+    const report::Document d = report::build(report::automatic_template({}), rows, vars);
+    pages = d.pageCount();
+  });
+  double totalMs = bench::best_ms(3, [&] {
+    const report::Document d = report::build(report::automatic_template({}), rows, vars);
+    report::write_pdf(d, file);
+  });
+  std::printf("report: %d rows, %d pages; layout %.1f ms, layout + PDF %.1f ms: %.3f s per 1,000 rows (goal < 0.2 s)\n",
+              kRows, pages, layoutMs, totalMs, totalMs / 1000.0 / (kRows / 1000.0));
+  return 0;
+}

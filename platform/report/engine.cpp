@@ -1,0 +1,482 @@
+#include "platform/report/engine.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "platform/report/expression.h"
+#include "platform/text/numfmt.h"
+
+namespace report {
+namespace {
+
+bool isNumberMask(const QString& f) {
+  if (f.isEmpty()) return false;
+  for (QChar c : f)
+    if (c != QLatin1Char('0') && c != QLatin1Char('#') && c != QLatin1Char(',') && c != QLatin1Char('.')) return false;
+  return true;
+}
+
+QDateTime stampOf(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
+  if (s.size() < 10 || !re.match(s).hasMatch()) return {};
+  if (s.size() == 10) return QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+  return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString dateText(const QDateTime& dt, const QString& format) {
+  if (!format.isEmpty()) return dt.toString(format);
+  return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                  : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+double toNumber(const QVariant& v) {
+  if (v.isNull()) return 0;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : 0;
+}
+
+// Lays the bands out page by page.
+class Layout {
+ public:
+  Layout(const Template& t, const RowSource& rows, const Variables& vars, Document& doc)
+      : t_(t), rows_(rows), doc_(doc) {
+    for (const Variable& v : vars) vars_.insert(v.name, v.value);
+    now_ = QDateTime::currentDateTime();
+    for (const Band& b : t.bands) {
+      if (b.kind == BandKind::GroupHeader && !groups_.contains(b.group)) groups_ << b.group;
+      for (const Item& it : b.items) {
+        if (it.kind != ItemKind::Text) continue;
+        QVector<Segment> segs = Expression::compile(it.text);
+        for (const Segment& s : segs) {
+          if (s.kind == Segment::Sum && !sumFields_.contains(s.text)) sumFields_ << s.text;
+          if (s.kind == Segment::Name && !vars_.contains(s.text)) fieldOf_.insert(s.text, rows.columnIndex(s.text));
+        }
+        compiled_.insert(&it, segs);
+      }
+    }
+    for (const QString& f : sumFields_) sumColumns_ << rows.columnIndex(f);
+    for (const QString& g : groups_) groupColumns_ << rows.columnIndex(g);
+    const int levels = static_cast<int>(groups_.size());
+    groupSums_.assign(levels, QVector<double>(sumFields_.size(), 0));
+    groupCounts_.assign(levels, 0);
+    pageSums_.fill(0, sumFields_.size());
+    totalSums_.fill(0, sumFields_.size());
+  }
+
+  void run() {
+    const Page& p = t_.page;
+    bottom_ = p.paperHeight() - p.bottom - height(BandKind::PageFooter);
+    newPage(true);
+    emitAll(BandKind::Title);
+    const int n = rows_.rowCount();
+    const bool hasDetail = has(BandKind::Detail) || has(BandKind::GroupHeader);
+    if (hasDetail) {
+      inData_ = true;
+      emitAll(BandKind::ColumnHeader);
+      QVector<QVariant> keys(groups_.size());
+      for (int r = 0; r < n; ++r) {
+        row_ = r;
+        // The outermost group whose key changed: close the inner ones first.
+        int changed = static_cast<int>(groups_.size());
+        for (int g = 0; g < groups_.size(); ++g) {
+          const QVariant k = groupColumns_[g] >= 0 ? rows_.value(r, groupColumns_[g]) : QVariant();
+          if (r == 0 || k != keys[g]) {
+            changed = g;
+            break;
+          }
+        }
+        if (r > 0) {
+          row_ = r - 1;
+          for (int g = static_cast<int>(groups_.size()) - 1; g >= changed; --g) closeGroup(g);
+          row_ = r;
+        }
+        for (int g = changed; g < groups_.size(); ++g) {
+          keys[g] = groupColumns_[g] >= 0 ? rows_.value(r, groupColumns_[g]) : QVariant();
+          groupLevel_ = g;
+          emitGroupBands(BandKind::GroupHeader, g);
+        }
+        addRowToSums(r);
+        ++line_;
+        emitAll(BandKind::Detail);
+      }
+      if (n > 0) {
+        row_ = n - 1;
+        for (int g = static_cast<int>(groups_.size()) - 1; g >= 0; --g) closeGroup(g);
+      }
+      inData_ = false;
+    }
+    row_ = n > 0 ? n - 1 : -1;
+    emitAll(BandKind::Summary);
+    finishPage();
+    // The page count is known now.
+    doc_.page = p;
+  }
+
+ private:
+  bool has(BandKind k) const {
+    for (const Band& b : t_.bands)
+      if (b.kind == k) return true;
+    return false;
+  }
+  double height(BandKind k) const {
+    double h = 0;
+    for (const Band& b : t_.bands)
+      if (b.kind == k) h += b.height;
+    return h;
+  }
+
+  void addRowToSums(int r) {
+    for (int i = 0; i < sumColumns_.size(); ++i) {
+      const double v = sumColumns_[i] >= 0 ? toNumber(rows_.value(r, sumColumns_[i])) : 0;
+      pageSums_[i] += v;
+      totalSums_[i] += v;
+      for (auto& g : groupSums_) g[i] += v;
+    }
+    ++pageCount_;
+    ++totalCount_;
+    for (int& c : groupCounts_) ++c;
+  }
+
+  void closeGroup(int g) {
+    groupLevel_ = g;
+    emitGroupBands(BandKind::GroupFooter, g);
+    groupSums_[g].fill(0);
+    groupCounts_[g] = 0;
+  }
+
+  void emitGroupBands(BandKind k, int level) {
+    for (const Band& b : t_.bands)
+      if (b.kind == k && b.group == groups_[level]) emitBand(b);
+  }
+
+  void emitAll(BandKind k) {
+    for (const Band& b : t_.bands)
+      if (b.kind == k) emitBand(b);
+  }
+
+  void emitBand(const Band& b) {
+    if (y_ + b.height > bottom_ + 1e-6 && !pageFresh_) {
+      finishPage();
+      newPage(false);
+    }
+    place(b, y_);
+    y_ += b.height;
+    pageFresh_ = false;
+  }
+
+  void newPage(bool first) {
+    doc_.pages.push_back({});
+    y_ = t_.page.top;
+    pageSums_.fill(0);
+    pageCount_ = 0;
+    scope_ = BandKind::PageHeader;
+    for (const Band& b : t_.bands)
+      if (b.kind == BandKind::PageHeader && (b.onFirstPage || !first)) {
+        place(b, y_);
+        y_ += b.height;
+      }
+    if (!first && inData_)
+      for (const Band& b : t_.bands)
+        if (b.kind == BandKind::ColumnHeader) {
+          place(b, y_);
+          y_ += b.height;
+        }
+    pageFresh_ = true;
+  }
+
+  void finishPage() {
+    double y = t_.page.paperHeight() - t_.page.bottom - height(BandKind::PageFooter);
+    for (const Band& b : t_.bands)
+      if (b.kind == BandKind::PageFooter) {
+        place(b, y);
+        y += b.height;
+      }
+  }
+
+  QString valueText(const Segment& s, const Band& b, const QString& format) {
+    switch (s.kind) {
+      case Segment::Literal: return s.text;
+      case Segment::Name: {
+        auto v = vars_.constFind(s.text);
+        if (v != vars_.constEnd()) return format.isEmpty() ? *v : format_value(*v, format);
+        const int col = fieldOf_.value(s.text, -1);
+        if (col < 0 || row_ < 0) return {};
+        return format_value(rows_.value(row_, col), format);
+      }
+      case Segment::Sum: {
+        const int i = static_cast<int>(sumFields_.indexOf(s.text));
+        double v = totalSums_[i];
+        if (b.kind == BandKind::GroupFooter || b.kind == BandKind::GroupHeader) v = groupSums_[groupLevel_][i];
+        else if (b.kind == BandKind::PageFooter) v = pageSums_[i];
+        return format_value(v, format);
+      }
+      case Segment::Count: {
+        int c = totalCount_;
+        if (b.kind == BandKind::GroupFooter || b.kind == BandKind::GroupHeader) c = groupCounts_[groupLevel_];
+        else if (b.kind == BandKind::PageFooter) c = pageCount_;
+        return QString::number(c);
+      }
+      case Segment::Line: return QString::number(line_);
+      case Segment::Page: return QString::number(doc_.pages.size());
+      case Segment::Pages: return {};
+      case Segment::Date: return now_.toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+      case Segment::Time: return now_.toString(format.isEmpty() ? QStringLiteral("hh:mm:ss") : format);
+    }
+    return {};
+  }
+
+  void place(const Band& b, double top) {
+    QVector<Op>& page = doc_.pages.last();
+    const double left = t_.page.left;
+    for (const Item& it : b.items) {
+      Op op;
+      op.kind = it.kind;
+      op.item = &it;
+      op.rect = QRectF(left + it.x, top + it.y, it.w, it.h);
+      if (it.kind == ItemKind::Text) {
+        const QVector<Segment>& segs = compiled_[&it];
+        QString cur;
+        for (const Segment& s : segs) {
+          if (s.kind == Segment::Pages) {
+            op.parts << cur;
+            cur.clear();
+          } else {
+            cur += valueText(s, b, it.format);
+          }
+        }
+        op.parts << cur;
+      }
+      page.push_back(std::move(op));
+    }
+  }
+
+  const Template& t_;
+  const RowSource& rows_;
+  Document& doc_;
+  QHash<QString, QString> vars_;
+  QHash<QString, int> fieldOf_;
+  QHash<const Item*, QVector<Segment>> compiled_;
+  QStringList sumFields_;
+  QVector<int> sumColumns_;
+  QStringList groups_;
+  QVector<int> groupColumns_;
+  std::vector<QVector<double>> groupSums_;
+  std::vector<int> groupCounts_;
+  QVector<double> pageSums_, totalSums_;
+  int pageCount_ = 0, totalCount_ = 0, line_ = 0, row_ = 0, groupLevel_ = 0;
+  double y_ = 0, bottom_ = 0;
+  bool pageFresh_ = false, inData_ = false;
+  BandKind scope_ = BandKind::Title;
+  QDateTime now_;
+};
+
+QFont fontOf(const Font& f) {
+  QFont q;
+  // WenQuanYi first: the Noto CJK faces share one glyph between common
+  // characters (方, 一, 日) and their Kangxi radicals, so text copied out of a
+  // PDF (or searched in it) would come back as the radicals.
+  QStringList faces{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC")};
+  if (!f.family.isEmpty()) faces.prepend(f.family);
+  q.setFamilies(faces);
+  // Painted in tenths of a millimetre: 1 pt = 25.4 / 72 mm.
+  q.setPixelSize(qMax(1, qRound(f.size * 254.0 / 72.0)));
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  return q;
+}
+
+struct FontCache {
+  QFont font;
+  QFontMetricsF metrics;
+};
+
+QRectF tenths(const QRectF& r) { return QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10); }
+
+}  // namespace
+
+QString Document::text(const Op& op) const {
+  if (op.parts.size() == 1) return op.parts.first();
+  return op.parts.join(QString::number(pageCount()));
+}
+
+QString Document::pageText(int page) const {
+  QStringList out;
+  for (const Op& op : pages.value(page))
+    if (op.kind == ItemKind::Text) out << text(op);
+  return out.join(QLatin1Char('\n'));
+}
+
+QString format_value(const QVariant& v, const QString& format) {
+  if (v.isNull() || !v.isValid()) return {};
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return isNumberMask(format) ? text::format_mask(v.toDouble(), format) : text::plain_number(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+      return isNumberMask(format) ? text::format_mask(v.toDouble(), format) : v.toString();
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDateTime: return dateText(v.toDateTime(), format);
+    case QMetaType::QDate: return dateText(QDateTime(v.toDate(), QTime(0, 0)), format);
+    default: break;
+  }
+  const QString s = v.toString();
+  if (isNumberMask(format)) {
+    bool ok = false;
+    const double d = s.trimmed().toDouble(&ok);
+    return ok ? text::format_mask(d, format) : s;
+  }
+  const QDateTime dt = stampOf(s);
+  if (dt.isValid()) return dateText(dt, format);
+  return s;
+}
+
+Document build(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
+  Document doc;
+  auto tpl = std::make_shared<Template>(
+      t.automatic ? default_template(rows, vars, columns, t.page, t.name) : t);
+  doc.source = tpl;
+  doc.page = tpl->page;
+  Layout(*tpl, rows, vars, doc).run();
+  return doc;
+}
+
+void paint_page(QPainter& p, const Document& d, int page, double pxPerMm) {
+  if (page < 0 || page >= d.pageCount()) return;
+  p.save();
+  p.scale(pxPerMm / 10, pxPerMm / 10);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setBrush(Qt::NoBrush);
+  QHash<const Item*, FontCache> fonts;
+  QPen pen(Qt::black);
+  pen.setCapStyle(Qt::FlatCap);
+  double penWidth = -1;
+  const QFont* current = nullptr;
+  for (const Op& op : d.pages[page]) {
+    const Item& it = *op.item;
+    if (it.lineWidth != penWidth) {
+      penWidth = it.lineWidth;
+      pen.setWidthF(penWidth * 10);
+      p.setPen(pen);
+    }
+    const QRectF r = tenths(op.rect);
+    switch (op.kind) {
+      case ItemKind::Line: p.drawLine(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height())); break;
+      case ItemKind::Box: p.drawRect(r); break;
+      case ItemKind::Text: {
+        const QString s = d.text(op);
+        if (!s.isEmpty()) {
+          auto f = fonts.find(&it);
+          if (f == fonts.end()) {
+            const QFont font = fontOf(it.font);
+            f = fonts.insert(&it, FontCache{font, QFontMetricsF(font)});
+          }
+          if (current != &f->font) {
+            p.setFont(f->font);
+            current = &f->font;
+          }
+          // A little air between the frame and the text.
+          const QRectF inner = it.frame ? r.adjusted(8, 0, -8, 0) : r;
+          if (it.wrap) {
+            int flags = it.halign == 1 ? Qt::AlignHCenter : it.halign == 2 ? Qt::AlignRight : Qt::AlignLeft;
+            flags |= it.valign == 0 ? Qt::AlignTop : it.valign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+            p.drawText(inner, flags | Qt::TextWrapAnywhere, s);
+          } else {
+            // One line placed by hand: much cheaper than a text layout per cell.
+            const QFontMetricsF& fm = f->metrics;
+            const double w = fm.horizontalAdvance(s);
+            const double h = fm.ascent() + fm.descent();
+            double x = inner.left();
+            if (it.halign == 1) x = inner.left() + (inner.width() - w) / 2;
+            else if (it.halign == 2) x = inner.right() - w;
+            double y = inner.top() + fm.ascent();
+            if (it.valign == 1) y = inner.top() + (inner.height() - h) / 2 + fm.ascent();
+            else if (it.valign == 2) y = inner.bottom() - fm.descent();
+            const bool overflows = w > inner.width() + 0.5 || h > inner.height() + 0.5;
+            if (overflows) {
+              // Too long for its cell: cut at the cell, keeping the start in view.
+              if (w > inner.width()) x = inner.left();
+              p.save();
+              p.setClipRect(r, Qt::IntersectClip);
+              p.drawText(QPointF(x, y), s);
+              p.restore();
+            } else {
+              p.drawText(QPointF(x, y), s);
+            }
+          }
+        }
+        if (it.frame == FrameAll) {
+          p.drawRect(r);
+        } else if (it.frame) {
+          if (it.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+          if (it.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
+          if (it.frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+          if (it.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+        break;
+      }
+    }
+  }
+  p.restore();
+}
+
+namespace {
+
+QPageLayout layoutOf(const Page& page) {
+  const QPageSize size(QSizeF(page.paperWidth(), page.paperHeight()), QPageSize::Millimeter, QString(),
+                       QPageSize::ExactMatch);
+  return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+bool write_pdf(const Document& d, const QString& file, QString* error) {
+  QPdfWriter w(file);
+  w.setResolution(600);
+  w.setPageLayout(layoutOf(d.page));
+  w.setCreator(QStringLiteral("Tallyra"));
+  QPainter p;
+  if (!p.begin(&w)) {
+    if (error) *error = QStringLiteral("cannot write %1").arg(file);
+    return false;
+  }
+  const double pxPerMm = w.resolution() / 25.4;
+  for (int i = 0; i < d.pageCount(); ++i) {
+    if (i > 0) w.newPage();
+    paint_page(p, d, i, pxPerMm);
+  }
+  return p.end();
+}
+
+void print(const Document& d, QPrinter& printer) {
+  printer.setFullPage(true);
+  // The report's own paper, unless the user chose another in the dialog.
+  if (printer.outputFormat() == QPrinter::PdfFormat) printer.setPageLayout(layoutOf(d.page));
+  int from = 0, to = d.pageCount() - 1;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    from = printer.fromPage() - 1;
+    to = qMin(to, printer.toPage() - 1);
+  }
+  QPainter p;
+  if (!p.begin(&printer)) return;
+  const double pxPerMm = printer.resolution() / 25.4;
+  for (int i = from; i <= to; ++i) {
+    if (i > from) printer.newPage();
+    paint_page(p, d, i, pxPerMm);
+  }
+  p.end();
+}
+
+}  // namespace report

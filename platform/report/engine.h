@@ -1,0 +1,61 @@
+#pragma once
+// Lays a template out over rows and variables into pages, and paints those
+// pages on any QPainter: the preview, a printer and a PDF file share this one
+// renderer.
+#include <QRectF>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+#include "platform/report/rowsource.h"
+#include "platform/report/template.h"
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// One thing drawn on a page, in millimetres from the paper's top left.
+struct Op {
+  ItemKind kind = ItemKind::Text;
+  QRectF rect;
+  const Item* item = nullptr;  // style: font, alignment, frame, line width
+  // The text, cut where the page count goes (known only once all pages are laid out).
+  QStringList parts;
+};
+
+class Document {
+ public:
+  Page page;
+  QVector<QVector<Op>> pages;
+  int pageCount() const { return static_cast<int>(pages.size()); }
+  QString text(const Op& op) const;
+  // Every text on a page joined by new lines (find, tests).
+  QString pageText(int page) const;
+  // The template the ops point into; shared so copies stay valid.
+  std::shared_ptr<const Template> source;
+};
+
+// An automatic template is expanded first (see default_template).
+Document build(const Template& t, const RowSource& rows, const Variables& vars,
+               const QVector<Column>& columns = {});
+
+// The template "系统提供模板" makes: the title with the company name and the
+// caller's variables, a heading per column, one framed line per row, sums of
+// the money and quantity columns and page numbers. Columns: the visible
+// columns given, else every column of the rows.
+Template default_template(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
+                          const Page& page, const QString& name = {});
+
+// Paints a page; pxPerMm maps millimetres to the painter's device pixels.
+void paint_page(QPainter& p, const Document& d, int page, double pxPerMm);
+bool write_pdf(const Document& d, const QString& file, QString* error = nullptr);
+// Prints the pages (all, or the printer's chosen range) on a set-up printer.
+void print(const Document& d, QPrinter& printer);
+
+// A value as printed: numbers by their mask, dates by their format, texts as
+// they are.
+QString format_value(const QVariant& v, const QString& format);
+
+}  // namespace report

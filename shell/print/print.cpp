@@ -1,0 +1,96 @@
+#include "shell/print/print.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include "platform/db/datasetmodel.h"
+#include "shell/mainform.h"
+#include "shell/print/tprintform.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+namespace {
+
+// Document kinds whose lines name goods (spbm) or money items (bm).
+bool goodsKind(const QString& k) {
+  static const QStringList kinds = [] {
+    QStringList l{"1", "2", "4", "5", "7", "8", "28", "29", "30", "31", "40", "100", "200"};
+    for (int i = 9; i <= 20; ++i) l << QString::number(i);
+    return l;
+  }();
+  return kinds.contains(k);
+}
+
+bool itemKind(const QString& k) {
+  static const QStringList kinds{"21", "22", "24", "25", "26", "27"};
+  return kinds.contains(k);
+}
+
+}  // namespace
+
+bool drop_blank_rows(db::Dataset& ds, const QString& djlx) {
+  QString col;
+  if (goodsKind(djlx)) col = QStringLiteral("spbm");
+  else if (itemKind(djlx)) col = QStringLiteral("bm");
+  else return false;
+  // A list without the column keeps its rows (its caller named a kind by mistake).
+  if (!ds.hasColumn(col)) return false;
+  ds.deleteEmptyRows(col);
+  return true;
+}
+
+report::Variables print_variables() {
+  report::Variables v{
+      {QStringLiteral("本单位名称"), sys_config.DWQC}, {QStringLiteral("本单位地址"), sys_config.DZ},
+      {QStringLiteral("本单位电话"), sys_config.DH},   {QStringLiteral("本单位帐号"), sys_config.KHH},
+      {QStringLiteral("本单位税号"), sys_config.SWDJH}, {QStringLiteral("本单位邮编"), sys_config.YB},
+  };
+  const int n = qMin(print_var_count, static_cast<int>(qMin(print_var_names.size(), print_var_values.size())));
+  for (int i = 0; i < n; ++i) v.push_back({print_var_names[i], print_var_values[i]});
+  return v;
+}
+
+QVector<report::Column> visible_columns(const QTableView* view) {
+  QVector<report::Column> out;
+  if (!view || !view->model()) return out;
+  const QAbstractItemModel* m = view->model();
+  const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(m);
+  const auto* dm = qobject_cast<const db::DatasetModel*>(proxy ? proxy->sourceModel() : m);
+  if (!dm || !dm->dataset()) return out;
+  const QHeaderView* h = view->horizontalHeader();
+  for (int visual = 0; visual < m->columnCount(); ++visual) {
+    const int logical = h->logicalIndex(visual);
+    if (view->isColumnHidden(logical)) continue;
+    // A sorting or filtering proxy keeps the source's columns.
+    const int field = dm->fieldColumn(logical);
+    if (field < 0) continue;
+    out.push_back({dm->dataset()->columns()[field], m->headerData(logical, Qt::Horizontal).toString()});
+  }
+  return out;
+}
+
+void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, const QString& djlx,
+                const PrintOptions& options) {
+  print_key = key;
+  print_var_names.clear();
+  print_var_values.clear();
+  for (const report::Variable& v : vars) {
+    print_var_names << v.name;
+    print_var_values << v.value;
+  }
+  print_var_count = static_cast<int>(vars.size());
+  cur_djlx = djlx;
+  Tprintform* f = window<Tprintform>();
+  f->RMDBDataSet1 = &ds;
+  f->caller_view = options.view;
+  f->columns = options.columns.isEmpty() ? visible_columns(options.view) : options.columns;
+  f->exec();
+}
+
+void register_print_windows() {
+  register_window_show(QStringLiteral("Tprintform"), [] { window<Tprintform>()->exec(); });
+}
+
+}  // namespace shell

@@ -1,0 +1,219 @@
+// Report templates and the engine: what the parser refuses, what lands on
+// which page, and what a PDF really holds.
+#include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/report/engine.h"
+#include "platform/report/expression.h"
+#include "platform/report/preview.h"
+#include "platform/report/template.h"
+#include "tests/support/fixture.h"
+
+using namespace report;
+
+namespace {
+
+// JSON written with single quotes, for legibility.
+QString q(const char* json) { return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+QByteArray wrap(const QString& bands, const QString& extra = {}) {
+  return q("{'format': 'tallyra-report', 'version': 1 %1, 'bands': [%2]}").arg(extra, bands).toUtf8();
+}
+
+
+TableSource goods(int n) {
+  TableSource rows({QStringLiteral("spbm"), QStringLiteral("spmc"), QStringLiteral("sl"), QStringLiteral("je"),
+                    QStringLiteral("ckmc")});
+  for (int i = 1; i <= n; ++i)
+    rows.addRow({QStringLiteral("SP%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i), double(i),
+                 i * 1.5, i <= n / 2 ? QStringLiteral("一号库") : QStringLiteral("二号库")});
+  return rows;
+}
+
+Variables company() {
+  return {{QStringLiteral("本单位名称"), QStringLiteral("东方商贸有限公司")},
+          {QStringLiteral("单位名称"), QStringLiteral("客户甲")},
+          {QStringLiteral("单据编号"), QStringLiteral("XS-2026-12-13-1")}};
+}
+
+}  // namespace
+
+class ReportTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void parser_refuses_what_it_does_not_know_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not json") << QByteArray("ReportMachine binary \x01\x02");
+    QTest::newRow("json array") << QByteArray("[1, 2]");
+    QTest::newRow("other format") << q("{'format': 'rm', 'version': 1}").toUtf8();
+    QTest::newRow("other version") << q("{'format': 'tallyra-report', 'version': 9}").toUtf8();
+    QTest::newRow("unknown key") << wrap({}, QStringLiteral(", \"script\": \"DeleteFile('x')\""));
+    QTest::newRow("unknown band") << wrap(q("{'kind': 'child', 'height': 5}"));
+    QTest::newRow("unknown object") << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'memo'}]}"));
+    QTest::newRow("script on an object")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'text', 'onBeforePrint': 'x'}]}"));
+    QTest::newRow("unclosed reference")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'text', 'text': '[spbm'}]}"));
+    QTest::newRow("unknown # word")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'text', 'text': '[#exec]'}]}"));
+    QTest::newRow("negative width")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'text', 'w': -3}]}"));
+    QTest::newRow("bad frame")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'text', 'frame': 'lx'}]}"));
+    QTest::newRow("text on a line")
+        << wrap(q("{'kind': 'detail', 'height': 5, 'items': [{'type': 'line', 'text': 'a'}]}"));
+    QTest::newRow("group footer without header") << wrap(q("{'kind': 'groupFooter', 'group': 'ckmc'}"));
+    QTest::newRow("group band without field") << wrap(q("{'kind': 'groupHeader'}"));
+    QTest::newRow("unknown paper") << wrap({}, QStringLiteral(", \"page\": {\"size\": \"A9\"}"));
+    QTest::newRow("margins eat the page")
+        << wrap({}, QStringLiteral(", \"page\": {\"margins\": {\"left\": 120, \"right\": 100}}"));
+  }
+  void parser_refuses_what_it_does_not_know() {
+    QFETCH(QByteArray, json);
+    Template t;
+    QString error;
+    QVERIFY(!parse(json, t, &error));
+    QVERIFY(!error.isEmpty());
+  }
+
+  void a_template_survives_writing_and_reading() {
+    TableSource rows = goods(3);
+    Template t = default_template(rows, company(), {}, Page(), QStringLiteral("样板"));
+    t.page.size = QStringLiteral("Custom");
+    t.page.width = 241;
+    t.page.height = 140;
+    t.bands[1].items[0].font.italic = true;
+    t.bands[1].items[0].frame = FrameLeft | FrameBottom;
+    t.bands[1].items[0].format = QStringLiteral("0.00");
+    Template back;
+    QString error;
+    QVERIFY2(parse(serialize(t), back, &error), qPrintable(error));
+    QCOMPARE(serialize(back), serialize(t));
+    QVERIFY(parse(serialize(automatic_template(QStringLiteral("系统提供模板"))), back));
+    QVERIFY(back.automatic);
+  }
+
+  void values_print_by_their_format_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain double") << QVariant(0.1 + 0.2) << "" << "0.3";
+    QTest::newRow("money mask") << QVariant(1234.5) << "#,##0.00" << "1,234.50";
+    QTest::newRow("text number with mask") << QVariant(QStringLiteral("2.005")) << "0.00" << "2.01";
+    QTest::newRow("text stays text") << QVariant(QStringLiteral("abc")) << "0.00" << "abc";
+    QTest::newRow("stored date") << QVariant(QStringLiteral("2026-12-13 00:00:00")) << "" << "2026-12-13";
+    QTest::newRow("stored time") << QVariant(QStringLiteral("2026-12-13 08:30:00")) << "" << "2026-12-13 08:30:00";
+    QTest::newRow("date format") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0))) << "yyyy年M月d日" << "2026年1月2日";
+    QTest::newRow("null") << QVariant() << "0.00" << "";
+  }
+  void values_print_by_their_format() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(format_value(value, format), expected);
+  }
+
+  // Data holding brackets and quotes is printed as it is, never read as a reference.
+  void values_are_data() {
+    TableSource rows({QStringLiteral("spbm"), QStringLiteral("spmc")});
+    const QString odd = QStringLiteral("它说'好'\"[本单位名称]\" [#pages] [sum:je]");
+    rows.addRow({QStringLiteral("A1"), odd});
+    const Variables vars{{QStringLiteral("本单位名称"), QStringLiteral("东方")},
+                         {QStringLiteral("摘要"), QStringLiteral("[spbm]'x'")}};
+    const Document d = build(automatic_template({}), rows, vars);
+    const QString text = d.pageText(0);
+    QVERIFY2(text.contains(odd), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("[spbm]'x'")));
+  }
+
+  // Groups with their own sums, the report's sum and a page's sum.
+  void groups_and_sums() {
+    TableSource rows = goods(4);  // 一号库: rows 1, 2; 二号库: rows 3, 4
+    const QByteArray json = wrap(q("\n"
+      "      {'kind': 'groupHeader', 'group': 'ckmc', 'height': 6, 'items': [{'type': 'text', 'w': 80, 'h': 6, 'text': '仓库 [ckmc]'}]},\n"
+      "      {'kind': 'detail', 'height': 6, 'items': [{'type': 'text', 'w': 80, 'h': 6, 'text': '[#line] [spbm] [je]'}]},\n"
+      "      {'kind': 'groupFooter', 'group': 'ckmc', 'height': 6, 'items': [{'type': 'text', 'w': 80, 'h': 6, 'text': '小计 [#count] [sum:je]'}]},\n"
+      "      {'kind': 'summary', 'height': 6, 'items': [{'type': 'text', 'w': 80, 'h': 6, 'text': '总计 [sum:je] [[完]]', 'format': '0.00'}]},\n"
+      "      {'kind': 'pageFooter', 'height': 6, 'items': [{'type': 'text', 'w': 80, 'h': 6, 'text': '本页 [sum:sl] [#page]/[#pages]'}]}"));
+    Template t;
+    QString error;
+    QVERIFY2(parse(json, t, &error), qPrintable(error));
+    const Document d = build(t, rows, {});
+    QCOMPARE(d.pageCount(), 1);
+    QCOMPARE(d.pageText(0).split(QLatin1Char('\n')),
+             QStringList({"仓库 一号库", "1 SP0001 1.5", "2 SP0002 3", "小计 2 4.5", "仓库 二号库", "3 SP0003 4.5",
+                          "4 SP0004 6", "小计 2 10.5", "总计 15.00 [完]", "本页 10 1/1"}));
+  }
+
+  // A long report repeats its page header and column heading on every page,
+  // numbers the pages and sums at the end only.
+  void long_reports_repeat_their_headings() {
+    TableSource rows = goods(200);
+    const Document d = build(automatic_template({}), rows, company());
+    QVERIFY(d.pageCount() >= 4);
+    double sum = 0;
+    for (int i = 1; i <= 200; ++i) sum += i * 1.5;
+    int detailRows = 0;
+    for (int p = 0; p < d.pageCount(); ++p) {
+      const QString text = d.pageText(p);
+      QVERIFY2(text.contains(QStringLiteral("打印日期")), qPrintable(QString::number(p)));
+      QVERIFY(text.contains(QStringLiteral("spmc")));  // the column heading
+      QVERIFY(text.contains(QStringLiteral("第 %1 页  共 %2 页").arg(p + 1).arg(d.pageCount())));
+      QCOMPARE(text.contains(QStringLiteral("客户甲")), p == 0);  // the title on the first page only
+      QCOMPARE(text.contains(QStringLiteral("合计")), p == d.pageCount() - 1);
+      detailRows += int(text.count(QStringLiteral("SP0")));
+      // Nothing runs into the page footer.
+      for (const Op& op : d.pages[p]) QVERIFY(op.rect.bottom() <= d.page.paperHeight() - d.page.bottom + 1e-6);
+    }
+    QCOMPARE(detailRows, 200);
+    QVERIFY(d.pageText(d.pageCount() - 1).contains(QString::number(sum)));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(write_pdf(d, file));
+    const QString text = test::pdf_text(file);
+    if (text.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), d.pageCount());
+    for (int p = 0; p < pages.size(); ++p) {
+      QVERIFY(pages[p].contains(QStringLiteral("东方商贸有限公司")));
+      QVERIFY(pages[p].contains(QStringLiteral("spmc")));
+      QVERIFY(QString(pages[p]).remove(QLatin1Char(' ')).contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages.size())));
+    }
+  }
+
+  // The preview pages, finds and saves what the engine laid out.
+  void preview_pages_and_finds() {
+    TableSource rows = goods(200);
+    Preview pv(automatic_template({}), rows, company(), {});
+    QVERIFY(pv.document().pageCount() > 3);
+    QVERIFY(!pv.priorButton->isEnabled());
+    pv.nextButton->click();
+    QCOMPARE(pv.currentPage(), 1);
+    pv.lastButton->click();
+    QCOMPARE(pv.currentPage(), pv.document().pageCount() - 1);
+    QVERIFY(!pv.nextButton->isEnabled());
+    QVERIFY(pv.find(QStringLiteral("SP0150")));
+    QVERIFY(pv.document().pageText(pv.currentPage()).contains(QStringLiteral("SP0150")));
+    QVERIFY(!pv.find(QStringLiteral("没有这一行")));
+    // A smaller page holds fewer rows: page setup lays the report out again.
+    const int before = pv.document().pageCount();
+    pv.askPage = [](Page& p) {
+      p.size = QStringLiteral("A5");
+      return true;
+    };
+    pv.pageSetup();
+    QVERIFY(pv.document().pageCount() > before);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preview.pdf"));
+    pv.askPdfFile = [&] { return file; };
+    QVERIFY(pv.savePdf());
+    QVERIFY(QFileInfo(file).size() > 0);
+  }
+};
+
+QTEST_MAIN(ReportTest)
+#include "test_report.moc"
