@@ -1,5 +1,7 @@
 #include "masterdata/common/flat.h"
 
+#include "shell/print/print.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -388,6 +390,12 @@ void FlatEditBase::done(int r) {
   // Nothing unsaved survives the window: a blank row added goes again.
   if (list_) list_->cancel_changes();
   QDialog::done(r);
+}
+
+void FlatListBase::print_click() {
+  if (!family_.printKey || ADOQuery1.rowCount() == 0) return;
+  shell::print_rows(ADOQuery1, QString::fromLatin1(family_.printKey), {}, QStringLiteral("-100"),
+                    {.view = dxDBGrid1});
 }
 
 }  // namespace masterdata

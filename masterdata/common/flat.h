@@ -44,6 +44,7 @@ struct FlatFamily {
   QVector<FlatField> fields;    // the edit window, in Enter order
   const char* nameMessage;      // empty name
   bool queryAndPrint;           // 查询 and 打印预览 in the list
+  const char* printKey = nullptr;  // what 打印预览 prints the list as
 };
 
 class FlatEditBase;
@@ -81,7 +82,8 @@ class FlatListBase : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
   virtual FlatEditBase* edit_window() = 0;
   virtual void query_click() {}
-  virtual void print_click() {}
+  // Hands the list to the print dialog (a non-empty list with a print key).
+  virtual void print_click();
 
  private:
   void showEdit(int mode);

@@ -27,7 +27,7 @@ const masterdata::FlatFamily kEmployees{
      {"dz", "地址", "DBEdit4", 60, FlatField::Text},
      {"bz", "备注", "DBEdit5", 200, FlatField::Text},
      {"zz", "离职", "DBCheckBox1", 0, FlatField::Check}},
-    "请输入姓名。   ", true};
+    "请输入姓名。   ", true, "ygbm"};
 
 const masterdata::FlatFamily kAccounts{
     "xjyhbm", "bm", "mc", "select * from xjyhbm order by bm", masterdata::CodeKind::Account,

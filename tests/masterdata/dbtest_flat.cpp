@@ -226,6 +226,26 @@ class FlatTest : public QObject {
     QCOMPARE(number("select zz from ygbm where ygbm='A01'"), qint64(1));
   }
 
+  // 打印预览 hands the employee list to the print dialog under its own key;
+  // an empty list prints nothing.
+  void employee_list_prints() {
+    print_right = true;
+    auto* list = shell::window<Tygbm>();
+    list->FormShow();
+    list->BitBtn5->click();  // empty: no dialog comes up
+    c().exec("insert into ygbm (ygbm, ygmc, zz) values ('A01', '张三', 0)");
+    list->FormShow();
+    QString key;
+    test::ModalScript script;
+    script.on(QStringLiteral("Tprintform"), [&key](QWidget* w) {
+      key = print_key;
+      static_cast<QDialog*>(w)->reject();
+    });
+    list->BitBtn5->click();
+    QVERIFY(script.done());
+    QCOMPARE(key, QStringLiteral("ygbm"));
+  }
+
   void units_keep_their_order() {
     c().exec("insert into jbdwbm (bm, mc) values (1, '个'), (2, '箱'), (3, '吨')");
     shell::ScriptedPrompter prompts;
