@@ -10,6 +10,7 @@
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
 #include "shell/admin/txtpz.h"
+#include "shell/dialogs/register.h"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ Tmainform* start_up() {
   if (!Tmainform::has_login_driver()) Tmainform::set_login_driver(&run_login_wizard);
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
+  register_dialog_windows();
 
   // Windows made before the splash, in this order.
   window<Tjdt>();
