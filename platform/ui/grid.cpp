@@ -1,6 +1,7 @@
 #include "platform/ui/grid.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,6 +41,14 @@ class GridDelegate : public QStyledItemDelegate {
       o->checkState = truthy(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
       return;
     }
+    if (dates.contains(grid_->columnField(i.column()).toLower())) {
+      const QVariant v = i.data(Qt::EditRole);
+      // Dates come as date-times or as their stored text.
+      o->text = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
+                    ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                    : v.toString().left(10);
+      return;
+    }
     const QString m = mask(i);
     if (m.isEmpty()) return;
     const QVariant v = i.data(Qt::EditRole);
@@ -55,6 +64,7 @@ class GridDelegate : public QStyledItemDelegate {
 
   QHash<QString, QString> masks;
   QStringList checks;
+  QStringList dates;
 
  private:
   Grid* grid_;
@@ -169,6 +179,11 @@ QString Grid::cellText(int row, const QString& field) const {
   o.initFrom(this);
   static_cast<GridDelegate*>(itemDelegate())->initStyleOption(&o, model()->index(row, c));
   return o.text;
+}
+
+void Grid::setDateField(const QString& field) {
+  static_cast<GridDelegate*>(itemDelegate())->dates << field.toLower();
+  viewport()->update();
 }
 
 bool Grid::isCheckColumn(int column) const {

@@ -40,6 +40,8 @@ class Grid : public QTableView {
 
   // Cells of the field show their number through the mask ("#.######", "0.##").
   void setDisplayMask(const QString& field, const QString& mask);
+  // Cells of the field show their date as yyyy-MM-dd, whatever time it holds.
+  void setDateField(const QString& field);
   // The text a cell shows (masked); empty for a check box.
   QString cellText(int row, const QString& field) const;
   // Cells of the field show a check box, ticked when the value is true.

@@ -33,6 +33,7 @@ Txzpc::Txzpc(QWidget* parent) : QDialog(parent) {
                                       {QStringLiteral("ckmc"), QStringLiteral("仓库"), false}});
   dxDBGrid1->setDisplayMask(QStringLiteral("sl"), QStringLiteral("0.######"));
   dxDBGrid1->setDisplayMask(QStringLiteral("jj"), QStringLiteral("0.######"));
+  dxDBGrid1->setDateField(QStringLiteral("scrq"));
   dxDBGrid1->setFooterSum(QStringLiteral("sl"), QStringLiteral("0.######"));
   dxDBGrid1->setFooterCount(QStringLiteral("ph"));
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"));

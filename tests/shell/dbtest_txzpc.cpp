@@ -54,6 +54,8 @@ class TxzpcTest : public QObject {
     QCOMPARE(column(d, "ph"), (QStringList{"P-1", "P-2", "P-3", "P-4"}));
     QCOMPARE(column(d, "ckmc"), (QStringList{"一号库", "一号库", "二号库", "二号库"}));
     QCOMPARE(d.Label2->text(), QStringLiteral("指定批次商品"));
+    QCOMPARE(d.dxDBGrid1->cellText(1, "scrq"), QStringLiteral("2026-02-01"));
+    QCOMPARE(d.dxDBGrid1->cellText(0, "scrq"), QString());
     QCOMPARE(result_flag, 0);
     d.reject();
     show(d, "02", "pcmx");
