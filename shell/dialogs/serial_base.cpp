@@ -67,6 +67,13 @@ bool display_rows(const QString& word, DisplayRows* out) {
   return false;
 }
 
+void forget_unsaved(db::Connection& c, const QString& operator_id) {
+  db::Transaction t(c);
+  c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {operator_id});
+  c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {operator_id});
+  t.commit();
+}
+
 int take_ticked(db::Connection& c, const QString& operator_id, const Take& t) {
   const QString inStock = QStringLiteral("((update_flag=2 and tag=0) or (update_flag=5 and tag=-1))");
   // Every stock row the operator ticked, in stock or not any more.

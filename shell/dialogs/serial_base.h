@@ -38,6 +38,11 @@ struct DisplayRows {
 };
 bool display_rows(const QString& word, DisplayRows* out);
 
+// What a document window does when it is shown and when it is left: drops the
+// operator's typed rows not saved yet and the operator's ticks, never another
+// operator's.
+void forget_unsaved(db::Connection& c, const QString& operator_id);
+
 // One outgoing line's numbers taken by a document save.
 struct Take {
   QString spbm;

@@ -31,6 +31,16 @@ Tserialinputout::Tserialinputout(QWidget* parent)
   connect(BitBtn3, &QPushButton::clicked, this, &Tserialinputout::BitBtn3Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tserialinputout::BitBtn4Click);
   connect(DBGrid1, &ui::Grid::checkToggled, this, [this](int row, const QString&) { toggle_row(row); });
+  DBGrid1->installEventFilter(this);
+}
+
+bool Tserialinputout::eventFilter(QObject* o, QEvent* e) {
+  // Space ticks the current row from any of its cells.
+  if (o == DBGrid1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space) {
+    toggle_row(current_row());
+    return true;
+  }
+  return SerialDialog::eventFilter(o, e);
 }
 
 bool Tserialinputout::set_djbh(const QString& djbh) {

@@ -30,6 +30,7 @@ class Tserialinputout : public SerialDialog {
   void FormShow() override;
   void enter_sn(const QString& sn) override;
   void cancelled() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   // The rows the line may take, and the state a row must still be in to be

@@ -388,7 +388,9 @@ class SerialsTest : public QObject {
     Tserialinputout d;
     open(d, "xsd");
     d.toggle_row(rowOf(d.ADOQuery1, "S2"));
-    d.toggle_row(rowOf(d.ADOQuery1, "S3"));
+    d.select_row(rowOf(d.ADOQuery1, "S3"));
+    QTest::keyClick(d.DBGrid1, Qt::Key_Space);
+    QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S2", "S3", "W1"}));
     d.toggle_row(rowOf(d.ADOQuery1, "S3"));  // unticked again
     QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S2", "W1"}));
     d.BitBtn4Click();  // 清空选择: every tick of the goods, but only the operator's own
@@ -497,6 +499,14 @@ class SerialsTest : public QObject {
     QVERIFY(refused);
     QCOMPARE(sns(c(), "prindxid=12"), QStringList());
     QCOMPARE(sns(c(), "checkczy='2'"), (QStringList{"S1", "S2"}));  // rolled back whole
+
+    // A document window left by operator 2 forgets 2's typed rows and ticks only.
+    add(c(), {"T1", 0, 0, "", "1"});
+    add(c(), {"T2", 0, 0, "", "2"});
+    c().exec("update serial set checkflag=1, checkczy='1' where sn='S3'");
+    serials::forget_unsaved(*c2, "2");
+    QCOMPARE(sns(c(), "checkflag=1"), (QStringList{"S3", "S5"}));
+    QCOMPARE(sns(c(), "update_flag=0"), QStringList{"T1"});
   }
 
   // ------------------------------------------------------------ opening stock
