@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "sales/register.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Tmainform* main = shell::start_up();
+  sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();
