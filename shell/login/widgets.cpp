@@ -29,6 +29,12 @@ void limit_gbk_bytes(QLineEdit* edit, int bytes) {
   edit->setValidator(new GbkLengthValidator(bytes, edit));
 }
 
+void make_password_field(QLineEdit* edit) {
+  edit->setEchoMode(QLineEdit::Password);
+  // The style's own mask character differs between styles; this one does not.
+  edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 ui::Grid* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns) {
   auto* view = new ui::Grid(parent);
