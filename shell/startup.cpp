@@ -13,6 +13,7 @@
 #include "shell/admin/books.h"
 #include "shell/admin/maintenance_windows.h"
 #include "shell/admin/txtpz.h"
+#include "shell/dialogs/register.h"
 
 namespace shell {
 
@@ -24,6 +25,7 @@ Tmainform* start_up() {
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
   register_print_windows();
+  register_dialog_windows();
 
   // Windows made before the splash, in this order.
   window<Tjdt>();

@@ -72,6 +72,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
+  // Grids find a column by the field behind it (ui::FieldNameRole).
+  if (role == Qt::UserRole && o == Qt::Horizontal && section >= 0 && section < columns_.size())
+    return columns_[section].field;
   if (role != Qt::DisplayRole) return {};
   if (o == Qt::Horizontal) {
     if (section < 0 || section >= columns_.size()) return {};

@@ -1,7 +1,285 @@
 #include "platform/ui/grid.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "platform/text/numfmt.h"
+
 namespace ui {
 
-Grid::Grid(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+namespace {
+
+bool truthy(const QVariant& v) {
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed();
+    return !s.isEmpty() && s != QLatin1String("0") && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+  }
+  return v.toBool();
+}
+
+// Draws masked numbers and check boxes; everything else as the style does.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QString mask(const QModelIndex& i) const { return masks.value(grid_->columnField(i.column()).toLower()); }
+  bool check(const QModelIndex& i) const {
+    return checks.contains(grid_->columnField(i.column()).toLower());
+  }
+
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (check(i)) {
+      o->text.clear();
+      o->features |= QStyleOptionViewItem::HasCheckIndicator;
+      o->checkState = truthy(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+      return;
+    }
+    if (dates.contains(grid_->columnField(i.column()).toLower())) {
+      const QVariant v = i.data(Qt::EditRole);
+      // Dates come as date-times or as their stored text.
+      o->text = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
+                    ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                    : v.toString().left(10);
+      return;
+    }
+    const QString m = mask(i);
+    if (m.isEmpty()) return;
+    const QVariant v = i.data(Qt::EditRole);
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+      o->text.clear();
+    } else {
+      bool ok = false;
+      const double d = v.toDouble(&ok);
+      if (ok) o->text = text::format_mask(d, m);
+    }
+    o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  }
+
+  QHash<QString, QString> masks;
+  QStringList checks;
+  QStringList dates;
+
+ private:
+  Grid* grid_;
+};
+
+}  // namespace
+
+// The footer row: one cell under each visible column, aligned with the header
+// sections and scrolled with them.
+class GridFooter : public QWidget {
+ public:
+  explicit GridFooter(Grid* grid) : QWidget(grid), grid_(grid) {
+    setObjectName(QStringLiteral("footer"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+  }
+  int rowHeight() const { return fontMetrics().height() + 8; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    const QHeaderView* h = grid_->horizontalHeader();
+    const int offset = grid_->viewport()->x() - x();
+    for (int c = 0; c < h->count(); ++c) {
+      if (h->isSectionHidden(c)) continue;
+      const QString field = grid_->columnField(c);
+      if (field.isEmpty()) continue;
+      const QString t = grid_->footerText(field);
+      const int left = h->sectionViewportPosition(c) + offset;
+      const QRect cell(left, 1, h->sectionSize(c), height() - 1);
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawLine(cell.right(), 1, cell.right(), height());
+      if (t.isEmpty()) continue;
+      p.setPen(palette().color(QPalette::ButtonText));
+      const auto kind = grid_->footers_.value(field.toLower()).kind;
+      const Qt::Alignment a =
+          (kind == Grid::FooterKind::Text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+      p.drawText(cell.adjusted(3, 0, -4, 0), int(a), t);
+    }
+  }
+
+ private:
+  Grid* grid_;
+};
+
+Grid::Grid(QWidget* parent) : QTableView(parent), footer_(new GridFooter(this)) {
+  setTabKeyNavigation(false);
+  setItemDelegate(new GridDelegate(this));
+  footer_->hide();
+  connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+}
+
+void Grid::setModel(QAbstractItemModel* model) {
+  for (const auto& c : modelConnections_) disconnect(c);
+  modelConnections_.clear();
+  QTableView::setModel(model);
+  if (model) {
+    auto r = [this] { recompute(); };
+    modelConnections_ << connect(model, &QAbstractItemModel::modelReset, this, r)
+                      << connect(model, &QAbstractItemModel::layoutChanged, this, r)
+                      << connect(model, &QAbstractItemModel::rowsInserted, this, r)
+                      << connect(model, &QAbstractItemModel::rowsRemoved, this, r)
+                      << connect(model, &QAbstractItemModel::dataChanged, this, r)
+                      << connect(model, &QAbstractItemModel::headerDataChanged, this, r);
+  }
+  recompute();
+}
+
+QString Grid::columnField(int column) const {
+  if (!model() || column < 0 || column >= model()->columnCount()) return {};
+  return model()->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+}
+
+int Grid::fieldColumn(const QString& field) const {
+  if (!model()) return -1;
+  for (int c = 0; c < model()->columnCount(); ++c)
+    if (columnField(c).compare(field, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+
+bool Grid::setFieldVisible(const QString& field, bool visible) {
+  const int c = fieldColumn(field);
+  if (c < 0) return false;
+  setColumnHidden(c, !visible);
+  footer_->update();
+  return true;
+}
+
+bool Grid::isFieldVisible(const QString& field) const {
+  const int c = fieldColumn(field);
+  return c >= 0 && !isColumnHidden(c);
+}
+
+void Grid::setDisplayMask(const QString& field, const QString& mask) {
+  static_cast<GridDelegate*>(itemDelegate())->masks.insert(field.toLower(), mask);
+  viewport()->update();
+}
+
+void Grid::setCheckField(const QString& field) {
+  static_cast<GridDelegate*>(itemDelegate())->checks << field.toLower();
+  checkFields_ << field.toLower();
+  viewport()->update();
+}
+
+QString Grid::cellText(int row, const QString& field) const {
+  const int c = fieldColumn(field);
+  if (c < 0 || row < 0 || row >= model()->rowCount()) return {};
+  QStyleOptionViewItem o;
+  o.initFrom(this);
+  static_cast<GridDelegate*>(itemDelegate())->initStyleOption(&o, model()->index(row, c));
+  return o.text;
+}
+
+void Grid::setDateField(const QString& field) {
+  static_cast<GridDelegate*>(itemDelegate())->dates << field.toLower();
+  viewport()->update();
+}
+
+bool Grid::isCheckColumn(int column) const {
+  return checkFields_.contains(columnField(column).toLower());
+}
+
+void Grid::setFooterSum(const QString& field, const QString& mask) {
+  footers_.insert(field.toLower(), {FooterKind::Sum, mask});
+  recompute();
+}
+
+void Grid::setFooterCount(const QString& field) {
+  footers_.insert(field.toLower(), {FooterKind::Count, {}});
+  recompute();
+}
+
+void Grid::setFooterText(const QString& field, const QString& text) {
+  footers_.insert(field.toLower(), {FooterKind::Text, text});
+  recompute();
+}
+
+void Grid::clearFooters() {
+  footers_.clear();
+  sums_.clear();
+  recompute();
+}
+
+void Grid::recompute() {
+  sums_.clear();
+  if (model()) {
+    const int rows = model()->rowCount();
+    for (auto it = footers_.cbegin(); it != footers_.cend(); ++it) {
+      if (it->kind != FooterKind::Sum) continue;
+      const int c = fieldColumn(it.key());
+      double sum = 0;
+      if (c >= 0)
+        for (int r = 0; r < rows; ++r) sum += model()->index(r, c).data(Qt::EditRole).toDouble();
+      sums_.insert(it.key(), sum);
+    }
+  }
+  const bool show = !footers_.isEmpty();
+  if (show != footer_->isVisible()) {
+    footer_->setVisible(show);
+    updateGeometries();
+  }
+  footer_->update();
+}
+
+QString Grid::footerText(const QString& field) const {
+  const auto it = footers_.constFind(field.toLower());
+  if (it == footers_.cend()) return {};
+  switch (it->kind) {
+    case FooterKind::Sum:
+      return text::format_mask(sums_.value(field.toLower()), it->text);
+    case FooterKind::Count:
+      return QString::number(model() ? model()->rowCount() : 0);
+    case FooterKind::Text:
+      return it->text;
+  }
+  return {};
+}
+
+double Grid::footerSum(const QString& field) const { return sums_.value(field.toLower()); }
+
+void Grid::updateGeometries() {
+  QTableView::updateGeometries();
+  if (!footer_ || footer_->isHidden()) return;
+  const QMargins m = viewportMargins();
+  const int h = footer_->rowHeight();
+  if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
+  const QRect vp = viewport()->geometry();
+  footer_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth() -
+                           (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0),
+                       h);
+  footer_->raise();
+}
+
+void Grid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dx) footer_->update();
+}
+
+void Grid::keyPressEvent(QKeyEvent* e) {
+  const QModelIndex i = currentIndex();
+  if (e->key() == Qt::Key_Space && i.isValid() && isCheckColumn(i.column())) {
+    emit checkToggled(i.row(), columnField(i.column()));
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* e) {
+  const QModelIndex i = indexAt(e->position().toPoint());
+  QTableView::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && i.isValid() && isCheckColumn(i.column()))
+    emit checkToggled(i.row(), columnField(i.column()));
+}
 
 }  // namespace ui

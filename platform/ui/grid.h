@@ -2,14 +2,88 @@
 // The one grid every window builds its lists and line grids from. Tab and
 // Shift+Tab leave the grid for the next control instead of walking its cells,
 // so a keyboard user is never trapped in a list.
+//
+// Columns are reached by the name of the field behind them: a model names a
+// column's field in its horizontal header under FieldNameRole (the dataset
+// model does). On those names the grid offers
+//  - a footer row under the cells: per field the sum of its values (shown
+//    through a number mask), the count of rows, or a fixed text, kept in step
+//    with the model as rows come, go and change;
+//  - display masks for number columns ("#.######");
+//  - check-box columns, whose clicks (or Space) are handed to the window as
+//    checkToggled, so the window decides what a tick means;
+//  - showing and hiding columns (the column layouts).
+#include <QHash>
+#include <QStringList>
 #include <QTableView>
 
 namespace ui {
+
+inline constexpr int FieldNameRole = Qt::UserRole;
+
+class GridFooter;
 
 class Grid : public QTableView {
   Q_OBJECT
  public:
   explicit Grid(QWidget* parent = nullptr);
+
+  void setModel(QAbstractItemModel* model) override;
+
+  // The view column of a field, letters compared without case; -1 when the
+  // grid has no such column.
+  int fieldColumn(const QString& field) const;
+  QString columnField(int column) const;
+  // False when the grid has no column of that field.
+  bool setFieldVisible(const QString& field, bool visible);
+  bool isFieldVisible(const QString& field) const;
+
+  // Cells of the field show their number through the mask ("#.######", "0.##").
+  void setDisplayMask(const QString& field, const QString& mask);
+  // Cells of the field show their date as yyyy-MM-dd, whatever time it holds.
+  void setDateField(const QString& field);
+  // The text a cell shows (masked); empty for a check box.
+  QString cellText(int row, const QString& field) const;
+  // Cells of the field show a check box, ticked when the value is true.
+  void setCheckField(const QString& field);
+
+  // Footer of one field. The footer row shows as soon as one is set.
+  void setFooterSum(const QString& field, const QString& mask = QStringLiteral("0.######"));
+  void setFooterCount(const QString& field);
+  void setFooterText(const QString& field, const QString& text);
+  void clearFooters();
+  bool hasFooter() const { return !footers_.isEmpty(); }
+  // What the footer shows under the field (empty when nothing).
+  QString footerText(const QString& field) const;
+  // The unrounded sum of a Sum footer (0 for other footers).
+  double footerSum(const QString& field) const;
+
+ signals:
+  // The user clicked the check box of a check field, or pressed Space on it.
+  void checkToggled(int row, const QString& field);
+
+ protected:
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  friend class GridFooter;
+  enum class FooterKind { Sum, Count, Text };
+  struct FooterSpec {
+    FooterKind kind;
+    QString text;  // mask (Sum) or the fixed text (Text)
+  };
+  void recompute();
+  void applyDelegates();
+  bool isCheckColumn(int column) const;
+
+  GridFooter* footer_;
+  QHash<QString, FooterSpec> footers_;  // by lower-case field
+  QHash<QString, double> sums_;
+  QStringList checkFields_;            // lower case
+  QList<QMetaObject::Connection> modelConnections_;
 };
 
 }  // namespace ui

@@ -35,7 +35,7 @@ void make_password_field(QLineEdit* edit) {
   edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
 
-QTableView* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
+ui::Grid* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns) {
   auto* view = new ui::Grid(parent);
   view->setObjectName(name);

@@ -5,10 +5,10 @@
 #include <QVector>
 
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/grid.h"
 
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 namespace shell {
@@ -22,7 +22,7 @@ void make_password_field(QLineEdit* edit);
 
 // A read-only list over a dataset, chosen a whole row at a time. Tab and
 // Shift+Tab leave it, as they leave every grid.
-QTableView* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
+ui::Grid* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns);
 
 // A button; only the default one is pressed by Enter.

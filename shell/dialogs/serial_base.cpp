@@ -1,0 +1,265 @@
+#include "shell/dialogs/serial_base.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/db/values.h"
+#include "platform/ui/grid.h"
+#include "shell/boxes.h"
+#include "shell/dm1.h"
+#include "shell/login/widgets.h"
+#include "shell/shared_state.h"
+
+namespace serials {
+
+namespace {
+
+struct InKind {
+  const char* word;
+  int vchtype;
+};
+constexpr InKind kIncoming[] = {
+    {"jhd", 1},  {"xsthd", 5},  {"lsthd", 8},     {"wtthd", 30}, {"tld", 10},
+    {"cprkd", 11}, {"byd", 13}, {"zzcxd_in", 16}, {"jjd", 17},   {"jchrd", 20},
+};
+
+constexpr const char* kOutgoing[] = {"xsd", "lsd",  "jhthd",     "wtfhd", "wtjsd", "lld",
+                                     "cprcd", "bsd", "chykd", "zzcxd_out", "jjhcd", "jcd"};
+
+struct DisplayKind {
+  const char* word;
+  int role;
+  int vchtype;  // 0: any
+};
+constexpr DisplayKind kDisplay[] = {
+    {"jhd", 2, 0},    {"xsd", 3, 0},        {"lsd", 3, 0},       {"jhthd", 9, 2},   {"xsthd", 10, 0},
+    {"lsthd", 10, 0}, {"wtfhd", 3, 28},     {"wtjsd", 12, 0},    {"wtthd", 13, 30}, {"lld", 3, 9},
+    {"tld", 2, 10},   {"cprkd", 2, 11},     {"cprcd", 3, 40},    {"chykd", 18, 0},  {"bsd", 19, 0},
+    {"byd", 2, 13},   {"zzcxd_out", 3, 16}, {"zzcxd_in", 2, 16}, {"jjd", 2, 17},    {"jjhcd", 3, 18},
+    {"jcd", 3, 19},   {"jchrd", 2, 20},
+};
+
+}  // namespace
+
+int incoming_vchtype(const QString& word) {
+  for (const InKind& k : kIncoming)
+    if (word == QLatin1String(k.word)) return k.vchtype;
+  return -1;
+}
+
+bool is_outgoing_word(const QString& word) {
+  for (const char* w : kOutgoing)
+    if (word == QLatin1String(w)) return true;
+  return false;
+}
+
+bool display_rows(const QString& word, DisplayRows* out) {
+  for (const DisplayKind& k : kDisplay) {
+    if (word != QLatin1String(k.word)) continue;
+    *out = {k.role, k.vchtype};
+    return true;
+  }
+  return false;
+}
+
+void forget_unsaved(db::Connection& c, const QString& operator_id) {
+  db::Transaction t(c);
+  c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {operator_id});
+  c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {operator_id});
+  t.commit();
+}
+
+int take_ticked(db::Connection& c, const QString& operator_id, const Take& t) {
+  const QString inStock = QStringLiteral("((update_flag=2 and tag=0) or (update_flag=5 and tag=-1))");
+  // Every stock row the operator ticked, in stock or not any more.
+  db::Query q = c.run(QStringLiteral("select id, update_flag, ckbm, serialInputId, sn, comment from serial "
+                                     "where checkflag=1 and spbm=? and checkczy=? and "
+                                     "(update_flag=2 or update_flag=5) order by sn"),
+                      {t.spbm, operator_id});
+  struct Row {
+    qint64 id;
+    int role;
+    QString ckbm, sn, comment;
+    int input;
+  };
+  QList<Row> rows;
+  while (q.next())
+    rows.push_back({db::to_int64(q.value(0)), int(db::to_int64(q.value(1))), q.value(2).toString(),
+                    q.value(4).toString(), q.value(5).toString(), int(db::to_int64(q.value(3)))});
+  const QString now = db::datetime_text(QDateTime::currentDateTime());
+  for (const Row& r : rows) {
+    // The number must still be in stock when this save takes it.
+    const int taken = c.execAffected(
+        QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") + inStock,
+        {r.role == 2 ? t.stock_tag : t.opening_tag, r.id});
+    if (taken != 1) throw db::DbError(t.spbm + QStringLiteral("商品库存数量不够。"));
+    c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                          "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                          "values (?,?,0,?,?,'',?,?,?,?,?,0,?,0,?,0,?,'')"),
+           {t.prindxid, t.vchtype, t.vchlineno, t.spbm, r.ckbm, operator_id, r.input, r.sn, r.comment, now,
+            t.role, t.djbh});
+  }
+  return int(rows.size());
+}
+
+}  // namespace serials
+
+SerialDialog::SerialDialog(QWidget* parent, const QString& name, const QString& caption, Shape shape)
+    : QDialog(parent) {
+  setObjectName(name);
+  setWindowTitle(caption);
+  resize(shape == Shape::Choice ? 520 : 460, 420);
+  auto* layout = new QVBoxLayout(this);
+  if (shape != Shape::Display) {
+    Label1 = new QLabel(QStringLiteral("录入"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->installEventFilter(this);
+    Label1->setBuddy(Edit1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(Edit1, 1);
+    layout->addLayout(row);
+  }
+  QVector<db::DatasetModel::Column> cols{
+      {QStringLiteral("serialInputId"), QStringLiteral("行号"), false},
+      {QStringLiteral("sn"), QStringLiteral("序列号"), false},
+      // Notes are typed in the entry dialogs only.
+      {QStringLiteral("comment"), QStringLiteral("序列号说明"), shape == Shape::Entry}};
+  if (shape == Shape::Choice) cols.push_back({QStringLiteral("checkflag"), QStringLiteral("选择"), false});
+  DBGrid1 = shell::make_list_view(this, QStringLiteral("DBGrid1"), &ADOQuery1, cols);
+  if (shape == Shape::Entry)
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+  if (shape == Shape::Choice) DBGrid1->setCheckField(QStringLiteral("checkflag"));
+  DBGrid1->setColumnWidth(0, 50);
+  DBGrid1->setColumnWidth(1, 180);
+  layout->addWidget(DBGrid1, 1);
+}
+
+void SerialDialog::use_connection(db::Connection* c, const QString& operator_id) {
+  conn_ = c;
+  op_ = operator_id;
+  fixedConnection_ = c != nullptr;
+}
+
+db::Connection& SerialDialog::conn() { return conn_ ? *conn_ : account_db(); }
+
+QPushButton* SerialDialog::button(const QString& name, const QString& caption) {
+  return shell::make_button(this, name, caption);
+}
+
+void SerialDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  if (!fixedConnection_) {
+    conn_ = nullptr;
+    op_ = QString::number(czy_id);
+  }
+  guarded([this] { FormShow(); });
+  if (Edit1) Edit1->setFocus();
+}
+
+void SerialDialog::done(int r) {
+  if (r != QDialog::Accepted) {
+    ADOQuery1.cancelUpdates();
+    guarded([this] { cancelled(); });
+  }
+  ADOQuery1.clear();
+  sp_info.spbm.clear();
+  serial_n = 0;
+  QDialog::done(r);
+}
+
+bool SerialDialog::eventFilter(QObject* o, QEvent* e) {
+  if (o == Edit1 && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      type_sn(Edit1->text());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void SerialDialog::type_sn(const QString& text) {
+  // A number is compared and stored without the blanks around it; an empty
+  // one adds and ticks nothing.
+  const QString sn = text.trimmed();
+  if (!sn.isEmpty()) guarded([&] { enter_sn(sn); });
+  if (Edit1) {
+    Edit1->clear();
+    Edit1->setFocus();
+  }
+}
+
+int SerialDialog::current_row() const {
+  const QModelIndex i = DBGrid1->currentIndex();
+  return i.isValid() && i.row() < ADOQuery1.rowCount() ? i.row() : -1;
+}
+
+void SerialDialog::select_row(int row) { DBGrid1->selectRow(row); }
+
+void SerialDialog::list(const QString& where, const QVariantList& values, const QString& order) {
+  ADOQuery1.load(conn(), QStringLiteral("select * from serial where ") + where + QStringLiteral(" order by ") + order,
+                 values);
+  ADOQuery1.setUpdateTable(QStringLiteral("serial"), {QStringLiteral("id")});
+}
+
+void SerialDialog::renumber() {
+  for (int r = 0; r < ADOQuery1.rowCount(); ++r)
+    if (db::to_int64(ADOQuery1.value(r, QStringLiteral("serialInputId"))) != r + 1)
+      ADOQuery1.setValue(r, QStringLiteral("serialInputId"), r + 1);
+  write_list();
+}
+
+void SerialDialog::write_list() {
+  if (!ADOQuery1.hasChanges()) return;
+  try {
+    db::Transaction t(conn());
+    ADOQuery1.applyUpdates(conn());
+    t.commit();
+  } catch (...) {
+    ADOQuery1.cancelUpdates();
+    throw;
+  }
+  ADOQuery1.acceptUpdates();
+}
+
+int SerialDialog::count(const QString& where, const QVariantList& values) {
+  return int(db::to_int64(conn().scalar(QStringLiteral("select count(*) from serial where ") + where, values)));
+}
+
+int SerialDialog::max_input_id(const QString& where, const QVariantList& values) {
+  return int(db::to_int64(
+      conn().scalar(QStringLiteral("select max(serialInputId) maxserialInputId from serial where ") + where, values)));
+}
+
+void SerialDialog::delete_current() {
+  const int row = current_row();
+  if (row < 0) return;
+  const QString sn = ADOQuery1.text(row, QStringLiteral("sn"));
+  for (int r = 0; r < ADOQuery1.rowCount(); ++r) {
+    if (ADOQuery1.text(r, QStringLiteral("sn")) != sn) continue;
+    ADOQuery1.deleteRow(r);
+    break;
+  }
+  write_list();
+  if (ADOQuery1.rowCount() > 0) select_row(qMin(row, ADOQuery1.rowCount() - 1));
+}
+
+bool SerialDialog::guarded(const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return false;
+  }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// What the serial-number dialogs share: the kind words of the documents, the
+// list of numbers (行号, 序列号, 序列号说明 and, when choosing, 选择) with the
+// entry box above it, and the connection and operator the dialog works as.
+//
+// Ownership: rows typed for a document (roles 0 and 6) belong to the operator
+// in `employee`, ticks to the operator in `checkczy`; a dialog lists, counts,
+// ticks and clears only its own operator's rows, so two workstations entering
+// the same goods never count or clear each other's numbers.
+#include <QDialog>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+#include "platform/db/dataset.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class Grid;
+}
+
+namespace serials {
+
+// Incoming kind words and the kind number their typed rows get; -1 for a word
+// that is not an incoming kind.
+int incoming_vchtype(const QString& word);
+bool is_outgoing_word(const QString& word);
+
+// What the read-only display lists for a kind word: the role and, when not 0,
+// the document kind the rows must carry. False for a word with no rows to show.
+struct DisplayRows {
+  int role;
+  int vchtype;
+};
+bool display_rows(const QString& word, DisplayRows* out);
+
+// What a document window does when it is shown and when it is left: drops the
+// operator's typed rows not saved yet and the operator's ticks, never another
+// operator's.
+void forget_unsaved(db::Connection& c, const QString& operator_id);
+
+// One outgoing line's numbers taken by a document save.
+struct Take {
+  QString spbm;
+  qint64 prindxid = 0;
+  int vchtype = 0;
+  int vchlineno = 0;
+  int role = 3;          // role of the outbound copies
+  int stock_tag = 8;     // new tag of a taken in-stock row (role 2)
+  int opening_tag = -2;  // new tag of a taken opening-stock row (role 5)
+  QString djbh;          // carried by the copies (sales bills only)
+};
+// Inside the caller's save transaction: copies the operator's ticked numbers in
+// stock (roles 2 and 5) of the goods as outbound rows of the line, marks the numbers taken and clears
+// the ticks. A ticked number that is no longer in stock (another workstation's
+// save took it first) throws db::DbError with the goods code followed by
+// "商品库存数量不够。", so the save rolls back whole. Returns the count taken.
+int take_ticked(db::Connection& c, const QString& operator_id, const Take& t);
+
+}  // namespace serials
+
+class SerialDialog : public QDialog {
+  Q_OBJECT
+ public:
+  QLabel* Label1 = nullptr;     // 录入
+  QLineEdit* Edit1 = nullptr;   // the serial number typed
+  ui::Grid* DBGrid1 = nullptr;  // 行号, 序列号, 序列号说明 (, 选择)
+  db::Dataset ADOQuery1;
+
+  // The connection and operator the next use works as; by default the
+  // account set and the logged-in operator (tests run two workstations).
+  void use_connection(db::Connection* c, const QString& operator_id);
+  // Runs what Enter in the entry box runs.
+  void type_sn(const QString& text);
+  int current_row() const;
+  void select_row(int row);
+
+ protected:
+  enum class Shape { Entry, Choice, Display };
+  SerialDialog(QWidget* parent, const QString& name, const QString& caption, Shape shape);
+
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+  virtual void FormShow() = 0;
+  virtual void enter_sn(const QString& sn) { Q_UNUSED(sn); }
+  // Closing by anything but 确 定 (取 消, the close box, Esc).
+  virtual void cancelled() {}
+
+  db::Connection& conn();
+  const QString& op() const { return op_; }
+  // Loads the list: "select * from serial where " + where + order.
+  void list(const QString& where, const QVariantList& values, const QString& order);
+  // Running numbers 1 … n in list order, written back to the rows.
+  void renumber();
+  int count(const QString& where, const QVariantList& values);
+  int max_input_id(const QString& where, const QVariantList& values);
+  // Writes pending edits of the list (notes, deleted rows).
+  void write_list();
+  // Deletes the first listed row carrying the current row's number.
+  void delete_current();
+  // Runs database work; a failure shows the database's message and leaves
+  // the dialog open. False on failure.
+  bool guarded(const std::function<void()>& f);
+  QPushButton* button(const QString& name, const QString& caption);
+
+ private:
+  db::Connection* conn_ = nullptr;
+  QString op_;
+  bool fixedConnection_ = false;
+};

@@ -1,0 +1,122 @@
+// The shared grid: columns by field name, the footer kept in step with the
+// model, masks, check boxes, and Tab leaving the grid.
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "platform/ui/grid.h"
+
+namespace {
+
+QStandardItemModel* lines(QObject* parent) {
+  auto* m = new QStandardItemModel(0, 4, parent);
+  const char* fields[] = {"spbm", "SL", "je", "checkflag"};
+  for (int c = 0; c < 4; ++c) {
+    m->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(fields[c]), Qt::DisplayRole);
+    m->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(fields[c]), ui::FieldNameRole);
+  }
+  return m;
+}
+
+void addLine(QStandardItemModel* m, const QString& code, const QVariant& sl, const QVariant& je) {
+  QList<QStandardItem*> row;
+  for (const QVariant& v : {QVariant(code), sl, je, QVariant(0)}) {
+    auto* item = new QStandardItem;
+    item->setData(v, Qt::EditRole);
+    row << item;
+  }
+  m->appendRow(row);
+}
+
+}  // namespace
+
+class GridTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void footer_follows_the_model() {
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    QVERIFY(!g.hasFooter());
+    g.setFooterText("spbm", "   合计");
+    g.setFooterSum("sl", "0.######");
+    g.setFooterSum("JE", "0.##");
+    g.setFooterCount("checkflag");
+    QCOMPARE(g.footerText("sl"), QStringLiteral("0"));
+    addLine(m, "A", 1.5, 10.005);
+    addLine(m, "B", QStringLiteral("2.25"), 0.1 + 0.2);  // text numbers count too
+    addLine(m, "", QVariant(), QVariant());                // a blank line adds nothing
+    QCOMPARE(g.footerText("spbm"), QStringLiteral("   合计"));
+    QCOMPARE(g.footerText("sl"), QStringLiteral("3.75"));
+    QCOMPARE(g.footerText("je"), QStringLiteral("10.31"));
+    QCOMPARE(g.footerText("checkflag"), QStringLiteral("3"));
+    m->setData(m->index(0, 1), 4.5, Qt::EditRole);
+    QCOMPARE(g.footerSum("sl"), 6.75);
+    m->removeRow(1);
+    QCOMPARE(g.footerText("sl"), QStringLiteral("4.5"));
+    QCOMPARE(g.footerText("checkflag"), QStringLiteral("2"));
+    m->clear();
+    QCOMPARE(g.footerText("sl"), QStringLiteral("0"));  // no such column any more
+    g.clearFooters();
+    QVERIFY(!g.hasFooter());
+    QCOMPARE(g.footerText("sl"), QString());
+  }
+
+  void columns_by_field_name() {
+    ui::Grid g;
+    g.setModel(lines(&g));
+    QCOMPARE(g.fieldColumn("sl"), 1);
+    QCOMPARE(g.fieldColumn("JE"), 2);
+    QCOMPARE(g.fieldColumn("nothing"), -1);
+    QVERIFY(g.setFieldVisible("je", false));
+    QVERIFY(g.isColumnHidden(2));
+    QVERIFY(!g.isFieldVisible("je"));
+    QVERIFY(!g.setFieldVisible("nothing", false));
+    QVERIFY(g.setFieldVisible("je", true));
+    QVERIFY(g.isFieldVisible("je"));
+  }
+
+  void masks_and_check_boxes() {
+    QWidget w;
+    auto* g = new ui::Grid(&w);
+    auto* next = new QLineEdit(&w);
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(g);
+    l->addWidget(next);
+    auto* m = lines(g);
+    g->setModel(m);
+    addLine(m, "A", 1.0 / 3, 2);
+    addLine(m, "B", 0, 0);
+    g->setDisplayMask("sl", "#.####");
+    g->setCheckField("checkflag");
+    g->setFooterSum("sl");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(g->cellText(0, "sl"), QStringLiteral("0.3333"));
+    QCOMPARE(g->cellText(0, "checkflag"), QString());
+    QCOMPARE(g->cellText(0, "spbm"), QStringLiteral("A"));
+    QSignalSpy toggled(g, &ui::Grid::checkToggled);
+    g->setFocus();
+    g->setCurrentIndex(m->index(1, 3));
+    QTest::keyClick(g, Qt::Key_Space);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(0, 3)).center());
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(toggled.at(0).at(0).toInt(), 1);
+    QCOMPARE(toggled.at(1).at(0).toInt(), 0);
+    QCOMPARE(toggled.at(1).at(1).toString(), QStringLiteral("checkflag"));
+    QCOMPARE(m->index(0, 3).data(Qt::EditRole).toInt(), 0);  // the window decides what a tick means
+    // The footer sits under the cells and Tab leaves the grid.
+    QWidget* footer = g->findChild<QWidget*>("footer");
+    QVERIFY(footer && footer->isVisible());
+    QVERIFY(footer->geometry().top() >= g->viewport()->geometry().bottom());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+  }
+};
+
+QTEST_MAIN(GridTest)
+#include "test_grid.moc"
