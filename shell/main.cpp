@@ -1,12 +1,13 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "shell/guard.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  shell::GuardedApplication app(argc, argv);
   Tmainform* main = shell::start_up();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());

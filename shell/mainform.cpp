@@ -12,6 +12,7 @@
 
 #include "shell/app_paths.h"
 #include "shell/boxes.h"
+#include "shell/guard.h"
 #include "shell/login/wizard.h"
 #include "shell/operators/tczyxx.h"
 #include "shell/operators/tmmxg.h"
@@ -433,7 +434,7 @@ void Tmainform::runAction(const QString& name) {
   // The registered action of a subsystem first, else the window's own.
   MenuAction act = menuActions().value(name);
   if (!act) act = builtin_.value(name);
-  if (act) act();
+  if (act) shell::run_guarded(act);
 }
 
 Tmainform::MenuState Tmainform::menu_state() const {

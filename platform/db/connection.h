@@ -29,6 +29,7 @@ struct ConnectParams {
 class Connection;
 
 namespace detail {
+class WriterQueue;
 // A statement prepared on the engine's own handle.
 class Statement {
  public:
@@ -125,6 +126,7 @@ class Connection {
   ConnectParams params_;
   QHash<QString, std::shared_ptr<detail::Statement>> cache_;
   void* handle_ = nullptr;  // sqlite3* or PGconn*, owned by the Qt driver
+  std::unique_ptr<detail::WriterQueue> writers_;  // SQLite files written by several processes
   int statementSeq_ = 0;
   int depth_ = 0;
   bool rollbackOnly_ = false;
