@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
@@ -179,8 +180,8 @@ void runAll(const QString& mode, const QString& what, const QString& home, const
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   if (argc == 5) {
+    QCoreApplication app(argc, argv);
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString home = QString::fromLocal8Bit(argv[2]);
     const QString code = QString::fromLocal8Bit(argv[3]);
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("--raw")) return rawWorker(home, code, s);
     return 2;
   }
+  QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
   test::AccountSet set;
   if (!set.ok()) return 1;
