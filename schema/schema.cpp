@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include "platform/db/crash_point.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
 
@@ -107,12 +108,6 @@ db::ConnectParams account_set_params(const db::ConnectParams& master, const QStr
 
 namespace {
 
-void (*creationHook)(const char*) = nullptr;
-
-void announce(const char* step) {
-  if (creationHook) creationHook(step);
-}
-
 // Databases under construction carry this prefix; no set code maps to it,
 // since codes hold no underscore.
 const QString kBuilding = QStringLiteral("tallyra_new_");
@@ -158,7 +153,7 @@ bool createSqlite(db::Connection& master, const QString& templateFile, const QSt
   QDir().mkpath(dataDir);
   const QString tmp = target + QStringLiteral(".new");
   QFile::remove(tmp);
-  announce("cleared");
+  db::crash_point("create-set-cleared");
   if (!QFile::copy(templateFile, tmp)) {
     QFile::remove(tmp);
     if (error) *error = QStringLiteral("cannot write %1").arg(tmp);
@@ -166,7 +161,7 @@ bool createSqlite(db::Connection& master, const QString& templateFile, const QSt
   }
   QFile(tmp).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                             QFile::WriteGroup);
-  announce("filled");
+  db::crash_point("create-set-filled");
   // Placed before it is registered: a crash in between leaves an unregistered
   // file, which the next creation of the code clears; never a registered set
   // without its file.
@@ -175,27 +170,25 @@ bool createSqlite(db::Connection& master, const QString& templateFile, const QSt
     if (error) *error = QStringLiteral("cannot write %1").arg(target);
     return false;
   }
-  announce("placed");
+  db::crash_point("create-set-placed");
   try {
     db::Transaction t(master);
     if (enroll && !enroll(master)) {
       QFile::remove(target);
       return false;
     }
-    announce("enrolled");
+    db::crash_point("create-set-enrolled");
     t.commit();
   } catch (const db::DbError& e) {
     QFile::remove(target);
     if (error) *error = e.message();
     return false;
   }
-  announce("done");
+  db::crash_point("create-set-done");
   return true;
 }
 
 }  // namespace
-
-void set_creation_hook(void (*hook)(const char* step)) { creationHook = hook; }
 
 bool create_account_set(db::Connection& master, const QString& templateFile,
                         const QString& dataDir, const QString& code, QString* error,
@@ -217,14 +210,14 @@ bool create_account_set(db::Connection& master, const QString& templateFile,
   bool ok = false;
   try {
     dropLeftovers(master);
-    announce("cleared");
+    db::crash_point("create-set-cleared");
     // An existing database of the name is never touched: creation fails.
     if (db::to_int64(master.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
                                    {dbName})) > 0)
       throw db::DbError(QStringLiteral("database %1 exists").arg(dbName));
     master.execDirect(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                           .arg(pg_identifier(building)));
-    announce("created");
+    db::crash_point("create-set-created");
     {
       db::ConnectParams p = master.params();
       p.database = building;
@@ -240,7 +233,7 @@ bool create_account_set(db::Connection& master, const QString& templateFile,
       for (const QString& table : db::table_names(tmpl)) db::copy_table(tmpl, target, table);
       t.commit();
     }
-    announce("filled");
+    db::crash_point("create-set-filled");
     {
       // Registered and renamed in one transaction of the server: the set
       // appears under its code complete and registered, or not at all.
@@ -248,11 +241,11 @@ bool create_account_set(db::Connection& master, const QString& templateFile,
       if (enroll && !enroll(master)) throw db::DbError(QString());
       master.execDirect(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
                             .arg(pg_identifier(building), pg_identifier(dbName)));
-      announce("enrolled");
+      db::crash_point("create-set-enrolled");
       t.commit();
     }
     ok = true;
-    announce("done");
+    db::crash_point("create-set-done");
   } catch (const db::DbError& e) {
     if (error && !e.message().isEmpty()) *error = e.message();
   }

@@ -40,9 +40,8 @@ QString pg_identifier(const QString& name);
 bool create_account_set(db::Connection& master, const QString& templateFile,
                         const QString& dataDir, const QString& code, QString* error,
                         const std::function<bool(db::Connection&)>& enroll = {});
-// Steps of a creation, announced to a hook (tests stop a process there):
-// "cleared", "created", "filled", "placed", "enrolled", "done".
-void set_creation_hook(void (*hook)(const char* step));
+// Its steps are crash points "create-set-" + cleared, created, filled, placed,
+// enrolled, done.
 // Connection parameters of the account set `code` on master's server.
 db::ConnectParams account_set_params(const db::ConnectParams& master, const QString& dataDir,
                                      const QString& code);

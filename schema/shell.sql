@@ -142,6 +142,8 @@ create table xtpz (
   SJWS integer not null default 3,
   ZLWS integer not null default 4
 );
+-- Each operator's counter row is found by czyid.
+create index xtpz_czyid on xtpz (czyid);
 
 create table czyxx (
   id integer not null primary key,

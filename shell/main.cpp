@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "sales/register.h"
 #include "shell/guard.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
   shell::GuardedApplication app(argc, argv);
   Tmainform* main = shell::start_up();
+  sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();

@@ -297,6 +297,15 @@ bool show_registered_window(const QString& window) {
   return true;
 }
 
+namespace {
+std::function<void()>& closeQuery() {
+  static std::function<void()> q;
+  return q;
+}
+}  // namespace
+
+void set_close_query(std::function<void()> query) { closeQuery() = std::move(query); }
+
 void clear_menu_registrations() {
   menuActions().clear();
   windowShows().clear();
@@ -459,6 +468,11 @@ void Tmainform::showEvent(QShowEvent* e) {
     shown_ = true;
     FormShow();
   }
+}
+
+void Tmainform::closeEvent(QCloseEvent* e) {
+  if (closeQuery()) closeQuery()();
+  QMainWindow::closeEvent(e);
 }
 
 void Tmainform::FormShow() {

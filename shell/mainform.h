@@ -26,6 +26,9 @@ void register_window_show(const QString& window, std::function<void()> show);
 bool window_show_registered(const QString& window);
 // Shows a registered window modally; false when none is registered.
 bool show_registered_window(const QString& window);
+// Runs when the main window is about to close (the backup offer); it cannot
+// stop the closing.
+void set_close_query(std::function<void()> query);
 // Forgets every registration (tests).
 void clear_menu_registrations();
 
@@ -89,6 +92,7 @@ class Tmainform : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void Timer1Timer();

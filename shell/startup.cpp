@@ -9,6 +9,8 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
+#include "shell/admin/books.h"
+#include "shell/admin/maintenance_windows.h"
 #include "shell/admin/txtpz.h"
 
 namespace shell {
@@ -35,6 +37,9 @@ Tmainform* start_up() {
   create_data_module();
   // Windows made while the splash is up, in this order.
   window<Txtpz>();
+
+  register_book_actions();
+  register_maintenance_windows();
 
   delete face;
   return main;

@@ -74,15 +74,19 @@ void copy_table(Connection& from, Connection& to, const QString& table) {
     for (int i = 0; i < n; ++i) dst.bind(src.value(i));
     dst.exec();
   }
+  if (hasId) follow_id_sequence(to, table);
+}
+
+void follow_id_sequence(Connection& c, const QString& table) {
   // Ids were copied as they were: a serial id's sequence must follow them, or
   // the next row the program adds would take an id already in use.
-  if (hasId && to.engine() == Engine::PostgreSQL &&
-      !to.scalar(QStringLiteral("select pg_get_serial_sequence(cast(? as text), 'id')"), {table.toLower()})
-           .isNull()) {
-    to.run(QStringLiteral("select setval(pg_get_serial_sequence(cast(? as text), 'id'), "
-                          "coalesce(max(id), 1), max(id) is not null) from %1").arg(table),
-           {table.toLower()});
-  }
+  if (c.engine() != Engine::PostgreSQL ||
+      c.scalar(QStringLiteral("select pg_get_serial_sequence(cast(? as text), 'id')"), {table.toLower()})
+          .isNull())
+    return;
+  c.run(QStringLiteral("select setval(pg_get_serial_sequence(cast(? as text), 'id'), "
+                       "coalesce(max(id), 1), max(id) is not null) from %1").arg(table),
+        {table.toLower()});
 }
 
 }  // namespace db

@@ -15,6 +15,9 @@ void run_script(Connection& c, const QString& text);
 
 // Copies every row of a table between connections (columns by name).
 void copy_table(Connection& from, Connection& to, const QString& table);
+// After rows were copied with their ids: a PostgreSQL serial id's sequence
+// continues after the largest id (nothing to do on SQLite).
+void follow_id_sequence(Connection& c, const QString& table);
 // User tables of a connection, in name order.
 QStringList table_names(Connection& c);
 

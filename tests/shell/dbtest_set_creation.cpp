@@ -2,9 +2,6 @@
 // the engine under test: the code stays free, nothing half-made is ever
 // registered or reachable, and the next creation of the code succeeds and
 // clears what the dead one left. Codes that are reserved words of SQL work.
-#include <signal.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,21 +21,13 @@ namespace {
 
 bool onPg() { return test::engine() == db::Engine::PostgreSQL; }
 
-QByteArray stopAt;
-
-void dieAt(const char* step) {
-  if (stopAt == step) ::kill(::getpid(), SIGKILL);
-}
-
 // The child: creates `code` in the program folder TALLYRA_HOME and is killed
-// at `step`. Exit code 3 means it was never killed.
-int createAndDie(const QString& step, const QString& code) {
-  stopAt = step.toLatin1();
+// at the crash point TALLYRA_CRASH_AT. Exit code 3 means it was never killed.
+int createAndDie(const QString& code) {
   create_data_module();
   const QString dataDir = qEnvironmentVariable("TALLYRA_HOME") + QStringLiteral("/data");
   if (!master_db().open(test::master_params(dataDir))) return 2;
   if (!shell::ensure_registry(master_db())) return 2;
-  schema::set_creation_hook(&dieAt);
   shell::remove_set_files(master_db(), code);
   shell::create_account_set(master_db(), code, QStringLiteral("中途"));
   return 3;
@@ -133,7 +122,10 @@ class SetCreationTest : public QObject {
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--create-and-die"), step, code});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("create-set-") + step);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--create-and-die"), code});
     QVERIFY(child.waitForFinished(60000));
     if (reached) {
       QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -191,8 +183,7 @@ class SetCreationTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc == 4 && QByteArray(argv[1]) == "--create-and-die")
-    return createAndDie(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (argc == 3 && QByteArray(argv[1]) == "--create-and-die") return createAndDie(QString::fromLocal8Bit(argv[2]));
   SetCreationTest tc;
   return test::run_tests(&tc, argc, argv);
 }

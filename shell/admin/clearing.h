@@ -1,0 +1,31 @@
+#pragma once
+// Removing business data from the open account set: clearing it back to its
+// opening state, and deleting documents of chosen kinds in a date range.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/connection.h"
+
+namespace shell {
+
+// Deletes every document and resets the running balances to the opening ones;
+// with clearOpening the opening balances and opening serial numbers go too.
+// One transaction; database errors propagate after the rollback.
+void clear_account_set(db::Connection& c, bool clearOpening);
+
+// One box of the clean-up window: a document kind (or an order kind).
+struct CleanupKind {
+  QString caption;
+  int djlx;
+  bool order;  // kept in prindxdd
+};
+const QList<CleanupKind>& cleanup_kinds();
+
+// Deletes the documents of the given kinds (indexes into cleanup_kinds())
+// dated from `from` to `to` (both at 00:00), with their lines and invoice
+// records; balances stay as they are. One transaction.
+void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
+                        const QList<int>& kinds);
+
+}  // namespace shell
