@@ -13,7 +13,7 @@ create table prindxdd (
   yzxbz BIT not null default 0,
   zy varchar(60),
   je FLOAT,
-  zdr varchar(10),
+  zdr varchar(20),
   djlx smallint,
   ckbm varchar(10)
 );
@@ -31,7 +31,7 @@ create table prindxcg (
   jsr varchar(10),
   bmbm varchar(10),
   je FLOAT,
-  zdr varchar(10),
+  zdr varchar(20),
   hcbz BIT not null default 0,
   hcd BIT not null default 0,
   djgs varchar(6),

@@ -15,7 +15,7 @@ create table prindx (
   jsr varchar(10),
   bmbm varchar(10),
   je FLOAT,
-  zdr varchar(10),
+  zdr varchar(20),
   hcd BIT not null default 0,
   hcbz BIT not null default 0,
   djgs varchar(6),

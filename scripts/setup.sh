@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6-dev libgl-dev
   libssl-dev libsqlite3-dev libpq-dev libjpeg-dev
-  postgresql xvfb xauth fonts-noto-cjk)
+  postgresql xvfb xauth fonts-noto-cjk qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,12 +4,15 @@
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -96,7 +99,9 @@ Tfrminputbox::Tfrminputbox(QWidget* parent) : QDialog(parent) {
   BitBtn2->setAutoDefault(false);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { done(1); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
-  connect(dxEdit1, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
+  // Enter confirms also while the edit is empty (its value is then 0), which
+  // the edit's own return signal would not report.
+  dxEdit1->installEventFilter(this);
   // Tabbing onto the OK button confirms, as the keyboard users expect.
   BitBtn1->installEventFilter(this);
   auto* buttons = new QHBoxLayout;
@@ -118,6 +123,13 @@ void Tfrminputbox::showEvent(QShowEvent* e) {
 }
 
 bool Tfrminputbox::eventFilter(QObject* o, QEvent* e) {
+  if (o == dxEdit1 && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      BitBtn1->click();
+      return true;
+    }
+  }
   if (o == BitBtn1 && e->type() == QEvent::FocusIn && isVisible()) {
     const auto reason = static_cast<QFocusEvent*>(e)->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
@@ -138,6 +150,23 @@ WidgetPrompter& realPrompter() {
 
 Prompter* current = nullptr;
 
+// A box belongs to the window that raised it, so that it comes up above that
+// window (also above one that stays on top) and gives it the focus back.
+QWidget* box_parent() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return window_parent();
+}
+
+// Wide enough that the title bar shows the whole caption.
+void fit_caption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QMessageBox::Icon qtIcon(BoxIcon i) {
   switch (i) {
     case BoxIcon::Information: return QMessageBox::Information;
@@ -154,15 +183,17 @@ Prompter& prompter() { return current ? *current : realPrompter(); }
 void set_prompter(Prompter* p) { current = p; }
 
 void WidgetPrompter::message(BoxIcon icon, const QString& caption, const QString& text) {
-  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, window_parent());
+  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, box_parent());
   box.setObjectName(QStringLiteral("MessageBox"));
+  fit_caption(box);
   box.exec();
 }
 
 bool WidgetPrompter::question(BoxIcon icon, const QString& caption, const QString& text,
                               bool defaultYes) {
-  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, window_parent());
+  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, box_parent());
   box.setObjectName(QStringLiteral("MessageBox"));
+  fit_caption(box);
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
@@ -170,7 +201,7 @@ bool WidgetPrompter::question(BoxIcon icon, const QString& caption, const QStrin
 
 QString WidgetPrompter::postAction(const QString& label) {
   // A fresh dialog each time.
-  TfrmShowBox box(window_parent());
+  TfrmShowBox box(box_parent());
   if (!label.trimmed().isEmpty()) box.Label1->setText(label);
   switch (box.exec()) {
     case 1: return QStringLiteral("bill");
@@ -182,26 +213,34 @@ QString WidgetPrompter::postAction(const QString& label) {
 double WidgetPrompter::inputNumber(const QString& prompt) {
   // The start-up instance serves the first call, a new window every later one.
   static bool firstUsed = false;
+  QWidget* parent = box_parent();
   Tfrminputbox* box = nullptr;
   std::unique_ptr<Tfrminputbox> fresh;
+  QPointer<QWidget> home;
   if (!firstUsed) {
     firstUsed = true;
     box = window<Tfrminputbox>();
+    // Lent to the window that asks, and given back, so that it does not go
+    // when that window goes.
+    home = box->parentWidget();
+    if (home != parent) box->setParent(parent, box->windowFlags());
   } else {
-    fresh = std::make_unique<Tfrminputbox>(window_parent());
+    fresh = std::make_unique<Tfrminputbox>(parent);
     box = fresh.get();
   }
   box->setPrompt(prompt);
   box->dxEdit1->clear();
-  return box->exec() == 1 ? box->amount() : 0.0;
+  const double result = box->exec() == 1 ? box->amount() : 0.0;
+  if (!fresh && box->parentWidget() != home) box->setParent(home, box->windowFlags());
+  return result;
 }
 
 QString WidgetPrompter::openFileName(const QString& caption, const QString& dir, const QString& filter) {
-  return QFileDialog::getOpenFileName(window_parent(), caption, dir, filter);
+  return QFileDialog::getOpenFileName(box_parent(), caption, dir, filter);
 }
 
 QString WidgetPrompter::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-  return QFileDialog::getSaveFileName(window_parent(), caption, dir, filter);
+  return QFileDialog::getSaveFileName(box_parent(), caption, dir, filter);
 }
 
 // ------------------------------------------------------------ scripted

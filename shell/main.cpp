@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "platform/ui/translations.h"
 #include "sales/register.h"
 #include "shell/guard.h"
 #include "shell/mainform.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
   shell::GuardedApplication app(argc, argv);
+  ui::install_qt_translations();
   Tmainform* main = shell::start_up();
   sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".

@@ -14,9 +14,11 @@
 #include "shell/boxes.h"
 #include "shell/guard.h"
 #include "shell/login/wizard.h"
+#include "shell/menu/open_items.h"
+#include "shell/menu/tdaohang1.h"
+#include "shell/menu/toolbar.h"
 #include "shell/operators/tczyxx.h"
 #include "shell/operators/tmmxg.h"
-#include "shell/engine/oplog.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "shell/smallforms.h"
@@ -285,6 +287,7 @@ bool menu_action_registered(const QString& item) { return menuActions().contains
 
 void register_window_show(const QString& window, std::function<void()> show) {
   windowShows().insert(window, std::move(show));
+  if (mainform) mainform->refresh_items();
 }
 
 bool window_show_registered(const QString& window) { return windowShows().contains(window); }
@@ -326,6 +329,8 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent) {
   auto* panelLayout = new QVBoxLayout(Panel1);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   setCentralWidget(Panel1);
+  daohang = new Tdaohang1(Panel1);
+  panelLayout->addWidget(daohang);
 
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("dxStatusBar1"));
@@ -344,14 +349,11 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent) {
   Timer1->setInterval(1);
   connect(Timer1, &QTimer::timeout, this, &Tmainform::Timer1Timer);
 
-  builtin_.insert(QStringLiteral("dxBarButton104"), [this] { dxBarButton104Click(); });
-  builtin_.insert(QStringLiteral("dxBarButton46"), [this] { dxBarButton46Click(); });
-  builtin_.insert(QStringLiteral("dxBarButton47"), [this] { dxBarButton47Click(); });
   builtin_.insert(QStringLiteral("dxBarButton49"), [this] { dxBarButton49Click(); });
   builtin_.insert(QStringLiteral("dxBarButton50"), [this] { dxBarButton50Click(); });
   builtin_.insert(QStringLiteral("dxBarButton75"), [this] { dxBarButton75Click(); });
-  builtin_.insert(QStringLiteral("dxBarButton77"), [this] { dxBarButton77Click(); });
   buildMenus();
+  shell::build_toolbar(this);
   if (!mainform) mainform = this;
 }
 
@@ -401,7 +403,9 @@ QStringList Tmainform::item_names() const { return order_; }
 QString Tmainform::parent_menu(const QString& name) const { return parents_.value(name); }
 
 bool Tmainform::has_action(const QString& name) const {
-  return menuActions().contains(name) || builtin_.contains(name);
+  if (menuActions().contains(name) || builtin_.contains(name)) return true;
+  const shell::OpenItem* row = shell::find_open_item(name);
+  return row && shell::open_item_ready(*row);
 }
 
 void Tmainform::set_allowed(const QString& name, bool allowed) {
@@ -439,11 +443,33 @@ bool Tmainform::run_item(const QString& name) {
   return true;
 }
 
+bool Tmainform::run_tested(const QString& tested, const QString& run, bool ownState) {
+  const QString runMenu = parents_.value(run);
+  const bool mayRun = ownState ? may_run(run) : (runMenu.isEmpty() || may_run(runMenu));
+  if (!may_run(tested) || !items_.contains(run) || menus_.contains(run) || !mayRun || !has_action(run)) {
+    show_info(kNoRight);
+    return false;
+  }
+  runAction(run);
+  return true;
+}
+
 void Tmainform::runAction(const QString& name) {
-  // The registered action of a subsystem first, else the window's own.
-  MenuAction act = menuActions().value(name);
-  if (!act) act = builtin_.value(name);
-  if (act) shell::run_guarded(act);
+  // A failure inside the action is shown and the program goes on.
+  shell::run_guarded([&] {
+    // A registered action first, then the item's row of the opening table,
+    // then the main window's own.
+    if (MenuAction act = menuActions().value(name)) {
+      act();
+      return;
+    }
+    const shell::OpenItem* row = shell::find_open_item(name);
+    if (row && shell::open_item_ready(*row)) {
+      shell::run_open_item(*row);
+      return;
+    }
+    if (MenuAction act = builtin_.value(name)) act();
+  });
 }
 
 Tmainform::MenuState Tmainform::menu_state() const {
@@ -478,6 +504,8 @@ void Tmainform::closeEvent(QCloseEvent* e) {
 void Tmainform::FormShow() {
   cur_djlx = QStringLiteral("-100");
   from_draft = 0;
+  // The navigation page fills the client area; no scroll bars of our own.
+  daohang->show();
   Timer1->start();
   // Only the embedded navigation page is used: no floating navigation window.
   for (const QString& n : {QStringLiteral("dxBarButton236"), QStringLiteral("dxBarButton51")}) {
@@ -488,21 +516,6 @@ void Tmainform::FormShow() {
 
 void Tmainform::Timer1Timer() {
   if (loginDriver()) loginDriver()(this);
-}
-
-void Tmainform::dxBarButton104Click() {
-  write_log(QStringLiteral("进入系统配置"));
-  shell::window<Txtpz>()->exec();
-}
-
-void Tmainform::dxBarButton46Click() {
-  Tczyxx w(this);
-  w.exec();
-}
-
-void Tmainform::dxBarButton47Click() {
-  Tmmxg w(this);
-  w.exec();
 }
 
 void Tmainform::dxBarButton49Click() { shell::change_operator(); }
@@ -518,10 +531,26 @@ void Tmainform::dxBarButton75Click() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
-void Tmainform::dxBarButton77Click() {
-  TAbout about(this);
-  about.exec();
+namespace shell {
+
+void register_shell_windows() {
+  // Made for each showing and freed when they close.
+  register_window_show(QStringLiteral("Tczyxx"), [] {
+    Tczyxx w(window_parent());
+    w.exec();
+  });
+  register_window_show(QStringLiteral("Tmmxg"), [] {
+    Tmmxg w(window_parent());
+    w.exec();
+  });
+  register_window_show(QStringLiteral("TAbout"), [] {
+    TAbout w(window_parent());
+    w.exec();
+  });
+  register_window_show(QStringLiteral("Txtpz"), [] { window<Txtpz>()->exec(); });
 }
+
+}  // namespace shell
 
 bool show_status_bar() {
   if (!mainform) return true;

@@ -9,20 +9,22 @@
 
 class QAction;
 class QLabel;
+class Tdaohang1;
 class QMenu;
 class QWidget;
 
-// What a main-menu item runs (sets the form-open parameters, writes its log
-// line, shows its window modally). A subsystem registers the action of each
-// item whose window it builds, e.g.
-//   register_menu_action("dxBarButton3", [] { cur_djlx = "1"; ...; shell::window<Tjhd>()->exec(); });
-// An item without an action stays disabled whatever the rights say.
+// Windows are registered by class name by the subsystem that builds them,
+//   register_window_show("Tjhd", [] { shell::window<Tjhd>()->exec(); });
+// A menu item that shows a window (its row in shell/menu/open_items.cpp sets
+// the form-open parameters and writes the log line) is enabled once its window
+// is registered; the start-up reminders and other windows show them by name.
+void register_window_show(const QString& window, std::function<void()> show);
+// What a main-menu item runs when it is not a window of the opening table
+// (backup, restore, opening the books ...). An item with neither stays
+// disabled whatever the rights say.
 using MenuAction = std::function<void()>;
 void register_menu_action(const QString& item, MenuAction action);
 bool menu_action_registered(const QString& item);
-// Windows shown by the shell without a menu item of their own (the start-up
-// reminders show Tkcbj, Tbqzcx, Tcqys and Twlfx), registered by class name.
-void register_window_show(const QString& window, std::function<void()> show);
 bool window_show_registered(const QString& window);
 // Shows a registered window modally; false when none is registered.
 bool show_registered_window(const QString& window);
@@ -43,6 +45,7 @@ class Tmainform : public QMainWindow {
 
   QWidget* Panel1;
   QTimer* Timer1;
+  Tdaohang1* daohang;  // the navigation page in Panel1
 
   // What the timer's first tick runs (the login wizard, once it is installed).
   static void set_login_driver(std::function<void(Tmainform*)> driver);
@@ -64,11 +67,17 @@ class Tmainform : public QMainWindow {
   // (A hidden action reads as disabled in Qt, so callers that test an item
   // ask this rather than QAction::isEnabled.)
   bool may_run(const QString& name) const;
-  // The item has an action (registered, or the main window's own).
+  // The item has an action (its window registered, an action registered, or
+  // the main window's own).
   bool has_action(const QString& name) const;
   // Runs an item as the menu does, after testing that the operator may run it
   // and that it has an action; otherwise "您没有此项权限！   ".
   bool run_item(const QString& name);
+  // The toolbar's and the navigation page's way: runs `run` when the operator
+  // may run it and the item or submenu `tested` as well; otherwise
+  // "您没有此项权限！   ". With ownState false only the menus above `run`
+  // are asked, not its own state (the toolbar's 开帐).
+  bool run_tested(const QString& tested, const QString& run, bool ownState = true);
   // Recomputes the enabled state after actions were registered.
   void refresh_items();
 
@@ -82,13 +91,9 @@ class Tmainform : public QMainWindow {
   void restore_menu_state(const MenuState& s);
 
   // Own actions of the main window.
-  void dxBarButton104Click();  // 系统配置
-  void dxBarButton46Click();  // 操作员及授权
-  void dxBarButton47Click();  // 修改密码
   void dxBarButton49Click();  // 更换操作员
   void dxBarButton50Click();  // 更换帐套
   void dxBarButton75Click();  // 帮助
-  void dxBarButton77Click();  // 关于
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -98,6 +103,8 @@ class Tmainform : public QMainWindow {
   void Timer1Timer();
   void FormShow();
   void buildMenus();
+  // The one runner of an item: its registered action, its row of the opening
+  // table or the main window's own action.
   void runAction(const QString& name);
   std::array<QLabel*, 5> panels_{};
   QHash<QString, QAction*> items_;
@@ -112,3 +119,9 @@ extern Tmainform* mainform;
 
 // Fills the status bar with account set, business date, operator and company.
 bool show_status_bar();
+
+namespace shell {
+// Registers the shell's own windows that menu items show (settings, operators,
+// password, about).
+void register_shell_windows();
+}  // namespace shell

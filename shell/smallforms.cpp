@@ -1,5 +1,6 @@
 #include "shell/smallforms.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,6 +11,14 @@
 #include "shell/app_paths.h"
 #include "shell/shared_state.h"
 
+namespace {
+// The largest pixel size up to `size` at which the text fits the width.
+void fit_font(QFont& f, int size, const QString& text, int width) {
+  for (f.setPixelSize(size); size > 6; f.setPixelSize(--size))
+    if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
+}
+}  // namespace
+
 QPixmap brand_picture(int width, int height) {
   QPixmap pm(width, height);
   QPainter p(&pm);
@@ -19,15 +28,17 @@ QPixmap brand_picture(int width, int height) {
   p.fillRect(pm.rect(), g);
   p.setPen(Qt::white);
   QFont f = p.font();
-  f.setPixelSize(height / 5);
+  const QString title = QStringLiteral("Tallyra进销存");
+  const QString line = QStringLiteral("进货 · 销售 · 库存 · 帐务");
+  const int room = width * 9 / 10;  // the whole title, with a margin
   f.setBold(true);
+  fit_font(f, height / 5, title, room);
   p.setFont(f);
-  p.drawText(pm.rect().adjusted(0, 0, 0, -height / 6), Qt::AlignCenter, QStringLiteral("Tallyra进销存"));
-  f.setPixelSize(height / 14);
+  p.drawText(pm.rect().adjusted(0, 0, 0, -height / 6), Qt::AlignCenter, title);
   f.setBold(false);
+  fit_font(f, height / 14, line, room);
   p.setFont(f);
-  p.drawText(pm.rect().adjusted(0, height / 3, 0, 0), Qt::AlignCenter,
-             QStringLiteral("进货 · 销售 · 库存 · 帐务"));
+  p.drawText(pm.rect().adjusted(0, height / 3, 0, 0), Qt::AlignCenter, line);
   return pm;
 }
 

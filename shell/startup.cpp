@@ -37,6 +37,7 @@ Tmainform* start_up() {
   create_data_module();
   // Windows made while the splash is up, in this order.
   window<Txtpz>();
+  register_shell_windows();
 
   register_book_actions();
   register_maintenance_windows();

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 
+#include "platform/ui/translations.h"
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ui::install_qt_translations();
     QApplication::setApplicationName(QStringLiteral("update"));
     QApplication::setApplicationDisplayName(QStringLiteral("在线升级"));
     TF_Update window;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -217,7 +218,9 @@ QWidget* Txtpz::control(const QString& column) const { return controls_.value(co
 
 void Txtpz::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  show_init();
+  // Shown again after being minimised (a spontaneous show), it keeps what is
+  // being edited.
+  if (!e->spontaneous()) show_init();
 }
 
 void Txtpz::show_init() {
@@ -258,8 +261,7 @@ bool Txtpz::save_check() {
     const QVariant v = e->value();
     if (v.isNull() && !empty_default(column).isNull()) continue;
     if (v.isNull() || v.toDouble() < f.min || v.toDouble() > f.max) {
-      PageControl1->setCurrentIndex(f.page);
-      e->setFocus();
+      focus_on_page(e);
       show_info(plain_caption(f.caption) + QStringLiteral("必须在%1到%2之间。   ").arg(f.min).arg(f.max));
       return false;
     }
@@ -324,6 +326,17 @@ void Txtpz::done(int r) {
   ds_->clear();
 }
 
+void Txtpz::focus_on_page(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    const int page = PageControl1->indexOf(p);
+    if (page >= 0) {
+      PageControl1->setCurrentIndex(page);
+      break;
+    }
+  }
+  w->setFocus();
+}
+
 // Enter walks the company page in the order a clerk fills it in.
 QWidget* Txtpz::enterTarget(QWidget* from) const {
   const QString name = from->objectName();
@@ -344,7 +357,7 @@ bool Txtpz::eventFilter(QObject* o, QEvent* e) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (QWidget* to = enterTarget(static_cast<QWidget*>(o))) {
-        to->setFocus();
+        focus_on_page(to);
         return true;
       }
     }

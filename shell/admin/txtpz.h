@@ -34,6 +34,8 @@ class Txtpz : public QDialog {
   void cancelClick();
   QWidget* control(const QString& column) const;
   QWidget* enterTarget(QWidget* from) const;
+  // Focuses w on its own page, which is shown first.
+  void focus_on_page(QWidget* w);
 
   db::Dataset* ds_;
   QHash<QString, QWidget*> controls_;  // by column

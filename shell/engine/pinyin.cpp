@@ -54,7 +54,8 @@ QByteArray get_pinyin(const QByteArray& gbk, int flags, int max_length) {
       continue;
     }
     if (c == 0xA2) {  // numbered symbols
-      if (t >= 0xA1)
+      // The row's table ends at trail byte 0xFE.
+      if (t >= 0xA1 && t <= kTrailLast)
         append_record(out, kPinyinRowA2[t - 0xA1], 2, false);
       else if (mark)
         out += '?';

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/db/filelock.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/app_paths.h"
@@ -106,23 +107,45 @@ int register_account_set(db::Connection& master, const QString& code, const QStr
   return id;
 }
 
+namespace {
+
+// The files of an embedded set, removed while the set is held so that no
+// program opens it meanwhile. The data file goes first: without it the set
+// is gone, whatever becomes of its journal files.
+bool remove_held_files(const QString& code, QString* error) {
+  const QStringList files = sqliteFiles(code);
+  if (!QFileInfo::exists(files.first())) {
+    for (const QString& f : files) QFile::remove(f);
+    return true;
+  }
+  db::ExclusiveFile held(files.first());
+  if (!held.held()) {
+    if (error) *error = QStringLiteral("%1 is in use").arg(files.first());
+    return false;
+  }
+  if (!QFile::remove(files.first())) {
+    if (error) *error = QStringLiteral("cannot delete %1").arg(files.first());
+    return false;
+  }
+  for (const QString& f : files.mid(1)) QFile::remove(f);
+  return true;
+}
+
+}  // namespace
+
 bool drop_set_database(db::Connection& master, const QString& code, QString* error) {
   if (check_set_code(code) != CodeProblem::None) {
     if (error) *error = QStringLiteral("invalid account set code");
     return false;
   }
-  if (master.engine() == db::Engine::SQLite) {
-    for (const QString& f : sqliteFiles(code)) {
-      if (QFileInfo::exists(f) && !QFile::remove(f)) {
-        if (error) *error = QStringLiteral("cannot delete %1").arg(f);
-        return false;
-      }
-    }
-    return true;
-  }
+  if (master.engine() == db::Engine::SQLite) return remove_held_files(code, error);
+  // A connection of its own: the drop cannot run inside the registry's
+  // transaction. The server refuses while anyone is connected to the set.
+  db::Connection drop(QStringLiteral("drop-account-set"));
+  if (!drop.open(master.params(), error)) return false;
   try {
     // The name passed the code check above: letters and digits only.
-    master.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_identifier(schema::pg_database(code))));
+    drop.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_identifier(schema::pg_database(code))));
     return true;
   } catch (const db::DbError& e) {
     if (error) *error = e.message();
@@ -130,8 +153,17 @@ bool drop_set_database(db::Connection& master, const QString& code, QString* err
   }
 }
 
-void unregister_account_set(db::Connection& master, int id) {
-  master.exec(QStringLiteral("delete from erp_ztmc where id = ?"), {id});
+bool delete_account_set(db::Connection& master, int id, const QString& code, QString* error) {
+  try {
+    db::Transaction t(master);
+    master.exec(QStringLiteral("delete from erp_ztmc where id = ?"), {id});
+    if (!drop_set_database(master, code, error)) return false;  // the row stays
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    return false;
+  }
 }
 
 }  // namespace shell

@@ -41,7 +41,11 @@ int create_account_set(db::Connection& master, const QString& code, const QStrin
 // the code was registered meanwhile.
 int register_account_set(db::Connection& master, const QString& code, const QString& name);
 // Drops the set's database (PostgreSQL) or deletes its files (embedded).
+// False, with nothing removed, while any connection has the set open.
 bool drop_set_database(db::Connection& master, const QString& code, QString* error = nullptr);
-void unregister_account_set(db::Connection& master, int id);
+// Removes the registry row `id` and the set together: when the set cannot be
+// dropped (in use, or the drop fails) the row stays, and the other way round.
+bool delete_account_set(db::Connection& master, int id, const QString& code,
+                        QString* error = nullptr);
 
 }  // namespace shell

@@ -64,8 +64,10 @@ ServerSettings read_server_settings() {
   return s;
 }
 
-bool write_server_settings(const QString& name, const QString& user, bool windowsMode) {
+bool write_server_settings(const QString& name, const QString& user, bool windowsMode,
+                           const QString& provider) {
   IniFile ini(settings_file());
+  ini.setValue(kSection, QStringLiteral("Provider"), provider);
   ini.setValue(kSection, QStringLiteral("name"), name);
   ini.setValue(kSection, QStringLiteral("user"), user);
   ini.setValue(kSection, QStringLiteral("fs"), windowsMode ? QStringLiteral("1") : QStringLiteral("0"));

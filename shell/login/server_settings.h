@@ -18,9 +18,10 @@ struct ServerSettings {
 // The file's values with the defaults for missing keys ("#local#", "sa", empty,
 // Windows mode, no provider).
 ServerSettings read_server_settings();
-// After a successful connection: server, user and mode (1 or 0). A password
-// found in the file is removed; `Provider` is never written.
-bool write_server_settings(const QString& name, const QString& user, bool windowsMode);
+// After a successful connection: server, user, mode (1 or 0) and the engine
+// chosen (`Provider`). A password found in the file is removed.
+bool write_server_settings(const QString& name, const QString& user, bool windowsMode,
+                           const QString& provider);
 
 QString computer_name();
 // The login name of the operating-system user running the program.

@@ -1,5 +1,6 @@
 #include "shell/login/tlogin.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 
 namespace {
 QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+const QString kEmbedded = QStringLiteral("SQLite");
+const QString kServer = QStringLiteral("PostgreSQL");
 }  // namespace
 
 Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
@@ -25,13 +28,17 @@ Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("登录向导"));
   setFixedSize(401, 299);
 
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItem(QStringLiteral("本机数据文件"), kEmbedded);
+  ComboBox1->addItem(QStringLiteral("PostgreSQL 数据库服务器"), kServer);
   dxEdit1 = new QLineEdit(this);
   dxEdit1->setObjectName(QStringLiteral("dxEdit1"));
   dxEdit2 = new QLineEdit(this);
   dxEdit2->setObjectName(QStringLiteral("dxEdit2"));
   dxEdit3 = new QLineEdit(this);
   dxEdit3->setObjectName(QStringLiteral("dxEdit3"));
-  dxEdit3->setEchoMode(QLineEdit::Password);
+  shell::make_password_field(dxEdit3);
   RadioButton1 = new QRadioButton(QStringLiteral("使用 WINDOWS NT 集成安全设置模式"), this);
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   RadioButton2 = new QRadioButton(QStringLiteral("使用指定的用户名和密码模式"), this);
@@ -45,15 +52,18 @@ Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
   layout->addWidget(label(QStringLiteral("请确认网络已经正确连接。"), this));
   layout->addWidget(label(QStringLiteral("选择服务器："), this));
   auto* grid = new QGridLayout;
-  grid->addWidget(label(QStringLiteral("1.输入服务器名称或IP："), this), 0, 0);
-  grid->addWidget(dxEdit1, 0, 1);
-  grid->addWidget(label(QStringLiteral("2.选择登陆服务器的模式："), this), 1, 0, 1, 2);
-  grid->addWidget(RadioButton1, 2, 0, 1, 2);
-  grid->addWidget(RadioButton2, 3, 0, 1, 2);
-  grid->addWidget(label(QStringLiteral("用户名："), this), 4, 0);
-  grid->addWidget(dxEdit2, 4, 1);
-  grid->addWidget(label(QStringLiteral("密  码："), this), 5, 0);
-  grid->addWidget(dxEdit3, 5, 1);
+  grid->setVerticalSpacing(3);
+  grid->addWidget(label(QStringLiteral("数据库："), this), 0, 0);
+  grid->addWidget(ComboBox1, 0, 1);
+  grid->addWidget(label(QStringLiteral("1.输入服务器名称或IP："), this), 1, 0);
+  grid->addWidget(dxEdit1, 1, 1);
+  grid->addWidget(label(QStringLiteral("2.选择登陆服务器的模式："), this), 2, 0, 1, 2);
+  grid->addWidget(RadioButton1, 3, 0, 1, 2);
+  grid->addWidget(RadioButton2, 4, 0, 1, 2);
+  grid->addWidget(label(QStringLiteral("用户名："), this), 5, 0);
+  grid->addWidget(dxEdit2, 5, 1);
+  grid->addWidget(label(QStringLiteral("密  码："), this), 6, 0);
+  grid->addWidget(dxEdit3, 6, 1);
   layout->addLayout(grid);
   layout->addStretch();
   auto* buttons = new QHBoxLayout;
@@ -64,6 +74,32 @@ Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &Tlogin::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &Tlogin::Button2Click);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tlogin::providerChanged);
+  providerChanged();
+}
+
+QString Tlogin::provider() const { return ComboBox1->currentData().toString(); }
+
+void Tlogin::set_provider(const QString& provider) {
+  const QString p = provider.trimmed();
+  int i = 0;  // nothing named: the data file
+  if (!p.isEmpty()) {
+    i = -1;
+    for (int k = 0; k < ComboBox1->count() && i < 0; ++k)
+      if (ComboBox1->itemData(k).toString().compare(p, Qt::CaseInsensitive) == 0) i = k;
+    if (i < 0) {
+      ComboBox1->addItem(p, p);
+      i = ComboBox1->count() - 1;
+    }
+  }
+  ComboBox1->setCurrentIndex(i);
+  providerChanged();
+}
+
+void Tlogin::providerChanged() {
+  const bool server = provider() != kEmbedded;
+  for (QWidget* w : std::initializer_list<QWidget*>{dxEdit1, dxEdit2, dxEdit3, RadioButton1, RadioButton2})
+    w->setEnabled(server);
 }
 
 void Tlogin::showEvent(QShowEvent* e) {
@@ -75,6 +111,7 @@ void Tlogin::getcomname() { dxEdit1->setText(shell::computer_name()); }
 
 void Tlogin::FormShow() {
   const shell::ServerSettings s = shell::read_server_settings();
+  set_provider(s.provider);
   dxEdit1->setText(s.name);
   if (dxEdit1->text() == QLatin1String("#local#")) getcomname();
   dxEdit2->setText(s.user);
@@ -84,19 +121,19 @@ void Tlogin::FormShow() {
 }
 
 void Tlogin::Button1Click() {
-  const shell::ServerSettings s = shell::read_server_settings();  // Provider, read each time
+  const QString chosen = provider();
   const bool windowsMode = RadioButton1->isChecked();
   db::Connection& master = master_db();
   master.close();
   db::ConnectParams p;
-  const bool known = shell::master_connect_params(s.provider, dxEdit1->text(), dxEdit2->text(),
+  const bool known = shell::master_connect_params(chosen, dxEdit1->text(), dxEdit2->text(),
                                                   dxEdit3->text(), windowsMode, &p);
   if (known) conn_base = shell::describe_connection(p);
   if (!known || !master.open(p)) {
     show_info(QStringLiteral("数据库连接失败！    "));
     return;
   }
-  shell::write_server_settings(dxEdit1->text(), dxEdit2->text(), windowsMode);
+  shell::write_server_settings(dxEdit1->text(), dxEdit2->text(), windowsMode, chosen);
   login_step = QStringLiteral("1");
   accept();
 }

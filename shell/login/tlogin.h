@@ -2,6 +2,7 @@
 // Login wizard page 1: the server, its login mode, and the settings file.
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -11,6 +12,7 @@ class Tlogin : public QDialog {
  public:
   explicit Tlogin(QWidget* parent = nullptr);
 
+  QComboBox* ComboBox1;  // engine: the embedded data file or a PostgreSQL server
   QLineEdit* dxEdit1;  // server
   QLineEdit* dxEdit2;  // user
   QLineEdit* dxEdit3;  // password
@@ -25,7 +27,15 @@ class Tlogin : public QDialog {
   void Button1Click();
   void Button2Click();
   void getcomname();
+  // The engine as the settings file names it: "SQLite" or "PostgreSQL"; a
+  // name of another system read from the file stays as it is (and fails).
+  QString provider() const;
+  void set_provider(const QString& provider);
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  // Server, mode, user and password serve a server only.
+  void providerChanged();
 };

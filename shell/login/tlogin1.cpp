@@ -110,14 +110,19 @@ void Tlogin1::BitBtn1Click() {
   }
   if (login_step == QLatin1String("0")) return;  // back on this page
 
-  zt_name = name;
+  // Without its settings row the set cannot be used: the choice fails, rather
+  // than running on the settings of the set used before.
+  bool loaded = false;
   try {
-    load_settings();
+    loaded = load_settings();
   } catch (const db::DbError&) {
+  }
+  if (!loaded) {
     login_step = QStringLiteral("0");
-    show_info(QStringLiteral("数据库连接失败!"));
+    show_info(QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   "));
     return;
   }
+  zt_name = name;
   show_status_bar();
   shell::apply_set_switches();
   login_step = QStringLiteral("1");
@@ -130,6 +135,8 @@ void Tlogin1::Button1Click() {
     page.exec();
   }
   list();
+  // The keys come back here once the new-set page and its box are gone.
+  activateWindow();
 }
 
 void Tlogin1::Button2Click() {
@@ -160,17 +167,10 @@ void Tlogin1::Button2Click() {
   if (login_step == QLatin1String("0")) return;
   login_step = QStringLiteral("0");
 
-  // No session of this program may hold the database being dropped.
+  // No session of this program may hold the database being dropped; one of
+  // another program (or workstation) makes the deletion fail whole.
   if (shell::connected_to_set(account_db(), master, code)) account_db().close();
-  bool dropped = shell::drop_set_database(master, code);
-  if (dropped) {
-    try {
-      shell::unregister_account_set(master, id);
-    } catch (const db::DbError&) {
-      dropped = false;
-    }
-  }
-  if (!dropped) {
+  if (!shell::delete_account_set(master, id, code)) {
     show_info(QStringLiteral("删除出错！    "));
     return;
   }
@@ -188,5 +188,6 @@ void Tlogin1::done(int r) {
 
 void Tlogin1::FormClose() {
   ADOQuery1.clear();
-  shell::run_startup_reminders();
+  // Only a completed login has a set and an operator to remind.
+  if (login_step == QLatin1String("1")) shell::run_startup_reminders();
 }

@@ -33,7 +33,7 @@ class Tlogin1 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  // Closing, by any way, runs the start-up reminders.
+  // Closing after a completed login runs the start-up reminders.
   void done(int r) override;
 
  private:

@@ -28,7 +28,7 @@ Tlogin2::Tlogin2(QWidget* parent) : QDialog(parent) {
   dxDBGrid1->horizontalHeader()->hide();
   dxEdit1 = new QLineEdit(this);
   dxEdit1->setObjectName(QStringLiteral("dxEdit1"));
-  dxEdit1->setEchoMode(QLineEdit::Password);
+  shell::make_password_field(dxEdit1);
   DBDateTimeEditEh1 = new QDateEdit(this);
   DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
   DBDateTimeEditEh1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

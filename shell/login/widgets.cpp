@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include "platform/text/gbk.h"
+#include "platform/ui/grid.h"
 
 namespace shell {
 namespace {
@@ -28,9 +29,15 @@ void limit_gbk_bytes(QLineEdit* edit, int bytes) {
   edit->setValidator(new GbkLengthValidator(bytes, edit));
 }
 
+void make_password_field(QLineEdit* edit) {
+  edit->setEchoMode(QLineEdit::Password);
+  // The style's own mask character differs between styles; this one does not.
+  edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 QTableView* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns) {
-  auto* view = new QTableView(parent);
+  auto* view = new ui::Grid(parent);
   view->setObjectName(name);
   auto* model = new db::DatasetModel(ds, view);
   model->setColumns(columns);

@@ -17,7 +17,11 @@ namespace shell {
 // bytes: a Chinese character takes two).
 void limit_gbk_bytes(QLineEdit* edit, int bytes);
 
-// A read-only list over a dataset, chosen a whole row at a time.
+// A password field: every character shows as "*".
+void make_password_field(QLineEdit* edit);
+
+// A read-only list over a dataset, chosen a whole row at a time. Tab and
+// Shift+Tab leave it, as they leave every grid.
 QTableView* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns);
 

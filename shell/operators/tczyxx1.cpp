@@ -57,7 +57,7 @@ Tczyxx1::Tczyxx1(QWidget* parent) : QDialog(parent) {
   shell::limit_gbk_bytes(dxEdit1, 20);
   dxEdit2 = new QLineEdit(this);
   dxEdit2->setObjectName(QStringLiteral("dxEdit2"));
-  dxEdit2->setEchoMode(QLineEdit::Password);
+  shell::make_password_field(dxEdit2);
 
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(QStringLiteral("操作员姓名："), this), 0, 0);
@@ -138,6 +138,11 @@ void Tczyxx1::BitBtn1Click() {
   if (dxEdit1->text().trimmed().isEmpty()) {
     show_info(QStringLiteral("请输入姓名。   "));
     dxEdit1->setFocus();
+    return;
+  }
+  if (mode_ == 1 && !password_encodable(dxEdit2->text())) {
+    show_info(password_not_encodable_message());
+    dxEdit2->setFocus();
     return;
   }
   if (!list_ || row_ < 0) return;

@@ -24,7 +24,7 @@ Tmmxg::Tmmxg(QWidget* parent) : QDialog(parent) {
     static const char* const captions[] = {"原密码：", "新密码：", "新密码确认："};
     *e = new QLineEdit(this);
     (*e)->setObjectName(QStringLiteral("dxEdit%1").arg(n + 1));
-    (*e)->setEchoMode(QLineEdit::Password);
+    shell::make_password_field(*e);
     grid->addWidget(new QLabel(QString::fromUtf8(captions[n]), this), n, 0);
     grid->addWidget(*e, n, 1);
     ++n;
@@ -70,6 +70,11 @@ void Tmmxg::BitBtn1Click() {
   }
   if (dxEdit2->text() != dxEdit3->text()) {
     show_info(QStringLiteral("请重新输入新密码！   "));
+    return;
+  }
+  if (!password_encodable(dxEdit2->text())) {
+    show_info(password_not_encodable_message());
+    dxEdit2->setFocus();
     return;
   }
   try {

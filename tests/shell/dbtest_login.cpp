@@ -2,6 +2,7 @@
 // file, the account-set page (registry, choosing, creating, deleting) and the
 // operator page, driven through their controls with scripted message boxes.
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,7 @@ class Home {
   // Fields of the server page that reach the engine under test: the test
   // server by user name and password on PostgreSQL; the folder on SQLite.
   void fillServerPage(Tlogin* p) const {
+    p->set_provider(onPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     if (!onPg()) return;
     const db::ConnectParams m = test::master_params(dataDir());
     QString server = m.host.isEmpty() ? QStringLiteral("127.0.0.1") : m.host;
@@ -324,23 +326,13 @@ class LoginTest : public QObject {
     QCOMPARE(page.dxEdit1->text(), shell::computer_name());
     QCOMPARE(page.dxEdit3->text(), QStringLiteral("stored"));
     // A first try that fails changes nothing; the second rebuilds everything.
+    page.set_provider(QStringLiteral("PostgreSQL"));
     page.dxEdit1->setText(QStringLiteral("127.0.0.1:1"));
-    {
-      shell::IniFile ini(shell::settings_file());
-      ini.setValue(QStringLiteral("servers"), QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
-      QVERIFY(ini.save());
-    }
     const QByteArray before = home.settingsBytes();
     login_step = QStringLiteral("0");
     page.Button1Click();
     QCOMPARE(prompts.lastMessage(), QStringLiteral("数据库连接失败！    "));
     QCOMPARE(home.settingsBytes(), before);
-    {
-      shell::IniFile ini(shell::settings_file());
-      if (onPg()) ini.setValue(QStringLiteral("servers"), QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
-      else ini.remove(QStringLiteral("servers"), QStringLiteral("Provider"));
-      QVERIFY(ini.save());
-    }
     page.dxEdit1->setText(QStringLiteral("myserver"));
     page.dxEdit2->setText(QStringLiteral("typed"));
     page.dxEdit3->setText(QStringLiteral("s3cret;x='y'"));
@@ -362,12 +354,50 @@ class LoginTest : public QObject {
     QVERIFY(iniValue(QStringLiteral("mm")).isNull());
     QCOMPARE(shell::IniFile(shell::settings_file()).value(QStringLiteral("POS_PORT"), QStringLiteral("moneybox")),
              QStringLiteral("COM1"));
-    QCOMPARE(iniValue(QStringLiteral("Provider")), onPg() ? QStringLiteral("PostgreSQL") : QString());
+    // The engine chosen on the page.
+    QCOMPARE(iniValue(QStringLiteral("Provider")), onPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     // The password lives in memory only, for reconnecting.
     QVERIFY(!home.settingsBytes().contains("s3cret"));
     QVERIFY(!home.settingsBytes().contains("stored"));
     if (!typedPassword.isEmpty()) QVERIFY(!conn_base.contains(typedPassword));
     if (onPg()) QCOMPARE(master_db().params().password, typedPassword);
+  }
+
+  // The page names the engine; server, mode, user and password serve a
+  // server only. The choice is stored once a connection succeeds.
+  void engine_choice_on_the_server_page_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("serverFields");
+    QTest::newRow("no file: the data file") << "" << 0 << false;
+    QTest::newRow("data file") << "Provider=SQLite\n" << 0 << false;
+    QTest::newRow("server") << "Provider=postgresql\n" << 1 << true;
+    QTest::newRow("another system's name kept") << "Provider=SQLOLEDB.1\n" << 2 << true;
+  }
+  void engine_choice_on_the_server_page() {
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    QFETCH(bool, serverFields);
+    Home home;
+    if (!stored.isEmpty()) home.writeSettings(QStringLiteral("[servers]\n") + stored);
+    shell::ScriptedPrompter prompts;
+    Tlogin page;
+    page.show();
+    QCOMPARE(page.ComboBox1->currentIndex(), index);
+    for (QWidget* w : std::initializer_list<QWidget*>{page.dxEdit1, page.dxEdit2, page.dxEdit3,
+                                                      page.RadioButton1, page.RadioButton2})
+      QCOMPARE(w->isEnabled(), serverFields);
+    page.ComboBox1->setCurrentIndex(1);
+    QVERIFY(page.dxEdit1->isEnabled() && page.dxEdit3->isEnabled() && page.RadioButton2->isEnabled());
+    page.ComboBox1->setCurrentIndex(0);
+    QVERIFY(!page.dxEdit1->isEnabled() && !page.dxEdit2->isEnabled() && !page.RadioButton1->isEnabled());
+    // The data file connects whatever the engine under test.
+    login_step = QStringLiteral("0");
+    page.Button1Click();
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(login_step, QStringLiteral("1"));
+    QCOMPARE(master_db().engine(), db::Engine::SQLite);
+    QCOMPARE(iniValue(QStringLiteral("Provider")), QStringLiteral("SQLite"));
   }
 
   void server_fields_map_to_a_connection_data() {
@@ -657,6 +687,35 @@ class LoginTest : public QObject {
 
   // ------------------------------------------------------------ operator page
 
+  // With several operators listed, Tab leaves the list for the password,
+  // which shows "*" for each character (as the server page's does).
+  void keyboard_reaches_the_password() {
+    Home home;
+    QVERIFY(home.connectMaster());
+    const QString code = home.code(QStringLiteral("T17"));
+    home.makeSet(code, QStringLiteral("七号"));
+    QVERIFY(shell::open_account_set(account_db(), master_db(), code));
+    account_db().exec(QStringLiteral("insert into czyxx (id, name, mm) values (?, ?, ?)"),
+                      {2, QStringLiteral("张三"), password_digest(QString())});
+    shell::ScriptedPrompter prompts;
+    Tlogin2 page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QCOMPARE(page.ADOQuery1.rowCount(), 2);
+    page.dxDBGrid1->setFocus();
+    QTest::keyClick(page.dxDBGrid1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.dxEdit1));
+    QTest::keyClicks(page.dxEdit1, QStringLiteral("ab1"));
+    QCOMPARE(page.dxEdit1->displayText(), QStringLiteral("***"));
+    page.dxDBGrid1->setFocus();
+    QTest::keyClick(page.dxDBGrid1, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != page.dxDBGrid1);
+    Tlogin server;
+    server.dxEdit3->setText(QStringLiteral("pw"));
+    QCOMPARE(server.dxEdit3->displayText(), QStringLiteral("**"));
+  }
+
   void operator_login_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
@@ -667,6 +726,8 @@ class LoginTest : public QObject {
     QTest::newRow("chinese password") << "张三" << "密码" << -3 << true;
     QTest::newRow("digest of the utf-8 bytes is no match") << "王五" << "密码" << 0 << false;
     QTest::newRow("empty for a password") << "张三" << "" << 0 << false;
+    // "??" stored; a character without a GBK code is not a question mark.
+    QTest::newRow("character GBK cannot encode") << "赵六" << QStringLiteral("\U0001F600\U0001F600") << 0 << false;
   }
   void operator_login() {
     QFETCH(QString, name);
@@ -683,12 +744,14 @@ class LoginTest : public QObject {
     // A digest made from UTF-8 bytes, as a wrong implementation would store it.
     account_db().exec(QStringLiteral("insert into czyxx (id, name, mm) values (?, ?, ?)"),
                       {3, QStringLiteral("王五"), QStringLiteral("a8105204604a0b11e916f3879aae3b0b")});
+    account_db().exec(QStringLiteral("insert into czyxx (id, name, mm) values (?, ?, ?)"),
+                      {4, QStringLiteral("赵六"), password_digest(QStringLiteral("????"))});
     czy_id = 9;
     czy_name = QStringLiteral("之前");
     shell::ScriptedPrompter prompts;
     Tlogin2 page;
     page.show();
-    QCOMPARE(page.ADOQuery1.rowCount(), 3);
+    QCOMPARE(page.ADOQuery1.rowCount(), 4);
     QCOMPARE(page.DBDateTimeEditEh1->date(), QDate::currentDate());
     chooseOperator(&page, name);
     page.dxEdit1->setText(typed);
@@ -777,6 +840,33 @@ class LoginTest : public QObject {
     QVERIFY(home.setExists(other));
     QCOMPARE(home.registered(other), 1);
 
+    // Open in another program (or on another workstation): nothing removed,
+    // the registry row stays and the message says so.
+    {
+      db::Connection elsewhere(QStringLiteral("another-program"));
+      QVERIFY(shell::open_account_set(elsewhere, master_db(), other));
+      prompts.clear();
+      prompts.yes();
+      test::ModalScript inUse;
+      inUse.on(QStringLiteral("Tlogin2"), [](QWidget* w) {
+        auto* p = static_cast<Tlogin2*>(w);
+        p->dxEdit1->setText(QStringLiteral("管理"));
+        p->BitBtn1->click();
+      });
+      chooseSet(&page, other);
+      page.Button2Click();
+      QVERIFY(inUse.done() && !inUse.failed());
+      QCOMPARE(prompts.messages(), QStringList{QStringLiteral("删除出错！    ")});
+      QVERIFY(home.setExists(other));
+      QCOMPARE(home.registered(other), 1);
+      QVERIFY(rowOf(page.ADOQuery1, QStringLiteral("code"), other) >= 0);
+      // The other program goes on working on its set.
+      elsewhere.exec(QStringLiteral("insert into sjlog (id, czy, title) values (?, ?, ?)"),
+                     {1, QStringLiteral("别处"), QStringLiteral("still here")});
+    }
+    QCOMPARE(home.inSet(other, QStringLiteral("select title from sjlog where id=?"), {1}).toString(),
+             QStringLiteral("still here"));
+
     // The administrator's password of that set: deleted.
     prompts.clear();
     prompts.yes();
@@ -828,6 +918,68 @@ class LoginTest : public QObject {
     shell::apply_rights(shell::all_rights());
     main.set_allowed(QStringLiteral("dxBarButton258"), false);
     const Tmainform::MenuState menuBefore = main.menu_state();
+    // The set in use reminds of stock above its limits.
+    sys_config.KG[11] = true;
+    QStringList reminded;
+    register_window_show(QStringLiteral("Tkcbj"), [&] { reminded << zt_code; });
+
+    shell::ScriptedPrompter prompts;
+    bool openWhileListed = false, deletableWhileListed = true, deletableAfterChoice = true;
+    test::ModalScript script;
+    script
+        .on(QStringLiteral("Tlogin1"),
+            [&](QWidget* w) {
+              auto* p = static_cast<Tlogin1*>(w);
+              // While the list is shown the set in use stays open, and no
+              // other workstation can delete it.
+              openWhileListed = shell::connected_to_set(account_db(), master_db(), first);
+              deletableWhileListed = shell::drop_set_database(master_db(), first);
+              chooseSet(p, second);
+              p->BitBtn1->click();
+            })
+        .on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<Tlogin2*>(w)->BitBtn2->click(); })
+        .on(QStringLiteral("Tlogin1"), [&](QWidget* w) {
+          // Another set chosen but not logged into: still held.
+          deletableAfterChoice = shell::drop_set_database(master_db(), first);
+          static_cast<Tlogin1*>(w)->BitBtn2->click();
+        });
+    shell::change_account_set();
+    clear_menu_registrations();
+    QVERIFY(script.done() && !script.failed());
+    QVERIFY(openWhileListed);
+    QVERIFY(!deletableWhileListed);
+    QVERIFY(!deletableAfterChoice);
+    QVERIFY(home.setExists(first));
+    QVERIFY(prompts.messages().isEmpty());
+    QVERIFY(reminded.isEmpty());  // nobody logged into the set chosen
+    QCOMPARE(login_step, QStringLiteral("0"));
+    QVERIFY(shell::connected_to_set(account_db(), master_db(), first));
+    QCOMPARE(zt_code, first);
+    QCOMPARE(zt_name, QStringLiteral("第一"));
+    QCOMPARE(czy_id, 1);
+    QCOMPARE(login_date, QDateTime(QDate(2011, 3, 5), QTime(0, 0)));
+    QCOMPARE(main.menu_state().allowed, menuBefore.allowed);
+    QCOMPARE(main.menu_state().visible, menuBefore.visible);
+    QCOMPARE(account_db().scalar(QStringLiteral("select count(*) from czyxx")).toInt(), 1);
+    sys_config.KG[11] = false;
+  }
+
+  // The set in use cannot be reached again after a cancelled change: the
+  // account-set page comes back, and no file is made in its place.
+  void cancelled_change_that_cannot_reconnect() {
+    Home home;
+    QVERIFY(home.connectMaster());
+    const QString first = home.code(QStringLiteral("T14"));
+    const QString second = home.code(QStringLiteral("T15"));
+    home.makeSet(first, QStringLiteral("第一"));
+    home.makeSet(second, QStringLiteral("第二"));
+    Tmainform main;
+    main.show();
+    QVERIFY(shell::open_account_set(account_db(), master_db(), first));
+    zt_code = first;
+    zt_name = QStringLiteral("第一");
+    czy_id = 1;
+    const QString file = schema::sqlite_file(home.dataDir(), first);
 
     shell::ScriptedPrompter prompts;
     test::ModalScript script;
@@ -838,19 +990,61 @@ class LoginTest : public QObject {
               chooseSet(p, second);
               p->BitBtn1->click();
             })
-        .on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<Tlogin2*>(w)->BitBtn2->click(); })
-        .on(QStringLiteral("Tlogin1"), [](QWidget* w) { static_cast<Tlogin1*>(w)->BitBtn2->click(); });
+        .on(QStringLiteral("Tlogin2"),
+            [&](QWidget* w) {
+              // Meanwhile the set in use goes out of reach.
+              if (onPg())
+                master_db().execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false")
+                                           .arg(schema::pg_database(first)));
+              else
+                QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+              static_cast<Tlogin2*>(w)->BitBtn2->click();
+            })
+        .on(QStringLiteral("Tlogin1"), [](QWidget* w) { static_cast<Tlogin1*>(w)->BitBtn2->click(); })
+        .on(QStringLiteral("Tlogin1"),
+            [&](QWidget* w) {
+              auto* p = static_cast<Tlogin1*>(w);
+              chooseSet(p, second);
+              p->BitBtn1->click();
+            })
+        .on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<Tlogin2*>(w)->BitBtn1->click(); });
     shell::change_account_set();
+    if (onPg())
+      master_db().execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true")
+                                 .arg(schema::pg_database(first)));
     QVERIFY(script.done() && !script.failed());
+    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("数据库连接失败!")});
+    if (!onPg()) QVERIFY(!QFileInfo::exists(file));  // never made by reconnecting
+    QCOMPARE(login_step, QStringLiteral("1"));
+    QCOMPARE(zt_code, second);
+    QVERIFY(shell::connected_to_set(account_db(), master_db(), second));
+    QVERIFY(main.isVisible());
+  }
+
+  // A set whose settings row cannot be read is not logged into.
+  void set_without_its_settings_row_is_refused() {
+    Home home;
+    QVERIFY(home.connectMaster());
+    const QString code = home.code(QStringLiteral("T16"));
+    home.makeSet(code, QStringLiteral("坏帐套"));
+    QVERIFY(shell::open_account_set(account_db(), master_db(), code));
+    account_db().exec(QStringLiteral("delete from xtpz where id=1"));
+    account_db().close();
+    sys_config.DWQC = QStringLiteral("之前的帐套");
+    zt_name = QStringLiteral("之前");
+    shell::ScriptedPrompter prompts;
+    Tlogin1 page;
+    page.show();
+    test::ModalScript script;
+    script.on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<Tlogin2*>(w)->BitBtn1->click(); });
+    chooseSet(&page, code);
+    page.BitBtn1Click();
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   ")});
+    QVERIFY(page.isVisible());
     QCOMPARE(login_step, QStringLiteral("0"));
-    QVERIFY(shell::connected_to_set(account_db(), master_db(), first));
-    QCOMPARE(zt_code, first);
-    QCOMPARE(zt_name, QStringLiteral("第一"));
-    QCOMPARE(czy_id, 1);
-    QCOMPARE(login_date, QDateTime(QDate(2011, 3, 5), QTime(0, 0)));
-    QCOMPARE(main.menu_state().allowed, menuBefore.allowed);
-    QCOMPARE(main.menu_state().visible, menuBefore.visible);
-    QCOMPARE(account_db().scalar(QStringLiteral("select count(*) from czyxx")).toInt(), 1);
+    QCOMPARE(zt_name, QStringLiteral("之前"));
+    QCOMPARE(sys_config.DWQC, QStringLiteral("之前的帐套"));
   }
 
   void completed_change_of_set_logs_into_the_new_one() {
@@ -861,9 +1055,12 @@ class LoginTest : public QObject {
     home.makeSet(first, QStringLiteral("第一"));
     home.makeSet(second, QStringLiteral("第二"));
     QVERIFY(shell::open_account_set(account_db(), master_db(), second));
-    account_db().exec(QStringLiteral("update xtpz set DWQC=?, KG13=1, okflag=1 where id=1"),
+    account_db().exec(QStringLiteral("update xtpz set DWQC=?, KG13=1, okflag=1, KG11=1 where id=1"),
                       {QStringLiteral("第二商贸")});
     Tmainform main;
+    main.show();
+    QStringList reminded;
+    register_window_show(QStringLiteral("Tkcbj"), [&] { reminded << zt_code; });
     QVERIFY(shell::open_account_set(account_db(), master_db(), first));
     zt_code = first;
     shell::ScriptedPrompter prompts;
@@ -877,9 +1074,13 @@ class LoginTest : public QObject {
             })
         .on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<Tlogin2*>(w)->BitBtn1->click(); });
     main.dxBarButton50Click();
+    clear_menu_registrations();
     QVERIFY(script.done() && !script.failed());
     QCOMPARE(login_step, QStringLiteral("1"));
     QCOMPARE(zt_code, second);
+    // Reminded once, of the set logged into; then the keys go to the main window.
+    QCOMPARE(reminded, QStringList{second});
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&main));
     QVERIFY(shell::connected_to_set(account_db(), master_db(), second));
     QCOMPARE(main.statusPanel(0)->text(), QStringLiteral("帐套：第二"));
     QCOMPARE(main.statusPanel(3)->text(), QStringLiteral("第二商贸"));

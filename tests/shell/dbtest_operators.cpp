@@ -81,6 +81,7 @@ class OperatorsTest : public QObject {
     shell::ScriptedPrompter prompts;
     Tczyxx list;
     list.show();
+    QString shown;  // the password field while typed
     test::ModalScript script;
     script.on("Tczyxx1", [&](QWidget* w) {
       auto* e = static_cast<Tczyxx1*>(w);
@@ -91,12 +92,14 @@ class OperatorsTest : public QObject {
       QVERIFY(!e->check_box(1)->isChecked());
       e->dxEdit1->setText(QStringLiteral("李四"));
       e->dxEdit2->setText(password);
+      shown = e->dxEdit2->displayText();
       e->check_box(1)->setChecked(true);
       e->check_box(33)->setChecked(true);
       e->BitBtn1->click();
     });
     list.BitBtn1->click();
     QVERIFY(script.done() && !script.failed());
+    QCOMPARE(shown, QString(password.size(), QLatin1Char('*')));
     QCOMPARE(open_mode, 1);
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(count(), 2);
@@ -128,6 +131,46 @@ class OperatorsTest : public QObject {
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(c().scalar("select name from czyxx where id=3").toString(), QStringLiteral("这里"));
     QCOMPARE(c().scalar("select name from czyxx where id=2").toString(), QStringLiteral("别处"));
+  }
+
+  // "😀" would be digested as "??": refused, and the window stays open.
+  void password_without_a_gbk_code_is_refused() {
+    shell::ScriptedPrompter prompts;
+    Tczyxx list;
+    list.show();
+    bool stayed = false;
+    test::ModalScript script;
+    script.on("Tczyxx1", [&](QWidget* w) {
+      auto* e = static_cast<Tczyxx1*>(w);
+      e->dxEdit1->setText(QStringLiteral("李四"));
+      e->dxEdit2->setText(QStringLiteral("\U0001F600"));
+      e->BitBtn1->click();
+      stayed = e->isVisible();
+      e->BitBtn2->click();
+    });
+    list.BitBtn1->click();
+    QVERIFY(script.done() && !script.failed());
+    QVERIFY(stayed);
+    QCOMPARE(prompts.messages(), QStringList{password_not_encodable_message()});
+    QCOMPARE(count(), 1);
+  }
+
+  // Tab and Shift+Tab leave the list for the buttons, however many rows it has.
+  void tab_leaves_the_list() {
+    addOperator(2, QStringLiteral("张三"), "");
+    addOperator(3, QStringLiteral("王五"), "");
+    Tczyxx list;
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    list.select_row(0);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      list.dxDBGrid1->setFocus();
+      QCOMPARE(QApplication::focusWidget(), list.dxDBGrid1);
+      QTest::keyClick(list.dxDBGrid1, key);
+      QVERIFY2(QApplication::focusWidget() != list.dxDBGrid1, key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+      QCOMPARE(list.current_row(), 0);
+    }
   }
 
   void empty_name_is_refused_and_cancel_drops_the_row() {
@@ -267,6 +310,9 @@ class OperatorsTest : public QObject {
     QTest::newRow("removed") << "pw" << "pw" << "" << "" << "修改成功！     " << "";
     QTest::newRow("no password, all empty: silent") << "" << "" << "" << "" << "" << "";
     QTest::newRow("no password given one") << "" << "" << "a" << "a" << "修改成功！     " << "a";
+    QTest::newRow("new password GBK cannot encode")
+        << "pw" << "pw" << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
+        << password_not_encodable_message() << "pw";
   }
   void changing_ones_password() {
     QFETCH(QString, stored);
@@ -285,6 +331,7 @@ class OperatorsTest : public QObject {
     page.dxEdit1->setText(old);
     page.dxEdit2->setText(fresh);
     page.dxEdit3->setText(confirm);
+    QCOMPARE(page.dxEdit1->displayText(), QString(old.size(), QLatin1Char('*')));
     page.BitBtn1->click();
     QCOMPARE(prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(mm(2), password_digest(after));

@@ -43,17 +43,13 @@ QStringList l(std::initializer_list<int> numbers) {
 }
 
 // The main window with an action behind every item (so that an item is
-// enabled exactly when it is allowed) and stand-ins for the navigation labels.
+// enabled exactly when it is allowed) and its navigation page's labels.
 class Menu {
  public:
   Menu() {
     shell::set_current_rights({});
     for (const QString& n : main.item_names())
       if (!main.submenu(n)) register_menu_action(n, [this, n] { ran << n; });
-    for (const QString& name : kLabels) {
-      auto* label = new QLabel(name, main.Panel1);
-      label->setObjectName(name);
-    }
   }
   ~Menu() {
     clear_menu_registrations();
@@ -142,6 +138,7 @@ class RightsTest : public QObject {
     QVERIFY(set.ok());
     czy_name = QStringLiteral("系统管理员");
     Tmainform main;
+    shell::register_shell_windows();
     shell::apply_rights(shell::all_rights());
     test::ModalScript script;
     script.on("Txtpz", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
@@ -399,7 +396,7 @@ class RightsTest : public QObject {
 
   // ------------------------------------------------------------ through the pages
 
-  void reminders_run_when_the_set_page_closes() {
+  void reminders_run_after_a_completed_login() {
     test::AccountSet set;
     QVERIFY(set.ok());
     shell::ScriptedPrompter prompts;
@@ -410,17 +407,19 @@ class RightsTest : public QObject {
     {
       Tlogin1 page;
       page.show();
-      page.BitBtn2Click();  // cancelled: the reminders run all the same
-      QCOMPARE(seen, QStringList{"sxbj"});
+      login_step = QStringLiteral("0");
+      page.BitBtn2Click();  // cancelled: no set was logged into
+      QVERIFY(seen.isEmpty());
     }
     // Windows that are not there are left out.
     sys_config.KG[16] = true;
     {
       Tlogin1 page;
       page.show();
+      login_step = QStringLiteral("1");  // as a completed login leaves it
       page.close();
     }
-    QCOMPARE(seen, (QStringList{"sxbj", "sxbj"}));
+    QCOMPARE(seen, QStringList{"sxbj"});
     clear_menu_registrations();
     shell::set_current_rights({});
   }
@@ -457,6 +456,7 @@ class RightsTest : public QObject {
       p->BitBtn1->click();
     });
     clear_menu_registrations();  // the main window's own action, not the stand-in
+    shell::register_shell_windows();
     QVERIFY(menu.main.run_item("dxBarButton49"));
     QVERIFY(script.done() && !script.failed());
     QCOMPARE(czy_id, 1);

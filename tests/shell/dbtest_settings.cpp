@@ -314,6 +314,7 @@ class SettingsTest : public QObject {
     QTest::newRow("tax rate") << "SLL" << "DJXS";
     QTest::newRow("amount decimals") << "hsjexs" << "DJXS";
     QTest::newRow("user caption") << "userdefinename3" << "DWQC";
+    QTest::newRow("serial width") << "jhd_djbh_serial_bit" << "DJXS";
   }
   void enter_walks_the_company_page() {
     QFETCH(QString, from);
@@ -328,6 +329,21 @@ class SettingsTest : public QObject {
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), target);
+    // Typing never lands in a field of a page that is not shown.
+    QVERIFY(w->PageControl1->currentWidget()->isAncestorOf(target));
+  }
+
+  // Restored from minimised, the window keeps what is being typed.
+  void minimise_and_restore_keeps_the_edits() {
+    Txtpz* w = open_window();
+    field<QLineEdit>(w, "DWQC")->setText(QStringLiteral("正在输入"));
+    w->showMinimized();
+    w->showNormal();
+    QVERIFY(w->isVisible());
+    QCOMPARE(field<QLineEdit>(w, "DWQC")->text(), QStringLiteral("正在输入"));
+    w->hide();
+    w->show();  // opened again: the stored row
+    QCOMPARE(field<QLineEdit>(w, "DWQC")->text(), QString());
   }
 };
 

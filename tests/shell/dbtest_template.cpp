@@ -29,6 +29,29 @@ class TemplateTest : public QObject {
     for (int i = 1; i <= 33; ++i) QVERIFY2(db::to_flag(q.value(QString("bz%1").arg(i))), qPrintable(QString::number(i)));
   }
 
+  // An operator's name fills czyxx.name (20 bytes); every column that records
+  // who made a row holds it whole.
+  void operator_name_fits_where_it_is_recorded_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("prindx") << "prindx" << "zdr";
+    QTest::newRow("prindxdd") << "prindxdd" << "zdr";
+    QTest::newRow("prindxcg") << "prindxcg" << "zdr";
+    QTest::newRow("sjlog") << "sjlog" << "czy";
+  }
+  void operator_name_fits_where_it_is_recorded() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    const QString name = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    set.db().exec("update czyxx set name=? where id=?", {name, 1});
+    // Names from the fixed list above.
+    set.db().exec(QStringLiteral("insert into %1 (id, %2) values (?, ?)").arg(table, column), {7, name});
+    QCOMPARE(set.db().scalar(QStringLiteral("select %1 from %2 where id=?").arg(column, table), {7}).toString(),
+             name);
+  }
+
   void an_existing_set_is_never_overwritten() {
     test::AccountSet set;
     QVERIFY(set.ok());

@@ -1,5 +1,6 @@
 // The message, question and input boxes as the user answers them.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,12 +16,13 @@
 
 namespace {
 
-// Acts on the next modal window once it is up.
-void whenModal(std::function<void(QWidget*)> act) {
+// Acts on the next modal window (other than `below`) once it is up.
+void whenModal(std::function<void(QWidget*)> act, QWidget* below = nullptr) {
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
+  QObject::connect(timer, &QTimer::timeout, [timer, act, below] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w != below) {
       timer->stop();
       timer->deleteLater();
       act(w);
@@ -107,6 +109,47 @@ class BoxesTest : public QObject {
       else w->close();
     });
     QCOMPARE(::input_number(QStringLiteral("商品均价为0,请输入均价")), expected);
+  }
+
+  // Raised from a window that stays on top (as 选择操作员 does), every box
+  // belongs to that window, so it comes up above it and not behind.
+  void boxes_belong_to_the_window_that_raised_them_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* k : {"info", "question", "post", "input", "input again"}) QTest::newRow(k) << k;
+  }
+  void boxes_belong_to_the_window_that_raised_them() {
+    QFETCH(QString, kind);
+    QDialog owner;
+    owner.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QWidget* parent = nullptr;
+    whenModal([&](QWidget* w) {
+      whenModal(
+          [&](QWidget* box) {
+            parent = box->parentWidget();
+            static_cast<QDialog*>(box)->reject();
+          },
+          w);
+      QString choice;
+      if (kind == QLatin1String("info")) show_info(QStringLiteral("管理员不能修改。   "));
+      else if (kind == QLatin1String("question")) ask_confirm(QStringLiteral("确实要删除吗?"));
+      else if (kind == QLatin1String("post")) ask_post_action(QString(), choice);
+      else ::input_number(QStringLiteral("数量"));
+      owner.reject();
+    });
+    owner.exec();
+    QCOMPARE(parent, &owner);
+  }
+
+  // Enter in the empty amount edit presses 确定: the box closes with 0.
+  void input_number_enter_on_an_empty_edit() {
+    bool closed = false;
+    whenModal([&](QWidget* w) {
+      QTest::keyClick(w->findChild<QLineEdit*>("dxEdit1"), Qt::Key_Return);
+      closed = !w->isVisible();
+      if (!closed) w->close();
+    });
+    QCOMPARE(::input_number(QStringLiteral("商品均价为0,请输入均价")), 0.0);
+    QVERIFY(closed);
   }
 
   void scripted_prompter_records_and_answers() {

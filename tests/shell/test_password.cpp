@@ -22,6 +22,25 @@ class PasswordTest : public QObject {
     QFETCH(QString, password);
     QFETCH(QString, digest);
     QCOMPARE(password_digest(password), digest);
+    QVERIFY(password_encodable(password));
+  }
+
+  // Characters GBK has no code for never share a digest with typed question
+  // marks (or with one another): such a password digests to nothing.
+  void characters_without_a_gbk_code_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("lookalike");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << "??";
+    QTest::newRow("emoji among letters") << QStringLiteral("ab\U0001F600") << "ab??";
+    QTest::newRow("arabic letter") << QStringLiteral("\u0627") << "?";
+  }
+  void characters_without_a_gbk_code() {
+    QFETCH(QString, password);
+    QFETCH(QString, lookalike);
+    QVERIFY(!password_encodable(password));
+    QVERIFY(password_encodable(lookalike));
+    QVERIFY(password_digest(password).isEmpty());
+    QVERIFY(password_digest(password) != password_digest(lookalike));
   }
 };
 

@@ -53,6 +53,8 @@ class PinyinTest : public QObject {
     QTest::newRow("lead before low byte")
         << QByteArray("\xd6" "1") << 0 << 255 << QByteArray("1");
     QTest::newRow("empty") << QByteArray() << 7 << 255 << QByteArray();
+    QTest::newRow("symbol row past its table marked") << code(0xA2, 0xFF) << 2 << 255 << QByteArray("?");
+    QTest::newRow("symbol row past its table dropped") << code(0xA2, 0xFF) << 0 << 255 << QByteArray();
 
     // Full-width ASCII keeps its case.
     QTest::newRow("full-width a1") << gbk("ａ１") << 4 << 255 << QByteArray("a1");

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Screenshots of the main window after a login, one per navigation page, on a
+# virtual 1600x1000 display with a window manager. Pictures go to $1 (default
+# build/shots). Needs Xvfb and openbox (apt-get install -y xvfb openbox).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${TALLYRA_BUILD_DIR:-$root/build}"
+out="${1:-$build/shots}"
+cmake --build "$build" -j4 --target shots_mainform >/dev/null
+mkdir -p "$out"
+
+# A free display number.
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+DISPLAY=":$n" openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite "$build/tests/shots_mainform" "$out"
+echo "screenshots in $out"

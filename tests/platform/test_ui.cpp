@@ -1,0 +1,60 @@
+// The shared widgets: the grid lets the keyboard leave it; Qt's own texts
+// speak Chinese.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "platform/ui/grid.h"
+#include "platform/ui/translations.h"
+#include "tests/support/fixture.h"
+
+class UiTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // With two rows or more Tab would walk the cells; it must reach the field
+  // after the grid, and Shift+Tab the one before it.
+  void tab_leaves_a_grid() {
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* grid = new ui::Grid(&form);
+    auto* after = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    QStandardItemModel model(3, 2);
+    grid->setModel(&model);
+    grid->setCurrentIndex(model.index(0, 0));
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QCOMPARE(grid->currentIndex(), model.index(0, 0));
+  }
+
+  void qt_texts_in_chinese() {
+    QVERIFY(ui::install_qt_translations());
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QMessageBox question(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(question.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")),
+             qPrintable(question.button(QMessageBox::Yes)->text()));
+    QVERIFY2(question.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")),
+             qPrintable(question.button(QMessageBox::No)->text()));
+  }
+};
+
+TALLYRA_TEST_MAIN(UiTest)
+#include "test_ui.moc"
