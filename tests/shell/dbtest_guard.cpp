@@ -43,6 +43,7 @@ class GuardTest : public QObject {
     QVERIFY(set.ok());
     czy_name = QStringLiteral("系统管理员");
     Tmainform main;
+    shell::register_shell_windows();
     shell::apply_rights(shell::all_rights());
     lose_the_server(set);
     shell::ScriptedPrompter prompts;
