@@ -19,6 +19,7 @@ create table prindxdd (
 );
 create index prindxdd_kind_date on prindxdd (djlx, rq);
 create index prindxdd_djbh on prindxdd (djbh);
+create index prindxdd_jsr on prindxdd (jsr);
 
 -- Retail bills put aside at the counter, per operator (zdr).
 create table prindxcg (
@@ -42,3 +43,6 @@ create table prindxcg (
   kh varchar(20)
 );
 create index prindxcg_zdr on prindxcg (zdr);
+create index prindxcg_jsr on prindxcg (jsr);
+create index prindxcg_bmbm on prindxcg (bmbm);
+create index prindxcg_xjyhbm on prindxcg (xjyhbm);

@@ -94,6 +94,8 @@ create table wldwbm (
 );
 create index wldwbm_dwbm_ci on wldwbm (lower(dwbm));
 create index wldwbm_dwmc_ci on wldwbm (lower(dwmc));
+create index wldwbm_dq on wldwbm (dq);
+create index wldwbm_fl on wldwbm (fl);
 
 -- Warehouses; kcsx null means no capacity limit.
 create table ckbm (
@@ -104,6 +106,7 @@ create table ckbm (
   kcxx integer,
   bz varchar(200)
 );
+create index ckbm_fl on ckbm (fl);
 
 -- Cash and bank accounts.
 create table xjyhbm (
@@ -198,4 +201,19 @@ create table ckflbm (
   flbm varchar(60) not null unique,
   flmc varchar(60) not null,
   bz varchar(200)
+);
+
+-- Names offered by the goods record: units of measure, auxiliary units and
+-- storage locations. bm is the position in the list, 1 for the first.
+create table jbdwbm (
+  bm integer not null,
+  mc varchar(20)
+);
+create table JBFZDW (
+  bm integer not null,
+  mc varchar(20)
+);
+create table jbkuwei (
+  bm integer not null,
+  mc varchar(20)
 );

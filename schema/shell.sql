@@ -41,6 +41,11 @@ create table prindx (
 );
 create index prindx_kind_date on prindx (djlx, rq);
 create index prindx_djbh on prindx (djbh);
+-- Master records are refused deletion while a header names them.
+create index prindx_jsr on prindx (jsr);
+create index prindx_bmbm on prindx (bmbm);
+create index prindx_project_bm on prindx (project_bm);
+create index prindx_xjyhbm on prindx (xjyhbm);
 
 -- Row 1 holds the system settings; further rows, keyed by czyid, one
 -- operator's retail-counter settings.

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "masterdata/register.h"
 #include "platform/ui/translations.h"
 #include "sales/register.h"
 #include "shell/guard.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   shell::GuardedApplication app(argc, argv);
   ui::install_qt_translations();
   Tmainform* main = shell::start_up();
+  masterdata::register_windows();
   sales::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());

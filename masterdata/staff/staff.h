@@ -1,0 +1,68 @@
+#pragma once
+// Employees (员工), the handlers named on documents, and cash and bank
+// accounts (现金银行) that payments move money through.
+#include "masterdata/common/flat.h"
+#include "masterdata/common/picker.h"
+
+class QLineEdit;
+
+class Tygbm : public masterdata::FlatListBase {
+  Q_OBJECT
+ public:
+  explicit Tygbm(QWidget* parent = nullptr);
+  // Narrows the list to codes and names containing the texts (empty: any).
+  void apply_conditions(const QString& code, const QString& name);
+
+ protected:
+  masterdata::FlatEditBase* edit_window() override;
+  void query_click() override;
+};
+
+class Tygbm1 : public masterdata::FlatEditBase {
+  Q_OBJECT
+ public:
+  explicit Tygbm1(QWidget* parent = nullptr);
+};
+
+// 查询条件 of the employee list. The boxes keep their text between uses.
+class Tygbm2 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Tygbm2(QWidget* parent = nullptr);
+  QLineEdit* Edit1;  // 员工编码
+  QLineEdit* Edit2;  // 员工姓名
+  void okClick();
+};
+
+class Tygbmcx : public masterdata::GridPickerBase {
+  Q_OBJECT
+ public:
+  explicit Tygbmcx(QWidget* parent = nullptr);
+
+ protected:
+  void show_list() override;
+};
+
+class Txjyh : public masterdata::FlatListBase {
+  Q_OBJECT
+ public:
+  explicit Txjyh(QWidget* parent = nullptr);
+
+ protected:
+  masterdata::FlatEditBase* edit_window() override;
+};
+
+class Txjyh1 : public masterdata::FlatEditBase {
+  Q_OBJECT
+ public:
+  explicit Txjyh1(QWidget* parent = nullptr);
+};
+
+class Txjyhbmcx : public masterdata::GridPickerBase {
+  Q_OBJECT
+ public:
+  explicit Txjyhbmcx(QWidget* parent = nullptr);
+
+ protected:
+  void show_list() override;
+};
