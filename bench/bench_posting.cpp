@@ -202,8 +202,8 @@ class RawPg : public Raw {
 // The statements of the shared postings, run with the same decisions.
 const char* const kReadForReceipt =
     "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),"
-    "(select b.kcsx-coalesce((select sum(a.sl) from sptz a where a.ckbm=b.ckbm),0) from ckbm b"
-    " where b.ckbm=? and b.kcsx is not null) from spbm s where s.spbm=?";
+    "(select b.kcsx-b.kczl from ckbm b where b.ckbm=? and b.kcsx is not null)"
+    " from spbm s where s.spbm=?";
 const char* const kReadForIssue =
     "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?) from spbm s where s.spbm=?";
 const char* const kBatchRead = "select sl from sppctz where ckbm=? and spbm=? and jj=? and ph=? and scrq=?";
@@ -216,6 +216,7 @@ const char* const kBatchUpdateUndated =
 const char* const kBatchInsert = "insert into sppctz (ckbm,spbm,sl,jj,ph,scrq) values (?,?,?,?,?,?)";
 const char* const kWarehouseInsert = "insert into sptz (ckbm,spbm,sl) values (?,?,?)";
 const char* const kWarehouseUpdate = "update sptz set sl=sl+? where ckbm=? and spbm=?";
+const char* const kWarehouseTotal = "update ckbm set kczl=kczl+? where ckbm=?";
 const char* const kGoodsAverage =
     "update spbm set gzbz=1,kcsl=kcsl+?,kcje=kcje+?,"
     "cbjj=case when round(kcje+?,6)=0 then 0 else round((kcje+?)/(kcsl+?),6) end where spbm=?";
@@ -252,6 +253,7 @@ void raw_line(Raw& r, const Line& l, bool receive) {
   }
   if (warehouseFound) r.run(kWarehouseUpdate, {delta, wh, l.spbm}, nullptr);
   else r.run(kWarehouseInsert, {wh, l.spbm, delta}, nullptr);
+  r.run(kWarehouseTotal, {delta, wh}, nullptr);
   const double amount = text::round_to(l.cost * l.qty, 4);
   const double valueDelta = receive ? amount : -amount;
   if (!is_zero6(kcsl + delta))

@@ -79,6 +79,8 @@ pg_conn* open_pg(const QString& database) {
     std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
     std::exit(1);
   }
+  // The session setting of the layer's connections, so that both sides plan alike.
+  pg_exec(c, "SET plan_cache_mode TO force_custom_plan");
   return c;
 }
 

@@ -52,10 +52,11 @@ create table spbm (
   userdefinecontent5 varchar(20) not null default '',
   userdefinecontent6 varchar(20) not null default ''
 );
--- Typed codes, barcodes and names are looked up ignoring ASCII case.
-create index spbm_spbm_ci on spbm (lower(spbm));
-create index spbm_sptm_ci on spbm (lower(sptm));
-create index spbm_spmc_ci on spbm (lower(spmc));
+-- Typed codes, barcodes and names are looked up ignoring ASCII case; the
+-- lookups of every master table below compare through the same key.
+create index spbm_spbm_ci on spbm (ASCII_LOWER(spbm));
+create index spbm_sptm_ci on spbm (ASCII_LOWER(sptm));
+create index spbm_spmc_ci on spbm (ASCII_LOWER(spmc));
 create index spbm_fl on spbm (fl);
 
 -- Partners (customers and suppliers).
@@ -92,20 +93,25 @@ create table wldwbm (
   qmys FLOAT not null default 0,
   qmyf FLOAT not null default 0
 );
-create index wldwbm_dwbm_ci on wldwbm (lower(dwbm));
-create index wldwbm_dwmc_ci on wldwbm (lower(dwmc));
+create index wldwbm_dwbm_ci on wldwbm (ASCII_LOWER(dwbm));
+create index wldwbm_dwmc_ci on wldwbm (ASCII_LOWER(dwmc));
 create index wldwbm_dq on wldwbm (dq);
 create index wldwbm_fl on wldwbm (fl);
 
--- Warehouses; kcsx null means no capacity limit.
+-- Warehouses; kcsx null means no capacity limit. kczl is the quantity of all
+-- goods in the warehouse, the sum of its sptz rows, kept by whatever writes
+-- them, so that a receipt tests the capacity without summing the rows.
 create table ckbm (
   ckbm varchar(10) not null primary key,
   ckmc varchar(60) not null,
   fl varchar(60),
   kcsx integer,
   kcxx integer,
-  bz varchar(200)
+  bz varchar(200),
+  kczl FLOAT not null default 0
 );
+create index ckbm_ckbm_ci on ckbm (ASCII_LOWER(ckbm));
+create index ckbm_ckmc_ci on ckbm (ASCII_LOWER(ckmc));
 create index ckbm_fl on ckbm (fl);
 
 -- Cash and bank accounts.
@@ -117,6 +123,8 @@ create table xjyhbm (
   qcye FLOAT not null default 0,
   qmye FLOAT not null default 0
 );
+create index xjyhbm_bm_ci on xjyhbm (ASCII_LOWER(bm));
+create index xjyhbm_mc_ci on xjyhbm (ASCII_LOWER(mc));
 
 -- Employees.
 create table ygbm (
@@ -129,6 +137,8 @@ create table ygbm (
   zz BIT not null default 0,
   bm varchar(10)
 );
+create index ygbm_ygbm_ci on ygbm (ASCII_LOWER(ygbm));
+create index ygbm_ygmc_ci on ygbm (ASCII_LOWER(ygmc));
 
 -- Expense and income items: flat code lists.
 create table fybm (
@@ -136,11 +146,15 @@ create table fybm (
   fymc varchar(60) not null,
   bz varchar(200)
 );
+create index fybm_fybm_ci on fybm (ASCII_LOWER(fybm));
+create index fybm_fymc_ci on fybm (ASCII_LOWER(fymc));
 create table sybm (
   sybm varchar(10) not null primary key,
   symc varchar(60) not null,
   bz varchar(200)
 );
+create index sybm_sybm_ci on sybm (ASCII_LOWER(sybm));
+create index sybm_symc_ci on sybm (ASCII_LOWER(symc));
 
 -- Code trees whose row key the database assigns: regions, departments,
 -- projects. parent is the id of the parent row, -1 at the top.
@@ -152,6 +166,8 @@ create table dqbm (
   bz varchar(200),
   parent integer not null default -1
 );
+create index dqbm_dqbm_ci on dqbm (ASCII_LOWER(dqbm));
+create index dqbm_dqmc_ci on dqbm (ASCII_LOWER(dqmc));
 create table bmbm (
 --@sqlite id integer primary key,
 --@pg id serial primary key,
@@ -160,6 +176,8 @@ create table bmbm (
   bz varchar(200),
   parent integer not null default -1
 );
+create index bmbm_bmbm_ci on bmbm (ASCII_LOWER(bmbm));
+create index bmbm_bmmc_ci on bmbm (ASCII_LOWER(bmmc));
 create table project (
 --@sqlite id integer primary key,
 --@pg id serial primary key,
@@ -172,6 +190,8 @@ create table project (
   fl varchar(20),
   pybm varchar(20)
 );
+create index project_bm_ci on project (ASCII_LOWER(bm));
+create index project_mc_ci on project (ASCII_LOWER(mc));
 
 -- Category trees whose row key comes from a counter in xtpz: goods (flbm),
 -- partner (wlflbm) and warehouse (ckflbm) categories.
@@ -185,6 +205,8 @@ create table flbm (
   leval integer not null default 1,
   sonnum integer not null default 0
 );
+create index flbm_flbm_ci on flbm (ASCII_LOWER(flbm));
+create index flbm_flmc_ci on flbm (ASCII_LOWER(flmc));
 create table wlflbm (
   id varchar(20) not null primary key,
   parent varchar(20) not null default '-1',
@@ -195,6 +217,8 @@ create table wlflbm (
   leval integer not null default 1,
   sonnum integer not null default 0
 );
+create index wlflbm_flbm_ci on wlflbm (ASCII_LOWER(flbm));
+create index wlflbm_flmc_ci on wlflbm (ASCII_LOWER(flmc));
 create table ckflbm (
   id varchar(20) not null primary key,
   parent varchar(20) not null default '-1',
@@ -202,6 +226,8 @@ create table ckflbm (
   flmc varchar(60) not null,
   bz varchar(200)
 );
+create index ckflbm_flbm_ci on ckflbm (ASCII_LOWER(flbm));
+create index ckflbm_flmc_ci on ckflbm (ASCII_LOWER(flmc));
 
 -- Names offered by the goods record: units of measure, auxiliary units and
 -- storage locations. bm is the position in the list, 1 for the first.

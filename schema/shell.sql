@@ -40,6 +40,9 @@ create table prindx (
   in_out_flag integer default 0
 );
 create index prindx_kind_date on prindx (djlx, rq);
+-- By date first: the day's count of a kind (numbers) and the ids of a period
+-- are read from this index alone.
+create index prindx_date on prindx (rq, djlx, hcd, id);
 create index prindx_djbh on prindx (djbh);
 -- Master records are refused deletion while a header names them.
 create index prindx_jsr on prindx (jsr);

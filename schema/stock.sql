@@ -25,7 +25,7 @@ create table sppctz (
   gzbz BIT not null default 0,
   qcsl FLOAT not null default 0
 );
-create index sppctz_key on sppctz (ckbm, spbm, jj);
+create index sppctz_key on sppctz (ckbm, spbm, jj, ph, scrq);
 create index sppctz_spbm on sppctz (spbm);
 
 -- Goods borrowed in from (jjsptz) and lent out to (jcsptz) a partner.

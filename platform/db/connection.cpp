@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 60000;
 constexpr int kCacheLimit = 512;
+constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
 QString errorText(const QSqlError& e) {
   QString t = e.databaseText().trimmed();
@@ -446,16 +447,25 @@ bool Connection::open(const ConnectParams& params, QString* error) {
         writers_ = std::make_unique<detail::WriterQueue>(params.database);
     } else if (!sqlite) {
       execDirect(QStringLiteral("SET client_min_messages TO warning"));
+      // Statements stay prepared for the whole session, and after five runs
+      // the server would plan them once for any value. Such a plan has to
+      // guess how many rows a value matches, and on skewed data (a goods item
+      // with thousands of batches, a period with most documents) it picked an
+      // index that walks a large part of the table. Planning each run with
+      // the values themselves costs little beside the round trip.
+      execDirect(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     }
   } catch (const DbError& e) {
     if (error) *error = e.message();
     close();
     return false;
   }
+  statsAge_.start();
   return true;
 }
 
 void Connection::close() {
+  refreshStatistics();
   clearCache();
   writers_.reset();
   depth_ = 0;
@@ -573,6 +583,24 @@ void Connection::commit() {
   }
   depth_ = 0;
   if (writers_) writers_->release();
+  if (engine() == Engine::SQLite && statsAge_.isValid() && statsAge_.hasExpired(kStatisticsIntervalMs))
+    refreshStatistics();
+}
+
+void Connection::refreshStatistics() {
+  // SQLite plans from the statistics ANALYZE leaves; "PRAGMA optimize" renews
+  // them for the tables this session used whose size has changed a lot since,
+  // and is meant to run before a connection closes and every few hours on a
+  // long one. The limit bounds the rows it reads per index. PostgreSQL's
+  // autovacuum does the same on the server.
+  if (!handle_ || engine() != Engine::SQLite || params_.readOnly || depth_ > 0) return;
+  statsAge_.start();
+  try {
+    execDirect(QStringLiteral("PRAGMA analysis_limit=1000"));
+    execDirect(QStringLiteral("PRAGMA optimize"));
+  } catch (const DbError&) {
+    // Statistics only guide the planner: a busy database can have them later.
+  }
 }
 
 void Connection::rollback() {
@@ -599,14 +627,23 @@ void Connection::lockTable(const QString& table) {
   // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
 }
 
+QString ascii_lower(Engine engine, const QString& expr) {
+  return engine == Engine::PostgreSQL ? QStringLiteral("lower(%1 collate \"C\")").arg(expr)
+                                      : QStringLiteral("lower(%1)").arg(expr);
+}
+
+// The bound value as text: PostgreSQL cannot infer the type of a bare mark
+// inside a function call.
 QString Connection::ciLike(const QString& column) const {
-  return engine() == Engine::PostgreSQL ? column + QStringLiteral(" ilike ? escape '\\'")
-                                        : column + QStringLiteral(" like ? escape '\\'");
+  // SQLite's like already ignores the case of ASCII letters, and of no others.
+  if (engine() == Engine::SQLite) return column + QStringLiteral(" like ? escape '\\'");
+  return ascii_lower(engine(), column) + QStringLiteral(" like ") +
+         ascii_lower(engine(), QStringLiteral("cast(? as text)")) + QStringLiteral(" escape '\\'");
 }
 
 QString Connection::ciEquals(const QString& column) const {
-  return engine() == Engine::PostgreSQL ? QStringLiteral("lower(%1) = lower(cast(? as text))").arg(column)
-                                        : QStringLiteral("lower(%1) = lower(?)").arg(column);
+  const QString value = engine() == Engine::SQLite ? QStringLiteral("?") : QStringLiteral("cast(? as text)");
+  return ascii_lower(engine(), column) + QStringLiteral(" = ") + ascii_lower(engine(), value);
 }
 
 bool Connection::tableExists(const QString& table) {

@@ -1,6 +1,7 @@
 #pragma once
 // One database connection on either engine, with bound-value statements, a
 // cache of prepared statements and nesting transaction scopes.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -113,7 +114,9 @@ class Connection {
   // SQLite (taken at begin), the table on PostgreSQL.
   void lockTable(const QString& table);
 
-  // Dialect pieces shared by every statement writer.
+  // Dialect pieces shared by every statement writer. Case-blind compares
+  // fold ASCII letters only, through ascii_lower(), so that an index on
+  // ASCII_LOWER(column) in the schema serves them.
   QString ciLike(const QString& column) const;    // case-insensitive like ? escape
   QString ciEquals(const QString& column) const;  // case-insensitive = ?
   bool tableExists(const QString& table);
@@ -121,6 +124,7 @@ class Connection {
  private:
   friend class Query;
   void clearCache();
+  void refreshStatistics();
   std::shared_ptr<detail::Statement> newStatement(const QString& sql);
   QString name_;
   ConnectParams params_;
@@ -128,6 +132,7 @@ class Connection {
   void* handle_ = nullptr;  // sqlite3* or PGconn*, owned by the Qt driver
   std::unique_ptr<detail::WriterQueue> writers_;  // SQLite files written by several processes
   int statementSeq_ = 0;
+  QElapsedTimer statsAge_;  // since the planner statistics were last renewed
   int depth_ = 0;
   bool rollbackOnly_ = false;
 };
@@ -146,6 +151,12 @@ class Transaction {
   Connection& c_;
   bool done_ = false;
 };
+
+// expr with its ASCII letters folded to lower case and every other character
+// as it is, on the engine's terms: SQLite's lower() folds ASCII only, and
+// PostgreSQL's does so under the "C" collation. The schema's ASCII_LOWER(col)
+// turns into this same text, so the planner matches the compare to the index.
+QString ascii_lower(Engine engine, const QString& expr);
 
 // '%', '_' and '\' typed by a user match literally inside a like pattern.
 QString like_escape(const QString& typed);

@@ -34,11 +34,15 @@ QStringList script_statements(const QString& text, Engine engine) {
   static const QRegularExpression floatWord(QStringLiteral("\\bFLOAT\\b"));
   static const QRegularExpression bitWord(QStringLiteral("\\bBIT\\b"));
   static const QRegularExpression blobWord(QStringLiteral("\\bBLOB\\b"));
+  // ASCII_LOWER(col): the case-blind key that Connection::ciEquals compares.
+  static const QRegularExpression asciiLower(QStringLiteral("\\bASCII_LOWER\\(([^()]*)\\)"));
   for (QString& s : out) {
     s.replace(datetimeWord, pg ? QStringLiteral("timestamp") : QStringLiteral("datetime"));
     s.replace(floatWord, pg ? QStringLiteral("double precision") : QStringLiteral("float"));
     s.replace(bitWord, QStringLiteral("smallint"));
     s.replace(blobWord, pg ? QStringLiteral("bytea") : QStringLiteral("blob"));
+    for (auto m = asciiLower.match(s); m.hasMatch(); m = asciiLower.match(s))
+      s.replace(m.capturedStart(), m.capturedLength(), ascii_lower(engine, m.captured(1).trimmed()));
   }
   return out;
 }

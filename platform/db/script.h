@@ -9,7 +9,8 @@ namespace db {
 
 // Statements end with ';' at the end of a line. Lines starting with "--@pg " or
 // "--@sqlite " belong to that engine only; other "--" lines are comments. The
-// type words DATETIME, FLOAT, BIT and BLOB are mapped to each engine's own.
+// type words DATETIME, FLOAT, BIT and BLOB are mapped to each engine's own, and
+// ASCII_LOWER(column) to the case-blind key of db::ascii_lower (for indexes).
 QStringList script_statements(const QString& text, Engine engine);
 void run_script(Connection& c, const QString& text);
 

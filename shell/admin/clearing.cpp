@@ -4,6 +4,7 @@
 
 #include "platform/db/values.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
 
 namespace shell {
 
@@ -88,6 +89,8 @@ void clear_account_set(db::Connection& c, bool clearOpening) {
              {"xtpz", "update xtpz set jhd_djbh_serial=0 where id=1"},
              {"xtpz", "update xtpz set xsd_djbh_serial=0 where id=1"},
              {"xtpz", "update xtpz set okflag=0 where id=1"}});
+  // The warehouses' running totals follow the stock rows set back above.
+  recount_warehouse_stock(c);
   t.commit();
 }
 

@@ -147,8 +147,12 @@ QString make_ddbh(int kind, const QDate& date) {
 }
 
 bool prindx_id_range(const QDate& start, const QDate& end) {
+  // The count keeps PostgreSQL from answering max and min by walking the id
+  // index until a row of the period turns up, which for an early period means
+  // most of the table; this way only the period's part of the date index is read.
   db::Query q = account_db().run(
-      QStringLiteral("select max(id) as num1, min(id) as num2 from prindx where rq>=? and rq<=?"),
+      QStringLiteral("select max(id) as num1, min(id) as num2, count(*) as num from prindx "
+                     "where rq>=? and rq<=?"),
       {start, end});
   if (q.next() && !q.value(QStringLiteral("num1")).isNull()) {
     open_id = db::to_int64(q.value(QStringLiteral("num1")));

@@ -15,11 +15,11 @@ namespace {
 // What a movement needs to know before it writes, read in one statement: the
 // goods' cost method and stock, the warehouse's stock row of the goods (null
 // when there is none) and, for receipts, the room left in the warehouse (null
-// when it has no capacity).
+// when it has no capacity), from the warehouse's running total.
 const QString kReadForReceipt = QStringLiteral(
     "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),"
-    "(select b.kcsx-coalesce((select sum(a.sl) from sptz a where a.ckbm=b.ckbm),0) from ckbm b"
-    " where b.ckbm=? and b.kcsx is not null) from spbm s where s.spbm=?");
+    "(select b.kcsx-b.kczl from ckbm b where b.ckbm=? and b.kcsx is not null)"
+    " from spbm s where s.spbm=?");
 const QString kReadForIssue = QStringLiteral(
     "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?) from spbm s where s.spbm=?");
 
@@ -38,6 +38,7 @@ const QString kBatchInsert = QStringLiteral(
 
 const QString kWarehouseInsert = QStringLiteral("insert into sptz (ckbm,spbm,sl) values (?,?,?)");
 const QString kWarehouseUpdate = QStringLiteral("update sptz set sl=sl+? where ckbm=? and spbm=?");
+const QString kWarehouseTotal = QStringLiteral("update ckbm set kczl=kczl+? where ckbm=?");
 
 // Goods totals. The unit cost becomes the moving average of the new totals, or
 // the receipt's cost when the stock comes to exactly zero, or stays when an
@@ -122,6 +123,7 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
   }
   if (warehouseFound) c.exec(kWarehouseUpdate, {delta, ckbm, spbm});
   else c.exec(kWarehouseInsert, {ckbm, spbm, delta});
+  c.exec(kWarehouseTotal, {delta, ckbm});
 
   // The stock value moves by the amount at 4 decimals; an issue at a negative
   // unit cost lowers it by the absolute amount, like one at a positive cost.
@@ -182,4 +184,9 @@ bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph,
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
                      double cost, const QDate& scrq) {
   return move_stock(Mode::Check, spbm, ckbm, ph, sl, cost, scrq);
+}
+
+void recount_warehouse_stock(db::Connection& c) {
+  c.exec(QStringLiteral(
+      "update ckbm set kczl=coalesce((select sum(a.sl) from sptz a where a.ckbm=ckbm.ckbm),0)"));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Stock postings: every movement of goods into or out of a warehouse keeps the
 // batch ledger `sppctz` (goods costed "指定批次法" only), the warehouse ledger
-// `sptz` and the goods totals of `spbm` (kcsl, kcje and the moving-average
-// cost cbjj) in step.
+// `sptz` with the warehouse's running total `ckbm.kczl`, and the goods totals
+// of `spbm` (kcsl, kcje and the moving-average cost cbjj) in step.
 //
 // They run on the account-set connection inside the caller's save transaction
 // and never begin, commit or roll back; called outside a transaction they throw
@@ -19,6 +19,10 @@
 #include <QDate>
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 // Cost method of goods kept in batches (spbm.cbsf).
 inline const QString kCostByBatch = QStringLiteral("指定批次法");
 
@@ -30,6 +34,13 @@ bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph,
 // writes nothing and needs no transaction.
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
                      double cost, const QDate& scrq);
+
+// Sets every warehouse's running total of stock (ckbm.kczl, which the capacity
+// test reads) to the sum of its sptz rows. The postings keep it as they go;
+// a step that rewrites sptz rows by other statements (clearing the account
+// set, opening stock) calls this in its transaction afterwards. A backup
+// holds the totals with the rows, so a restore needs no recount.
+void recount_warehouse_stock(db::Connection& c);
 
 // A quantity, unit cost or signed amount as the postings store it: its decimal
 // text at 15 significant digits, read back.

@@ -166,6 +166,41 @@ class DbTest : public QObject {
     QCOMPARE(c().scalar("select count(*) from t_val where " + c().ciEquals("name"), {"ABC-100%"}).toInt(), 1);
   }
 
+  // Case-blind compares fold ASCII letters and nothing else, on both engines.
+  void case_blind_compares_fold_ascii_only_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("ascii") << "AbC-9" << "aBc-9" << true;
+    QTest::newRow("umlaut") << "Äpfel" << "äpfel" << false;
+    QTest::newRow("umlaut, ascii folded") << "ÄPFEL" << "Äpfel" << true;
+    QTest::newRow("full-width") << "ＧＯ" << "ｇｏ" << false;
+    QTest::newRow("greek") << "ΣΑ" << "σα" << false;
+    QTest::newRow("chinese") << "商品A" << "商品a" << true;
+  }
+  void case_blind_compares_fold_ascii_only() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    c().exec("insert into t_val (id, name) values (?, ?)", {1, stored});
+    QCOMPARE(c().scalar("select count(*) from t_val where " + c().ciEquals("name"), {typed}).toInt(), same ? 1 : 0);
+    QCOMPARE(c().scalar("select count(*) from t_val where " + c().ciLike("name"), {db::like_prefix(typed)}).toInt(),
+             same ? 1 : 0);
+    // The schema's index key is the very expression the compare folds with.
+    const QString key = db::script_statements("select ASCII_LOWER(name) from t_val;", c().engine()).value(0);
+    QCOMPARE(c().scalar(key).toString(), c().scalar("select " + db::ascii_lower(c().engine(), "cast(? as text)"), {stored}).toString());
+  }
+
+  // An index declared on ASCII_LOWER(column) in a schema script is the one
+  // the case-blind compare is planned with.
+  void case_blind_index_serves_the_compare() {
+    const QString sql = "select id from t_val where " + c().ciEquals("name");
+    QVERIFY(!test::full_scan_in_plan(c(), sql, {"abc"}).isEmpty());
+    db::run_script(c(), "create index t_val_name_ci on t_val (ASCII_LOWER(name));");
+    const QString plan = test::full_scan_in_plan(c(), sql, {"abc"});
+    QVERIFY2(plan.isEmpty(), qPrintable(plan));
+  }
+
   void doubles_round_trip_exactly() {
     const QList<double> values = {0.1, 1.0 / 3.0, 123456789.123456, -5.5e-7, 1e15};
     int id = 0;

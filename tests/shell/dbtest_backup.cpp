@@ -358,6 +358,7 @@ class BackupTest : public QObject {
              "values ('G1', '甲', 5, 2, 10, 8, 3, 24, 99, 4)");
     c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('01', 'G1', 5, 8)");
     c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('02', 'G1', 0, 3)");
+    c().exec("insert into ckbm (ckbm, ckmc, kczl) values ('01', '仓库', 8)");
     c().exec("insert into wldwbm (dwbm, dwmc, qcys, qcyf, qmys, qmyf) values ('C1', '客户', 7, 6, 70, 60)");
     c().exec("insert into xjyhbm (bm, mc, qcye, qmye) values ('01', '现金', 100, 250)");
     c().exec("update xtpz set okflag=1, jhd_djbh_serial=41, xsd_djbh_serial=9, sys3='77' where id=1");
@@ -386,6 +387,8 @@ class BackupTest : public QObject {
     QCOMPARE(g.value("zxjj").toDouble(), 0.0);
     // Stock rows without an opening quantity are gone.
     QCOMPARE(count(c(), "select count(*) from sptz"), opening ? 0 : 1);
+    // The warehouse's running total, which the capacity test reads, follows.
+    QCOMPARE(c().scalar("select kczl from ckbm where ckbm='01'").toDouble(), q);
     QCOMPARE(c().scalar("select qmys from wldwbm where dwbm='C1'").toDouble(), opening ? 0.0 : 7.0);
     QCOMPARE(c().scalar("select qmyf from wldwbm where dwbm='C1'").toDouble(), opening ? 0.0 : 6.0);
     QCOMPARE(c().scalar("select qmye from xjyhbm where bm='01'").toDouble(), opening ? 0.0 : 100.0);

@@ -56,6 +56,9 @@ class LookupsTest : public QObject {
     add("Ab01", "甲公司");
     add("B02", "乙");
     add("C03", "乙");
+    // Only ASCII letters are folded: accented and full-width letters are told
+    // apart by case on both engines.
+    add("Äx1", "ＧＭ商行");
 
     struct Case {
       const char* value;
@@ -73,6 +76,10 @@ class LookupsTest : public QObject {
         {"", "mc", false, ""},
         {"Ab01", "mc", false, ""},      // a code is not a name
         {"Ab01", "xx", false, ""},
+        {"ÄX1", "bm", true, "Äx1"},
+        {"äx1", "bm", false, ""},
+        {"ＧＭ商行", "mc", true, "Äx1"},
+        {"ｇｍ商行", "mc", false, ""},
     };
     for (const Case& k : cases) {
       result1 = "before";
@@ -80,9 +87,20 @@ class LookupsTest : public QObject {
       const bool found = lookup_code_name(kind, k.value, k.mode);
       QVERIFY2(found == k.found, k.value);
       QCOMPARE(result1, k.found ? QString(k.code) : QString("before"));
-      QCOMPARE(result2, k.found ? QString("甲公司") : QString("before"));
+      if (k.found) QCOMPARE(result2, QString(k.code) == "Ab01" ? QString("甲公司") : QString("ＧＭ商行"));
+      else QCOMPARE(result2, QString("before"));
     }
     QVERIFY(!lookup_code_name("nosuchkind", "Ab01", "bm"));
+
+    // Both compares are served by the table's case-blind indexes.
+    const QString table = insert.section(' ', 2, 2);
+    const QStringList columns = insert.section('(', 1, 1).section(')', 0, 0).split(',').mid(0, 2);
+    for (const QString& column : columns) {
+      const QString plan = test::full_scan_in_plan(
+          c(), QString("select %1 from %2 where %3").arg(columns.join(','), table, c().ciEquals(column)),
+          {"ab01"});
+      QVERIFY2(plan.isEmpty(), qPrintable(column + ":\n" + plan));
+    }
   }
 
   void goods_by_code_barcode_and_name_data() {

@@ -52,13 +52,15 @@ class PostingTest : public QObject {
     if (!result) QCOMPARE(snapshot(), before);
   }
 
-  // "<sptz wh goods|kcsl goods|kcje goods|cbjj goods|batch wh goods ph:cost[@date]|batches goods|rows goods> value"
+  // "<sptz wh goods|kczl wh|kcsl goods|kcje goods|cbjj goods|batch wh goods ph:cost[@date]|batches goods|rows goods> value"
   void check(const QString& expectation) {
     const QStringList t = expectation.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const double expected = t.last().toDouble();
     double actual = 0;
     if (t[0] == "sptz") {
       actual = number("select sl from sptz where ckbm=? and spbm=?", {t[1], t[2]});
+    } else if (t[0] == "kczl") {
+      actual = number("select kczl from ckbm where ckbm=?", {t[1]});
     } else if (t[0] == "kcsl" || t[0] == "kcje" || t[0] == "cbjj") {
       actual = number(QString("select %1 from spbm where spbm=?").arg(t[0]), {t[1]});
     } else if (t[0] == "batch") {
@@ -147,10 +149,10 @@ class PostingTest : public QObject {
         << QStringList{"sptz W1 A -0.0000004", "sptz W2 A 0.3"};
     QTest::newRow("capacity 100 holding 95")
         << QStringList{"in C WC 95 1 ok", "in A WC 6 5 no", "in A WC 5 5 ok", "in A WC 0.000001 5 no"}
-        << QStringList{"sptz WC A 5", "kcsl A 5"};
+        << QStringList{"sptz WC A 5", "kcsl A 5", "kczl WC 100"};
     QTest::newRow("negative stock counts against capacity")
         << QStringList{"out C WC 10 1 kg10 ok", "in A WC 110 1 ok", "in A WC 0.1 1 no"}
-        << QStringList{"sptz WC A 110"};
+        << QStringList{"sptz WC A 110", "kczl WC 100"};
     // 1 - (0.2 + 0.6) is 0.19999999999999996 in binary; the room is compared
     // at 6 decimals like every other stock test.
     QTest::newRow("capacity filled exactly")
@@ -233,6 +235,26 @@ class PostingTest : public QObject {
     });
     QVERIFY(!ok);
     QCOMPARE(snapshot(), before);
+  }
+
+  // Stock rows rewritten by other statements (clearing the account set back
+  // to its opening stock) are followed by a recount, after which the
+  // capacity test sees the new quantities.
+  void recount_after_rewritten_rows() {
+    runStep("in C WC 60 1 ok");
+    runStep("in A WC 30 1 ok");
+    runStep("in A W1 7 1 ok");
+    save([] {
+      account_db().exec("update sptz set sl=? where ckbm=? and spbm=?", {5, "WC", "C"});
+      account_db().exec("delete from sptz where ckbm=? and spbm=?", {"W1", "A"});
+      recount_warehouse_stock(account_db());
+      return true;
+    });
+    check("kczl WC 35");
+    check("kczl W1 0");
+    check("kczl W2 0");
+    runStep("in A WC 65.000001 1 no");
+    runStep("in A WC 65 1 ok");
   }
 
   void misuse_is_an_error() {

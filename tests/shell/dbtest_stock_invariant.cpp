@@ -1,7 +1,8 @@
 // Thousands of random receipts and issues over several goods, warehouses and
 // batches, with negative stock allowed now and then: after every step the
 // three stock levels agree, the value and the moving-average cost follow the
-// posting rules, and a refused or rolled-back save leaves nothing behind.
+// posting rules, each warehouse's running total matches its rows, and a
+// refused or rolled-back save leaves nothing behind.
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -73,6 +74,17 @@ class StockInvariantTest : public QObject {
     QCOMPARE(number("select count(*) from sppctz p where not exists (select 1 from sptz t where "
                     "t.ckbm=p.ckbm and t.spbm=p.spbm)"),
              0.0);
+    // Each warehouse's running total, which the capacity test reads, is the
+    // sum of its rows.
+    db::Query k = account_db().run(
+        "select b.ckbm,b.kczl,(select coalesce(sum(t.sl),0) from sptz t where t.ckbm=b.ckbm) from ckbm b");
+    while (k.next())
+      QVERIFY2(qAbs(db::to_double(k.value(1)) - db::to_double(k.value(2))) < 1e-6,
+               qPrintable(QString("step %1 total of %2: %3, rows %4")
+                              .arg(step)
+                              .arg(k.value(0).toString())
+                              .arg(db::to_double(k.value(1)), 0, 'g', 17)
+                              .arg(db::to_double(k.value(2)), 0, 'g', 17)));
   }
 
  private slots:

@@ -43,6 +43,7 @@ inline QString snapshot() {
   static const QStringList queries = {
       "select spbm,kcsl,kcje,cbjj,gzbz from spbm order by spbm",
       "select ckbm,spbm,sl from sptz order by ckbm,spbm",
+      "select ckbm,kczl from ckbm order by ckbm",
       "select ckbm,spbm,jj,ph,scrq,sl,gzbz from sppctz order by ckbm,spbm,jj,ph,scrq",
       "select dwbm,spbm,sl,cbje,cbjj,gzbz from jjsptz order by dwbm,spbm",
       "select dwbm,spbm,sl,cbje,cbjj,gzbz from jcsptz order by dwbm,spbm",

@@ -144,6 +144,36 @@ void ModalScript::poll() {
   }
 }
 
+QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantList& values) {
+  QStringList lines;
+  bool scan = false;
+  if (c.engine() == db::Engine::SQLite) {
+    db::Query q = c.run(QStringLiteral("explain query plan ") + sql, values);
+    while (q.next()) {
+      const QString step = q.value(QStringLiteral("detail")).toString();
+      lines << step;
+      if (step.startsWith(QLatin1String("SCAN ")) && step != QLatin1String("SCAN CONSTANT ROW")) scan = true;
+    }
+  } else {
+    c.execDirect(QStringLiteral("SET enable_seqscan TO off"));
+    {
+      db::Query q = c.run(QStringLiteral("explain ") + sql, values);
+      while (q.next()) lines << q.value(0).toString();
+    }
+    c.execDirect(QStringLiteral("SET enable_seqscan TO on"));
+    int indexScans = 0;
+    int conditions = 0;
+    for (const QString& l : lines) {
+      if (l.contains(QLatin1String("Seq Scan"))) scan = true;
+      if (l.contains(QLatin1String(" Scan using ")) || l.contains(QLatin1String("Bitmap Index Scan on "))) ++indexScans;
+      if (l.contains(QLatin1String("Index Cond: "))) ++conditions;
+    }
+    // An index read whole has no condition.
+    if (conditions < indexScans) scan = true;
+  }
+  return scan ? lines.join(QLatin1Char('\n')) : QString();
+}
+
 int run_tests(QObject* tests, int argc, char** argv) {
   if (!engine_available()) {
     // Nothing here can run on this engine: report the whole file as skipped.

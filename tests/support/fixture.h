@@ -76,6 +76,12 @@ class ModalScript : public QObject {
   bool failed_ = false;
 };
 
+// Empty when the engine plans to reach every table of the statement through
+// an index on its conditions; else the plan, which reads some table whole.
+// PostgreSQL is asked with sequential scans priced out, so that the answer
+// says whether an index can serve, not which is cheaper on a few test rows.
+QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantList& values = {});
+
 // Main of a test executable: runs the object, mapping "all skipped" to the
 // skip code that CTest reports as skipped.
 int run_tests(QObject* tests, int argc, char** argv);
