@@ -1,12 +1,16 @@
 #include "schema/schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUuid>
 
+#include "platform/db/crash_point.h"
 #include "platform/db/script.h"
+#include "platform/db/values.h"
 
 namespace schema {
 namespace {
@@ -89,6 +93,12 @@ QString sqlite_file(const QString& dataDir, const QString& code) {
 
 QString pg_database(const QString& code) { return code.toLower(); }
 
+QString pg_identifier(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 db::ConnectParams account_set_params(const db::ConnectParams& master, const QString& dataDir,
                                      const QString& code) {
   db::ConnectParams p = master;
@@ -96,71 +106,154 @@ db::ConnectParams account_set_params(const db::ConnectParams& master, const QStr
   return p;
 }
 
+namespace {
+
+// Databases under construction carry this prefix; no set code maps to it,
+// since codes hold no underscore.
+const QString kBuilding = QStringLiteral("tallyra_new_");
+// Creations on one server take turns under this session lock, so whatever
+// carries the prefix while it is held was left by a creation that died.
+constexpr qint64 kCreationLock = 0x74616c6c797261LL;
+
+bool takeCreationLock(db::Connection& master, QString* error) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!master.scalar(QStringLiteral("select pg_try_advisory_lock(?)"), {kCreationLock}).toBool()) {
+    if (clock.elapsed() > 60000) {
+      if (error) *error = QStringLiteral("another account set is being created");
+      return false;
+    }
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+void dropLeftovers(db::Connection& master) {
+  QStringList names;
+  {
+    db::Query q = master.run(QStringLiteral("select datname from pg_database where datname like ? escape '\\'"),
+                             {db::like_prefix(kBuilding)});
+    while (q.next()) names << q.value(0).toString();
+  }
+  for (const QString& n : names) {
+    if (!safeIdentifier(n)) continue;
+    // A client that died may still have its session on the server for a moment.
+    master.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pg_identifier(n)));
+  }
+}
+
+bool createSqlite(db::Connection& master, const QString& templateFile, const QString& dataDir,
+                  const QString& code, QString* error,
+                  const std::function<bool(db::Connection&)>& enroll) {
+  const QString target = sqlite_file(dataDir, code);
+  if (QFileInfo::exists(target)) {
+    if (error) *error = QStringLiteral("%1 exists").arg(target);
+    return false;
+  }
+  QDir().mkpath(dataDir);
+  const QString tmp = target + QStringLiteral(".new");
+  QFile::remove(tmp);
+  db::crash_point("create-set-cleared");
+  if (!QFile::copy(templateFile, tmp)) {
+    QFile::remove(tmp);
+    if (error) *error = QStringLiteral("cannot write %1").arg(tmp);
+    return false;
+  }
+  QFile(tmp).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::WriteGroup);
+  db::crash_point("create-set-filled");
+  // Placed before it is registered: a crash in between leaves an unregistered
+  // file, which the next creation of the code clears; never a registered set
+  // without its file.
+  if (!QFile::rename(tmp, target)) {
+    QFile::remove(tmp);
+    if (error) *error = QStringLiteral("cannot write %1").arg(target);
+    return false;
+  }
+  db::crash_point("create-set-placed");
+  try {
+    db::Transaction t(master);
+    if (enroll && !enroll(master)) {
+      QFile::remove(target);
+      return false;
+    }
+    db::crash_point("create-set-enrolled");
+    t.commit();
+  } catch (const db::DbError& e) {
+    QFile::remove(target);
+    if (error) *error = e.message();
+    return false;
+  }
+  db::crash_point("create-set-done");
+  return true;
+}
+
+}  // namespace
+
 bool create_account_set(db::Connection& master, const QString& templateFile,
-                        const QString& dataDir, const QString& code, QString* error) {
+                        const QString& dataDir, const QString& code, QString* error,
+                        const std::function<bool(db::Connection&)>& enroll) {
   if (!QFileInfo::exists(templateFile)) {
     if (error) *error = QStringLiteral("template %1 is missing").arg(templateFile);
     return false;
   }
-  if (master.engine() == db::Engine::SQLite) {
-    const QString target = sqlite_file(dataDir, code);
-    if (QFileInfo::exists(target)) {
-      if (error) *error = QStringLiteral("%1 exists").arg(target);
-      return false;
-    }
-    QDir().mkpath(dataDir);
-    const QString tmp = target + QStringLiteral(".new");
-    QFile::remove(tmp);
-    if (!QFile::copy(templateFile, tmp) || !QFile::rename(tmp, target)) {
-      QFile::remove(tmp);
-      if (error) *error = QStringLiteral("cannot write %1").arg(target);
-      return false;
-    }
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                 QFile::WriteGroup);
-    return true;
-  }
+  if (master.engine() == db::Engine::SQLite)
+    return createSqlite(master, templateFile, dataDir, code, error, enroll);
 
   const QString dbName = pg_database(code);
-  if (!safeIdentifier(dbName)) {
+  const QString building = kBuilding + dbName;
+  if (!safeIdentifier(dbName) || !safeIdentifier(building)) {
     if (error) *error = QStringLiteral("invalid database name %1").arg(dbName);
     return false;
   }
-  try {
-    // CREATE DATABASE fails when the name is taken: an existing database is
-    // never touched.
-    master.execDirect(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(dbName));
-  } catch (const db::DbError& e) {
-    if (error) *error = e.message();
-    return false;
-  }
+  if (!takeCreationLock(master, error)) return false;
   bool ok = false;
-  {
-    db::Connection target(QStringLiteral("newset-") + QUuid::createUuid().toString());
-    db::Connection tmpl(QStringLiteral("tmpl-") + QUuid::createUuid().toString());
-    db::ConnectParams tp;
-    tp.database = templateFile;
-    tp.readOnly = true;
-    if (target.open(account_set_params(master.params(), dataDir, code), error) &&
-        tmpl.open(tp, error)) {
-      try {
-        db::Transaction t(target);
-        install_account_set(target);
-        for (const QString& table : db::table_names(tmpl)) db::copy_table(tmpl, target, table);
-        t.commit();
-        ok = true;
-      } catch (const db::DbError& e) {
-        if (error) *error = e.message();
-      }
+  try {
+    dropLeftovers(master);
+    db::crash_point("create-set-cleared");
+    // An existing database of the name is never touched: creation fails.
+    if (db::to_int64(master.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
+                                   {dbName})) > 0)
+      throw db::DbError(QStringLiteral("database %1 exists").arg(dbName));
+    master.execDirect(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                          .arg(pg_identifier(building)));
+    db::crash_point("create-set-created");
+    {
+      db::ConnectParams p = master.params();
+      p.database = building;
+      db::Connection target(QStringLiteral("newset-") + QUuid::createUuid().toString());
+      db::Connection tmpl(QStringLiteral("tmpl-") + QUuid::createUuid().toString());
+      db::ConnectParams tp;
+      tp.database = templateFile;
+      tp.readOnly = true;
+      QString why;
+      if (!target.open(p, &why) || !tmpl.open(tp, &why)) throw db::DbError(why);
+      db::Transaction t(target);
+      install_account_set(target);
+      for (const QString& table : db::table_names(tmpl)) db::copy_table(tmpl, target, table);
+      t.commit();
     }
-    target.close();
-    tmpl.close();
+    db::crash_point("create-set-filled");
+    {
+      // Registered and renamed in one transaction of the server: the set
+      // appears under its code complete and registered, or not at all.
+      db::Transaction t(master);
+      if (enroll && !enroll(master)) throw db::DbError(QString());
+      master.execDirect(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                            .arg(pg_identifier(building), pg_identifier(dbName)));
+      db::crash_point("create-set-enrolled");
+      t.commit();
+    }
+    ok = true;
+    db::crash_point("create-set-done");
+  } catch (const db::DbError& e) {
+    if (error && !e.message().isEmpty()) *error = e.message();
   }
-  if (!ok) {
-    try {
-      master.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName));
-    } catch (const db::DbError&) {
-    }
+  try {
+    if (!ok) master.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pg_identifier(building)));
+    master.scalar(QStringLiteral("select pg_advisory_unlock(?)"), {kCreationLock});
+  } catch (const db::DbError&) {
+    // The server drops the lock with the session.
   }
   return ok;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/db/connection.h"
 
 namespace schema {
@@ -21,12 +23,25 @@ bool build_template(const QString& path, QString* error);
 // Where an account set's data lives: the SQLite file or the PostgreSQL database.
 QString sqlite_file(const QString& dataDir, const QString& code);
 QString pg_database(const QString& code);
+// The database name as a quoted identifier: codes such as SELECT or USER are
+// reserved words of the server's SQL.
+QString pg_identifier(const QString& name);
 
 // Creates the account set `code` from the template file: on SQLite a copy of
 // the file in dataDir, on PostgreSQL a new database on master's server with the
 // template's rows copied table by table. Never overwrites an existing set.
+//
+// The set is built under a temporary name and appears under its own only when
+// complete, so a creation cut short (a crash, a lost server) leaves no half-made
+// set behind; what it left under the temporary name goes at the next creation.
+// `enroll`, when given, runs on master inside the transaction that brings the
+// set into place (PostgreSQL) or right after it (SQLite) and registers it; when
+// it returns false the set is not kept and the result is false.
 bool create_account_set(db::Connection& master, const QString& templateFile,
-                        const QString& dataDir, const QString& code, QString* error);
+                        const QString& dataDir, const QString& code, QString* error,
+                        const std::function<bool(db::Connection&)>& enroll = {});
+// Its steps are crash points "create-set-" + cleared, created, filled, placed,
+// enrolled, done.
 // Connection parameters of the account set `code` on master's server.
 db::ConnectParams account_set_params(const db::ConnectParams& master, const QString& dataDir,
                                      const QString& code);

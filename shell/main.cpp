@@ -4,12 +4,13 @@
 #include "masterdata/register.h"
 #include "platform/ui/translations.h"
 #include "sales/register.h"
+#include "shell/guard.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  shell::GuardedApplication app(argc, argv);
   ui::install_qt_translations();
   Tmainform* main = shell::start_up();
   masterdata::register_windows();

@@ -12,6 +12,7 @@
 
 #include "shell/app_paths.h"
 #include "shell/boxes.h"
+#include "shell/guard.h"
 #include "shell/login/wizard.h"
 #include "shell/menu/open_items.h"
 #include "shell/menu/tdaohang1.h"
@@ -454,18 +455,21 @@ bool Tmainform::run_tested(const QString& tested, const QString& run, bool ownSt
 }
 
 void Tmainform::runAction(const QString& name) {
-  // A registered action first, then the item's row of the opening table, then
-  // the main window's own.
-  if (MenuAction act = menuActions().value(name)) {
-    act();
-    return;
-  }
-  const shell::OpenItem* row = shell::find_open_item(name);
-  if (row && shell::open_item_ready(*row)) {
-    shell::run_open_item(*row);
-    return;
-  }
-  if (MenuAction act = builtin_.value(name)) act();
+  // A failure inside the action is shown and the program goes on.
+  shell::run_guarded([&] {
+    // A registered action first, then the item's row of the opening table,
+    // then the main window's own.
+    if (MenuAction act = menuActions().value(name)) {
+      act();
+      return;
+    }
+    const shell::OpenItem* row = shell::find_open_item(name);
+    if (row && shell::open_item_ready(*row)) {
+      shell::run_open_item(*row);
+      return;
+    }
+    if (MenuAction act = builtin_.value(name)) act();
+  });
 }
 
 Tmainform::MenuState Tmainform::menu_state() const {

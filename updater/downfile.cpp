@@ -29,10 +29,18 @@ bool download_allowed(const QUrl& url)
 
 TDownFile::TDownFile(QObject* parent) : QObject(parent) {}
 
+void TDownFile::cancel()
+{
+    cancelled_ = true;
+    if (reply_)
+        reply_->abort();
+}
+
 bool TDownFile::Download(const QUrl& source, const QString& target)
 {
     error_.clear();
     sha256_.clear();
+    cancelled_ = false;
     if (!updater::download_allowed(source)) {
         error_ = QStringLiteral("refused address: %1").arg(source.toDisplayString());
         return false;
@@ -47,7 +55,10 @@ bool TDownFile::Download(const QUrl& source, const QString& target)
     // Each redirect target has to pass the same address rule as the first address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
+    // A stalled server must not hold the update for ever.
+    request.setTransferTimeout(idle_timeout_ms_);
     QNetworkReply* reply = manager_.get(request);
+    reply_ = reply;
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool written = true;
@@ -74,11 +85,14 @@ bool TDownFile::Download(const QUrl& source, const QString& target)
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+    reply_ = nullptr;
     drain();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = written && error_.isEmpty();
+    bool ok = written && error_.isEmpty() && !cancelled_;
+    if (cancelled_ && error_.isEmpty())
+        error_ = QStringLiteral("cancelled");
     if (ok && reply->error() != QNetworkReply::NoError) {
         error_ = reply->errorString();
         ok = false;

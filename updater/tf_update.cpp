@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCloseEvent>
+#include <QDir>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,17 +29,67 @@ namespace {
 
 const QString kCaption = QStringLiteral("软件提示");
 
-// Moves a staged file over its target in one step; a replaced file keeps its permissions,
-// so an updated program stays executable.
-bool install(const QString& staged, const QString& target)
+// The programs of the folder: a delivered copy must be executable.
+bool is_program(const QString& name)
+{
+    return name == u"vendrik" || name == u"update";
+}
+
+std::filesystem::path fs_path(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool move_file(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fs_path(from), fs_path(to), ec);
+    return !ec;
+}
+
+// One file put in place; `kept` holds what it replaced, if anything.
+struct Placed {
+    QString target;
+    QString kept;
+};
+
+// Moves a staged file over its target; the file it replaces is moved aside to `kept`
+// first, so the change can be undone. A replaced file keeps its permissions; a new one
+// gets those of its kind.
+bool place(const QString& staged, const QString& target, const QString& kept, Placed* done)
 {
     const QFileInfo old(target);
-    if (old.isFile())
+    done->target = target;
+    done->kept.clear();
+    if (old.exists() || old.isSymLink()) {
+        if (!old.isFile())
+            return false;
         QFile::setPermissions(staged, old.permissions());
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(staged).toStdString(),
-                            QFile::encodeName(target).toStdString(), ec);
-    return !ec;
+        if (!move_file(target, kept))
+            return false;
+        done->kept = kept;
+    } else {
+        QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (is_program(old.fileName()))
+            perms |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(staged, perms);
+    }
+    if (move_file(staged, target))
+        return true;
+    if (!done->kept.isEmpty())
+        move_file(done->kept, target);
+    return false;
+}
+
+// Puts the folder back as it was before the files of `placed` went in.
+void undo(const QList<Placed>& placed)
+{
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        if (it->kept.isEmpty())
+            QFile::remove(it->target);
+        else
+            move_file(it->kept, it->target);
+    }
 }
 
 }  // namespace
@@ -47,7 +99,7 @@ TF_Update::TF_Update(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("F_Update"));
+    setObjectName(QStringLiteral("TF_Update"));
     setWindowTitle(QStringLiteral("在线升级"));
     setFixedSize(428, 259);
 
@@ -149,6 +201,11 @@ bool TF_Update::fetch(const QString& name, const QString& staged)
 
 void TF_Update::bbtnUpdateClick()
 {
+    // While an update runs the button cancels it.
+    if (running_) {
+        cancel();
+        return;
+    }
     // A name is joined to the program folder and the address; refuse before touching anything.
     for (const QString& name : DeleteList + UpdateList) {
         if (!updater::valid_file_name(name)) {
@@ -157,32 +214,58 @@ void TF_Update::bbtnUpdateClick()
         }
     }
 
+    running_ = true;
+    cancelled_ = false;
+    bbtnUpdate->setText(QStringLiteral("取消升级"));
+    bbtnRunSoft->setEnabled(false);
     step_bar();
     // Every file is staged beside the program first, so a failed download leaves the
     // installed files as they were; the staging folder goes away with this object.
     QTemporaryDir staging(AppDir + QStringLiteral(".update-XXXXXX"));
     QStringList failed;
     for (const QString& name : std::as_const(UpdateList)) {
+        if (cancelled_)
+            break;
         step_bar();
         // A folder in the way could not be replaced later, after other files had changed.
         if (!staging.isValid() || QFileInfo(AppDir + name).isDir() || !fetch(name, staging.filePath(name)))
             failed << name;
     }
+    running_ = false;
+    bbtnUpdate->setText(QStringLiteral("开始升级"));
+    bbtnRunSoft->setEnabled(true);
+    if (cancelled_) {
+        show_box(this, BoxIcon::Information, kCaption, QStringLiteral("升级已取消，软件没有改动。"));
+        return;
+    }
 
     if (failed.isEmpty()) {
-        for (const QString& name : std::as_const(DeleteList)) {
-            const QFileInfo file(AppDir + name);
-            if (file.isFile())
-                QFile::remove(file.filePath());
-        }
-        QSet<QString> placed;
+        // Every file goes in before anything is deleted; when one cannot, those already
+        // in are taken out again and the folder is as it was.
+        const QString keptDir = staging.filePath(QStringLiteral(".kept"));
+        QDir().mkpath(keptDir);
+        QList<Placed> placed;
+        QSet<QString> names;
         for (const QString& name : std::as_const(UpdateList)) {
-            if (placed.contains(name))
+            if (names.contains(name))
                 continue;
-            if (install(staging.filePath(name), AppDir + name))
-                placed.insert(name);
-            else
+            Placed done;
+            if (!place(staging.filePath(name), AppDir + name, keptDir + u'/' + name, &done)) {
                 failed << name;
+                break;
+            }
+            placed << done;
+            names.insert(name);
+        }
+        if (!failed.isEmpty()) {
+            undo(placed);
+        } else {
+            // A name on both lists was just delivered: it stays.
+            for (const QString& name : std::as_const(DeleteList)) {
+                const QFileInfo file(AppDir + name);
+                if (!names.contains(name) && file.isFile())
+                    QFile::remove(file.filePath());
+            }
         }
     }
 
@@ -194,6 +277,37 @@ void TF_Update::bbtnUpdateClick()
     if (ProBar->value() == ProBar->maximum())
         show_box(this, BoxIcon::Information, kCaption,
                  QStringLiteral("恭喜你! 升级完成! 软件共更新 %1 个文件! :)").arg(UpdateList.size()));
+}
+
+void TF_Update::cancel()
+{
+    cancelled_ = true;
+    DownFile->cancel();
+}
+
+void TF_Update::set_idle_timeout(int ms)
+{
+    DownFile->set_idle_timeout(ms);
+}
+
+void TF_Update::reject()
+{
+    // Esc or the close box during an update cancel it; the window stays.
+    if (running_) {
+        cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TF_Update::closeEvent(QCloseEvent* event)
+{
+    if (running_) {
+        cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TF_Update::bbtnRunSoftClick()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/db/values.h"
+#include "platform/db/writer_queue.h"
 
 namespace db {
 namespace {
@@ -24,11 +25,20 @@ QString errorText(const QSqlError& e) {
   return t;
 }
 
+// Text never carries NUL to the database: PostgreSQL cannot store it and
+// would cut the value there, SQLite would keep it; both drop it alike.
+QByteArray textBytes(const QVariant& v) {
+  QString s = v.toString();
+  if (s.contains(QChar(0))) s.remove(QChar(0));
+  return s.toUtf8();
+}
+
 // ---------------------------------------------------------------- SQLite
 
 class SqliteStatement : public detail::Statement {
  public:
-  SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
+  SqliteStatement(sqlite3* db, const QString& sql, detail::WriterQueue* writers)
+      : db_(db), writers_(writers) {
     sql_ = sql;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st_,
@@ -80,7 +90,7 @@ class SqliteStatement : public detail::Statement {
       }
       default: {
         // The database keeps UTF-8: hand it over in that form.
-        const QByteArray s = v.toString().toUtf8();
+        const QByteArray s = textBytes(v);
         sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
       }
     }
@@ -92,7 +102,12 @@ class SqliteStatement : public detail::Statement {
     if (bound != params_) throw DbError(QStringLiteral("%1 values for %2 marks").arg(bound).arg(params_), sql_);
     if (stepped_) sqlite3_reset(st_);
     stepped_ = true;
+    // A write outside a transaction is a transaction of its own: it waits
+    // for its turn like the others.
+    const bool turn = writers_ && !readOnly_ && !writers_->held() && sqlite3_get_autocommit(db_);
+    if (turn) writers_->acquire(kBusyTimeoutMs);
     const int rc = sqlite3_step(st_);
+    if (turn) writers_->release();
     pending_ = rc == SQLITE_ROW;
     done_ = rc == SQLITE_DONE;
     if (!pending_ && !done_) fail();
@@ -152,6 +167,7 @@ class SqliteStatement : public detail::Statement {
     throw DbError(msg, sql_);
   }
   sqlite3* db_;
+  detail::WriterQueue* writers_;
   sqlite3_stmt* st_ = nullptr;
   bool pending_ = false;
   bool done_ = true;
@@ -243,7 +259,7 @@ class PgStatement : public detail::Statement {
         break;
       }
       default:
-        values_[index] = v.toString().toUtf8();
+        values_[index] = textBytes(v);
     }
   }
 
@@ -427,6 +443,8 @@ bool Connection::open(const ConnectParams& params, QString* error) {
     if (sqlite && !params.readOnly) {
       execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
       execDirect(QStringLiteral("PRAGMA synchronous=FULL"));
+      if (!params.database.isEmpty() && params.database != QLatin1String(":memory:"))
+        writers_ = std::make_unique<detail::WriterQueue>(params.database);
     } else if (!sqlite) {
       execDirect(QStringLiteral("SET client_min_messages TO warning"));
       // Statements stay prepared for the whole session, and after five runs
@@ -449,6 +467,7 @@ bool Connection::open(const ConnectParams& params, QString* error) {
 void Connection::close() {
   refreshStatistics();
   clearCache();
+  writers_.reset();
   depth_ = 0;
   rollbackOnly_ = false;
   handle_ = nullptr;
@@ -464,7 +483,7 @@ void Connection::clearCache() { cache_.clear(); }
 
 std::shared_ptr<detail::Statement> Connection::newStatement(const QString& sql) {
   if (engine() == Engine::SQLite)
-    return std::make_shared<SqliteStatement>(static_cast<sqlite3*>(handle_), sql);
+    return std::make_shared<SqliteStatement>(static_cast<sqlite3*>(handle_), sql, writers_.get());
   const QByteArray name = "tq_" + QByteArray::number(++statementSeq_);
   return std::make_shared<PgStatement>(static_cast<PGconn*>(handle_), sql, name);
 }
@@ -531,8 +550,15 @@ void Connection::execDirect(const QString& sql) {
 
 void Connection::begin() {
   if (depth_ == 0) {
-    execDirect(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                          : QStringLiteral("BEGIN"));
+    // Writers of every process take the write lock in the order they asked.
+    if (writers_) writers_->acquire(kBusyTimeoutMs);
+    try {
+      execDirect(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                            : QStringLiteral("BEGIN"));
+    } catch (const DbError&) {
+      if (writers_) writers_->release();
+      throw;
+    }
     rollbackOnly_ = false;
   }
   ++depth_;
@@ -556,6 +582,7 @@ void Connection::commit() {
     throw;
   }
   depth_ = 0;
+  if (writers_) writers_->release();
   if (engine() == Engine::SQLite && statsAge_.isValid() && statsAge_.hasExpired(kStatisticsIntervalMs))
     refreshStatistics();
 }
@@ -590,6 +617,7 @@ void Connection::rollback() {
   } catch (const DbError&) {
     // The engine has already ended the transaction.
   }
+  if (writers_) writers_->release();
 }
 
 void Connection::lockTable(const QString& table) {

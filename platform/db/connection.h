@@ -30,6 +30,7 @@ struct ConnectParams {
 class Connection;
 
 namespace detail {
+class WriterQueue;
 // A statement prepared on the engine's own handle.
 class Statement {
  public:
@@ -129,6 +130,7 @@ class Connection {
   ConnectParams params_;
   QHash<QString, std::shared_ptr<detail::Statement>> cache_;
   void* handle_ = nullptr;  // sqlite3* or PGconn*, owned by the Qt driver
+  std::unique_ptr<detail::WriterQueue> writers_;  // SQLite files written by several processes
   int statementSeq_ = 0;
   QElapsedTimer statsAge_;  // since the planner statistics were last renewed
   int depth_ = 0;

@@ -14,7 +14,7 @@ namespace {
 
 QStringList sqliteFiles(const QString& code) {
   const QString f = schema::sqlite_file(data_dir(), code);
-  return {f, f + QStringLiteral("-wal"), f + QStringLiteral("-shm")};
+  return {f, f + QStringLiteral("-wal"), f + QStringLiteral("-shm"), f + QStringLiteral("-lock")};
 }
 
 }  // namespace
@@ -83,9 +83,17 @@ void remove_set_files(db::Connection& master, const QString& code) {
   for (const QString& f : sqliteFiles(code)) QFile::remove(f);
 }
 
-bool create_set_database(db::Connection& master, const QString& code, QString* error) {
-  if (check_set_code(code) != CodeProblem::None) return false;
-  return schema::create_account_set(master, template_file(), data_dir(), code, error);
+int create_account_set(db::Connection& master, const QString& code, const QString& name,
+                       QString* error) {
+  if (check_set_code(code) != CodeProblem::None) return -1;
+  int id = -1;
+  const bool made = schema::create_account_set(
+      master, template_file(), data_dir(), code, error, [&](db::Connection& m) {
+        id = register_account_set(m, code, name);
+        return id > 0;
+      });
+  if (made) return id;
+  return id == 0 ? 0 : -1;
 }
 
 int register_account_set(db::Connection& master, const QString& code, const QString& name) {
@@ -137,7 +145,7 @@ bool drop_set_database(db::Connection& master, const QString& code, QString* err
   if (!drop.open(master.params(), error)) return false;
   try {
     // The name passed the code check above: letters and digits only.
-    drop.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_database(code)));
+    drop.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_identifier(schema::pg_database(code))));
     return true;
   } catch (const db::DbError& e) {
     if (error) *error = e.message();

@@ -30,10 +30,13 @@ bool connected_to_set(db::Connection& c, db::Connection& master, const QString& 
 // Creates the registry when it is missing; false when that fails.
 bool ensure_registry(db::Connection& master);
 bool set_code_registered(db::Connection& master, const QString& code);
-// Leftover files of an unregistered embedded set (data, -wal, -shm).
+// Leftover files of an unregistered embedded set (data, -wal, -shm, -lock).
 void remove_set_files(db::Connection& master, const QString& code);
-// Makes the set from the template (never over an existing database).
-bool create_set_database(db::Connection& master, const QString& code, QString* error = nullptr);
+// Makes the set from the template (never over an existing database) and
+// registers it; the set appears under its code only complete and registered.
+// The new id; 0 when the code was registered meanwhile; -1 when it failed.
+int create_account_set(db::Connection& master, const QString& code, const QString& name,
+                       QString* error = nullptr);
 // Registers the set as 1 + the largest id, under the registry's lock. 0 when
 // the code was registered meanwhile.
 int register_account_set(db::Connection& master, const QString& code, const QString& name);

@@ -136,25 +136,13 @@ void Tlogin3::BitBtn1Click() {
     return;
   }
   shell::remove_set_files(master, code);
-  if (!shell::create_set_database(master, code)) {
-    show_info(failed);
-    reject();
-    return;
-  }
-  int id = 0;
-  try {
-    id = shell::register_account_set(master, code, name);
-  } catch (const db::DbError&) {
-    id = -1;
-  }
+  const int id = shell::create_account_set(master, code, name);
   if (id == 0) {
     // Another workstation registered the code meanwhile: the set is its own.
     show_info(QStringLiteral("帐套代码已经使用。   "));
     return;
   }
   if (id < 0) {
-    // Not registered: the database made just now goes again.
-    shell::drop_set_database(master, code);
     show_info(failed);
     reject();
     return;

@@ -42,6 +42,27 @@ class DbTest : public QObject {
     QVERIFY(c().tableExists("t_val"));
   }
 
+  // Text holding NUL is stored and matched alike on both engines: the NUL is
+  // dropped, so "G1\0x" is "G1x", never "G1".
+  void nul_in_text_is_dropped_alike_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const QChar nul(0);
+    QTest::newRow("inside") << QStringLiteral("G1") + nul + QStringLiteral("x") << QStringLiteral("G1x");
+    QTest::newRow("at the end") << QStringLiteral("G1") + nul << QStringLiteral("G1");
+    QTest::newRow("only NUL") << QString(nul) << QString();
+  }
+  void nul_in_text_is_dropped_alike() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    c().exec("insert into t_val (id, name) values (?, ?)", {1, QStringLiteral("G1")});
+    c().exec("insert into t_val (id, name) values (?, ?)", {2, typed});
+    QCOMPARE(c().scalar("select name from t_val where id=?", {2}).toString(), stored);
+    QCOMPARE(c().scalar("select min(id) from t_val where name=?", {typed}).toInt(), stored == "G1" ? 1 : 2);
+    QCOMPARE(c().scalar("select count(*) from t_val where name=?", {QStringLiteral("G1") + QChar(0) + "x"}).toInt(),
+             stored == "G1x" ? 1 : 0);
+  }
+
   void every_mark_needs_a_value() {
     // A value left out must not be taken from the statement's previous run.
     c().exec("insert into t_val (id, name) values (?, ?)", {1, "a"});

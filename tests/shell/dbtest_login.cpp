@@ -66,7 +66,7 @@ class Home {
             if (m.tableExists(QStringLiteral("erp_ztmc")))
               m.exec(QStringLiteral("delete from erp_ztmc where code=?"), {c});
             if (shell::check_set_code(c) == shell::CodeProblem::None)
-              m.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_database(c)));
+              m.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_identifier(schema::pg_database(c))));
           } catch (const db::DbError& e) {
             qWarning("cleanup of %s: %s", qPrintable(c), qPrintable(e.message()));
           }
@@ -113,8 +113,7 @@ class Home {
   // A set made and registered as the new-set page does.
   void makeSet(const QString& code, const QString& name) {
     QVERIFY(shell::ensure_registry(master_db()));
-    QVERIFY(shell::create_set_database(master_db(), code));
-    QVERIFY(shell::register_account_set(master_db(), code, name) > 0);
+    QVERIFY(shell::create_account_set(master_db(), code, name) > 0);
   }
   bool setExists(const QString& code) {
     if (!onPg()) return QFileInfo::exists(schema::sqlite_file(dataDir(), code));

@@ -84,7 +84,7 @@ AccountSet::~AccountSet() {
   if (engine() == db::Engine::PostgreSQL && dm->ADOConnection2.isOpen() && !code_.isEmpty()) {
     try {
       dm->ADOConnection2.execDirect(
-          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_database(code_)));
+          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_identifier(schema::pg_database(code_))));
     } catch (const db::DbError& e) {
       qWarning("dropping %s failed: %s", qPrintable(code_), qPrintable(e.message()));
     }

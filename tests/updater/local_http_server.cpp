@@ -36,6 +36,9 @@ void LocalHttpServer::on_ready_read(QTcpSocket* socket)
 
     Answer answer{404, "not found", {}};
     answer = answers_.value(path, answer);
+    emit requested(path);
+    if (answer.stall)
+        return;
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
     if (!answer.location.isEmpty())
         reply += "Location: " + answer.location + "\r\n";

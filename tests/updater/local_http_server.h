@@ -16,6 +16,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray location;  // for a redirect
+        bool stall = false;   // never answer: the connection stays open and silent
     };
 
     bool start();
@@ -24,6 +25,9 @@ public:
 
     void serve(const QString& path, const Answer& answer) { answers_.insert(path, answer); }
     QStringList requests;  // request targets in arrival order
+
+signals:
+    void requested(const QString& path);
 
 private:
     void on_connection();

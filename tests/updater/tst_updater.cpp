@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -275,6 +276,114 @@ private slots:
         QCOMPARE(boxes[0].text, fill(message));
         QCOMPARE(snapshot(root_->path()), before);
         QCOMPARE(!server_->requests.isEmpty(), fetches);
+    }
+
+    void windowName()
+    {
+        TF_Update w;
+        QCOMPARE(w.objectName(), QStringLiteral("TF_Update"));
+    }
+
+    // A server that accepts the request and then sends nothing: the transfer is given up
+    // after the idle time, or the user cancels it; either way nothing changes.
+    void stalledServer_data()
+    {
+        QTest::addColumn<bool>("userCancels");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("idle time-out") << false << QStringLiteral("升级失败! 以下文件未能更新: slow.dll")
+                                       << true;
+        QTest::newRow("cancelled by the user") << true << QStringLiteral("升级已取消，软件没有改动。")
+                                               << false;
+    }
+
+    void stalledServer()
+    {
+        QFETCH(bool, userCancels);
+        QFETCH(QString, message);
+        QFETCH(bool, error);
+        server_->serve("/updata/slow.dll", {200, {}, {}, true});
+        write_list("[Set]\nBaseUrl=%BASE%\nDeleteFileList=old.dat\nUpdateFileList=a.dll,slow.dll,b.txt\n");
+        const auto before = snapshot(root_->path());
+        TF_Update w;
+        w.show();
+        // The cancel test must not end by the time-out.
+        w.set_idle_timeout(userCancels ? 60000 : 300);
+        auto* start = w.findChild<QPushButton*>(QStringLiteral("bbtnUpdate"));
+        if (userCancels) {
+            connect(server_.get(), &LocalHttpServer::requested, &w, [&](const QString& path) {
+                if (path != u"/updata/slow.dll")
+                    return;
+                QTimer::singleShot(50, &w, [&] {
+                    QVERIFY(w.running());
+                    QCOMPARE(start->text(), QStringLiteral("取消升级"));
+                    start->click();
+                });
+            });
+        }
+
+        start->click();
+        QVERIFY(!w.running());
+        QCOMPARE(start->text(), QStringLiteral("开始升级"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, error ? BoxIcon::Error : BoxIcon::Information);
+        QCOMPARE(boxes[0].caption, kCaption);
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(snapshot(root_->path()), before);
+        QVERIFY(w.isVisible());
+        // A cancelled update asks for nothing more.
+        QCOMPARE(server_->requests.contains("/updata/b.txt"), !userCancels);
+    }
+
+    // A file that cannot be put in place after others were: those go back out, the old
+    // files return, and nothing listed for deletion has gone.
+    void failedMoveRestoresTheFolder()
+    {
+        server_->serve("/updata/c.dat", {200, "c", {}});
+        write_list("[Set]\nBaseUrl=%BASE%\nDeleteFileList=old.dat\nUpdateFileList=a.dll,b.txt,c.dat\n");
+        TF_Update w;
+        // Something puts a folder where c.dat goes while it is being fetched.
+        connect(server_.get(), &LocalHttpServer::requested, &w, [&](const QString& path) {
+            if (path == u"/updata/c.dat") {
+                QDir(home_).mkpath(QStringLiteral("c.dat/inner"));
+            }
+        });
+        auto before = snapshot(root_->path());
+        before.insert("app/c.dat", "<folder>");
+        before.insert("app/c.dat/inner", "<folder>");
+
+        click(w, "bbtnUpdate");
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, BoxIcon::Error);
+        QCOMPARE(boxes[0].text, QStringLiteral("升级失败! 以下文件未能更新: c.dat"));
+        QCOMPARE(snapshot(root_->path()), before);
+        QVERIFY(QFile::permissions(home_ + "a.dll") & QFile::ExeOwner);
+    }
+
+    // New files get the permissions of their kind: a delivered program can be started.
+    void newFilesGetPermissionsOfTheirKind()
+    {
+        const QByteArray program = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
+        server_->serve("/updata/vendrik", {200, program, {}});
+        server_->serve("/updata/update", {200, program, {}});
+        server_->serve("/updata/readme.txt", {200, "text", {}});
+        // A name on both lists is delivered and kept.
+        write_list("[Set]\nBaseUrl=%BASE%\nDeleteFileList=readme.txt\nUpdateFileList=vendrik,update,readme.txt\n");
+        TF_Update w;
+        w.show();
+        click(w, "bbtnUpdate");
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("恭喜你! 升级完成! 软件共更新 3 个文件! :)"));
+        const auto exe = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(home_ + "vendrik") & exe, exe);
+        QCOMPARE(QFile::permissions(home_ + "update") & exe, exe);
+        QCOMPARE(QFile::permissions(home_ + "readme.txt") & exe, QFile::Permissions());
+        QVERIFY(QFile::permissions(home_ + "readme.txt") & QFile::ReadOther);
+        QCOMPARE(read_file(home_ + "readme.txt"), QByteArray("text"));
+
+        click(w, "bbtnRunSoft");
+        QTRY_VERIFY(QFile::exists(home_ + "started.txt"));
+        QVERIFY(!w.isVisible());
     }
 
     void downloadAddresses_data()
