@@ -83,7 +83,7 @@ void clear_account_set(db::Connection& c, bool clearOpening) {
              {"wtdxtz", "update wtdxtz set sl=qcsl,cbjj=qccbjj,cbje=qccbje,dxjj=qcdxjj,dxje=qcdxje"},
              {"wtdxtz", "delete from wtdxtz where qcsl=0"},
              {"serial", "update serial set tag=-1 where update_flag=5"},
-             {"serial", "update serial set checkflag=0 where checkflag=1"},
+             {"serial", "update serial set checkflag=0,checkczy='' where checkflag=1"},
              {"serial", "delete from serial where update_flag<>5"},
              {"xtpz", "update xtpz set sys3='10000' where id=1"},
              {"xtpz", "update xtpz set jhd_djbh_serial=0 where id=1"},
