@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Screenshots of the main window after a login, one per navigation page, on a
-# virtual 1600x1000 display with a window manager. Pictures go to $1 (default
-# build/shots). Needs Xvfb and openbox (apt-get install -y xvfb openbox).
+# Screenshots on a virtual 1600x1000 display with a window manager: the main
+# window after a login (one per navigation page), the region list and the
+# goods-category picker, the serial-number choice and the batch picker.
+# Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
+# (apt-get install -y xvfb openbox).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform >/dev/null
+cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
+  shell_dbtest_txzpc >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -24,5 +27,9 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 DISPLAY=":$n" openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite "$build/tests/shots_mainform" "$out"
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOTS="$out"
+"$build/tests/shots_mainform" "$out"
+"$build/tests/masterdata_dbtest_pickers" screenshots
+"$build/tests/shell_dbtest_serials" screenshot
+"$build/tests/shell_dbtest_txzpc" screenshot
 echo "screenshots in $out"

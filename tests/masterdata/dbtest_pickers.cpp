@@ -252,7 +252,7 @@ class PickersTest : public QObject {
     QCOMPARE(p->current_code(), QStringLiteral("003"));
   }
 
-  // Not a check: with TALLYRA_SHOTS naming a folder (scripts/shots_masterdata.sh
+  // Not a check: with TALLYRA_SHOTS naming a folder (scripts/screenshots.sh
   // runs it on a virtual display with a window manager) it shows the region
   // list and the goods-category picker and photographs the screen.
   void screenshots() {

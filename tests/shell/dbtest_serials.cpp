@@ -614,7 +614,7 @@ class SerialsTest : public QObject {
     QCOMPARE(column(d.ADOQuery1, "sn"), QStringList{"N2"});
   }
 
-  // Only with TALLYRA_SHOTS (scripts/shots_dialogs.sh): the choice dialog
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the choice dialog
   // with a few rows, one ticked, on a real display.
   void screenshot() {
     const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");

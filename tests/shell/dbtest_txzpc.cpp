@@ -184,7 +184,7 @@ class TxzpcTest : public QObject {
     QCOMPARE(print_var_values, QStringList{"指定批次商品"});
   }
 
-  // Only with TALLYRA_SHOTS (scripts/shots_dialogs.sh): the picker with its
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the picker with its
   // batches and footer on a real display.
   void screenshot() {
     const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
