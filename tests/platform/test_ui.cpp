@@ -1,14 +1,16 @@
-// The shared widgets: the grid lets the keyboard leave it; Qt's own texts
-// speak Chinese.
+// The shared widgets: the grid lets the keyboard leave it; the picker box
+// opens from the keyboard; Qt's own texts speak Chinese.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/translations.h"
 #include "tests/support/fixture.h"
@@ -41,6 +43,35 @@ class UiTest : public QObject {
     QTest::keyClick(grid, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), before);
     QCOMPARE(grid->currentIndex(), model.index(0, 0));
+  }
+
+  // F4 and Alt+Down open the picker like the button; Tab goes from the box to
+  // the next box, never to the button; a read-only box still opens.
+  void button_edit_keyboard() {
+    QWidget form;
+    auto* box = new ui::ButtonEdit(&form);
+    auto* after = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(box);
+    layout->addWidget(after);
+    int opened = 0;
+    connect(box, &ui::ButtonEdit::buttonClicked, [&] { ++opened; });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    box->setReadOnly(true);
+    QTest::keyClick(box, Qt::Key_F4);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTest::mouseClick(box->button(), Qt::LeftButton);
+    QCOMPARE(opened, 3);
+    box->setButtonEnabled(false);
+    QTest::keyClick(box, Qt::Key_F4);
+    QCOMPARE(opened, 3);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    // The text stops short of the button.
+    QVERIFY(box->textMargins().right() >= box->button()->width());
   }
 
   void qt_texts_in_chinese() {

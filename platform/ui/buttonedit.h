@@ -1,0 +1,32 @@
+#pragma once
+// A text box with a small button at its right end that opens a picker: the
+// button, F4 and Alt+Down all raise buttonClicked. Enter is left to the window
+// (it moves to the next field in most of them). The box may be read-only, so
+// that its text only ever comes from the picker.
+#include <QLineEdit>
+
+class QToolButton;
+
+namespace ui {
+
+class ButtonEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit ButtonEdit(QWidget* parent = nullptr);
+
+  QToolButton* button() const { return button_; }
+  // A disabled button still lets the text be edited (when not read-only).
+  void setButtonEnabled(bool enabled);
+
+ signals:
+  void buttonClicked();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QToolButton* button_;
+};
+
+}  // namespace ui
