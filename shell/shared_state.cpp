@@ -28,6 +28,7 @@ qint64 sel_id = 0;
 
 int result_flag = 0;
 QString result1, result2, result3, result4, result5, result6, result7;
+shell::ConditionSet result_conditions;
 double result_price = 0;
 double result_qty = 0;
 QDateTime result_date;
@@ -63,6 +64,7 @@ void reset_shared_state() {
   for (QString* p : {&para1, &para2, &para3, &para4, &para5, &para6, &para7, &para8}) p->clear();
   return_value.clear(); sel_id = 0;
   result_flag = 0;
+  result_conditions = {};
   for (QString* r : {&result1, &result2, &result3, &result4, &result5, &result6, &result7}) r->clear();
   result_price = 0; result_qty = 0; result_date = QDateTime();
   sel_ckbm.clear(); sel_ckmc.clear(); sel_dwbm.clear(); sel_dwmc.clear(); jgck_spbm.clear();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include "shell/conditions.h"
 
 struct SysConfig {
   // Company and general
@@ -69,6 +70,9 @@ extern double result_qty;
 extern QDateTime result_date;
 extern QString sel_ckbm, sel_ckmc, sel_dwbm, sel_dwmc;
 extern QString jgck_spbm;
+// What a condition window (goods filter, query conditions) hands back with
+// result_flag: the conditions, never statement text.
+extern shell::ConditionSet result_conditions;
 
 // Serial-number dialogs
 extern QString serial_djlx;
