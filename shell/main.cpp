@@ -3,11 +3,13 @@
 
 #include "masterdata/register.h"
 #include "platform/ui/translations.h"
+#include "purchase/register.h"
 #include "sales/register.h"
 #include "shell/guard.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
+#include "stock/register.h"
 
 int main(int argc, char** argv) {
   shell::GuardedApplication app(argc, argv);
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   Tmainform* main = shell::start_up();
   masterdata::register_windows();
   sales::register_windows();
+  purchase::register_windows();
+  stock::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();
