@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6-dev libgl-dev
-  libssl-dev libsqlite3-dev libpq-dev libjpeg-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
+  libssl-dev libsqlite3-dev libpq-dev libjpeg-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
   postgresql xvfb xauth fonts-noto-cjk qt6-translations-l10n fonts-wqy-microhei poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

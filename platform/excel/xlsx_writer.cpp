@@ -1,0 +1,142 @@
+#include "platform/excel/xlsx_writer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace excel {
+
+struct XlsxWriter::Impl {
+  QString path;
+  QString temp;
+  QByteArray tempName;
+  lxw_workbook* book = nullptr;
+  lxw_worksheet* sheet = nullptr;
+  lxw_format* bold = nullptr;
+  QString error;
+  bool failed = false;
+
+  void fail(lxw_error e) {
+    if (e == LXW_NO_ERROR || failed) return;
+    failed = true;
+    error = QString::fromUtf8(lxw_strerror(e));
+  }
+};
+
+XlsxWriter::XlsxWriter(const QString& path) : d_(std::make_unique<Impl>()) {
+  d_->path = path;
+  const QFileInfo info(path);
+  d_->temp = info.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
+                                             .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+  d_->tempName = QFile::encodeName(d_->temp);
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_FALSE;
+  d_->book = workbook_new_opt(d_->tempName.constData(), &options);
+  if (!d_->book) {
+    d_->failed = true;
+    d_->error = QStringLiteral("cannot create the workbook");
+    return;
+  }
+  d_->bold = workbook_add_format(d_->book);
+  format_set_bold(d_->bold);
+}
+
+XlsxWriter::~XlsxWriter() {
+  if (d_->book) {
+    // Not closed: nothing is kept.
+    workbook_close(d_->book);
+    QFile::remove(d_->temp);
+  }
+}
+
+void XlsxWriter::addSheet(const QString& name) {
+  if (!d_->book) return;
+  const QByteArray n = name.toUtf8();
+  d_->sheet = workbook_add_worksheet(d_->book, name.isEmpty() ? nullptr : n.constData());
+  if (!d_->sheet) {
+    d_->failed = true;
+    d_->error = QStringLiteral("cannot add the sheet %1").arg(name);
+  }
+}
+
+void XlsxWriter::write(int row, int column, const QVariant& value) {
+  if (!d_->book) return;
+  if (!d_->sheet) addSheet();
+  if (!d_->sheet || !value.isValid() || value.isNull()) return;
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      d_->fail(worksheet_write_number(d_->sheet, row, column, value.toDouble(), nullptr));
+      return;
+    case QMetaType::Bool:
+      d_->fail(worksheet_write_number(d_->sheet, row, column, value.toBool() ? 1 : 0, nullptr));
+      return;
+    default:
+      break;
+  }
+  QString text;
+  if (value.typeId() == QMetaType::QDate)
+    text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  else if (value.typeId() == QMetaType::QDateTime)
+    text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  else
+    text = value.toString();
+  // write_string, not write: a text starting with "=" stays text.
+  d_->fail(worksheet_write_string(d_->sheet, row, column, text.toUtf8().constData(), nullptr));
+}
+
+void XlsxWriter::writeRow(int row, const QVariantList& values) {
+  for (int c = 0; c < values.size(); ++c) write(row, c, values[c]);
+}
+
+void XlsxWriter::writeHeading(int row, int column, const QString& text) {
+  if (!d_->book) return;
+  if (!d_->sheet) addSheet();
+  if (!d_->sheet) return;
+  d_->fail(worksheet_write_string(d_->sheet, row, column, text.toUtf8().constData(), d_->bold));
+}
+
+void XlsxWriter::setColumnWidth(int column, double characters) {
+  if (!d_->book) return;
+  if (!d_->sheet) addSheet();
+  if (d_->sheet) d_->fail(worksheet_set_column(d_->sheet, column, column, characters, nullptr));
+}
+
+bool XlsxWriter::close(QString* error) {
+  if (!d_->book) {
+    if (error) *error = d_->error;
+    return false;
+  }
+  if (!d_->sheet) addSheet();
+  lxw_workbook* book = d_->book;
+  d_->book = nullptr;
+  d_->fail(workbook_close(book));
+  if (!d_->failed) {
+    // rename(2) replaces the target in one step.
+    if (std::rename(d_->tempName.constData(), QFile::encodeName(d_->path).constData()) != 0) {
+      d_->failed = true;
+      d_->error = QStringLiteral("cannot write %1").arg(d_->path);
+    }
+  }
+  if (d_->failed) {
+    QFile::remove(d_->temp);
+    if (error) *error = d_->error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace excel

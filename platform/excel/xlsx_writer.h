@@ -1,0 +1,40 @@
+#pragma once
+// Writes one .xlsx workbook: sheets of cells, numbers as numeric cells and
+// everything else as text (never as a formula, whatever it looks like). The
+// file is written when close() is called, under a temporary name renamed over
+// the target, so a failed write leaves any earlier file whole.
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace excel {
+
+class XlsxWriter {
+ public:
+  explicit XlsxWriter(const QString& path);
+  ~XlsxWriter();
+  XlsxWriter(const XlsxWriter&) = delete;
+  XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+  // Starts a new sheet; later writes go to it. A workbook needs at least one
+  // (the first write adds "Sheet1" when none was started).
+  void addSheet(const QString& name = {});
+  // row and column count from 0. Numbers (int, double, ...) are stored as
+  // numbers, a null or invalid value leaves the cell empty, dates as text
+  // "yyyy-MM-dd" (date-times "yyyy-MM-dd hh:mm:ss"), the rest as text.
+  void write(int row, int column, const QVariant& value);
+  void writeRow(int row, const QVariantList& values);
+  // Bold text, for headings.
+  void writeHeading(int row, int column, const QString& text);
+  void setColumnWidth(int column, double characters);
+
+  // Writes the file; false with a reason when it could not be written.
+  bool close(QString* error = nullptr);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace excel
