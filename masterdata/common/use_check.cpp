@@ -30,6 +30,9 @@ constexpr Use kUses[] = {
     {CodeKind::Employee, "prindxcg", "jsr"},
     {CodeKind::Account, "prindx", "xjyhbm"},
     {CodeKind::Account, "prindxcg", "xjyhbm"},
+    {CodeKind::Goods, "sptz", "spbm"},
+    {CodeKind::Goods, "sppctz", "spbm"},
+    {CodeKind::Goods, "serial", "spbm"},
 };
 
 }  // namespace
