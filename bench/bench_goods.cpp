@@ -2,6 +2,7 @@
 // list's category click and its first showing answer within 200 ms, and the
 // list holds only the chunks the view asked for, not every row.
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTextStream>
