@@ -184,7 +184,7 @@ Tspbmcx::Tspbmcx(QWidget* parent)
   setObjectName(QStringLiteral("Tspbmcx"));
   // 选中 and 取消 (or Esc) are the ways out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  resize(900, 520);
+  resize(1000, 540);
   auto* model = datasetModel(dxDBGrid1->model());
   model->setColumns({{QStringLiteral("spbm"), QStringLiteral("商品编码"), false},
                      {QStringLiteral("spmc"), QStringLiteral("商品名称"), false},
@@ -195,8 +195,9 @@ Tspbmcx::Tspbmcx(QWidget* parent)
                      {QStringLiteral("sptm"), QStringLiteral("条码"), false}});
   dxDBGrid1->horizontalHeader()->show();
   dxDBGrid1->horizontalHeader()->setStretchLastSection(false);
-  dxDBGrid1->setColumnWidth(0, 120);
-  dxDBGrid1->setColumnWidth(1, 220);
+  static const int widths[] = {110, 200, 80, 80, 80, 80, 110};
+  for (int i = 0; i < 7; ++i) dxDBGrid1->setColumnWidth(i, widths[i]);
+  dxDBGrid1->verticalHeader()->setDefaultSectionSize(dxDBGrid1->fontMetrics().height() + 8);
   dxDBGrid1->setDisplayMask(QStringLiteral("kcsl"), QStringLiteral("0.####"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -218,7 +219,8 @@ Tspbmcx::Tspbmcx(QWidget* parent)
     open_mode = 1;
     return_value.clear();
     shell::window<Tspbm1>()->exec();
-    if (return_value.isEmpty()) return;
+    // The grid's statement again; an empty first grid stays empty.
+    if (return_value.isEmpty() || base_.conditions.isEmpty()) return;
     const QString code = return_value;
     run(pager_.statement());
     const int row = pager_.locate(code);

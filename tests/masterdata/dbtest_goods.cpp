@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include "masterdata/goods/goods.h"
+#include "masterdata/register.h"
+#include "shell/mainform.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
@@ -507,6 +509,57 @@ class GoodsTest : public QObject {
         c(), "select spbm.* from spbm where 1=1 and spbm.zz=? and spbm.spbm>? order by spbm.spbm limit ?",
         {0, "A", 200});
     QVERIFY2(plan2.isEmpty(), qPrintable(plan2));
+  }
+
+  // How other windows open these, by class name and shared state, with the
+  // keyboard: Enter in the grid chooses, Esc cancels.
+  void protocol_by_name() {
+    goods();
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('K1', 'A001', 2)");
+    masterdata::register_windows();
+    para1 = "K1";
+    para2 = "苹果";
+    result_flag = 0;
+    test::ModalScript script;
+    script.on("Tspbmcx", [](QWidget* w) {
+      auto* p = static_cast<Tspbmcx*>(w);
+      QCOMPARE(p->dxDBGrid1->cellText(0, "kcsl"), QStringLiteral("2"));
+      QTest::keyClick(p->dxDBGrid1, Qt::Key_Return);
+    });
+    QVERIFY(show_registered_window("Tspbmcx"));
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(result_flag, 2);
+    QCOMPARE(result1, QStringLiteral("A001"));
+    QCOMPARE(result2, QStringLiteral("苹果"));
+    script.on("Tspbmcx", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    QVERIFY(show_registered_window("Tspbmcx"));
+    QVERIFY(script.done());
+    QCOMPARE(result_flag, 0);
+
+    script.on("Tspbmgl", [](QWidget* w) {
+      auto* f = static_cast<Tspbmgl*>(w);
+      QTest::keyClicks(f->Edit1, "b0");
+      QTest::keyClick(f->Edit1, Qt::Key_Return);
+      QCOMPARE(QApplication::focusWidget(), f->Edit2);
+      f->okClick();
+    });
+    QVERIFY(show_registered_window("Tspbmgl"));
+    QVERIFY(script.done());
+    QCOMPARE(result_flag, 1);
+    QVERIFY(result_conditions.find("spbm"));
+    QCOMPARE(result_conditions.find("spbm")->value.toString(), QStringLiteral("b0"));
+
+    open_mode = 3;
+    para1 = "A002";
+    script.on("Tspbm1", [](QWidget* w) {
+      auto* e = static_cast<Tspbm1*>(w);
+      QCOMPARE(edit(e, "spmc")->text(), QStringLiteral("广州酒家"));
+      QVERIFY(!e->BitBtn2->isEnabled());
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QVERIFY(show_registered_window("Tspbm1"));
+    QVERIFY(script.done());
+    QVERIFY(para1.isEmpty());
   }
 
   // Not a check: with TALLYRA_SHOTS naming a folder (scripts/screenshots.sh)
