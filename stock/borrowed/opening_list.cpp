@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -228,6 +229,10 @@ OpeningList::OpeningList(const OpeningLedger& ledger, const QVector<ListFigure>&
     columns.append({QString::fromLatin1(f.field), QString::fromUtf8(f.caption), false});
   dxDBGrid1 = shell::make_list_view(this, QStringLiteral("dxDBGrid1"), &ADOQuery1, columns);
   dxDBGrid1->setFooterText(QStringLiteral("spbm"), QStringLiteral("    合计"));
+  // The goods name takes the room the figures leave.
+  dxDBGrid1->horizontalHeader()->setStretchLastSection(false);
+  dxDBGrid1->horizontalHeader()->setSectionResizeMode(dxDBGrid1->fieldColumn(QStringLiteral("spmc")),
+                                                      QHeaderView::Stretch);
   for (const ListFigure& f : figures_) {
     const QString field = QString::fromLatin1(f.field);
     dxDBGrid1->setDisplayMask(field, f.amount < 0 ? kQtyMask : kAmountMask);

@@ -33,6 +33,8 @@ BorrowLendList::BorrowLendList(const BorrowLendKind& kind, QWidget* parent)
   buttons_->addStretch();
   for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) buttons_->addWidget(b);
   editButton_ = BitBtn2;
+  setTabOrder(Edit1, CheckBox1);
+  setTabOrder(CheckBox1, dxDBGrid1);
   setTabOrder(dxDBGrid1, BitBtn1);
 
   connect(CheckBox1, &QCheckBox::clicked, this, &BorrowLendList::CheckBox1Click);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
@@ -51,6 +52,8 @@ Twtsp::Twtsp(QWidget* parent)
     buttons_->addWidget(*buttons[k]);
   }
   editButton_ = BitBtn2;
+  setTabOrder(Edit1, RadioButton1);
+  setTabOrder(RadioButton3, dxDBGrid1);
   setTabOrder(dxDBGrid1, BitBtn1);
 
   connect(BitBtn1, &QPushButton::clicked, this, &OpeningList::filter_goods);

@@ -382,7 +382,9 @@ class OpeningListsTest : public QObject {
       QProcess::execute("import", {"-window", "root", dir + "/Twtsp1.png"});
       static_cast<QDialog*>(d)->reject();
     });
-    w->BitBtn2->click();
+    // Enter in the list opens the dialog, as the keyboard user reaches it.
+    w->dxDBGrid1->setFocus();
+    QTest::keyClick(w->dxDBGrid1, Qt::Key_Return);
     QVERIFY(script.done());
   }
 
