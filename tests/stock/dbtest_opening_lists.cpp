@@ -357,6 +357,51 @@ class OpeningListsTest : public QObject {
     QCOMPARE(ledger, QStringList{"2026-01-01|2026-01-31|G2|P1"});
   }
 
+  // 打印预览 hands the list as filtered to the print dialog under the
+  // window's key, with the partner in the variables.
+  void printing_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("vars");  // name=value
+    QTest::newRow("lent, all") << "Tjcsp" << "" << false << "jcsp" << QStringList{"小标题=全部单位"};
+    QTest::newRow("borrowed, one") << "Tjrsp" << "" << true << "jrsp" << QStringList{"小标题=华联超市"};
+    QTest::newRow("consigned, opening") << "Twtsp" << "qc" << false << "wtsp"
+                                        << QStringList{"标题=期初委托库存", "小标题=单位：全部单位"};
+    QTest::newRow("consigned, present") << "Twtsp" << "qm" << true << "wtsp"
+                                        << QStringList{"标题=委托商品库存", "小标题=单位：华联超市"};
+  }
+  void printing() {
+    QFETCH(QString, window);
+    QFETCH(QString, mode);
+    QFETCH(bool, partner);
+    QFETCH(QString, key);
+    QFETCH(QStringList, vars);
+    stock::OpeningList* w = window == "Tjcsp"   ? static_cast<stock::OpeningList*>(open<Tjcsp>())
+                            : window == "Tjrsp" ? static_cast<stock::OpeningList*>(open<Tjrsp>())
+                                                : open<Twtsp>(mode);
+    if (partner) {
+      partner_picker("P1", "华联超市");
+      w->Edit1->buttonClicked();
+    }
+    print_right = true;
+    int printed = -1;
+    test::ModalScript script;
+    script.on("Tprintform", [&](QWidget* d) {
+      printed = w->ADOQuery1.rowCount();
+      static_cast<QDialog*>(d)->reject();
+    });
+    w->findChild<QPushButton*>(window == "Twtsp" ? "BitBtn5" : "BitBtn3")->click();
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(printed, 3);
+    QCOMPARE(print_key, key);
+    QStringList given;
+    for (int k = 0; k < print_var_count; ++k) given << print_var_names[k] + "=" + print_var_values[k];
+    QCOMPARE(given, vars);
+    QCOMPARE(cur_djlx, QString("-100"));
+  }
+
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the consigned list
   // for one partner and the edit dialog over it, on a real display.
   void screenshot() {
