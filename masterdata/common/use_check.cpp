@@ -33,6 +33,7 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "sptz", "spbm"},
     {CodeKind::Goods, "sppctz", "spbm"},
     {CodeKind::Goods, "serial", "spbm"},
+    {CodeKind::Goods, "wtdxtz", "spbm"},
 };
 
 }  // namespace
