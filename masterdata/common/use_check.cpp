@@ -30,6 +30,22 @@ constexpr Use kUses[] = {
     {CodeKind::Employee, "prindxcg", "jsr"},
     {CodeKind::Account, "prindx", "xjyhbm"},
     {CodeKind::Account, "prindxcg", "xjyhbm"},
+    {CodeKind::Partner, "prindx", "dwbm"},
+    {CodeKind::Partner, "prindxdd", "dwbm"},
+    {CodeKind::Partner, "prindxcg", "dwbm"},
+    {CodeKind::Partner, "jjsptz", "dwbm"},
+    {CodeKind::Partner, "jcsptz", "dwbm"},
+    {CodeKind::Partner, "wtdxtz", "dwbm"},
+    {CodeKind::Partner, "pricetrack", "wldwbm"},
+    {CodeKind::Partner, "pricetracktuihuo", "wldwbm"},
+    {CodeKind::Warehouse, "prindx", "ckbm"},
+    {CodeKind::Warehouse, "prindx", "ckbm2"},
+    {CodeKind::Warehouse, "prindxdd", "ckbm"},
+    {CodeKind::Warehouse, "prindxcg", "ckbm"},
+    {CodeKind::Warehouse, "sptz", "ckbm"},
+    {CodeKind::Warehouse, "sppctz", "ckbm"},
+    {CodeKind::MemberCard, "prindx", "kh"},
+    {CodeKind::MemberCard, "prindxcg", "kh"},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ enum class CodeKind {
   IncomeItem,
   Employee,
   Account,
+  Partner,
+  Warehouse,
+  MemberCard,
 };
 
 // True when some row that names `code` as this kind exists.
