@@ -264,7 +264,11 @@ FlatEditBase::FlatEditBase(const FlatFamily& family, QWidget* parent) : QDialog(
       case FlatField::WholeNumber: {
         auto* n = new ui::NumberEdit(this);
         n->setDecimals(0);
-        n->setAllowNegative(true);
+        // A minus is typed only where savedata refuses it with its message.
+        bool refused = false;
+        for (const FlatCheck& c : family.checks)
+          refused |= c.kind == FlatCheck::NotNegative && qstrcmp(c.column, f.column) == 0;
+        n->setAllowNegative(refused);
         if (f.bytes > 0) n->setMaxLength(f.bytes + 1);
         connect(n, &QLineEdit::textEdited, this, [this, i] { edited_[i] = true; });
         box = n;
@@ -600,6 +604,11 @@ bool FlatEditBase::check(const FlatCheck& chk, const QString& code) {
 
 bool FlatEditBase::savedata() {
   if (!list_ || row_ < 0 || mode_ == 3) return false;
+  // A lookup box typed into and not yet left is resolved as leaving it would.
+  for (int i = 0; i < boxes_.size(); ++i)
+    if (family_.fields[i].kind == FlatField::Lookup &&
+        static_cast<QLineEdit*>(boxes_[i])->text() != enteredText_[i])
+      resolveLookup(i);
   const int codeIndex = qMax(0, field_index(QString::fromLatin1(family_.codeColumn)));
   const QString code = boxValue(codeIndex).toString();
   QVector<FlatCheck> checks = family_.checks;

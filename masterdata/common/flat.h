@@ -26,7 +26,7 @@ struct FlatField {
     Date,          // always holds a date
     Check,
     OptionalDate,  // may be left empty
-    WholeNumber,   // digits (bytes = how many), a leading minus allowed so it can be refused
+    WholeNumber,   // digits (bytes = how many); a minus only where a NotNegative check refuses it
     Lookup,        // shows the name of the code it keeps (a picker button and lookups)
     Shown,         // read-only value
   };

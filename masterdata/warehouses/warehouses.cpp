@@ -1,6 +1,7 @@
 #include "masterdata/warehouses/warehouses.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
