@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
-  shell_dbtest_txzpc >/dev/null
+  shell_dbtest_txzpc masterdata_dbtest_partners >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -30,6 +30,7 @@ sleep 1
 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOTS="$out"
 "$build/tests/shots_mainform" "$out"
 "$build/tests/masterdata_dbtest_pickers" screenshots
+"$build/tests/masterdata_dbtest_partners" screenshots
 "$build/tests/shell_dbtest_serials" screenshot
 "$build/tests/shell_dbtest_txzpc" screenshot
 echo "screenshots in $out"

@@ -524,6 +524,8 @@ QVariant FlatEditBase::boxValue(int i) const {
 }
 
 bool FlatEditBase::boxEmpty(int i) const {
+  // A date typed only in part is no date either.
+  if (auto* date = qobject_cast<ui::DateEdit*>(boxes_[i])) return !date->date().isValid();
   if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) return edit->text().trimmed().isEmpty();
   return false;
 }

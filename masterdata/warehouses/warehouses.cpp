@@ -191,6 +191,7 @@ int Tckbmcx::append_row() {
 }
 
 void Tckbmcx::write_changes() {
+  ADOQuery1.setUpdateTable(QStringLiteral("ckbm"), {QStringLiteral("ckbm")});
   db::Connection& c = account_db();
   db::Transaction t(c);
   ADOQuery1.applyUpdates(c);

@@ -43,6 +43,9 @@ class CardsTest : public QObject {
     e->set_list(list);
     open_mode = row < 0 ? 1 : 2;
     e->show();
+    // Leaving a box acts only in the active window.
+    e->activateWindow();
+    QTest::qWaitForWindowActive(e);
     return e;
   }
 

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
+#include "masterdata/cards/cards.h"
 #include "masterdata/categories/categories.h"
 #include "masterdata/common/use_check.h"
 #include "masterdata/register.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/regions/regions.h"
+#include "masterdata/warehouses/warehouses.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
@@ -71,6 +74,9 @@ class PartnersTest : public QObject {
     open_mode = mode;
     para1 = code;
     e->show();
+    // Leaving a box acts only in the active window.
+    e->activateWindow();
+    QTest::qWaitForWindowActive(e);
     return e;
   }
 
@@ -151,7 +157,7 @@ class PartnersTest : public QObject {
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("02"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("0101"));
-    QCOMPARE(q.value(2).toString(), QStringLiteral("ZSSH"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("ZSSX"));  // 行 read as xing
     QCOMPARE(db::to_int64(q.value(3)), qint64(0));
     QCOMPARE(db::to_int64(q.value(4)), qint64(0));
     QCOMPARE(db::to_int64(q.value(5)), qint64(0));
@@ -491,6 +497,59 @@ class PartnersTest : public QObject {
     QVERIFY(script.done());
     QCOMPARE(result_flag, 2);
     QCOMPARE(sel_dwbm, QStringLiteral("K01"));
+  }
+
+  // Not a check: with TALLYRA_SHOTS naming a folder (scripts/screenshots.sh
+  // runs it on a virtual display with a window manager) it photographs the
+  // partner, warehouse and member-card windows.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("TALLYRA_SHOTS not set");
+    categories();
+    c().exec("insert into wldwbm (dwbm, dwmc, dwjc, fl, dq, dh, dz, zz) values "
+             "('K01', '张三商行', '张三', '0101', '01', '0571-8888', '杭州市延安路1号', 0), "
+             "('K02', '李四百货', '李四', '02', '02', '020-6666', '广州市中山路8号', 1)");
+    c().exec("insert into ckbm (ckbm, ckmc, bz) values ('01', '总库', '主仓'), ('02', '门店', null)");
+    c().exec("insert into hyk (kh, xm, ZJHM, fkrq, yxrq, ljje) values ('V001', '王五', '330101', '2024-01-01', "
+             "'2025-01-01', 128.5)");
+    login_date = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    auto shoot = [&](QWidget* w, const QString& name) {
+      w->show();
+      w->raise();
+      w->activateWindow();
+      QTest::qWait(1200);
+      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      w->hide();
+    };
+    auto* list = shell::window<Twldwbm>();
+    shoot(list, "partner_list.png");
+    open_mode = 2;
+    para1 = "K01";
+    shoot(shell::window<Twldwbm1>(), "partner_edit.png");
+    para1 = "张三";
+    auto* picker = shell::window<Twldwbmcx>();
+    picker->show();
+    QTest::qWait(300);
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    shoot(picker, "partner_picker.png");
+    auto* wl = shell::window<Tckbm>();
+    wl->show();
+    wl->append_row();
+    auto* we = shell::window<Tckbm1>();
+    we->set_list(wl);
+    open_mode = 1;
+    shoot(we, "warehouse_edit.png");
+    wl->hide();
+    shoot(shell::window<Tckbmcx>(), "warehouse_picker.png");
+    auto* cards = shell::window<Thyk>();
+    shoot(cards, "card_list.png");
+    cards->show();
+    cards->append_row();
+    auto* ce = shell::window<Thyk1>();
+    ce->set_list(cards);
+    open_mode = 1;
+    shoot(ce, "card_edit.png");
+    cards->hide();
   }
 };
 

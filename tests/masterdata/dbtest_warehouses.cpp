@@ -59,6 +59,9 @@ class WarehousesTest : public QObject {
     e->set_list(list);
     open_mode = row < 0 ? 1 : 2;
     e->show();
+    // Leaving a box acts only in the active window.
+    e->activateWindow();
+    QTest::qWaitForWindowActive(e);
     return e;
   }
 
@@ -71,6 +74,9 @@ class WarehousesTest : public QObject {
     e->set_list(p);
     open_mode = 1;
     e->show();
+    // Leaving a box acts only in the active window.
+    e->activateWindow();
+    QTest::qWaitForWindowActive(e);
     return e;
   }
 
