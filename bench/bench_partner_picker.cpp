@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   step("search K0123 (fuzzy)", [&] { reopen(); p->Edit1->setText("K0123"); }, [&] { p->search(); });
   step("search 单位999 (fuzzy)", [&] { reopen(); p->Edit1->setText("单位999"); }, [&] { p->search(); });
   step("search 单位 (every partner)", [&] { reopen(); p->Edit1->setText("单位"); }, [&] { p->search(); });
-  step("narrow the 10,000 loaded to 99", [&] {
+  step("narrow the 10,000 loaded by W99", [&] {
     reopen();
     p->Edit1->setText("单位");
     p->search();

@@ -6,10 +6,10 @@
 
 namespace masterdata {
 
-void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, bool arrivalOrder, bool expand) {
+void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, bool byCode, bool expand) {
   try {
     ds.load(account_db(), QStringLiteral("select * from %1%2")
-                              .arg(QLatin1String(table), arrivalOrder ? QString() : QStringLiteral(" order by flbm")));
+                              .arg(QLatin1String(table), byCode ? QStringLiteral(" order by flbm") : QString()));
   } catch (const db::DbError&) {
     ds.clear();
   }
@@ -17,7 +17,8 @@ void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, 
   for (int r = 0; r < ds.rowCount(); ++r)
     rows << ui::TreeList::Row{ds.text(r, QStringLiteral("id")).trimmed(), ds.text(r, QStringLiteral("parent")).trimmed(),
                               {ds.text(r, QStringLiteral("flmc"))}, r};
-  tree->setRows(rows, arrivalOrder);
+  // Read by code, a parent always comes before its children.
+  tree->setRows(rows, true);
   if (!expand) tree->collapseAll();
 }
 

@@ -12,11 +12,11 @@ class TreeList;
 
 namespace masterdata {
 
-// Reads every row of the category table (wlflbm, ckflbm) into ds and builds
-// the tree by id and parent: ordered by code, or in the order the rows
-// arrive (a row read before its parent stays at the top). Each node's tag is
+// Reads every row of the category table (wlflbm, ckflbm) into ds, by code or
+// in the table's own order, and builds the tree by id and parent in that
+// order (a row read before its parent stays at the top). Each node's tag is
 // its row in ds.
-void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, bool arrivalOrder, bool expand);
+void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, bool byCode, bool expand);
 
 // The code of the first category (by code) with the name a node shows; two
 // categories of one name both stand for the first.

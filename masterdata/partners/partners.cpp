@@ -151,7 +151,7 @@ masterdata::FlatEditBase* Twldwbm::edit_window() { return shell::window<Twldwbm1
 
 void Twldwbm::FormShow() {
   // The categories by code; each showing reads them afresh.
-  masterdata::load_category_tree(tree_, dxDBTreeList1, "wlflbm", false, true);
+  masterdata::load_category_tree(tree_, dxDBTreeList1, "wlflbm", true, true);
   FlatListBase::FormShow();
 }
 
@@ -335,7 +335,7 @@ void Twldwbmcx::FormShow() {
     ADOQuery1.clear();
   }
   set_filter(QString());
-  masterdata::load_category_tree(tree_, TreeView1, "wlflbm", false, true);
+  masterdata::load_category_tree(tree_, TreeView1, "wlflbm", true, true);
   BitBtn3->setEnabled(shell::operator_has_right(account_db(), 20));
   Edit1->setFocus();
 }

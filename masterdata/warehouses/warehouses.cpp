@@ -134,7 +134,7 @@ void Tckbmcx::FormShow() {
   set_filter(QString());
   select_visible(0);
   // Categories in the order the table gives them, folded.
-  masterdata::load_category_tree(tree_, TreeView1, "ckflbm", true, false);
+  masterdata::load_category_tree(tree_, TreeView1, "ckflbm", false, false);
   BitBtn3->setEnabled(shell::operator_has_right(account_db(), 20));
   Edit1->setFocus();
 }
