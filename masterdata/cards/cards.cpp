@@ -1,12 +1,7 @@
 #include "masterdata/cards/cards.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "platform/db/values.h"
 #include "shell/boxes.h"
@@ -119,54 +114,14 @@ void Thyk::apply_conditions(const shell::ConditionSet& set) {
 }
 
 void Thyk::query_click() {
-  result_flag = 0;
-  shell::window<Thyk2>()->exec();
-  if (result_flag > 0) apply_conditions(result_conditions);
+  if (masterdata::run_conditions(shell::window<Thyk2>())) apply_conditions(result_conditions);
 }
 
 Thyk1::Thyk1(QWidget* parent) : FlatEditBase(kCards, parent) { setObjectName(QStringLiteral("Thyk1")); }
 
-Thyk2::Thyk2(QWidget* parent) : QDialog(parent) {
+Thyk2::Thyk2(QWidget* parent)
+    : QueryConditionsBase({{"kh", "卡号", "Edit1", 20, true, true}, {"xm", "姓名", "Edit2", 60, true, true}}, parent) {
   setObjectName(QStringLiteral("Thyk2"));
-  setWindowTitle(QStringLiteral("查询条件"));
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  shell::limit_gbk_bytes(Edit1, 20);
-  Edit2 = new QLineEdit(this);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
-  shell::limit_gbk_bytes(Edit2, 60);
-  auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("卡号"), this), 0, 0);
-  grid->addWidget(Edit1, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("姓名"), this), 1, 0);
-  grid->addWidget(Edit2, 1, 1);
-  auto* ok = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), true);
-  auto* cancel = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addLayout(buttons);
-  resize(300, 120);
-  connect(ok, &QPushButton::clicked, this, &Thyk2::okClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Thyk2::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) {
-    result_flag = 0;
-    Edit1->setFocus();
-  }
-}
-
-void Thyk2::okClick() {
-  shell::ConditionSet set;
-  set.add(QStringLiteral("kh"), shell::Match::Contains, Edit1->text().trimmed())
-      .add(QStringLiteral("xm"), shell::Match::Contains, Edit2->text().trimmed());
-  result_conditions = set;
-  result_flag = 1;
-  accept();
+  Edit1 = box(0);
+  Edit2 = box(1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Member cards (会员卡): the list with 停用 and 清除消费, the edit window on
 // the list's row and the list's query conditions.
+#include "masterdata/common/conditions_dialog.h"
 #include "masterdata/common/flat.h"
 #include "shell/conditions.h"
 
@@ -34,14 +35,10 @@ class Thyk1 : public masterdata::FlatEditBase {
 };
 
 // 查询条件 of the card list. The boxes keep their text between uses.
-class Thyk2 : public QDialog {
+class Thyk2 : public masterdata::QueryConditionsBase {
   Q_OBJECT
  public:
   explicit Thyk2(QWidget* parent = nullptr);
   QLineEdit* Edit1;  // 卡号
   QLineEdit* Edit2;  // 姓名
-  void okClick();
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

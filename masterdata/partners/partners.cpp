@@ -125,12 +125,6 @@ const masterdata::PickerSpec kPartnerPicker{
     .nameCaption = "单位名称",
 };
 
-bool isEnter(QEvent* e) {
-  if (e->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(e)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 }  // namespace
 
 // ---- list
@@ -177,9 +171,7 @@ void Twldwbm::apply_conditions(const shell::ConditionSet& set) {
 }
 
 void Twldwbm::query_click() {
-  result_flag = 0;
-  shell::window<Twldwbm2>()->exec();
-  if (result_flag > 0) apply_conditions(result_conditions);
+  if (masterdata::run_conditions(shell::window<Twldwbm2>())) apply_conditions(result_conditions);
 }
 
 void Twldwbm::edit_in_window(int mode) {
@@ -240,66 +232,15 @@ void Twldwbm1::cancel_changes() {
 
 // ---- query conditions
 
-Twldwbm2::Twldwbm2(QWidget* parent) : QDialog(parent) {
+Twldwbm2::Twldwbm2(QWidget* parent)
+    : QueryConditionsBase({{"dwbm", "单位编码", "Edit1", 20, false, true},
+                           {"dwmc", "单位名称", "Edit2", 60, false, true},
+                           {"pybm", "拼音编码", "Edit3", 255, true, false}},
+                          parent) {
   setObjectName(QStringLiteral("Twldwbm2"));
-  setWindowTitle(QStringLiteral("查询条件"));
-  QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3};
-  const char* const captions[] = {"单位编码", "单位名称", "拼音编码"};
-  const int bytes[] = {20, 60, 255};
-  auto* grid = new QGridLayout;
-  for (int i = 0; i < 3; ++i) {
-    *edits[i] = new QLineEdit(this);
-    (*edits[i])->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-    shell::limit_gbk_bytes(*edits[i], bytes[i]);
-    (*edits[i])->installEventFilter(this);
-    grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), this), i, 0);
-    grid->addWidget(*edits[i], i, 1);
-  }
-  auto* ok = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
-  auto* cancel = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addLayout(buttons);
-  resize(320, 150);
-  connect(ok, &QPushButton::clicked, this, &Twldwbm2::okClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Twldwbm2::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
-}
-
-void Twldwbm2::FormShow() {
-  result_flag = 0;
-  // The pinyin code is kept from the last time.
-  Edit1->clear();
-  Edit2->clear();
-  Edit1->setFocus();
-}
-
-bool Twldwbm2::eventFilter(QObject* o, QEvent* e) {
-  if (isEnter(e)) {
-    if (o == Edit1) Edit2->setFocus();
-    else if (o == Edit2) findChild<QPushButton*>(QStringLiteral("BitBtn1"))->setFocus();
-    else okClick();
-    return true;
-  }
-  return QDialog::eventFilter(o, e);
-}
-
-void Twldwbm2::okClick() {
-  shell::ConditionSet set;
-  set.add(QStringLiteral("dwbm"), shell::Match::Contains, Edit1->text().trimmed())
-      .add(QStringLiteral("dwmc"), shell::Match::Contains, Edit2->text().trimmed())
-      .add(QStringLiteral("pybm"), shell::Match::Contains, Edit3->text().trimmed());
-  result_conditions = set;
-  result_flag = 1;
-  accept();
+  Edit1 = box(0);
+  Edit2 = box(1);
+  Edit3 = box(2);
 }
 
 // ---- picker

@@ -3,6 +3,7 @@
 // The list files them under the partner categories; the edit window reads its
 // own row by code, so documents can show a partner in view mode; the picker
 // searches only when asked, then narrows what it loaded.
+#include "masterdata/common/conditions_dialog.h"
 #include "masterdata/common/flat.h"
 #include "masterdata/common/picker.h"
 #include "shell/conditions.h"
@@ -58,19 +59,14 @@ class Twldwbm1 : public masterdata::FlatEditBase, public masterdata::FlatOwner {
 };
 
 // 查询条件 of the partner list: code, name and pinyin code, each contained.
-class Twldwbm2 : public QDialog {
+// The pinyin code is kept from the last use.
+class Twldwbm2 : public masterdata::QueryConditionsBase {
   Q_OBJECT
  public:
   explicit Twldwbm2(QWidget* parent = nullptr);
   QLineEdit* Edit1;  // 单位编码
   QLineEdit* Edit2;  // 单位名称
   QLineEdit* Edit3;  // 拼音编码
-  void FormShow();
-  void okClick();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 class Twldwbmcx : public masterdata::GridPickerBase {

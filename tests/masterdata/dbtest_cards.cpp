@@ -14,19 +14,13 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
 
-namespace {
-
-QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-
-QStringList cards(const db::Dataset& ds) {
-  QStringList out;
-  for (int r = 0; r < ds.rowCount(); ++r) out << ds.text(r, "kh");
-  return out;
-}
-
-}  // namespace
+using test::box;
+using test::column;
+using test::shown;
+using test::type;
 
 class CardsTest : public QObject {
   Q_OBJECT
@@ -42,10 +36,7 @@ class CardsTest : public QObject {
     auto* e = shell::window<Thyk1>();
     e->set_list(list);
     open_mode = row < 0 ? 1 : 2;
-    e->show();
-    // Leaving a box acts only in the active window.
-    e->activateWindow();
-    QTest::qWaitForWindowActive(e);
+    test::show_active(e);
     return e;
   }
 
@@ -148,7 +139,7 @@ class CardsTest : public QObject {
     shell::ScriptedPrompter prompts;
     auto* list = shell::window<Thyk>();
     list->show();
-    QCOMPARE(cards(list->ADOQuery1), (QStringList{"V001", "V002"}));
+    QCOMPARE(column(list->ADOQuery1, "kh"), (QStringList{"V001", "V002"}));
     QCOMPARE(list->dxDBGrid1->cellText(0, "fkrq"), QStringLiteral("2024-01-01"));
     auto sybz = [this](const char* kh) {
       return db::to_int64(c().scalar("select sybz from hyk where kh=?", {QString::fromLatin1(kh)}));
@@ -213,13 +204,13 @@ class CardsTest : public QObject {
     });
     list->BitBtn4->click();
     QVERIFY(script.done());
-    QCOMPARE(cards(list->ADOQuery1), found);
+    QCOMPARE(column(list->ADOQuery1, "kh"), found);
     // Cancelled conditions leave the list as it is.
     test::ModalScript cancel;
     cancel.on("Thyk2", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     list->BitBtn4->click();
     QVERIFY(cancel.done());
-    QCOMPARE(cards(list->ADOQuery1), found);
+    QCOMPARE(column(list->ADOQuery1, "kh"), found);
     // The boxes keep their text.
     QCOMPARE(shell::window<Thyk2>()->Edit1->text(), kh);
     list->hide();

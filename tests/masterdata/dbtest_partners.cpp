@@ -25,34 +25,13 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
 
-namespace {
-
-QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-
-// Types as a user does, so that the window sees the edit.
-void type(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Backspace);
-  else QTest::keyClicks(e, text);
-}
-
-QStringList column(const db::Dataset& ds, const QString& col) {
-  QStringList out;
-  for (int r = 0; r < ds.rowCount(); ++r) out << ds.text(r, col);
-  return out;
-}
-
-QStringList shown(const masterdata::GridPickerBase& p) {
-  QStringList out;
-  auto* m = p.dxDBGrid1->model();
-  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
-  return out;
-}
-
-}  // namespace
+using test::box;
+using test::column;
+using test::shown;
+using test::type;
 
 class PartnersTest : public QObject {
   Q_OBJECT
@@ -73,10 +52,7 @@ class PartnersTest : public QObject {
     auto* e = shell::window<Twldwbm1>();
     open_mode = mode;
     para1 = code;
-    e->show();
-    // Leaving a box acts only in the active window.
-    e->activateWindow();
-    QTest::qWaitForWindowActive(e);
+    test::show_active(e);
     return e;
   }
 

@@ -16,27 +16,13 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
 
-namespace {
-
-QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-
-void type(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Backspace);
-  else QTest::keyClicks(e, text);
-}
-
-QStringList shown(const masterdata::GridPickerBase& p) {
-  QStringList out;
-  auto* m = p.dxDBGrid1->model();
-  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
-  return out;
-}
-
-}  // namespace
+using test::box;
+using test::column;
+using test::shown;
+using test::type;
 
 class WarehousesTest : public QObject {
   Q_OBJECT
@@ -58,10 +44,7 @@ class WarehousesTest : public QObject {
     auto* e = shell::window<Tckbm1>();
     e->set_list(list);
     open_mode = row < 0 ? 1 : 2;
-    e->show();
-    // Leaving a box acts only in the active window.
-    e->activateWindow();
-    QTest::qWaitForWindowActive(e);
+    test::show_active(e);
     return e;
   }
 
@@ -73,10 +56,7 @@ class WarehousesTest : public QObject {
     auto* e = shell::window<Tckbmgu>();
     e->set_list(p);
     open_mode = 1;
-    e->show();
-    // Leaving a box acts only in the active window.
-    e->activateWindow();
-    QTest::qWaitForWindowActive(e);
+    test::show_active(e);
     return e;
   }
 
