@@ -2,7 +2,8 @@
 # Screenshots on a virtual 1600x1000 display with a window manager: the main
 # window after a login (one per navigation page), the region list and the
 # goods-category picker, the serial-number choice, the batch picker and the
-# opening consigned goods with their edit dialog.
+# opening consigned goods with their edit dialog, and the partner, warehouse
+# and member-card windows.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
