@@ -246,3 +246,23 @@ create table jbkuwei (
   bm integer not null,
   mc varchar(20)
 );
+
+-- Member cards. sybz 1 = stopped; the sales and retail windows take a card
+-- only while sybz = 0 and yxrq is not before the business date. scrq, scje and
+-- ljje are written by those windows' saves and cleared by 清除消费.
+create table hyk (
+  kh varchar(20) not null primary key,
+  xm varchar(60) not null,
+  ZJHM varchar(30) not null,
+  dh varchar(20),
+  zz varchar(60),
+  bz varchar(200),
+  fkrq DATETIME not null,
+  yxrq DATETIME not null,
+  sybz smallint not null default 0,
+  scrq DATETIME,
+  scje FLOAT not null default 0,
+  ljje FLOAT not null default 0
+);
+create index hyk_kh_ci on hyk (ASCII_LOWER(kh));
+create index hyk_xm_ci on hyk (ASCII_LOWER(xm));

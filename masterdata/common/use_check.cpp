@@ -34,6 +34,22 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "sppctz", "spbm"},
     {CodeKind::Goods, "serial", "spbm"},
     {CodeKind::Goods, "wtdxtz", "spbm"},
+    {CodeKind::Partner, "prindx", "dwbm"},
+    {CodeKind::Partner, "prindxdd", "dwbm"},
+    {CodeKind::Partner, "prindxcg", "dwbm"},
+    {CodeKind::Partner, "jjsptz", "dwbm"},
+    {CodeKind::Partner, "jcsptz", "dwbm"},
+    {CodeKind::Partner, "wtdxtz", "dwbm"},
+    {CodeKind::Partner, "pricetrack", "wldwbm"},
+    {CodeKind::Partner, "pricetracktuihuo", "wldwbm"},
+    {CodeKind::Warehouse, "prindx", "ckbm"},
+    {CodeKind::Warehouse, "prindx", "ckbm2"},
+    {CodeKind::Warehouse, "prindxdd", "ckbm"},
+    {CodeKind::Warehouse, "prindxcg", "ckbm"},
+    {CodeKind::Warehouse, "sptz", "ckbm"},
+    {CodeKind::Warehouse, "sppctz", "ckbm"},
+    {CodeKind::MemberCard, "prindx", "kh"},
+    {CodeKind::MemberCard, "prindxcg", "kh"},
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ enum class CodeKind {
   Employee,
   Account,
   Goods,
+  Partner,
+  Warehouse,
+  MemberCard,
 };
 
 // True when some row that names `code` as this kind exists.
