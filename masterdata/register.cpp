@@ -2,7 +2,9 @@
 
 #include "masterdata/categories/categories.h"
 #include "masterdata/categories/warehouse_categories.h"
+#include "masterdata/customers/customers.h"
 #include "masterdata/departments/departments.h"
+#include "masterdata/import/texcel.h"
 #include "masterdata/items/items.h"
 #include "masterdata/projects/projects.h"
 #include "masterdata/regions/regions.h"
@@ -44,6 +46,13 @@ void register_windows() {
   add<Tygbmcx>("Tygbmcx");
   add<Txjyh>("Txjyh");
   add<Txjyhbmcx>("Txjyhbmcx");
+  // Workbook import and the customer follow-up register.
+  add<Texcel>("Texcel");
+  add<TFclient_track>("TFclient_track");
+  add<TFcus_track>("TFcus_track");
+  add<TFnewcustomer>("TFnewcustomer");
+  add<TFnewcontact>("TFnewcontact");
+  add<TFkhfl>("TFkhfl");
 }
 
 }  // namespace masterdata
