@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -284,6 +285,35 @@ class CustomersTest : public QObject {
     w->Label3->setText("2");
     w->confirm();
     QCOMPARE(shell::window<TFnewcustomer>()->Edit12->text(), QString("重要客户"));
+  }
+
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("TALLYRA_SHOTS not set");
+    shell::ScriptedPrompter p;
+    QVERIFY(add_customer("华东贸易有限公司", "华东", "0571-88886666"));
+    QVERIFY(add_customer("杭州五金商行", "杭五", "0571-12345678"));
+    auto shoot = [&](QWidget* w, const QString& name) {
+      w->move(20, 20);
+      w->show();
+      w->raise();
+      w->activateWindow();
+      QTest::qWait(1200);
+      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      w->hide();
+    };
+    TFclient_track* list = shell::window<TFclient_track>();
+    list->show();
+    list->find();
+    shoot(list, "client_track.png");
+    list->handover = {list->ADOQuery1.text(0, "custID"), "华东", "", "华东贸易有限公司", "王", "", "0571", "", "a@b.cn"};
+    shoot(shell::window<TFcus_track>(), "cus_track.png");
+    shoot(shell::window<TFnewcustomer>(), "newcustomer.png");
+    TFnewcontact* nc = shell::window<TFnewcontact>();
+    nc->Edit1->setText("华东");
+    nc->search();
+    shoot(nc, "newcontact.png");
+    shoot(shell::window<TFkhfl>(), "khfl.png");
   }
 
   void export_reads_back_as_the_grid() {

@@ -3,6 +3,8 @@
 // or refused workbook writes nothing.
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -279,6 +281,29 @@ class ImportTest : public QObject {
     w->clear_imported(Texcel::Partners);
     QCOMPARE(p.messages(), QStringList{"往来信息清除成功"});
     QCOMPARE(text("select dwbm from wldwbm"), QString("K01"));
+  }
+
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("TALLYRA_SHOTS not set");
+    shell::ScriptedPrompter p;
+    Texcel* w = importing(Texcel::Goods, "xlsx",
+                          {kGoodsHeader, {QString("A01"), QString("重复的螺丝"), QString("螺丝")},
+                           {QString(), QString("无编码的商品")}, {QString("B01"), QString("新商品")}});
+    w->import_file(Texcel::Goods);
+    w->move(30, 30);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QTest::qWait(1500);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods.png"});
+    QProcess::execute("xdotool", {"key", "Tab", "Tab", "Tab"});
+    QTest::qWait(500);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods_tab.png"});
+    w->PageControl1->setCurrentIndex(1);
+    QTest::qWait(800);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_partners.png"});
+    w->hide();
   }
 
   void closing_discards_the_staging_rows() {
