@@ -352,6 +352,8 @@ TFcus_track::TFcus_track(QWidget* parent) : QDialog(parent) {
   next->addWidget(Edit7);
   next->addWidget(DateButton);
   entry->addLayout(next, 2, 3);
+  entry->setColumnStretch(1, 1);
+  entry->setColumnStretch(3, 2);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -191,13 +191,19 @@ void Texcel::buildPage(int tab) {
   for (QPushButton* b : {p.DeleteRowButton, p.DeleteAllButton, p.RenumberButton, p.SaveEditsButton, p.MoveButton})
     problemButtons->addWidget(b);
   problemButtons->addStretch();
+  // The problem area takes the room below the form when it shows.
+  auto* area = new QWidget(p.sheet);
+  area->setObjectName(QStringLiteral("ProblemArea"));
+  auto* areaLayout = new QVBoxLayout(area);
+  areaLayout->setContentsMargins(0, 0, 0, 0);
+  areaLayout->addWidget(p.ProblemLabel);
+  areaLayout->addWidget(p.Grid, 1);
+  areaLayout->addLayout(problemButtons);
   auto* layout = new QVBoxLayout(p.sheet);
   layout->addLayout(top);
   layout->addWidget(p.FormatLabel);
-  layout->addWidget(p.ProblemLabel);
-  layout->addWidget(p.Grid, 1);
-  layout->addLayout(problemButtons);
-  layout->addStretch(0);
+  layout->addWidget(area, 100);
+  layout->addStretch(1);
 
   connect(p.FileEdit, &ui::ButtonEdit::buttonClicked, this, [this, tab] { choose_file(tab); });
   connect(p.CategoryEdit, &ui::ButtonEdit::buttonClicked, this, [this, tab] { choose_category(tab); });
@@ -247,6 +253,7 @@ void Texcel::showProblems(int tab, bool visible) {
   for (QWidget* w : std::initializer_list<QWidget*>{p.ProblemLabel, p.Grid, p.DeleteRowButton, p.DeleteAllButton,
                                                     p.RenumberButton, p.SaveEditsButton, p.MoveButton})
     w->setVisible(visible);
+  p.ProblemLabel->parentWidget()->setVisible(visible);
 }
 
 void Texcel::setProblemLabel(int tab, int count) {

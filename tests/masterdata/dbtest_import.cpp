@@ -45,6 +45,7 @@ class ImportTest : public QObject {
  private:
   std::unique_ptr<test::AccountSet> set;
   QTemporaryDir dir;
+  QString path_of_last_book;
   db::Connection& c() { return set->db(); }
   qint64 number(const QString& sql, const QVariantList& v = {}) { return db::to_int64(c().scalar(sql, v)); }
   QString text(const QString& sql, const QVariantList& v = {}) { return c().scalar(sql, v).toString(); }
@@ -55,6 +56,7 @@ class ImportTest : public QObject {
     Texcel* w = shell::window<Texcel>();
     w->FormShow();
     w->pages[tab].FileEdit->setText(path);
+    path_of_last_book = path;
     return w;
   }
   QStringList staged(const QString& table = "spbm_tmp", const QString& code = "spbm") {
@@ -290,11 +292,12 @@ class ImportTest : public QObject {
     Texcel* w = importing(Texcel::Goods, "xlsx",
                           {kGoodsHeader, {QString("A01"), QString("重复的螺丝"), QString("螺丝")},
                            {QString(), QString("无编码的商品")}, {QString("B01"), QString("新商品")}});
-    w->import_file(Texcel::Goods);
     w->move(30, 30);
     w->show();
     w->raise();
     w->activateWindow();
+    w->pages[0].FileEdit->setText(path_of_last_book);
+    w->import_file(Texcel::Goods);
     QTest::qWait(1500);
     QProcess::execute("import", {"-window", "root", dir + "/texcel_goods.png"});
     QProcess::execute("xdotool", {"key", "Tab", "Tab", "Tab"});
