@@ -221,7 +221,12 @@ void TFclient_track::find() {
 void TFclient_track::refresh() {
   if (sql_.isEmpty()) return;
   const int row = current_row();
-  ADOQuery1.load(account_db(), sql_, values_);
+  try {
+    ADOQuery1.load(account_db(), sql_, values_);
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return;
+  }
   loaded_ = true;
   Label1->setText(QStringLiteral("   录数：%1").arg(ADOQuery1.rowCount()));
   static const int widths[] = {150, 60, 60, 60, 60, 120, 120, 70, 120, 120};
@@ -262,8 +267,12 @@ void TFclient_track::delete_customer() {
                                   QStringLiteral("  确定要删除当前记录吗?如果删除了将不能恢复!"), true))
     return;
   // The customer's contacts stay in the contact table.
-  account_db().exec(QStringLiteral("delete from customer where custID=?"),
-                    {db::to_int64(ADOQuery1.value(r, QStringLiteral("custID")))});
+  try {
+    account_db().exec(QStringLiteral("delete from customer where custID=?"),
+                      {db::to_int64(ADOQuery1.value(r, QStringLiteral("custID")))});
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+  }
   refresh();
 }
 
@@ -424,11 +433,16 @@ void TFcus_track::FormShow() {
   Edit5->setText(h.fax);
   Edit6->setText(h.email);
   db::Connection& c = account_db();
-  // The next visit already planned, if any.
-  Edit7->setDate(QDate::fromString(
-      c.scalar(QStringLiteral("select backdate from customer where custID=?"), {custID.toLongLong()}).toString(),
-      kDateFormat));
-  ADOQuery1.load(c, QStringLiteral("select * from contact where custID=? order by id"), {custID.toLongLong()});
+  try {
+    // The next visit already planned, if any.
+    Edit7->setDate(QDate::fromString(
+        c.scalar(QStringLiteral("select backdate from customer where custID=?"), {custID.toLongLong()}).toString(),
+        kDateFormat));
+    ADOQuery1.load(c, QStringLiteral("select * from contact where custID=? order by id"), {custID.toLongLong()});
+  } catch (const db::DbError& e) {
+    ADOQuery1.clear();
+    show_message(e.message(), true);
+  }
   ADOQuery1.setUpdateTable(QStringLiteral("contact"), {QStringLiteral("id")});
 }
 
@@ -470,11 +484,11 @@ void TFcus_track::save_record() {
            {next.isValid() ? next.toString(kDateFormat) : QString(), h.followstep, now.date().toString(kDateFormat),
             custID.toLongLong()});
     t.commit();
+    ADOQuery1.load(c, QStringLiteral("select * from contact where custID=? order by id"), {custID.toLongLong()});
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return;
   }
-  ADOQuery1.load(c, QStringLiteral("select * from contact where custID=? order by id"), {custID.toLongLong()});
   if (ADOQuery1.rowCount() > 0) DBGrid1->selectRow(ADOQuery1.rowCount() - 1);
   TFclient_track* list = shell::window<TFclient_track>();
   if (list->loaded()) list->refresh();

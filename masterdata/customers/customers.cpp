@@ -354,12 +354,17 @@ void TFnewcontact::search() {
   ComboBox1->clear();
   custID_.clear();
   nameshort_.clear();
-  db::Query q = c.run(QStringLiteral("select custID,namefull,nameshort,keyman from customer where ") +
-                          c.ciLike(QStringLiteral("namefull")) + QStringLiteral(" order by custID"),
-                      {db::like_contains(text)});
-  while (q.next())
-    ComboBox1->addItem(q.value(1).toString().trimmed(),
-                       QStringList{q.value(0).toString(), q.value(2).toString()});
+  try {
+    db::Query q = c.run(QStringLiteral("select custID,namefull,nameshort,keyman from customer where ") +
+                            c.ciLike(QStringLiteral("namefull")) + QStringLiteral(" order by custID"),
+                        {db::like_contains(text)});
+    while (q.next())
+      ComboBox1->addItem(q.value(1).toString().trimmed(),
+                         QStringList{q.value(0).toString(), q.value(2).toString()});
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return;
+  }
   if (ComboBox1->count() > 0) {
     ComboBox1->setCurrentIndex(0);
     choose(0);
@@ -371,13 +376,17 @@ void TFnewcontact::choose(int index) {
   if (keys.size() < 2) return;
   custID_ = keys[0];
   nameshort_ = keys[1];
-  db::Query q = account_db().run(QStringLiteral("select * from customer where custID=?"), {custID_.toLongLong()});
-  if (!q.next()) return;
+  try {
+    db::Query q = account_db().run(QStringLiteral("select * from customer where custID=?"), {custID_.toLongLong()});
+    if (!q.next()) return;
   Edit2->setText(q.value(QStringLiteral("keyman")).toString());
   Edit3->setText(q.value(QStringLiteral("tel")).toString());
   Edit4->setText(q.value(QStringLiteral("fax")).toString());
   Edit5->setText(q.value(QStringLiteral("add1")).toString());
-  Edit6->setText(q.value(QStringLiteral("email")).toString());
+    Edit6->setText(q.value(QStringLiteral("email")).toString());
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+  }
 }
 
 bool TFnewcontact::save() {
@@ -456,7 +465,12 @@ void TFkhfl::showEvent(QShowEvent* e) {
 }
 
 void TFkhfl::FormShow() {
-  ADOQuery1.load(account_db(), QStringLiteral("select * from khfl order by flbm"));
+  try {
+    ADOQuery1.load(account_db(), QStringLiteral("select * from khfl order by flbm"));
+  } catch (const db::DbError& e) {
+    ADOQuery1.clear();
+    show_message(e.message(), true);
+  }
   if (ADOQuery1.rowCount() > 0) DBGrid1->selectRow(0);
 }
 

@@ -95,8 +95,6 @@ QString insert_sql(const QString& table, const QStringList& columns) {
       .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-QString count_sql(const ImportKind& k) { return QStringLiteral("select count(*) from %1").arg(L(k.staging)); }
-
 }  // namespace
 }  // namespace masterdata
 
@@ -261,10 +259,6 @@ void Texcel::setProblemLabel(int tab, int count) {
       QStringLiteral("下面是有问题的%1数据,共 %2 条").arg(masterdata::L(kind(tab).word)).arg(count));
 }
 
-int Texcel::problem_count(int tab) {
-  return static_cast<int>(db::to_int64(account_db().scalar(masterdata::count_sql(kind(tab)))));
-}
-
 void Texcel::reload(int tab) {
   const ImportKind& k = kind(tab);
   QStringList cols{QStringLiteral("tmpid"), QStringLiteral("id")};
@@ -393,7 +387,10 @@ void Texcel::import_file(int tab) {
   if (problems > 0) {
     showProblems(tab, true);
     setProblemLabel(tab, problems);
-    reload(tab);
+    try {
+      reload(tab);
+    } catch (const db::DbError&) {
+    }
   }
   p.category.clear();
   p.CategoryEdit->clear();
@@ -498,7 +495,10 @@ void Texcel::renumber(int tab) {
     show_info(masterdata::kSaveFailed);
     return;
   }
-  reload(tab);
+  try {
+    reload(tab);
+  } catch (const db::DbError&) {
+  }
 }
 
 void Texcel::move_to_books(int tab) {
@@ -538,7 +538,10 @@ void Texcel::move_to_books(int tab) {
     return;
   }
   show_message(QStringLiteral("%1 条%2数据已经成功保存到帐套").arg(moved).arg(masterdata::L(k.word)));
-  reload(tab);
+  try {
+    reload(tab);
+  } catch (const db::DbError&) {
+  }
   setProblemLabel(tab, p.rows.rowCount());
 }
 
@@ -558,6 +561,9 @@ void Texcel::clear_imported(int tab) {
     return;
   }
   show_message(masterdata::L(k.clearedMessage));
-  reload(tab);
+  try {
+    reload(tab);
+  } catch (const db::DbError&) {
+  }
   setProblemLabel(tab, 0);
 }

@@ -101,7 +101,6 @@ class Texcel : public QDialog {
   void clear_imported(int tab);
   // Empties both staging tables (closing the window).
   void discard_staging();
-  int problem_count(int tab);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -316,6 +316,23 @@ class CustomersTest : public QObject {
     shoot(shell::window<TFkhfl>(), "khfl.png");
   }
 
+  void lookups_use_indexes() {
+    const struct {
+      const char* sql;
+      QVariantList values;
+    } statements[] = {
+        {"select count(*) from customer where namefull=? or nameshort=?", {"a", "b"}},
+        {"select * from contact where custID=? order by id", {1}},
+        {"select * from customer where custID=?", {1}},
+        {"update customer set lastdate=? where custID=?", {"2026-01-01", 1}},
+        {"select * from customer where backdate between ? and ? and 1=1 order by custID", {"2026-01-01", "2026-02-01"}},
+        {"select 1 from khfl where flbm=?", {"01"}},
+    };
+    for (const auto& s : statements) QVERIFY2(test::full_scan_in_plan(c(), s.sql, s.values).isEmpty(), s.sql);
+    QVERIFY(test::full_scan_in_plan(c(), "select 1 from spbm where " + c().ciEquals("spbm") + " limit 1", {"a"}).isEmpty());
+    QVERIFY(test::full_scan_in_plan(c(), "select 1 from wldwbm where " + c().ciEquals("dwbm") + " limit 1", {"a"}).isEmpty());
+  }
+
   void export_reads_back_as_the_grid() {
     shell::ScriptedPrompter p;
     QVERIFY(add_customer("=1+2 公司", "甲", "0571-\"88\""));
