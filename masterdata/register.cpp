@@ -3,8 +3,10 @@
 #include "masterdata/cards/cards.h"
 #include "masterdata/categories/categories.h"
 #include "masterdata/categories/warehouse_categories.h"
+#include "masterdata/customers/customers.h"
 #include "masterdata/departments/departments.h"
 #include "masterdata/goods/goods.h"
+#include "masterdata/import/texcel.h"
 #include "masterdata/items/items.h"
 #include "masterdata/prices/prices.h"
 #include "masterdata/partners/partners.h"
@@ -72,6 +74,13 @@ void register_windows() {
   add<Thyk>("Thyk");
   add<Thyk1>("Thyk1");
   add<Thyk2>("Thyk2");
+  // Workbook import and the customer follow-up register.
+  add<Texcel>("Texcel");
+  add<TFclient_track>("TFclient_track");
+  add<TFcus_track>("TFcus_track");
+  add<TFnewcustomer>("TFnewcustomer");
+  add<TFnewcontact>("TFnewcontact");
+  add<TFkhfl>("TFkhfl");
 }
 
 }  // namespace masterdata
