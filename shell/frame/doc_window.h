@@ -82,6 +82,8 @@ class DocWindow : public QDialog {
   virtual void print_button() { print_document(); }
   // 退出: the exit prompt; false while the window has to stay open.
   bool exit_window();
+  // Esc, the close box and 退出 all go through the exit prompt.
+  void reject() override;
   // The header row's value.
   QVariant header(const QString& column) const;
   void set_header(const QString& column, const QVariant& v);
@@ -140,8 +142,6 @@ class DocWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  // Esc, the close box and 退出 all go through the exit prompt.
-  void reject() override;
 
  private:
   void markers();
