@@ -28,6 +28,13 @@ class LinesModel : public db::DatasetModel {
       f &= ~Qt::ItemIsEditable;
     return f;
   }
+  // Blank lines show nothing but the goods cell they wait for.
+  QVariant data(const QModelIndex& i, int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && i.isValid() && !lines_->is_goods(i.row()) &&
+        headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
+      return {};
+    return db::DatasetModel::data(i, role);
+  }
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
     if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable)) return false;
     const QString field = headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString();

@@ -478,9 +478,12 @@ class TjhdTest : public QObject {
     w->lines->set_current(5, "spbm");
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     w->DBGridEh1->setFocus();
     QTest::keyClick(w->DBGridEh1, Qt::Key_Tab);  // Tab leaves the grid
+    QVERIFY(QApplication::focusWidget() != w->DBGridEh1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::qWait(300);
     QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhd.png"}) == 0);
     close(w);
