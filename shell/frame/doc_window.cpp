@@ -79,6 +79,7 @@ DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), sp
   if (QPushButton* b = button(DocButton::Prev)) connect(b, &QPushButton::clicked, this, [this] { browse(false); });
   if (QPushButton* b = button(DocButton::Next)) connect(b, &QPushButton::clicked, this, [this] { browse(true); });
   if (QPushButton* b = button(DocButton::Print)) connect(b, &QPushButton::clicked, this, [this] { print_button(); });
+  if (QPushButton* b = button(DocButton::Reverse)) connect(b, &QPushButton::clicked, this, [this] { reverse_document(); });
   if (QPushButton* b = button(DocButton::Exit)) connect(b, &QPushButton::clicked, this, [this] { reject(); });
 }
 

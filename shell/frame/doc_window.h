@@ -126,6 +126,8 @@ class DocWindow : public QDialog {
   // The window is closing: its own state goes.
   virtual void on_close() {}
   virtual bool save_data() { return false; }
+  // 红冲单据: the red reversal of the shown document.
+  virtual void reverse_document() {}
   // The print dialog's rows and the ordered variables.
   virtual db::Dataset& print_lines() = 0;
   virtual QTableView* print_view() { return nullptr; }
