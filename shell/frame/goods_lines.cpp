@@ -209,37 +209,23 @@ void GoodsLines::show_goods(int row) {
 
 double GoodsLines::ratio(int row) const { return ds_.number(row, QStringLiteral("dunitratio")); }
 
+namespace {
+// The line's numbers and the columns that hold them.
+const std::pair<const char*, double Line::*> kLineNumbers[] = {
+    {"sl", &Line::sl},     {"dj", &Line::dj},   {"je", &Line::je},     {"zk", &Line::zk},
+    {"zkdj", &Line::zkdj}, {"zkje", &Line::zkje}, {"sll", &Line::sll}, {"sj", &Line::sj},
+    {"hsdj", &Line::hsdj}, {"hsje", &Line::hsje}, {"fzsl", &Line::fzsl}};
+}  // namespace
+
 Line GoodsLines::line(int row) const {
   Line l;
-  auto n = [&](const char* f) { return ds_.number(row, QLatin1String(f)); };
-  l.sl = n("sl");
-  l.dj = n("dj");
-  l.je = n("je");
-  l.zk = n("zk");
-  l.zkdj = n("zkdj");
-  l.zkje = n("zkje");
-  l.sll = n("sll");
-  l.sj = n("sj");
-  l.hsdj = n("hsdj");
-  l.hsje = n("hsje");
-  l.fzsl = n("fzsl");
+  for (const auto& [field, member] : kLineNumbers) l.*member = ds_.number(row, QLatin1String(field));
   l.dunitratio = ratio(row);
   return l;
 }
 
 void GoodsLines::put(int row, const Line& l) {
-  auto s = [&](const char* f, double v) { ds_.setValue(row, QLatin1String(f), v); };
-  s("sl", l.sl);
-  s("dj", l.dj);
-  s("je", l.je);
-  s("zk", l.zk);
-  s("zkdj", l.zkdj);
-  s("zkje", l.zkje);
-  s("sll", l.sll);
-  s("sj", l.sj);
-  s("hsdj", l.hsdj);
-  s("hsje", l.hsje);
-  s("fzsl", l.fzsl);
+  for (const auto& [field, member] : kLineNumbers) ds_.setValue(row, QLatin1String(field), l.*member);
 }
 
 }  // namespace shell
