@@ -44,6 +44,8 @@ create index prindx_kind_date on prindx (djlx, rq);
 -- are read from this index alone.
 create index prindx_date on prindx (rq, djlx, hcd, id);
 create index prindx_djbh on prindx (djbh);
+-- 前一张/后一张 of a document window: the nearest id of the kind.
+create index prindx_browse on prindx (djlx, draft, id);
 -- Master records are refused deletion while a header names them.
 create index prindx_jsr on prindx (jsr);
 create index prindx_bmbm on prindx (bmbm);

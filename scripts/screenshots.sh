@@ -3,7 +3,8 @@
 # window after a login (one per navigation page), the region list and the
 # goods-category picker, the serial-number choice, the batch picker, the
 # opening consigned goods with their edit dialog, the goods record and the
-# goods picker, and the partner, warehouse and member-card windows.
+# goods picker, the partner, warehouse and member-card windows, the purchase
+# receipt with five lines and the price reference.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -11,7 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
-  shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners >/dev/null
+  shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
+  purchase_dbtest_tjhd shell_dbtest_price_dialogs >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -37,4 +39,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_txzpc" screenshot
 "$build/tests/stock_dbtest_opening_lists" screenshot
 "$build/tests/masterdata_dbtest_goods" screenshots
+"$build/tests/purchase_dbtest_tjhd" screenshot
+"$build/tests/shell_dbtest_price_dialogs" screenshot
 echo "screenshots in $out"

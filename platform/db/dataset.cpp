@@ -12,6 +12,7 @@ void Dataset::load(Connection& c, const QString& sql, const QVariantList& values
   rows_.clear();
   live_.clear();
   columns_.clear();
+  storedColumns_ = -1;
   const int n = q.columnCount();
   for (int i = 0; i < n; ++i) columns_ << q.columnName(i);
   while (q.next()) {
@@ -61,6 +62,17 @@ void Dataset::clear() {
 void Dataset::setUpdateTable(const QString& table, const QStringList& keyColumns) {
   table_ = table;
   keys_ = keyColumns;
+}
+
+void Dataset::addLocalColumns(const QStringList& names) {
+  emit aboutToReset();
+  if (storedColumns_ < 0) storedColumns_ = static_cast<int>(columns_.size());
+  columns_ << names;
+  for (Row& r : rows_) {
+    r.cur.resize(columns_.size());
+    r.orig.resize(columns_.size());
+  }
+  emit resetDone();
 }
 
 int Dataset::columnIndex(const QString& name) const {
@@ -137,6 +149,7 @@ void Dataset::applyUpdates(Connection& c) {
   if (table_.isEmpty()) throw DbError(QStringLiteral("dataset has no update table"));
   QVector<int> keyIdx;
   for (const QString& k : keys_) keyIdx << requireColumn(k);
+  const int storedCount = storedColumns_ < 0 ? static_cast<int>(columns_.size()) : storedColumns_;
   QVector<bool> isLive(rows_.size(), false);
   for (int i : live_) isLive[i] = true;
 
@@ -163,7 +176,7 @@ void Dataset::applyUpdates(Connection& c) {
     if (r.state == RowState::Modified) {
       QStringList sets;
       QVariantList vals;
-      for (int col = 0; col < columns_.size(); ++col) {
+      for (int col = 0; col < storedCount; ++col) {
         if (r.cur[col] == r.orig[col] && r.cur[col].isNull() == r.orig[col].isNull()) continue;
         if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         sets << columns_[col] + QStringLiteral("=?");
@@ -178,7 +191,7 @@ void Dataset::applyUpdates(Connection& c) {
       QStringList cols;
       QStringList marks;
       QVariantList vals;
-      for (int col = 0; col < columns_.size(); ++col) {
+      for (int col = 0; col < storedCount; ++col) {
         if (r.cur[col].isNull()) continue;  // the table's default applies
         if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         cols << columns_[col];

@@ -36,6 +36,9 @@ class Dataset : public QObject {
   const QStringList& columns() const { return columns_; }
   int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
   bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+  // Adds columns that live only in memory (names and units a grid shows beside
+  // the stored columns); applyUpdates never writes them. load() drops them.
+  void addLocalColumns(const QStringList& names);
 
   QVariant value(int row, int col) const;
   QVariant value(int row, const QString& col) const;
@@ -81,6 +84,7 @@ class Dataset : public QObject {
   QVector<Row> rows_;    // every row, deleted ones included
   QVector<int> live_;    // indexes into rows_ of the rows not deleted, in order
   QStringList columns_;
+  int storedColumns_ = -1;  // columns from this index on are local; -1: none
   QString table_;
   QStringList keys_;
   QStringList calculated_;
