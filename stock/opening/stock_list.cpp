@@ -46,13 +46,9 @@ StockListSql core_sql(const db::Connection& c, const StockListSpec& spec) {
     out.sql += QStringLiteral(" and a.fl=?");
     out.values << spec.category;
   } else if (opening) {
-    // The opening list on show: the goods with a stock row (in the warehouse).
-    if (spec.ckbm.isEmpty()) {
-      out.sql += QStringLiteral(" and exists (select 1 from sptz b where b.spbm=a.spbm)");
-    } else {
-      out.sql += QStringLiteral(" and exists (select 1 from sptz b where b.ckbm=? and b.spbm=a.spbm)");
-      out.values << spec.ckbm;
-    }
+    // The opening list on show (all warehouses chosen): the goods with a stock
+    // row. Choosing a warehouse later changes the quantities, not the goods.
+    out.sql += QStringLiteral(" and exists (select 1 from sptz b where b.spbm=a.spbm)");
   }
   if (spec.filter == RowFilter::Goods) {
     const shell::SqlCondition cond = shell::render_sql(c, spec.goods, goods_columns());

@@ -3,6 +3,7 @@
 // batches, serial goods, and the refusals of both edit windows.
 #include <QApplication>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -76,7 +77,7 @@ class OpeningStockTest : public QObject {
     goods("B1", "02", "指定批次法");
     goods("S1", "02", "加权平均法", 1);
     goods("Z1", "01", "加权平均法", 0, 1);
-    shell::clear_menu_registrations();
+    clear_menu_registrations();
     stock::register_windows();
   }
   void cleanup() {

@@ -1,6 +1,7 @@
 // The stocktaking sheet built from the stock-status list and the stock alarm
 // lists: exactly the rows their rules select, and what they hand to printing.
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -57,8 +58,9 @@ class StockChecksTest : public QObject {
     QVERIFY(set->ok());
     QVERIFY(load_settings());
     czy_id = 1;
+    print_right = true;
     c().exec("insert into ckbm (ckbm, ckmc) values ('01', '一号库'), ('02', '二号库')");
-    shell::clear_menu_registrations();
+    clear_menu_registrations();
     stock::register_windows();
   }
   void cleanup() {
@@ -202,11 +204,29 @@ class StockChecksTest : public QObject {
     QCOMPARE(title, QStringLiteral("库存下限报警"));
   }
 
-  void the_alarm_queries_are_served_by_an_index() {
-    for (const char* sql :
-         {"select spbm,spmc,spxh,spgg,kcsl,kcsx as bjz,kcsl-kcsx as cz from spbm where kcsl>kcsx and kcsx>0 order by spbm",
-          "select spbm,spmc,spxh,spgg,kcsl,kcxx as bjz,kcxx-kcsl as cz from spbm where kcsl<kcxx and kcxx>0 order by spbm"})
-      QCOMPARE(test::full_scan_in_plan(c(), QString::fromLatin1(sql)), QString());
+  // Each list reads only its goods with a limit, through its partial index.
+  void the_alarm_queries_read_the_goods_with_limits() {
+    for (int i = 0; i < 200; ++i)
+      c().exec("insert into spbm (spbm, spmc, kcsx, kcxx) values (?, 'x', ?, ?)",
+               {QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')), i % 50 == 0 ? 5 : 0, i % 40 == 0 ? 5 : 0});
+    c().execDirect("ANALYZE");
+    const std::pair<const char*, const char*> lists[] = {
+        {"select spbm,spmc,spxh,spgg,kcsl,kcsx as bjz,kcsl-kcsx as cz from spbm where kcsl>kcsx and kcsx>0 order by spbm",
+         "spbm_upper_limit"},
+        {"select spbm,spmc,spxh,spgg,kcsl,kcxx as bjz,kcxx-kcsl as cz from spbm where kcsl<kcxx and kcxx>0 order by spbm",
+         "spbm_lower_limit"}};
+    for (const auto& [sql, index] : lists) {
+      const bool pg = c().engine() == db::Engine::PostgreSQL;
+      QStringList plan;
+      // PostgreSQL reads a table this small whole unless told not to.
+      if (pg) c().execDirect("SET enable_seqscan TO off");
+      {
+        db::Query q = c().run((pg ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql);
+        while (q.next()) plan << q.value(pg ? 0 : 3).toString();
+      }
+      if (pg) c().execDirect("SET enable_seqscan TO on");
+      QVERIFY2(plan.join('\n').contains(QLatin1String(index)), qPrintable(plan.join('\n')));
+    }
   }
 };
 
