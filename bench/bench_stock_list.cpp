@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   w.RadioButton1->click();
   w.list.reload();
   const double first = bench::best_ms(kRounds, [&] { w.list.fetchMore(); });
-  while (w.list.rowCount() < kGoods - 1000) w.list.fetchMore();
+  while (w.list.canFetchMore() && w.list.rowCount() < w.totals().rows - 200 * (kRounds + 2)) w.list.fetchMore();
   const double late = bench::best_ms(kRounds, [&] {
     if (w.list.canFetchMore()) w.list.fetchMore();
   });

@@ -23,11 +23,15 @@ StockListSql core_sql(const db::Connection& c, const StockListSpec& spec) {
   StockListSql out;
   const bool opening = spec.mode == ListMode::Opening;
   const QString qtyColumn = opening ? QStringLiteral("qcsl") : QStringLiteral("sl");
-  QString qty;
+  // All warehouses: the goods' own running totals, which the postings and the
+  // opening windows keep equal to the sum of their stock rows (so the list
+  // reads no stock row); one warehouse: its stock row.
+  QString qty, from = QStringLiteral("spbm a");
   if (spec.ckbm.isEmpty()) {
-    qty = QStringLiteral("coalesce((select sum(b.%1) from sptz b where b.spbm=a.spbm),0)").arg(qtyColumn);
+    qty = opening ? QStringLiteral("a.qckcsl") : QStringLiteral("a.kcsl");
   } else {
-    qty = QStringLiteral("coalesce((select b.%1 from sptz b where b.ckbm=? and b.spbm=a.spbm),0)").arg(qtyColumn);
+    qty = QStringLiteral("coalesce(s.%1,0)").arg(qtyColumn);
+    from += QStringLiteral(" left join sptz s on s.ckbm=? and s.spbm=a.spbm");
     out.values << spec.ckbm;
   }
   QString cost;
@@ -40,8 +44,8 @@ StockListSql core_sql(const db::Connection& c, const StockListSpec& spec) {
 
   out.sql = QStringLiteral(
                 "select a.spbm,a.spmc,a.spgg,a.spxh,a.spcd,a.sptm,a.jbdw,a.fzdw,a.fl,a.pybm,a.cbsf,a.dunitratio,"
-                "%1 as q,%2 as qccbjj from spbm a where a.zz=0")
-                .arg(qty, cost);
+                "%1 as q,%2 as qccbjj from %3 where a.zz=0")
+                .arg(qty, cost, from);
   if (spec.categoryList) {
     out.sql += QStringLiteral(" and a.fl=?");
     out.values << spec.category;
@@ -85,8 +89,7 @@ StockListSql stock_list_sql(const db::Connection& c, const StockListSpec& spec) 
 
 StockListTotals stock_list_totals(db::Connection& c, const StockListSpec& spec) {
   const StockListSql core = core_sql(c, spec);
-  // Materialized, so each goods' quantity is read once for the three sums.
-  db::Query q = c.run(QStringLiteral("with t as materialized (%1) select count(*),sum(%2),sum(%3) from t%4")
+  db::Query q = c.run(QStringLiteral("select count(*),sum(%2),sum(%3) from (%1) t%4")
                           .arg(core.sql, kQty, kAmount, radio_where(spec.filter)),
                       core.values);
   StockListTotals out;
