@@ -41,10 +41,10 @@ void fill_set() {
   c.exec("insert into ckbm (ckbm,ckmc) values ('01','一号库'),('02','二号库')");
   c.exec("insert into flbm (id,parent,flbm,flmc) values ('1','-1','01','食品'),('2','-1','02','器材')");
   fill("spbm", "spbm,spmc,spgg,jbdw,fl,qckcsl,qccbjj,qckcje,kcsl,kcje,cbjj",
-       "'G' || substr('000000' || i, -6, 6), '商品' || i, '500ml', '瓶', case when i % 2 = 0 then '01' else '02' end,"
+       "'G' || (1000000 + i), '商品' || i, '500ml', '瓶', case when i % 2 = 0 then '01' else '02' end,"
        " 3, 1.5, 4.5, 3, 4.5, 1.5");
-  fill("sptz", "ckbm,spbm,sl,qcsl", "'01', 'G' || substr('000000' || i, -6, 6), 1, 1");
-  fill("sptz", "ckbm,spbm,sl,qcsl", "'02', 'G' || substr('000000' || i, -6, 6), 2, 2");
+  fill("sptz", "ckbm,spbm,sl,qcsl", "'01', 'G' || (1000000 + i), 1, 1");
+  fill("sptz", "ckbm,spbm,sl,qcsl", "'02', 'G' || (1000000 + i), 2, 2");
   t.commit();
   if (pg()) c.execDirect("VACUUM ANALYZE");
 }
