@@ -203,6 +203,14 @@ bool delete_opening_batch(db::Connection& c, qint64 id) {
   return true;
 }
 
+bool goods_use_serials(db::Connection& c, const QString& spbm) {
+  return db::to_flag(c.scalar(QStringLiteral("select isusesn as isusesn from spbm  where spbm=?"), {spbm}));
+}
+
+void forget_typed_serials(db::Connection& c, const QString& spbm, const QString& operatorId) {
+  c.exec(QStringLiteral("delete from serial where update_flag=6 and employee=? and spbm=?"), {operatorId, spbm});
+}
+
 OpeningShown read_opening_shown(db::Connection& c, const QString& ckbm, const QString& spbm) {
   OpeningShown s;
   s.qty = read_stock_row(c, ckbm, spbm).qcsl;

@@ -67,6 +67,11 @@ qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials
 // and the totals. False when the batch is gone or used (nothing written).
 bool delete_opening_batch(db::Connection& c, qint64 id);
 
+// Whether the goods' stock is kept by serial number (spbm.isusesn).
+bool goods_use_serials(db::Connection& c, const QString& spbm);
+// Drops the operator's opening serial numbers of the goods typed and not saved.
+void forget_typed_serials(db::Connection& c, const QString& spbm, const QString& operatorId);
+
 // What the list shows of the goods after a write: the opening quantity of the
 // warehouse and the goods' opening unit cost.
 struct OpeningShown {

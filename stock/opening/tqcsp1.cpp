@@ -26,11 +26,6 @@ namespace {
 
 double number_of(const ui::NumberEdit* e) { return db::to_double(e->value()); }
 
-bool goods_use_serials(const QString& spbm) {
-  return db::to_flag(
-      account_db().scalar(QStringLiteral("select isusesn as isusesn from spbm  where spbm=?"), {spbm}));
-}
-
 }  // namespace
 
 Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
@@ -65,8 +60,6 @@ Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
   dxEdit2->installEventFilter(this);
   connect(BitBtn1, &QPushButton::clicked, this, &Tqcsp1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &Tqcsp1::BitBtn2Click);
-  connect(dxEdit1, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
-  connect(dxEdit2, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
 }
 
 void Tqcsp1::set_list(Tqcsp* list, int row) {
@@ -85,7 +78,7 @@ void Tqcsp1::FormShow() {
   ckbm_ = list_ ? list_->warehouse() : QString();
   spbm_ = list_ ? list_->list.value(row_, QStringLiteral("spbm")).toString() : QString();
   try {
-    serial_ = goods_use_serials(spbm_);
+    serial_ = stock::goods_use_serials(c, spbm_);
   } catch (const db::DbError&) {
     serial_ = false;
   }
@@ -95,8 +88,7 @@ void Tqcsp1::FormShow() {
   dxEdit2->setValue(cost);
   double total = 0;
   try {
-    c.exec(QStringLiteral("delete from serial where update_flag=6 and employee=? and spbm=?"),
-           {QString::number(czy_id), spbm_});
+    stock::forget_typed_serials(c, spbm_, QString::number(czy_id));
     total = db::to_double(c.scalar(QStringLiteral("select qckcsl from spbm where spbm=?"), {spbm_}));
   } catch (const db::DbError&) {
   }
@@ -147,8 +139,7 @@ void Tqcsp1::BitBtn1Click() {
 
 void Tqcsp1::BitBtn2Click() {
   try {
-    account_db().exec(QStringLiteral("delete from serial where update_flag=6 and employee=? and spbm=?"),
-                      {QString::number(czy_id), spbm_});
+    stock::forget_typed_serials(account_db(), spbm_, QString::number(czy_id));
   } catch (const db::DbError&) {
   }
   serial_ = false;

@@ -225,9 +225,8 @@ void Tqcsp3::FormShow() {
   scrq0_ = QDate();
   bool used = false;
   try {
-    serial_ = db::to_flag(c.scalar(QStringLiteral("select isusesn as isusesn from spbm  where spbm=?"), {spbm_}));
-    c.exec(QStringLiteral("delete from serial where update_flag=6 and employee=? and spbm=?"),
-           {QString::number(czy_id), spbm_});
+    serial_ = stock::goods_use_serials(c, spbm_);
+    stock::forget_typed_serials(c, spbm_, QString::number(czy_id));
     if (id_ != 0) {
       db::Query q = c.run(QStringLiteral("select qcsl,jj,sl,ph,scrq,gzbz from sppctz where id=?"), {id_});
       if (q.next()) {

@@ -506,6 +506,16 @@ class OpeningStockTest : public QObject {
     w.activateWindow();
     QTest::qWait(400);
     QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tqcsp.png"}) == 0);
+    // Enter on the row opens its opening edit above the list.
+    test::ModalScript script;
+    script.on("Tqcsp1", [&](QWidget* d) {
+      QTest::qWait(400);
+      QProcess::execute("import", {"-window", "root", dir + "/Tqcsp1.png"});
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    w.dxDBGrid1->setFocus();
+    QTest::keyClick(w.dxDBGrid1, Qt::Key_Return);
+    QVERIFY(script.done());
   }
 };
 
