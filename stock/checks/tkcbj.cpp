@@ -13,7 +13,7 @@
 #include "shell/mainform.h"
 #include "shell/print/print.h"
 #include "shell/shared_state.h"
-#include "stock/placement.h"
+#include "stock/borrowed/opening_list.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void Tkcbj::showEvent(QShowEvent* e) {
 }
 
 void Tkcbj::FormShow() {
-  stock::place_as_list(this);
+  stock::place_list_window(this);
   upper_ = para1 == QLatin1String("sxbj");
   const QString title = upper_ ? QStringLiteral("库存上限报警") : QStringLiteral("库存下限报警");
   setWindowTitle(title);

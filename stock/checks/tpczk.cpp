@@ -13,7 +13,6 @@
 #include "shell/print/print.h"
 #include "shell/shared_state.h"
 #include "stock/opening/tqcsp.h"
-#include "stock/placement.h"
 
 Tpczk::Tpczk(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tpczk"));

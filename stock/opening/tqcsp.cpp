@@ -25,7 +25,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "stock/checks/tpczk.h"
-#include "stock/placement.h"
+#include "stock/borrowed/opening_list.h"
 #include "stock/opening/tqcsp1.h"
 #include "stock/opening/tqcsp2.h"
 
@@ -157,7 +157,7 @@ void Tqcsp::showEvent(QShowEvent* e) {
 }
 
 void Tqcsp::FormShow() {
-  stock::place_as_list(this);
+  stock::place_list_window(this);
   db::Connection& c = account_db();
   Button1->setEnabled(!sys_config.okflag);
   try {
