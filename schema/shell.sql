@@ -49,6 +49,11 @@ create index prindx_jsr on prindx (jsr);
 create index prindx_bmbm on prindx (bmbm);
 create index prindx_project_bm on prindx (project_bm);
 create index prindx_xjyhbm on prindx (xjyhbm);
+-- Partners, warehouses and member cards named by documents stay (use checks).
+create index prindx_dwbm on prindx (dwbm);
+create index prindx_ckbm on prindx (ckbm);
+create index prindx_ckbm2 on prindx (ckbm2);
+create index prindx_kh on prindx (kh);
 
 -- Row 1 holds the system settings; further rows, keyed by czyid, one
 -- operator's retail-counter settings.
