@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/report/workbook.h"
+
 namespace report {
 
 // One page on screen, with the found text marked.
@@ -97,10 +99,11 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
   findEdit->setMaximumWidth(160);
   findButton = tool(this, "findButton", QStringLiteral("查找"), QStringLiteral("查找下一个 (F3)"));
   pdfButton = tool(this, "pdfButton", QStringLiteral("存为PDF"));
+  xlsButton = tool(this, "xlsButton", QStringLiteral("存为Excel"));
   exitButton = tool(this, "exitButton", QStringLiteral("退出"));
   bar->addWidget(zoomBox);
   for (QWidget* w : std::initializer_list<QWidget*>{firstButton, priorButton, pageBox, pageLabel, nextButton, lastButton,
-                                                    printButton, setupButton, findEdit, findButton, pdfButton})
+                                                    printButton, setupButton, findEdit, findButton, pdfButton, xlsButton})
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(exitButton);
@@ -126,6 +129,10 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
   askPdfFile = [this] {
     return QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"), tpl_.name + QStringLiteral(".pdf"),
                                         QStringLiteral("PDF (*.pdf)"));
+  };
+  askXlsxFile = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("存为Excel"), tpl_.name + QStringLiteral(".xlsx"),
+                                        QStringLiteral("Excel (*.xlsx)"));
   };
   askPage = [this](Page& page) {
     QPrinter printer;
@@ -168,6 +175,7 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
     findOp_ = -1;
   });
   connect(pdfButton, &QToolButton::clicked, this, &Preview::savePdf);
+  connect(xlsButton, &QToolButton::clicked, this, &Preview::saveXlsx);
   connect(exitButton, &QToolButton::clicked, this, &QDialog::reject);
 
   relayout();
@@ -265,6 +273,16 @@ bool Preview::savePdf() {
   QString error;
   const bool ok = write_pdf(doc_, file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"), &error);
   statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : error);
+  return ok;
+}
+
+bool Preview::saveXlsx() {
+  QString file = askXlsxFile ? askXlsxFile() : QString();
+  if (file.isEmpty()) return false;
+  if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
+  QString error;
+  const bool ok = write_xlsx(tabulate(tpl_, rows_, vars_, columns_), file, &error);
+  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : QStringLiteral("不能写入 %1：%2").arg(file, error));
   return ok;
 }
 
