@@ -1002,10 +1002,11 @@ void DesignView::paintEvent(QPaintEvent*) {
     p.setPen(sep);
     p.drawLine(QPointF(paper.left(), r.bottom()), QPointF(paper.right(), r.bottom()));
     QString name = Designer::bandCaption(b.kind);
-    if (!b.group.isEmpty()) name += QStringLiteral("\n") + b.group;
-    const QRectF label(2, r.top(), kGutter - 8, qMax(r.height(), 14.0));
+    if (!b.group.isEmpty()) name += QLatin1Char(' ') + b.group;
+    const QRectF label(4, r.top(), kGutter - 10, 16);
     p.setPen(i == d_->band_ ? QColor(0, 70, 180) : palette().color(QPalette::WindowText));
-    p.drawText(label, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, name);
+    p.drawText(label, Qt::AlignRight | Qt::AlignTop,
+               QFontMetrics(small).elidedText(name, Qt::ElideRight, int(label.width())));
   }
 
   // The objects, painted by the report's own renderer with their texts as written.

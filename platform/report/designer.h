@@ -162,7 +162,7 @@ class DesignView : public QWidget {
   Q_OBJECT
  public:
   explicit DesignView(Designer* designer);
-  static constexpr int kGutter = 72;  // pixels left of the paper for band names
+  static constexpr int kGutter = 100;  // pixels left of the paper for band names
   static constexpr int kTopGap = 8;   // pixels above the paper
   double zoom = 1;
   double pxPerMm() const;

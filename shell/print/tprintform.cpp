@@ -117,6 +117,7 @@ void Tprintform::install_designer() {
     QWidget* parent = QApplication::activeModalWidget();
     report::Designer d(t, rows, vars, columns, parent ? parent : shell::window_parent());
     d.showPreview = [&](const report::Template& shown) { showPreview(shown, rows, vars, columns, &d); };
+    d.setWindowState(Qt::WindowMaximized);
     d.exec();
     t = d.result();
   });

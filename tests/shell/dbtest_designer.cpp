@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "platform/db/datasetmodel.h"
@@ -17,6 +19,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "platform/report/workbook.h"
 #include "shell/dm1.h"
 #include "shell/print/print.h"
 #include "shell/print/tprintform.h"
@@ -205,6 +208,34 @@ class DesignerPrintTest : public QObject {
     QVERIFY(after != before);  // the change shows
     QCOMPARE(reloaded, after);
     QCOMPARE(stored("xsd"), (QStringList{"1 系统提供模板", "2 样式二"}));
+  }
+
+  // 存为Excel in the preview asks for the file through the shell's dialogs
+  // and writes the report there.
+  void the_preview_saves_a_workbook() {
+    db::Dataset ds;
+    loadLines(ds);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("xsd.xlsx");
+    shell::ScriptedPrompter prompter;
+    prompter.answer(file);
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [](QWidget* w) {
+      auto* pv = static_cast<report::Preview*>(w);
+      pv->xlsButton->click();
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    shell::print_rows(ds, "xsd", {{"单据编号", "XS-1"}}, "4");
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(prompter.entries().size(), 1);
+    QCOMPARE(prompter.entries()[0].kind, QStringLiteral("save"));
+    QCOMPARE(prompter.entries()[0].caption, QStringLiteral("存为Excel"));
+    QVERIFY(QFileInfo(file).size() > 0);
+    const report::Sheet sheet = report::tabulate(report::automatic_template({}), shell::DatasetRows(&ds),
+                                                 shell::print_variables());
+    QCOMPARE(sheet.rows.size(), 3);
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the designer over the
