@@ -48,7 +48,10 @@ class DevicesTest : public QObject {
     test::PseudoTerminal pty;
     QVERIFY(pty.ok());
     for (const QString& port : kPorts) devices::set_device_path(port, pty.path());
-    QTemporaryDir dir;
+    // The working folder sits inside a folder of its own, so "../x" is ours to watch.
+    QTemporaryDir parent;
+    QDir(parent.path()).mkdir("work");
+    const QDir dir(parent.filePath("work"));
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const QString outside = dir.filePath("device");
