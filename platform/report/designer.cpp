@@ -26,6 +26,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/expression.h"
 #include "platform/report/preview.h"
+#include "platform/report/toolbar.h"
 
 namespace report {
 namespace {
@@ -79,15 +80,6 @@ class FieldTree : public QTreeWidget {
   QStringList mimeTypes() const override { return {QString::fromLatin1(kRefMime)}; }
 };
 
-QToolButton* tool(QWidget* parent, const char* name, const QString& caption, const QString& tip = {}) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setToolTip(tip.isEmpty() ? caption : tip);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
 
 QDoubleSpinBox* mmSpin(QWidget* parent, const char* name, double lo, double hi, double step = 0.5) {
   auto* s = new QDoubleSpinBox(parent);
@@ -114,7 +106,6 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
 }
 
 const char* const kPapers[] = {"A3", "A4", "A5", "B5", "Letter", "Legal"};
-const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
 // Sets a value only when it differs, so a box being typed in keeps its cursor.
 void setSpin(QDoubleSpinBox* s, double v) {
@@ -152,10 +143,10 @@ Designer::Designer(const Template& t, const RowSource& rows, const Variables& va
 
   // Tool bar.
   auto* bar = new QHBoxLayout;
-  textButton = tool(this, "textButton", QStringLiteral("文本"), QStringLiteral("在所选区段加一个文本"));
-  lineButton = tool(this, "lineButton", QStringLiteral("线条"), QStringLiteral("在所选区段加一条线"));
-  boxButton = tool(this, "boxButton", QStringLiteral("方框"), QStringLiteral("在所选区段加一个方框"));
-  bandButton = tool(this, "bandButton", QStringLiteral("区段"), QStringLiteral("加一个区段"));
+  textButton = tool_button(this, "textButton", QStringLiteral("文本"), QStringLiteral("在所选区段加一个文本"));
+  lineButton = tool_button(this, "lineButton", QStringLiteral("线条"), QStringLiteral("在所选区段加一条线"));
+  boxButton = tool_button(this, "boxButton", QStringLiteral("方框"), QStringLiteral("在所选区段加一个方框"));
+  bandButton = tool_button(this, "bandButton", QStringLiteral("区段"), QStringLiteral("加一个区段"));
   bandMenu = new QMenu(bandButton);
   for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::GroupHeader,
                      BandKind::Detail, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter}) {
@@ -165,14 +156,14 @@ Designer::Designer(const Template& t, const RowSource& rows, const Variables& va
   }
   bandButton->setMenu(bandMenu);
   bandButton->setPopupMode(QToolButton::InstantPopup);
-  deleteButton = tool(this, "deleteButton", QStringLiteral("删除"), QStringLiteral("删除所选对象或区段 (Del)"));
-  undoButton = tool(this, "undoButton", QStringLiteral("撤销"), QStringLiteral("撤销 (Ctrl+Z)"));
-  redoButton = tool(this, "redoButton", QStringLiteral("重做"), QStringLiteral("重做 (Ctrl+Y)"));
+  deleteButton = tool_button(this, "deleteButton", QStringLiteral("删除"), QStringLiteral("删除所选对象或区段 (Del)"));
+  undoButton = tool_button(this, "undoButton", QStringLiteral("撤销"), QStringLiteral("撤销 (Ctrl+Z)"));
+  redoButton = tool_button(this, "redoButton", QStringLiteral("重做"), QStringLiteral("重做 (Ctrl+Y)"));
   zoomBox = combo(this, "zoomBox", {});
-  for (double z : kZooms) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
+  for (double z : kZoomSteps) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
   zoomBox->setCurrentIndex(2);
-  previewButton = tool(this, "previewButton", QStringLiteral("预览"));
-  closeButton = tool(this, "closeButton", QStringLiteral("关闭"));
+  previewButton = tool_button(this, "previewButton", QStringLiteral("预览"));
+  closeButton = tool_button(this, "closeButton", QStringLiteral("关闭"));
   for (QWidget* w : std::initializer_list<QWidget*>{textButton, lineButton, boxButton, bandButton, deleteButton,
                                                     undoButton, redoButton, zoomBox, previewButton})
     bar->addWidget(w);
@@ -570,19 +561,14 @@ void Designer::remember(const QString& key) {
 
 }
 
-void Designer::undo() {
-  if (undo_.isEmpty()) return;
-  redo_.push_back({tpl_, band_, item_});
-  const Snapshot s = undo_.takeLast();
-  tpl_ = s.t;
-  select(s.band, s.item);
-  changed();
-}
+void Designer::undo() { step(undo_, redo_); }
+void Designer::redo() { step(redo_, undo_); }
 
-void Designer::redo() {
-  if (redo_.isEmpty()) return;
-  undo_.push_back({tpl_, band_, item_});
-  const Snapshot s = redo_.takeLast();
+// Back (or forward again) one step, keeping where we were for the other way.
+void Designer::step(QVector<Snapshot>& from, QVector<Snapshot>& to) {
+  if (from.isEmpty()) return;
+  to.push_back({tpl_, band_, item_});
+  const Snapshot s = from.takeLast();
   tpl_ = s.t;
   select(s.band, s.item);
   changed();
@@ -721,8 +707,8 @@ void Designer::editPage(const QString& key, const std::function<void(Page&)>& f)
 }
 
 void Designer::setZoomChoice(int index) {
-  if (index < 0 || index >= int(std::size(kZooms))) return;
-  view->zoom = kZooms[index];
+  if (index < 0 || index >= int(std::size(kZoomSteps))) return;
+  view->zoom = kZoomSteps[index];
   view->fit();
 }
 

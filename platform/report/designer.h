@@ -131,6 +131,7 @@ class Designer : public QDialog {
   // Keeps the template for undo before a change; changes of one kind to one
   // object in a row (typing, arrow steps, a drag) make one step.
   void remember(const QString& key = {});
+  void step(QVector<Snapshot>& from, QVector<Snapshot>& to);
   void changed();
   void fillPanel();
   void updateActions();

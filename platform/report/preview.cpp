@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/report/toolbar.h"
 #include "platform/report/workbook.h"
 
 namespace report {
@@ -53,22 +54,6 @@ class PageView : public QWidget {
   }
 };
 
-namespace {
-
-QToolButton* tool(QWidget* parent, const char* name, const QString& caption, const QString& tip = {}) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setToolTip(tip.isEmpty() ? caption : tip);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
-const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
-
-}  // namespace
-
 Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
                  QWidget* parent)
     : QDialog(parent), tpl_(t), rows_(rows), vars_(vars), columns_(columns) {
@@ -80,27 +65,27 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
   auto* bar = new QHBoxLayout;
   zoomBox = new QComboBox(this);
   zoomBox->setObjectName(QStringLiteral("zoomBox"));
-  for (double z : kZooms) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
+  for (double z : kZoomSteps) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
   zoomBox->addItem(QStringLiteral("页宽"));
   zoomBox->addItem(QStringLiteral("整页"));
   zoomBox->setCurrentIndex(2);
-  firstButton = tool(this, "firstButton", QStringLiteral("首页"));
-  priorButton = tool(this, "priorButton", QStringLiteral("上页"), QStringLiteral("上页 (PgUp)"));
-  nextButton = tool(this, "nextButton", QStringLiteral("下页"), QStringLiteral("下页 (PgDn)"));
-  lastButton = tool(this, "lastButton", QStringLiteral("末页"));
+  firstButton = tool_button(this, "firstButton", QStringLiteral("首页"));
+  priorButton = tool_button(this, "priorButton", QStringLiteral("上页"), QStringLiteral("上页 (PgUp)"));
+  nextButton = tool_button(this, "nextButton", QStringLiteral("下页"), QStringLiteral("下页 (PgDn)"));
+  lastButton = tool_button(this, "lastButton", QStringLiteral("末页"));
   pageBox = new QSpinBox(this);
   pageBox->setObjectName(QStringLiteral("pageBox"));
   pageLabel = new QLabel(this);
-  printButton = tool(this, "printButton", QStringLiteral("打印"));
-  setupButton = tool(this, "setupButton", QStringLiteral("页面设置"));
+  printButton = tool_button(this, "printButton", QStringLiteral("打印"));
+  setupButton = tool_button(this, "setupButton", QStringLiteral("页面设置"));
   findEdit = new QLineEdit(this);
   findEdit->setObjectName(QStringLiteral("findEdit"));
   findEdit->setPlaceholderText(QStringLiteral("查找内容"));
   findEdit->setMaximumWidth(160);
-  findButton = tool(this, "findButton", QStringLiteral("查找"), QStringLiteral("查找下一个 (F3)"));
-  pdfButton = tool(this, "pdfButton", QStringLiteral("存为PDF"));
-  xlsButton = tool(this, "xlsButton", QStringLiteral("存为Excel"));
-  exitButton = tool(this, "exitButton", QStringLiteral("退出"));
+  findButton = tool_button(this, "findButton", QStringLiteral("查找"), QStringLiteral("查找下一个 (F3)"));
+  pdfButton = tool_button(this, "pdfButton", QStringLiteral("存为PDF"));
+  xlsButton = tool_button(this, "xlsButton", QStringLiteral("存为Excel"));
+  exitButton = tool_button(this, "exitButton", QStringLiteral("退出"));
   bar->addWidget(zoomBox);
   for (QWidget* w : std::initializer_list<QWidget*>{firstButton, priorButton, pageBox, pageLabel, nextButton, lastButton,
                                                     printButton, setupButton, findEdit, findButton, pdfButton, xlsButton})
@@ -211,12 +196,12 @@ void Preview::setZoom(double z) {
 }
 
 void Preview::applyZoomChoice(int index) {
-  if (index < int(std::size(kZooms))) return setZoom(kZooms[index]);
+  if (index < int(std::size(kZoomSteps))) return setZoom(kZoomSteps[index]);
   const double mmPerPx = 25.4 / logicalDpiX();
   const QSize room = scroll_->viewport()->size() - QSize(4, 4);
   const double byWidth = room.width() * mmPerPx / doc_.page.paperWidth();
   const double byHeight = room.height() * mmPerPx / doc_.page.paperHeight();
-  setZoom(index == int(std::size(kZooms)) ? byWidth : qMin(byWidth, byHeight));
+  setZoom(index == int(std::size(kZoomSteps)) ? byWidth : qMin(byWidth, byHeight));
 }
 
 void Preview::goToPage(int page) {
