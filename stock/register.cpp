@@ -2,10 +2,12 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "stock/borrowed/register.h"
 
 namespace stock {
 
 void register_windows() {
+  register_borrowed_windows();
 }
 
 }  // namespace stock
