@@ -3,7 +3,9 @@
 #include "masterdata/categories/categories.h"
 #include "masterdata/categories/warehouse_categories.h"
 #include "masterdata/departments/departments.h"
+#include "masterdata/goods/goods.h"
 #include "masterdata/items/items.h"
+#include "masterdata/prices/prices.h"
 #include "masterdata/projects/projects.h"
 #include "masterdata/regions/regions.h"
 #include "masterdata/staff/staff.h"
@@ -44,6 +46,15 @@ void register_windows() {
   add<Tygbmcx>("Tygbmcx");
   add<Txjyh>("Txjyh");
   add<Txjyhbmcx>("Txjyhbmcx");
+  add<Tspbm>("Tspbm");
+  add<Tspbm1>("Tspbm1");
+  add<Tspbmcx>("Tspbmcx");
+  add<Tspbmgl>("Tspbmgl");
+  add<TshowpicForm>("TshowpicForm");
+  add<Twjgl>("Twjgl");
+  add<Tzkgz>("Tzkgz");
+  add<Ttuihuozkgz>("Ttuihuozkgz");
+  add<Tzkgzgl>("Tzkgzgl");
 }
 
 }  // namespace masterdata

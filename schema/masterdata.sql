@@ -57,7 +57,10 @@ create table spbm (
 create index spbm_spbm_ci on spbm (ASCII_LOWER(spbm));
 create index spbm_sptm_ci on spbm (ASCII_LOWER(sptm));
 create index spbm_spmc_ci on spbm (ASCII_LOWER(spmc));
-create index spbm_fl on spbm (fl);
+-- The goods list reads in chunks along (zz, spbm) and a category's goods
+-- along (fl, spbm).
+create index spbm_fl on spbm (fl, spbm);
+create index spbm_zz on spbm (zz, spbm);
 
 -- Partners (customers and suppliers).
 create table wldwbm (

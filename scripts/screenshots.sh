@@ -2,8 +2,8 @@
 # Screenshots on a virtual 1600x1000 display with a window manager: the main
 # window after a login (one per navigation page), the region list and the
 # goods-category picker, the serial-number choice, the batch picker, the
-# opening consigned goods with their edit dialog and the report designer with
-# its preview.
+# opening consigned goods with their edit dialog, the goods record and the
+# goods picker, the report designer with its preview.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
-  shell_dbtest_txzpc stock_dbtest_opening_lists shell_dbtest_designer >/dev/null
+  shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods shell_dbtest_designer >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -35,5 +35,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_serials" screenshot
 "$build/tests/shell_dbtest_txzpc" screenshot
 "$build/tests/stock_dbtest_opening_lists" screenshot
+"$build/tests/masterdata_dbtest_goods" screenshots
 "$build/tests/shell_dbtest_designer" screenshot
 echo "screenshots in $out"

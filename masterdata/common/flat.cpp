@@ -62,18 +62,20 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
   BitBtn4->setVisible(family.queryAndPrint);
   BitBtn5->setVisible(family.queryAndPrint);
   buttons->addStretch();
+  body_ = new QHBoxLayout;
+  body_->addWidget(dxDBGrid1, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(dxDBGrid1, 1);
+  layout->addLayout(body_, 1);
   layout->addLayout(buttons);
 
   dxDBGrid1->installEventFilter(this);
-  connect(BitBtn1, &QPushButton::clicked, this, &FlatListBase::add_row);
-  connect(BitBtn2, &QPushButton::clicked, this, &FlatListBase::edit_row);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { add_row(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { edit_row(); });
   connect(BitBtn3, &QPushButton::clicked, this, &FlatListBase::delete_row);
   connect(BitBtn4, &QPushButton::clicked, this, [this] { query_click(); });
   connect(BitBtn5, &QPushButton::clicked, this, [this] { print_click(); });
   connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
-  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, &FlatListBase::edit_row);
+  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { edit_row(); });
 }
 
 void FlatListBase::showEvent(QShowEvent* e) {

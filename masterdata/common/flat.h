@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -64,11 +65,12 @@ class FlatListBase : public QDialog {
   QPushButton* BitBtn6;  // 返回
   db::Dataset ADOQuery1;
 
-  void FormShow();
+  virtual void FormShow();
   // Reads the rows with the given statement (conditions windows narrow it).
   void open_query(const QString& sql, const QVariantList& values = {});
-  void add_row();
-  void edit_row();
+  // Lists whose edit window reads the record itself (goods) replace these.
+  virtual void add_row();
+  virtual void edit_row();
   void delete_row();
   int current_row() const;
   void select_row(int row);
@@ -80,10 +82,11 @@ class FlatListBase : public QDialog {
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  virtual FlatEditBase* edit_window() = 0;
+  virtual FlatEditBase* edit_window() { return nullptr; }
   virtual void query_click() {}
   // Hands the list to the print dialog (a non-empty list with a print key).
   virtual void print_click();
+  QHBoxLayout* body_ = nullptr;  // the grid, and a tree pane where a list has one
 
  private:
   void showEdit(int mode);

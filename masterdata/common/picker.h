@@ -43,7 +43,7 @@ class GridPickerBase : public QDialog {
   QPushButton* BitBtn3;  // 新增
   db::Dataset ADOQuery1;
 
-  void FormShow();
+  virtual void FormShow();
   // Reads the rows offered.
   virtual void load();
   // Applies the search box to the rows (the button, or Enter in the box).

@@ -30,6 +30,10 @@ constexpr Use kUses[] = {
     {CodeKind::Employee, "prindxcg", "jsr"},
     {CodeKind::Account, "prindx", "xjyhbm"},
     {CodeKind::Account, "prindxcg", "xjyhbm"},
+    {CodeKind::Goods, "sptz", "spbm"},
+    {CodeKind::Goods, "sppctz", "spbm"},
+    {CodeKind::Goods, "serial", "spbm"},
+    {CodeKind::Goods, "wtdxtz", "spbm"},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ enum class CodeKind {
   IncomeItem,
   Employee,
   Account,
+  Goods,
 };
 
 // True when some row that names `code` as this kind exists.

@@ -26,6 +26,31 @@ void Dataset::load(Connection& c, const QString& sql, const QVariantList& values
   emit resetDone();
 }
 
+int Dataset::appendLoaded(Connection& c, const QString& sql, const QVariantList& values) {
+  Query q = c.run(sql, values);
+  const int n = q.columnCount();
+  if (columns_.isEmpty())
+    for (int i = 0; i < n; ++i) columns_ << q.columnName(i);
+  QVector<Row> fresh;
+  while (q.next()) {
+    Row r;
+    r.cur.resize(n);
+    for (int i = 0; i < n; ++i) r.cur[i] = q.value(i);
+    r.orig = r.cur;
+    r.stored = true;
+    fresh.push_back(std::move(r));
+  }
+  if (fresh.isEmpty()) return 0;
+  const int first = rowCount();
+  emit aboutToAppendLoaded(first, first + static_cast<int>(fresh.size()) - 1);
+  for (Row& r : fresh) {
+    live_.push_back(static_cast<int>(rows_.size()));
+    rows_.push_back(std::move(r));
+  }
+  emit appendedLoaded();
+  return static_cast<int>(fresh.size());
+}
+
 void Dataset::clear() {
   emit aboutToReset();
   rows_.clear();
@@ -59,6 +84,12 @@ void Dataset::setValue(int row, int col, const QVariant& v) {
   Row& r = rows_[live_[row]];
   if (r.cur[col] == v && r.cur[col].isNull() == v.isNull()) return;
   r.cur[col] = v;
+  if (!calculated_.isEmpty() && calculated_.contains(columns_[col], Qt::CaseInsensitive)) {
+    // A computed value is no change to write or to take back.
+    r.orig[col] = v;
+    emit valueChanged(row, col);
+    return;
+  }
   if (r.state == RowState::Unchanged) r.state = RowState::Modified;
   emit valueChanged(row, col);
 }
@@ -134,6 +165,7 @@ void Dataset::applyUpdates(Connection& c) {
       QVariantList vals;
       for (int col = 0; col < columns_.size(); ++col) {
         if (r.cur[col] == r.orig[col] && r.cur[col].isNull() == r.orig[col].isNull()) continue;
+        if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         sets << columns_[col] + QStringLiteral("=?");
         vals << r.cur[col];
       }
@@ -148,6 +180,7 @@ void Dataset::applyUpdates(Connection& c) {
       QVariantList vals;
       for (int col = 0; col < columns_.size(); ++col) {
         if (r.cur[col].isNull()) continue;  // the table's default applies
+        if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         cols << columns_[col];
         marks << QStringLiteral("?");
         vals << r.cur[col];

@@ -19,10 +19,17 @@ class Dataset : public QObject {
 
   // Loads the rows; "where 1=2" gives an empty set with the table's columns.
   void load(Connection& c, const QString& sql, const QVariantList& values = {});
+  // Adds the rows of a further query with the same columns after the rows
+  // held (a list read in chunks); returns how many came.
+  int appendLoaded(Connection& c, const QString& sql, const QVariantList& values = {});
   void clear();
   // The table written by applyUpdates() and the columns that find a row in it.
   void setUpdateTable(const QString& table, const QStringList& keyColumns);
   const QString& updateTable() const { return table_; }
+  // Columns the window computes or shows in place of stored ones (a margin,
+  // a hidden cost): applyUpdates() never writes them and setting one is no
+  // change of the row.
+  void setCalculatedColumns(const QStringList& columns) { calculated_ = columns; }
 
   int rowCount() const { return static_cast<int>(live_.size()); }
   int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -56,6 +63,8 @@ class Dataset : public QObject {
   void aboutToReset();
   void resetDone();
   void aboutToInsert(int row);
+  void aboutToAppendLoaded(int first, int last);
+  void appendedLoaded();
   void inserted(int row);
   void aboutToRemove(int row);
   void removed(int row);
@@ -74,6 +83,7 @@ class Dataset : public QObject {
   QStringList columns_;
   QString table_;
   QStringList keys_;
+  QStringList calculated_;
 };
 
 }  // namespace db
