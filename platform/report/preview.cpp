@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/report/toolbar.h"
+#include "platform/report/workbook.h"
+
 namespace report {
 
 // One page on screen, with the found text marked.
@@ -51,22 +54,6 @@ class PageView : public QWidget {
   }
 };
 
-namespace {
-
-QToolButton* tool(QWidget* parent, const char* name, const QString& caption, const QString& tip = {}) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setToolTip(tip.isEmpty() ? caption : tip);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
-const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
-
-}  // namespace
-
 Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
                  QWidget* parent)
     : QDialog(parent), tpl_(t), rows_(rows), vars_(vars), columns_(columns) {
@@ -78,29 +65,30 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
   auto* bar = new QHBoxLayout;
   zoomBox = new QComboBox(this);
   zoomBox->setObjectName(QStringLiteral("zoomBox"));
-  for (double z : kZooms) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
+  for (double z : kZoomSteps) zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
   zoomBox->addItem(QStringLiteral("页宽"));
   zoomBox->addItem(QStringLiteral("整页"));
   zoomBox->setCurrentIndex(2);
-  firstButton = tool(this, "firstButton", QStringLiteral("首页"));
-  priorButton = tool(this, "priorButton", QStringLiteral("上页"), QStringLiteral("上页 (PgUp)"));
-  nextButton = tool(this, "nextButton", QStringLiteral("下页"), QStringLiteral("下页 (PgDn)"));
-  lastButton = tool(this, "lastButton", QStringLiteral("末页"));
+  firstButton = tool_button(this, "firstButton", QStringLiteral("首页"));
+  priorButton = tool_button(this, "priorButton", QStringLiteral("上页"), QStringLiteral("上页 (PgUp)"));
+  nextButton = tool_button(this, "nextButton", QStringLiteral("下页"), QStringLiteral("下页 (PgDn)"));
+  lastButton = tool_button(this, "lastButton", QStringLiteral("末页"));
   pageBox = new QSpinBox(this);
   pageBox->setObjectName(QStringLiteral("pageBox"));
   pageLabel = new QLabel(this);
-  printButton = tool(this, "printButton", QStringLiteral("打印"));
-  setupButton = tool(this, "setupButton", QStringLiteral("页面设置"));
+  printButton = tool_button(this, "printButton", QStringLiteral("打印"));
+  setupButton = tool_button(this, "setupButton", QStringLiteral("页面设置"));
   findEdit = new QLineEdit(this);
   findEdit->setObjectName(QStringLiteral("findEdit"));
   findEdit->setPlaceholderText(QStringLiteral("查找内容"));
   findEdit->setMaximumWidth(160);
-  findButton = tool(this, "findButton", QStringLiteral("查找"), QStringLiteral("查找下一个 (F3)"));
-  pdfButton = tool(this, "pdfButton", QStringLiteral("存为PDF"));
-  exitButton = tool(this, "exitButton", QStringLiteral("退出"));
+  findButton = tool_button(this, "findButton", QStringLiteral("查找"), QStringLiteral("查找下一个 (F3)"));
+  pdfButton = tool_button(this, "pdfButton", QStringLiteral("存为PDF"));
+  xlsButton = tool_button(this, "xlsButton", QStringLiteral("存为Excel"));
+  exitButton = tool_button(this, "exitButton", QStringLiteral("退出"));
   bar->addWidget(zoomBox);
   for (QWidget* w : std::initializer_list<QWidget*>{firstButton, priorButton, pageBox, pageLabel, nextButton, lastButton,
-                                                    printButton, setupButton, findEdit, findButton, pdfButton})
+                                                    printButton, setupButton, findEdit, findButton, pdfButton, xlsButton})
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(exitButton);
@@ -126,6 +114,10 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
   askPdfFile = [this] {
     return QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"), tpl_.name + QStringLiteral(".pdf"),
                                         QStringLiteral("PDF (*.pdf)"));
+  };
+  askXlsxFile = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("存为Excel"), tpl_.name + QStringLiteral(".xlsx"),
+                                        QStringLiteral("Excel (*.xlsx)"));
   };
   askPage = [this](Page& page) {
     QPrinter printer;
@@ -168,6 +160,7 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
     findOp_ = -1;
   });
   connect(pdfButton, &QToolButton::clicked, this, &Preview::savePdf);
+  connect(xlsButton, &QToolButton::clicked, this, &Preview::saveXlsx);
   connect(exitButton, &QToolButton::clicked, this, &QDialog::reject);
 
   relayout();
@@ -203,12 +196,12 @@ void Preview::setZoom(double z) {
 }
 
 void Preview::applyZoomChoice(int index) {
-  if (index < int(std::size(kZooms))) return setZoom(kZooms[index]);
+  if (index < int(std::size(kZoomSteps))) return setZoom(kZoomSteps[index]);
   const double mmPerPx = 25.4 / logicalDpiX();
   const QSize room = scroll_->viewport()->size() - QSize(4, 4);
   const double byWidth = room.width() * mmPerPx / doc_.page.paperWidth();
   const double byHeight = room.height() * mmPerPx / doc_.page.paperHeight();
-  setZoom(index == int(std::size(kZooms)) ? byWidth : qMin(byWidth, byHeight));
+  setZoom(index == int(std::size(kZoomSteps)) ? byWidth : qMin(byWidth, byHeight));
 }
 
 void Preview::goToPage(int page) {
@@ -265,6 +258,16 @@ bool Preview::savePdf() {
   QString error;
   const bool ok = write_pdf(doc_, file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"), &error);
   statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : error);
+  return ok;
+}
+
+bool Preview::saveXlsx() {
+  QString file = askXlsxFile ? askXlsxFile() : QString();
+  if (file.isEmpty()) return false;
+  if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
+  QString error;
+  const bool ok = write_xlsx(tabulate(tpl_, rows_, vars_, columns_), file, &error);
+  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : QStringLiteral("不能写入 %1：%2").arg(file, error));
   return ok;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The preview window: pages at a zoom, page navigation, print, page setup,
-// find, save as PDF and exit.
+// find, save as PDF or as a workbook (.xlsx) and exit.
 #include <QDialog>
 
 #include <functional>
@@ -31,6 +31,8 @@ class Preview : public QDialog {
   std::function<bool(QPrinter&)> choosePrinter;
   // Asks for the PDF file; empty when cancelled. Default: a save dialog.
   std::function<QString()> askPdfFile;
+  // Asks for the workbook file; empty when cancelled. Default: a save dialog.
+  std::function<QString()> askXlsxFile;
   // Asks for the page; false when cancelled. Default: the page setup dialog.
   std::function<bool(Page&)> askPage;
 
@@ -44,6 +46,8 @@ class Preview : public QDialog {
   void printReport();
   void pageSetup();
   bool savePdf();
+  // One row per record under the column headings, the title above.
+  bool saveXlsx();
 
   QComboBox* zoomBox;
   QToolButton* firstButton;
@@ -57,6 +61,7 @@ class Preview : public QDialog {
   QLineEdit* findEdit;
   QToolButton* findButton;
   QToolButton* pdfButton;
+  QToolButton* xlsButton;
   QToolButton* exitButton;
   QLabel* statusLabel;
 

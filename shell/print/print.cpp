@@ -91,6 +91,7 @@ void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, cons
 
 void register_print_windows() {
   register_window_show(QStringLiteral("Tprintform"), [] { window<Tprintform>()->exec(); });
+  Tprintform::install_designer();
 }
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/print/tprintform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "shell/app_paths.h"
@@ -59,6 +61,20 @@ QString repFolder() {
   return dir;
 }
 
+// The preview, its printer and its files going through the dialogs of the shell.
+void showPreview(const report::Template& t, const report::RowSource& rows, const report::Variables& vars,
+                 const QVector<report::Column>& columns, QWidget* parent) {
+  report::Preview preview(t, rows, vars, columns, parent);
+  preview.choosePrinter = [](QPrinter& p) { return choosePrinter(p); };
+  preview.askPdfFile = [] {
+    return shell::prompter().saveFileName(QStringLiteral("存为PDF"), repFolder(), QStringLiteral("PDF (*.pdf)"));
+  };
+  preview.askXlsxFile = [] {
+    return shell::prompter().saveFileName(QStringLiteral("存为Excel"), repFolder(), QStringLiteral("Excel (*.xlsx)"));
+  };
+  preview.exec();
+}
+
 }  // namespace
 
 Tprintform::Tprintform(QWidget* parent) : QDialog(parent) {
@@ -93,6 +109,19 @@ Tprintform::Tprintform(QWidget* parent) : QDialog(parent) {
 void Tprintform::set_printer_chooser(PrinterChooser c) { chooser() = std::move(c); }
 void Tprintform::set_designer(Designer d) { designer() = std::move(d); }
 bool Tprintform::has_designer() { return static_cast<bool>(designer()); }
+
+void Tprintform::install_designer() {
+  set_designer([](report::Template& t, const report::RowSource& rows, const report::Variables& vars,
+                  const QVector<report::Column>& columns) {
+    // Above the print dialog that opened it.
+    QWidget* parent = QApplication::activeModalWidget();
+    report::Designer d(t, rows, vars, columns, parent ? parent : shell::window_parent());
+    d.showPreview = [&](const report::Template& shown) { showPreview(shown, rows, vars, columns, &d); };
+    d.setWindowState(Qt::WindowMaximized);
+    d.exec();
+    t = d.result();
+  });
+}
 
 void Tprintform::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -196,12 +225,7 @@ void Tprintform::BitBtn2Click() {
   if (!loadTemplate(row, t)) return;
   if (t.name.isEmpty()) t.name = ADOQuery1.text(row, QStringLiteral("reportname"));
   const shell::DatasetRows rows(RMDBDataSet1.data());
-  report::Preview preview(t, rows, shell::print_variables(), columns, this);
-  preview.choosePrinter = [](QPrinter& p) { return choosePrinter(p); };
-  preview.askPdfFile = [] {
-    return shell::prompter().saveFileName(QStringLiteral("存为PDF"), repFolder(), QStringLiteral("PDF (*.pdf)"));
-  };
-  preview.exec();
+  showPreview(t, rows, shell::print_variables(), columns, this);
   dxDBGrid1->setFocus();
 }
 
@@ -213,7 +237,7 @@ void Tprintform::BitBtn3Click() {
   const int row = current_row();
   if (row < 0) {
     report::Template t = report::automatic_template(kSystemTemplate);
-    designer()(t, rows, vars);
+    designer()(t, rows, vars, columns);
     if (!ask_confirm_no(QStringLiteral("再次确认，是否保存修改?"))) return;
     appendTemplate(kSystemTemplate, report::serialize(t));
     return;
@@ -221,7 +245,7 @@ void Tprintform::BitBtn3Click() {
   report::Template t;
   if (!loadTemplate(row, t)) return;
   t.name = ADOQuery1.text(row, QStringLiteral("reportname"));
-  designer()(t, rows, vars);
+  designer()(t, rows, vars, columns);
   if (!ask_confirm(QStringLiteral("再次确认，是否保存修改?    "))) return;
   ADOQuery1.setValue(row, QStringLiteral("report"), report::serialize(t));
 }

@@ -52,9 +52,13 @@ class Tprintform : public QDialog {
   using PrinterChooser = std::function<bool(QPrinter&)>;
   static void set_printer_chooser(PrinterChooser chooser);
   // The report designer, when one is installed: edits the template in place.
-  using Designer = std::function<void(report::Template&, const report::RowSource&, const report::Variables&)>;
+  // The columns are those the system template shows.
+  using Designer = std::function<void(report::Template&, const report::RowSource&, const report::Variables&,
+                                      const QVector<report::Column>&)>;
   static void set_designer(Designer designer);
   static bool has_designer();
+  // Installs the report designer of platform/report (done at start-up).
+  static void install_designer();
 
  protected:
   void showEvent(QShowEvent* e) override;

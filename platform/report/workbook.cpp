@@ -1,0 +1,258 @@
+#include "platform/report/workbook.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+
+#include "platform/excel/xlsx_writer.h"
+#include "platform/report/engine.h"
+#include "platform/report/expression.h"
+
+namespace report {
+namespace {
+
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double overlap(const Item& a, const Item& b) {
+  return qMin(a.x + a.w, b.x + b.w) - qMax(a.x, b.x);
+}
+
+// Texts of a band evaluated outside any page: one sheet row per object.
+class Evaluator {
+ public:
+  Evaluator(const RowSource& rows, const Variables& vars) : rows_(rows), now_(QDateTime::currentDateTime()) {
+    for (const Variable& v : vars) vars_.insert(v.name, v.value);
+  }
+
+  // The field a text shows alone ("[spbm]"), else -1.
+  int loneField(const QVector<Segment>& segs) const {
+    if (segs.size() != 1 || segs[0].kind != Segment::Name || vars_.contains(segs[0].text)) return -1;
+    return rows_.columnIndex(segs[0].text);
+  }
+
+  // The field a text sums alone ("[sum:je]"), else empty.
+  static QString loneSum(const QVector<Segment>& segs) {
+    return segs.size() == 1 && segs[0].kind == Segment::Sum ? segs[0].text : QString();
+  }
+
+  double total(const QString& field) {
+    auto it = totals_.constFind(field);
+    if (it != totals_.constEnd()) return *it;
+    const int col = rows_.columnIndex(field);
+    double sum = 0;
+    for (int r = 0; col >= 0 && r < rows_.rowCount(); ++r) {
+      bool ok = false;
+      const double d = rows_.value(r, col).toDouble(&ok);
+      if (ok) sum += d;
+    }
+    totals_.insert(field, sum);
+    return sum;
+  }
+
+  QString text(const QVector<Segment>& segs, int row, const QString& format) {
+    QString out;
+    for (const Segment& s : segs) {
+      switch (s.kind) {
+        case Segment::Literal: out += s.text; break;
+        case Segment::Name: {
+          auto v = vars_.constFind(s.text);
+          if (v != vars_.constEnd()) {
+            out += format.isEmpty() ? *v : format_value(*v, format);
+          } else {
+            const int col = rows_.columnIndex(s.text);
+            if (col >= 0 && row >= 0 && row < rows_.rowCount()) out += format_value(rows_.value(row, col), format);
+          }
+          break;
+        }
+        case Segment::Sum: out += format_value(total(s.text), format); break;
+        case Segment::Count: out += QString::number(rows_.rowCount()); break;
+        case Segment::Line: out += QString::number(row + 1); break;
+        case Segment::Page:
+        case Segment::Pages: out += QLatin1Char('1'); break;
+        case Segment::Date: out += now_.toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format); break;
+        case Segment::Time: out += now_.toString(format.isEmpty() ? QStringLiteral("hh:mm:ss") : format); break;
+      }
+    }
+    return out;
+  }
+
+  // A cell: a lone field keeps its number; everything else is its printed text.
+  QVariant cell(const Item& it, int row) {
+    const QVector<Segment> segs = Expression::compile(it.text);
+    const int col = loneField(segs);
+    if (col >= 0 && row >= 0 && row < rows_.rowCount()) {
+      const QVariant v = rows_.value(row, col);
+      if (v.isNull()) return {};
+      if (isNumber(v)) return v;
+      return format_value(v, it.format);
+    }
+    const QString sum = loneSum(segs);
+    if (!sum.isEmpty()) return total(sum);
+    return text(segs, row, it.format);
+  }
+
+ private:
+  const RowSource& rows_;
+  QHash<QString, QString> vars_;
+  QHash<QString, double> totals_;
+  QDateTime now_;
+};
+
+QVector<const Item*> textsOf(const Template& t, BandKind kind) {
+  QVector<const Item*> out;
+  for (const Band& b : t.bands)
+    if (b.kind == kind)
+      for (const Item& it : b.items)
+        if (it.kind == ItemKind::Text) out << &it;
+  return out;
+}
+
+// The object of `among` lying most above or below `column`; nullptr when none does.
+const Item* alignedWith(const Item& column, const QVector<const Item*>& among) {
+  const Item* best = nullptr;
+  double most = 0.01;
+  for (const Item* it : among) {
+    const double o = overlap(column, *it);
+    if (o > most) {
+      most = o;
+      best = it;
+    }
+  }
+  return best;
+}
+
+QString sheetName(const QString& name) {
+  QString s = name;
+  for (QChar& c : s)
+    if (QStringLiteral("[]:*?/\\").contains(c)) c = QLatin1Char('_');
+  s = s.trimmed().left(31);
+  return s.isEmpty() ? QStringLiteral("Sheet1") : s;
+}
+
+// Width of a text in spreadsheet characters: a CJK character takes two.
+double widthOf(const QString& s) {
+  double w = 0;
+  for (QChar c : s) w += c.unicode() >= 0x2E80 ? 2 : 1;
+  return w;
+}
+
+}  // namespace
+
+Sheet tabulate(const Template& source, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
+  const Template t = source.automatic ? default_template(rows, vars, columns, source.page, source.name) : source;
+  Evaluator ev(rows, vars);
+  Sheet sheet;
+  sheet.name = t.name;
+
+  // The title: the title bands (else the page header), a line per row of objects.
+  const BandKind topKind = textsOf(t, BandKind::Title).isEmpty() ? BandKind::PageHeader : BandKind::Title;
+  QMap<QPair<int, int>, QStringList> lines;  // (band, y in half millimetres) -> texts left to right
+  for (int b = 0; b < t.bands.size(); ++b) {
+    if (t.bands[b].kind != topKind) continue;
+    QVector<const Item*> items;
+    for (const Item& it : t.bands[b].items)
+      if (it.kind == ItemKind::Text) items << &it;
+    std::stable_sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->x < b->x; });
+    for (const Item* it : items) {
+      const QString s = ev.text(Expression::compile(it->text), 0, it->format).trimmed();
+      if (!s.isEmpty()) lines[{b, qRound(it->y * 2)}] << s;
+    }
+  }
+  for (const QStringList& l : lines) sheet.title << l;
+
+  // The columns: the detail's text objects left to right.
+  QVector<const Item*> cells = textsOf(t, BandKind::Detail);
+  std::stable_sort(cells.begin(), cells.end(), [](const Item* a, const Item* b) { return a->x < b->x; });
+  if (cells.isEmpty()) {
+    // A template without a detail band: the rows as they are.
+    const QStringList fields = rows.columns();
+    QHash<QString, QString> captions;
+    for (const Column& c : columns) captions.insert(c.field.toLower(), c.caption);
+    for (const QString& f : fields) sheet.headers << captions.value(f.toLower(), f);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+      QVariantList line;
+      for (int c = 0; c < fields.size(); ++c) line << rows.value(r, c);
+      sheet.rows << line;
+    }
+    return sheet;
+  }
+
+  const QVector<const Item*> headings = textsOf(t, BandKind::ColumnHeader);
+  QHash<QString, QString> captions;
+  for (const Column& c : columns) captions.insert(c.field.toLower(), c.caption);
+  for (const Item* c : cells) {
+    QString h;
+    if (const Item* above = alignedWith(*c, headings)) {
+      h = ev.text(Expression::compile(above->text), 0, above->format);
+    } else {
+      const QVector<Segment> segs = Expression::compile(c->text);
+      if (segs.size() == 1 && segs[0].kind == Segment::Name) h = captions.value(segs[0].text.toLower(), segs[0].text);
+    }
+    sheet.headers << h;
+  }
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    QVariantList line;
+    for (const Item* c : cells) line << ev.cell(*c, r);
+    sheet.rows << line;
+  }
+
+  // Totals under the columns they line up with.
+  const QVector<const Item*> sums = textsOf(t, BandKind::Summary);
+  QVariantList totals;
+  QVector<const Item*> used;
+  bool any = false;
+  for (const Item* c : cells) {
+    const Item* below = alignedWith(*c, sums);
+    QVariant v;
+    // A wide total under several columns is written once, under the first.
+    if (below && !used.contains(below)) {
+      used << below;
+      v = ev.cell(*below, rows.rowCount() - 1);
+    }
+    if (!v.toString().isEmpty()) any = true;
+    totals << v;
+  }
+  if (any) sheet.totals = totals;
+  return sheet;
+}
+
+bool write_xlsx(const Sheet& sheet, const QString& file, QString* error) {
+  excel::XlsxWriter w(file);
+  w.addSheet(sheetName(sheet.name));
+  QVector<double> widths(qMax<qsizetype>(sheet.headers.size(), 1), 8);
+  int row = 0;
+  for (const QStringList& line : sheet.title) {
+    for (int c = 0; c < line.size(); ++c) w.write(row, c, line[c]);
+    ++row;
+  }
+  if (!sheet.title.isEmpty()) ++row;  // a blank line before the table
+  for (int c = 0; c < sheet.headers.size(); ++c) {
+    w.writeHeading(row, c, sheet.headers[c]);
+    widths[c] = qMax(widths[c], widthOf(sheet.headers[c]) + 2);
+  }
+  ++row;
+  for (const QVariantList& values : sheet.rows) {
+    w.writeRow(row++, values);
+    for (int c = 0; c < values.size() && c < widths.size(); ++c)
+      widths[c] = qMax(widths[c], widthOf(values[c].toString()) + 2);
+  }
+  if (!sheet.totals.isEmpty()) w.writeRow(row, sheet.totals);
+  for (int c = 0; c < sheet.headers.size(); ++c) w.setColumnWidth(c, qMin(widths[c], 50.0));
+  return w.close(error);
+}
+
+}  // namespace report
