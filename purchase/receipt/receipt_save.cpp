@@ -322,6 +322,8 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         claim_serials(spbm, id, ordinal, !bill, warehouse, o.serial_number, djbh, draft_id);
       QVariantMap stored;
       for (const QString& col : kLineColumns) stored[col] = line.value(col);
+      for (const char* key : {"spbm", "ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"})
+        stored[key] = line.value(key).isNull() ? QString() : line.value(key).toString();
       stored["scrq"] = scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant();
       for (const char* key : {"sl", "fzsl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "kpje",
                               "cbjj"})
