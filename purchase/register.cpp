@@ -1,11 +1,13 @@
 #include "purchase/register.h"
 
+#include "purchase/receipt/tjhd.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
 namespace purchase {
 
 void register_windows() {
+  register_window_show(QStringLiteral("Tjhd"), [] { shell::window<Tjhd>()->exec(); });
 }
 
 }  // namespace purchase

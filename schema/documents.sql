@@ -20,6 +20,8 @@ create table prindxdd (
 create index prindxdd_kind_date on prindxdd (djlx, rq);
 create index prindxdd_djbh on prindxdd (djbh);
 create index prindxdd_jsr on prindxdd (jsr);
+create index prindxdd_dwbm on prindxdd (dwbm);
+create index prindxdd_ckbm on prindxdd (ckbm);
 
 -- Retail bills put aside at the counter, per operator (zdr).
 create table prindxcg (
@@ -46,3 +48,6 @@ create index prindxcg_zdr on prindxcg (zdr);
 create index prindxcg_jsr on prindxcg (jsr);
 create index prindxcg_bmbm on prindxcg (bmbm);
 create index prindxcg_xjyhbm on prindxcg (xjyhbm);
+create index prindxcg_dwbm on prindxcg (dwbm);
+create index prindxcg_ckbm on prindxcg (ckbm);
+create index prindxcg_kh on prindxcg (kh);

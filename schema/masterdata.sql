@@ -57,7 +57,10 @@ create table spbm (
 create index spbm_spbm_ci on spbm (ASCII_LOWER(spbm));
 create index spbm_sptm_ci on spbm (ASCII_LOWER(sptm));
 create index spbm_spmc_ci on spbm (ASCII_LOWER(spmc));
-create index spbm_fl on spbm (fl);
+-- The goods list reads in chunks along (zz, spbm) and a category's goods
+-- along (fl, spbm).
+create index spbm_fl on spbm (fl, spbm);
+create index spbm_zz on spbm (zz, spbm);
 
 -- Partners (customers and suppliers).
 create table wldwbm (
@@ -243,3 +246,23 @@ create table jbkuwei (
   bm integer not null,
   mc varchar(20)
 );
+
+-- Member cards. sybz 1 = stopped; the sales and retail windows take a card
+-- only while sybz = 0 and yxrq is not before the business date. scrq, scje and
+-- ljje are written by those windows' saves and cleared by 清除消费.
+create table hyk (
+  kh varchar(20) not null primary key,
+  xm varchar(60) not null,
+  ZJHM varchar(30) not null,
+  dh varchar(20),
+  zz varchar(60),
+  bz varchar(200),
+  fkrq DATETIME not null,
+  yxrq DATETIME not null,
+  sybz smallint not null default 0,
+  scrq DATETIME,
+  scje FLOAT not null default 0,
+  ljje FLOAT not null default 0
+);
+create index hyk_kh_ci on hyk (ASCII_LOWER(kh));
+create index hyk_xm_ci on hyk (ASCII_LOWER(xm));

@@ -44,11 +44,18 @@ create index prindx_kind_date on prindx (djlx, rq);
 -- are read from this index alone.
 create index prindx_date on prindx (rq, djlx, hcd, id);
 create index prindx_djbh on prindx (djbh);
+-- 前一张/后一张 of a document window: the nearest id of the kind.
+create index prindx_browse on prindx (djlx, draft, id);
 -- Master records are refused deletion while a header names them.
 create index prindx_jsr on prindx (jsr);
 create index prindx_bmbm on prindx (bmbm);
 create index prindx_project_bm on prindx (project_bm);
 create index prindx_xjyhbm on prindx (xjyhbm);
+-- Partners, warehouses and member cards named by documents stay (use checks).
+create index prindx_dwbm on prindx (dwbm);
+create index prindx_ckbm on prindx (ckbm);
+create index prindx_ckbm2 on prindx (ckbm2);
+create index prindx_kh on prindx (kh);
 
 -- Row 1 holds the system settings; further rows, keyed by czyid, one
 -- operator's retail-counter settings.

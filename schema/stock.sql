@@ -71,6 +71,7 @@ create table wtdxtz (
   gzbz BIT not null default 0
 );
 create unique index wtdxtz_key on wtdxtz (dwbm, spbm);
+create index wtdxtz_spbm on wtdxtz (spbm);
 
 -- Last prices per goods and partner: pricetrack for purchases and sales,
 -- pricetracktuihuo for purchase and sales returns. The times are text

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Screenshots on a virtual 1600x1000 display with a window manager: the main
 # window after a login (one per navigation page), the region list and the
-# goods-category picker, the serial-number choice and the batch picker.
+# goods-category picker, the serial-number choice, the batch picker, the
+# opening consigned goods with their edit dialog, the goods record and the
+# goods picker, the partner, warehouse and member-card windows, the purchase
+# receipt with five lines and the price reference, and the opening-stock list
+# with its category tree and its opening edit.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -9,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
-  shell_dbtest_txzpc >/dev/null
+  shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
+  purchase_dbtest_tjhd shell_dbtest_price_dialogs stock_dbtest_opening_stock >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -30,6 +35,12 @@ sleep 1
 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOTS="$out"
 "$build/tests/shots_mainform" "$out"
 "$build/tests/masterdata_dbtest_pickers" screenshots
+"$build/tests/masterdata_dbtest_partners" screenshots
 "$build/tests/shell_dbtest_serials" screenshot
 "$build/tests/shell_dbtest_txzpc" screenshot
+"$build/tests/stock_dbtest_opening_lists" screenshot
+"$build/tests/masterdata_dbtest_goods" screenshots
+"$build/tests/purchase_dbtest_tjhd" screenshot
+"$build/tests/shell_dbtest_price_dialogs" screenshot
+"$build/tests/stock_dbtest_opening_stock" screenshot
 echo "screenshots in $out"

@@ -15,12 +15,19 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "masterdata/common/picker.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
+#include "shell/engine/lookups.h"
+#include "shell/engine/pinyin.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
+#include "shell/registry.h"
 #include "shell/shared_state.h"
 
 namespace masterdata {
@@ -46,15 +53,21 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
   auto* model = new db::DatasetModel(&ADOQuery1, dxDBGrid1);
   model->setColumns(columns);
   dxDBGrid1->setModel(model);
+  for (const FlatColumn& c : family.columns) {
+    const QString field = QString::fromLatin1(c.column);
+    if (c.kind == FlatColumn::DateColumn) dxDBGrid1->setDateField(field);
+    if (c.kind == FlatColumn::CheckColumn) dxDBGrid1->setCheckField(field);
+    if (c.kind == FlatColumn::Money) dxDBGrid1->setDisplayMask(field, QStringLiteral("0.00"));
+  }
   dxDBGrid1->verticalHeader()->hide();
   dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
   dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  static const char* const captions[] = {"增加", "修改", "删除", "查询", "打印预览", "返回"};
+  const char* const captions[] = {family.addCaption, "修改", "删除", "查询", "打印预览", "返回"};
   QPushButton** btns[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6};
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = buttons_ = new QHBoxLayout;
   for (int i = 0; i < 6; ++i) {
     *btns[i] = shell::make_button(this, QStringLiteral("BitBtn%1").arg(i + 1), QString::fromUtf8(captions[i]));
     buttons->addWidget(*btns[i]);
@@ -62,18 +75,20 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
   BitBtn4->setVisible(family.queryAndPrint);
   BitBtn5->setVisible(family.queryAndPrint);
   buttons->addStretch();
+  body_ = new QHBoxLayout;
+  body_->addWidget(dxDBGrid1, 3);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(dxDBGrid1, 1);
+  layout->addLayout(body_, 1);
   layout->addLayout(buttons);
 
   dxDBGrid1->installEventFilter(this);
-  connect(BitBtn1, &QPushButton::clicked, this, &FlatListBase::add_row);
-  connect(BitBtn2, &QPushButton::clicked, this, &FlatListBase::edit_row);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { add_row(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { edit_row(); });
   connect(BitBtn3, &QPushButton::clicked, this, &FlatListBase::delete_row);
   connect(BitBtn4, &QPushButton::clicked, this, [this] { query_click(); });
   connect(BitBtn5, &QPushButton::clicked, this, [this] { print_click(); });
   connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
-  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, &FlatListBase::edit_row);
+  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { edit_row(); });
 }
 
 void FlatListBase::showEvent(QShowEvent* e) {
@@ -95,11 +110,14 @@ bool FlatListBase::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FlatListBase::FormShow() {
+  if (family_.fillsMainArea) place_in_main_area(this);
   open_query(QString::fromUtf8(family_.select));
   dxDBGrid1->setFocus();
 }
 
 void FlatListBase::open_query(const QString& sql, const QVariantList& values) {
+  sql_ = sql;
+  values_ = values;
   try {
     ADOQuery1.load(account_db(), sql, values);
   } catch (const db::DbError&) {
@@ -135,6 +153,22 @@ void FlatListBase::cancel_changes() {
   select_row(qMin(row, ADOQuery1.rowCount() - 1));
 }
 
+void FlatListBase::reopen_at(const QString& code) {
+  open_query(sql_, values_);
+  for (int r = 0; r < ADOQuery1.rowCount(); ++r)
+    if (ADOQuery1.text(r, QString::fromLatin1(family_.codeColumn)) == code) {
+      select_row(r);
+      return;
+    }
+}
+
+int FlatListBase::append_row() {
+  const int row = ADOQuery1.appendRow();
+  if (family_.newRowDefaults) family_.newRowDefaults(ADOQuery1, row);
+  select_row(row);
+  return row;
+}
+
 void FlatListBase::showEdit(int mode) {
   open_mode = mode;
   FlatEditBase* e = edit_window();
@@ -143,7 +177,7 @@ void FlatListBase::showEdit(int mode) {
 }
 
 void FlatListBase::add_row() {
-  select_row(ADOQuery1.appendRow());
+  append_row();
   showEdit(1);
 }
 
@@ -182,34 +216,97 @@ void FlatListBase::delete_row() {
 
 // ---- edit window
 
+namespace {
+constexpr const char* kCodeEmpty = "请输入编码。   ";
+constexpr const char* kCodeTaken = "编码重复,请重新输入。  ";
+
+bool takesEnter(const FlatField& f) {
+  return f.kind != FlatField::Check && f.kind != FlatField::Shown && !f.noEnter;
+}
+
+QString shownText(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) return db::to_date(v).toString(QStringLiteral("yyyy-MM-dd"));
+  const QString t = v.toString();
+  // Dates stored as text carry a time of day that nobody typed.
+  if (t.size() == 19 && t.endsWith(QLatin1String(" 00:00:00"))) return t.left(10);
+  bool number = false;
+  const double d = t.toDouble(&number);
+  return number ? QString::number(d, 'f', 2) : t;
+}
+}  // namespace
+
 FlatEditBase::FlatEditBase(const FlatFamily& family, QWidget* parent) : QDialog(parent), family_(family) {
   setWindowTitle(QString::fromUtf8(family.editCaption));
   auto* grid = new QGridLayout;
+  const int perLine = qMax(1, family.editColumns);
   int line = 0;
-  for (const FlatField& f : family.fields) {
+  for (int i = 0; i < family.fields.size(); ++i) {
+    const FlatField& f = family.fields[i];
+    const int col = (i % perLine) * 3;
+    line = i / perLine;
     QWidget* box = nullptr;
-    if (f.kind == FlatField::Check) {
-      box = new QCheckBox(QString::fromUtf8(f.caption), this);
-      grid->addWidget(box, line, 1);
-    } else {
-      if (f.kind == FlatField::Date) {
+    QWidget* label = nullptr;
+    switch (f.kind) {
+      case FlatField::Check:
+        box = new QCheckBox(QString::fromUtf8(f.caption), this);
+        break;
+      case FlatField::Date: {
         auto* d = new QDateEdit(this);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
         box = d;
-      } else {
+        break;
+      }
+      case FlatField::OptionalDate:
+        box = new ui::DateEdit(this);
+        break;
+      case FlatField::WholeNumber: {
+        auto* n = new ui::NumberEdit(this);
+        n->setDecimals(0);
+        // A minus is typed only where savedata refuses it with its message.
+        bool refused = false;
+        for (const FlatCheck& c : family.checks)
+          refused |= c.kind == FlatCheck::NotNegative && qstrcmp(c.column, f.column) == 0;
+        n->setAllowNegative(refused);
+        if (f.bytes > 0) n->setMaxLength(f.bytes + 1);
+        connect(n, &QLineEdit::textEdited, this, [this, i] { edited_[i] = true; });
+        box = n;
+        break;
+      }
+      case FlatField::Lookup: {
+        auto* b = new ui::ButtonEdit(this);
+        connect(b, &ui::ButtonEdit::buttonClicked, this, [this, i] { pick(i); });
+        box = b;
+        break;
+      }
+      case FlatField::Shown: {
+        auto* e = new QLineEdit(this);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        box = e;
+        break;
+      }
+      case FlatField::Text: {
         auto* e = new QLineEdit(this);
         if (f.bytes > 0) shell::limit_gbk_bytes(e, f.bytes);
         box = e;
+        break;
       }
-      grid->addWidget(new QLabel(QString::fromUtf8(f.caption) + QStringLiteral("："), this), line, 0);
-      grid->addWidget(box, line, 1);
     }
+    if (f.kind != FlatField::Check) {
+      label = new QLabel(QString::fromUtf8(f.caption) + QStringLiteral("："), this);
+      grid->addWidget(label, line, col);
+    }
+    grid->addWidget(box, line, col + 1);
+    if (f.mandatoryMark) grid->addWidget(new QLabel(QStringLiteral("(必填)"), this), line, col + 2);
     box->setObjectName(QString::fromLatin1(f.objectName));
     box->installEventFilter(this);
     boxes_ << box;
-    ++line;
   }
+  lookupCodes_.resize(boxes_.size());
+  enteredText_.resize(boxes_.size());
+  edited_.resize(boxes_.size());
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("增加"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("确定"));
   BitBtn3 = shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("取消"));
@@ -221,17 +318,27 @@ FlatEditBase::FlatEditBase(const FlatFamily& family, QWidget* parent) : QDialog(
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);
-  resize(400, 60 + 32 * line);
+  resize(perLine > 1 ? 380 * perLine : 400, 60 + 32 * (line + 1));
 
   connect(BitBtn1, &QPushButton::clicked, this, &FlatEditBase::addClick);
   connect(BitBtn2, &QPushButton::clicked, this, &FlatEditBase::okClick);
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QWidget* FlatEditBase::field(const QString& column) const {
+int FlatEditBase::field_index(const QString& column) const {
   for (int i = 0; i < family_.fields.size(); ++i)
-    if (column.compare(QLatin1String(family_.fields[i].column), Qt::CaseInsensitive) == 0) return boxes_[i];
-  return nullptr;
+    if (column.compare(QLatin1String(family_.fields[i].column), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QWidget* FlatEditBase::field(const QString& column) const {
+  const int i = field_index(column);
+  return i >= 0 ? boxes_[i] : nullptr;
+}
+
+QVariant FlatEditBase::lookup_code(const QString& column) const {
+  const int i = field_index(column);
+  return i >= 0 ? lookupCodes_[i] : QVariant();
 }
 
 void FlatEditBase::showEvent(QShowEvent* e) {
@@ -240,15 +347,90 @@ void FlatEditBase::showEvent(QShowEvent* e) {
 }
 
 bool FlatEditBase::eventFilter(QObject* o, QEvent* e) {
-  if (isEnter(e)) {
-    const int i = boxes_.indexOf(static_cast<QWidget*>(o));
-    if (i >= 0) {
-      if (i + 1 < boxes_.size()) boxes_[i + 1]->setFocus();
-      else BitBtn1->setFocus();
+  const int i = boxes_.indexOf(static_cast<QWidget*>(o));
+  if (i >= 0) {
+    const FlatField& f = family_.fields[i];
+    if (isEnter(e)) {
+      enterIn(i);
       return true;
+    }
+    if (e->type() == QEvent::FocusIn) {
+      if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) enteredText_[i] = edit->text();
+    } else if (e->type() == QEvent::FocusOut) {
+      // A picker or a message box coming up is no leaving of the box.
+      const auto reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        auto* edit = qobject_cast<QLineEdit*>(boxes_[i]);
+        if (f.kind == FlatField::Lookup && edit->text() != enteredText_[i]) resolveLookup(i);
+        if (f.kind == FlatField::WholeNumber && f.zeroWhenLeftEmpty && edit->text().trimmed().isEmpty() &&
+            !edit->isReadOnly()) {
+          edit->setText(QStringLiteral("0"));
+          edited_[i] = true;
+        }
+      }
     }
   }
   return QDialog::eventFilter(o, e);
+}
+
+void FlatEditBase::focusAfter(int i) {
+  for (int j = i + 1; j < boxes_.size(); ++j)
+    if (takesEnter(family_.fields[j])) {
+      boxes_[j]->setFocus();
+      return;
+    }
+  BitBtn1->setFocus();
+}
+
+void FlatEditBase::enterIn(int i) {
+  const FlatField& f = family_.fields[i];
+  if (f.kind == FlatField::Lookup) {
+    auto* edit = static_cast<QLineEdit*>(boxes_[i]);
+    switch (f.lookupEnter) {
+      case FlatField::PickThenNext:
+        pick(i);
+        focusAfter(i);
+        break;
+      case FlatField::PickIfEmptyThenNext:
+        if (edit->text().isEmpty()) pick(i);
+        if (!edit->text().isEmpty()) focusAfter(i);
+        break;
+      case FlatField::PickAndStay:
+        pick(i);
+        break;
+    }
+    return;
+  }
+  if (!takesEnter(f)) return;
+  focusAfter(i);
+}
+
+void FlatEditBase::pick(int i) {
+  const FlatField& f = family_.fields[i];
+  if (f.kind != FlatField::Lookup || !f.picker || mode_ == 3) return;
+  auto* edit = static_cast<QLineEdit*>(boxes_[i]);
+  const auto chosen = run_picker(f.picker(), edit->text().trimmed());
+  if (chosen) {
+    lookupCodes_[i] = chosen->code;
+    edit->setText(chosen->name);
+  }
+  // Leaving the box now must not look the name up again.
+  enteredText_[i] = edit->text();
+}
+
+void FlatEditBase::resolveLookup(int i) {
+  const FlatField& f = family_.fields[i];
+  auto* edit = static_cast<QLineEdit*>(boxes_[i]);
+  const QString kind = QString::fromLatin1(f.lookupKind);
+  const QString text = edit->text();
+  if (lookup_code_name(kind, text, QStringLiteral("bm")) || lookup_code_name(kind, text, QStringLiteral("mc"))) {
+    lookupCodes_[i] = result1;
+    edit->setText(result2);
+  } else {
+    lookupCodes_[i] = QVariant();
+    edit->clear();
+  }
+  enteredText_[i] = edit->text();
 }
 
 void FlatEditBase::FormShow() {
@@ -256,114 +438,216 @@ void FlatEditBase::FormShow() {
   fill();
 }
 
+void FlatEditBase::setBox(int i, const QVariant& v) {
+  const FlatField& f = family_.fields[i];
+  switch (f.kind) {
+    case FlatField::Text:
+      static_cast<QLineEdit*>(boxes_[i])->setText(v.toString());
+      break;
+    case FlatField::Date: {
+      const QDate d = db::to_date(v);
+      static_cast<QDateEdit*>(boxes_[i])->setDate(d.isValid() ? d : login_date.date());
+      break;
+    }
+    case FlatField::OptionalDate:
+      static_cast<ui::DateEdit*>(boxes_[i])->setDate(v.isNull() ? QDate() : db::to_date(v));
+      break;
+    case FlatField::Check:
+      static_cast<QCheckBox*>(boxes_[i])->setChecked(db::to_flag(v));
+      break;
+    case FlatField::WholeNumber:
+      // A limit never typed is shown as 0 and stays null until it is typed.
+      static_cast<QLineEdit*>(boxes_[i])->setText(QString::number(v.isNull() ? 0 : db::to_int64(v)));
+      break;
+    case FlatField::Lookup: {
+      lookupCodes_[i] = v.isNull() ? QVariant() : QVariant(v.toString());
+      QString name;
+      if (!v.isNull() && lookup_code_name(QString::fromLatin1(f.lookupKind), v.toString(), QStringLiteral("bm")))
+        name = result2;
+      static_cast<QLineEdit*>(boxes_[i])->setText(name);
+      break;
+    }
+    case FlatField::Shown:
+      static_cast<QLineEdit*>(boxes_[i])->setText(shownText(v));
+      break;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) enteredText_[i] = edit->text();
+  edited_[i] = false;
+}
+
 void FlatEditBase::fill() {
   row_ = list_ ? list_->current_row() : -1;
-  loadedCode_ = mode_ == 2 && row_ >= 0 ? list_->ADOQuery1.text(row_, QString::fromLatin1(family_.codeColumn))
-                                        : QString();
+  db::Dataset* ds = list_ ? &list_->rows() : nullptr;
+  loadedCode_ = mode_ != 1 && row_ >= 0 ? ds->text(row_, QString::fromLatin1(family_.codeColumn)) : QString();
+  const bool view = mode_ == 3;
   for (int i = 0; i < family_.fields.size(); ++i) {
-    const QVariant v = row_ >= 0 ? list_->ADOQuery1.value(row_, QString::fromLatin1(family_.fields[i].column))
-                                 : QVariant();
-    switch (family_.fields[i].kind) {
-      case FlatField::Text:
-        static_cast<QLineEdit*>(boxes_[i])->setText(v.toString());
-        break;
-      case FlatField::Date: {
-        const QDate d = db::to_date(v);
-        static_cast<QDateEdit*>(boxes_[i])->setDate(d.isValid() ? d : login_date.date());
-        break;
-      }
-      case FlatField::Check:
-        static_cast<QCheckBox*>(boxes_[i])->setChecked(db::to_flag(v));
-        break;
+    setBox(i, row_ >= 0 ? ds->value(row_, QString::fromLatin1(family_.fields[i].column)) : QVariant());
+    if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) {
+      if (family_.fields[i].kind != FlatField::Shown) edit->setReadOnly(view);
+      if (auto* b = qobject_cast<ui::ButtonEdit*>(edit)) b->setButtonEnabled(!view);
+    } else {
+      boxes_[i]->setEnabled(!view);
     }
   }
+  BitBtn1->setEnabled(!view);
+  BitBtn2->setEnabled(!view);
   boxes_.first()->setFocus();
 }
 
 QVariant FlatEditBase::boxValue(int i) const {
-  switch (family_.fields[i].kind) {
+  const FlatField& f = family_.fields[i];
+  switch (f.kind) {
     case FlatField::Text: {
       const QString t = static_cast<QLineEdit*>(boxes_[i])->text();
-      return i == 0 ? QVariant(t.trimmed()) : QVariant(t);
+      return i == field_index(QString::fromLatin1(family_.codeColumn)) ? QVariant(t.trimmed()) : QVariant(t);
     }
     case FlatField::Date:
       return db::date_text(static_cast<QDateEdit*>(boxes_[i])->date());
+    case FlatField::OptionalDate: {
+      const QDate d = static_cast<ui::DateEdit*>(boxes_[i])->date();
+      return d.isValid() ? QVariant(db::date_text(d)) : QVariant();
+    }
     case FlatField::Check:
       return static_cast<QCheckBox*>(boxes_[i])->isChecked() ? 1 : 0;
+    case FlatField::WholeNumber: {
+      if (!edited_[i]) return row_ >= 0 ? list_->rows().value(row_, QString::fromLatin1(f.column)) : QVariant();
+      // A cleared box stores 0, not null.
+      const QString t = static_cast<QLineEdit*>(boxes_[i])->text().trimmed();
+      return t.isEmpty() ? qint64(0) : t.toLongLong();
+    }
+    case FlatField::Lookup:
+      return lookupCodes_[i];
+    case FlatField::Shown:
+      return row_ >= 0 ? list_->rows().value(row_, QString::fromLatin1(f.column)) : QVariant();
   }
   return {};
 }
 
+bool FlatEditBase::boxEmpty(int i) const {
+  // A date typed only in part is no date either.
+  if (auto* date = qobject_cast<ui::DateEdit*>(boxes_[i])) return !date->date().isValid();
+  if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) return edit->text().trimmed().isEmpty();
+  return false;
+}
+
 bool FlatEditBase::isNewRow() const {
-  return list_ && row_ >= 0 && list_->ADOQuery1.state(row_) == db::RowState::Inserted;
+  return list_ && row_ >= 0 && list_->rows().state(row_) == db::RowState::Inserted;
 }
 
 bool FlatEditBase::changed() const {
   if (!list_ || row_ < 0) return false;
   for (int i = 0; i < family_.fields.size(); ++i) {
-    const QVariant stored = list_->ADOQuery1.value(row_, QString::fromLatin1(family_.fields[i].column));
+    const FlatField& f = family_.fields[i];
+    const QVariant stored = list_->rows().value(row_, QString::fromLatin1(f.column));
     const QVariant now = boxValue(i);
-    switch (family_.fields[i].kind) {
+    switch (f.kind) {
       case FlatField::Text:
+      case FlatField::Lookup:
         if (now.toString() != stored.toString()) return true;
         break;
       case FlatField::Date:
         if (!stored.isNull() && db::to_date(stored) != db::to_date(now)) return true;
         break;
+      case FlatField::OptionalDate:
+        if (stored.isNull() != now.isNull() || (!now.isNull() && db::to_date(stored) != db::to_date(now)))
+          return true;
+        break;
       case FlatField::Check:
         if (now.toInt() != (db::to_flag(stored) ? 1 : 0)) return true;
+        break;
+      case FlatField::WholeNumber:
+        if (stored.isNull() != now.isNull() || (!now.isNull() && db::to_int64(stored) != db::to_int64(now)))
+          return true;
+        break;
+      case FlatField::Shown:
         break;
     }
   }
   return false;
 }
 
-bool FlatEditBase::savedata() {
-  if (!list_ || row_ < 0) return false;
-  const QString code = boxValue(0).toString();
-  if (code.isEmpty()) {
-    show_info(QStringLiteral("请输入编码。   "));
-    boxes_[0]->setFocus();
+bool FlatEditBase::check(const FlatCheck& chk, const QString& code) {
+  const int codeIndex = qMax(0, field_index(QString::fromLatin1(family_.codeColumn)));
+  auto refuse = [this](const char* message, int focus) {
+    show_info(QString::fromUtf8(message));
+    boxes_[focus]->setFocus();
     return false;
-  }
-  db::Connection& c = account_db();
-  const QString table = QString::fromLatin1(family_.table);
-  const QString codeColumn = QString::fromLatin1(family_.codeColumn);
-  try {
-    const bool taken =
-        mode_ == 1 ? !c.scalar(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(table, codeColumn), {code})
-                          .isNull()
-                   : !c.scalar(QStringLiteral("select 1 from %1 where %2=? and %2<>? limit 1").arg(table, codeColumn),
-                               {code, loadedCode_})
-                          .isNull();
-    if (taken) {
-      show_info(QStringLiteral("编码重复,请重新输入。  "));
-      boxes_[0]->setFocus();
-      return false;
+  };
+  switch (chk.kind) {
+    case FlatCheck::Required: {
+      const int i = field_index(QString::fromLatin1(chk.column));
+      if (i >= 0 && boxEmpty(i)) return refuse(chk.message, i);
+      return true;
     }
-  } catch (const db::DbError& e) {
-    show_message(e.message(), true);
-    return false;
+    case FlatCheck::NotNegative: {
+      const int i = field_index(QString::fromLatin1(chk.column));
+      if (i >= 0 && static_cast<QLineEdit*>(boxes_[i])->text().trimmed().startsWith(QLatin1Char('-')))
+        return refuse(chk.message, i);
+      return true;
+    }
+    case FlatCheck::Taken: {
+      db::Connection& c = account_db();
+      const QString table = QString::fromLatin1(family_.table);
+      const QString codeColumn = QString::fromLatin1(family_.codeColumn);
+      // Codes are looked up ignoring the case of letters, so two codes that
+      // differ only in case would be one code to every lookup.
+      QString sql = QStringLiteral("select 1 from %1 where %2").arg(table, c.ciEquals(codeColumn));
+      QVariantList values{code};
+      if (mode_ != 1) {
+        sql += QStringLiteral(" and %1<>?").arg(codeColumn);
+        values << loadedCode_;
+      }
+      if (c.scalar(sql + QStringLiteral(" limit 1"), values).isNull()) return true;
+      return refuse(chk.message, codeIndex);
+    }
   }
-  const int nameIndex = 1;
-  if (boxValue(nameIndex).toString().trimmed().isEmpty()) {
-    show_info(QString::fromUtf8(family_.nameMessage));
-    boxes_[nameIndex]->setFocus();
-    return false;
-  }
+  return true;
+}
+
+bool FlatEditBase::savedata() {
+  if (!list_ || row_ < 0 || mode_ == 3) return false;
+  // A lookup box typed into and not yet left is resolved as leaving it would.
+  for (int i = 0; i < boxes_.size(); ++i)
+    if (family_.fields[i].kind == FlatField::Lookup &&
+        static_cast<QLineEdit*>(boxes_[i])->text() != enteredText_[i])
+      resolveLookup(i);
+  const int codeIndex = qMax(0, field_index(QString::fromLatin1(family_.codeColumn)));
+  const QString code = boxValue(codeIndex).toString();
+  QVector<FlatCheck> checks = family_.checks;
+  if (checks.isEmpty())
+    checks = {{FlatCheck::Required, family_.codeColumn, kCodeEmpty},
+              {FlatCheck::Taken, nullptr, kCodeTaken},
+              {FlatCheck::Required, family_.nameColumn, family_.nameMessage}};
+  db::Connection& c = account_db();
   try {
+    for (const FlatCheck& chk : checks)
+      if (!check(chk, code)) return false;
     // Documents that name the old code would lose their record.
     if (mode_ == 2 && !isNewRow() && code != loadedCode_ && code_in_use(c, family_.kind, loadedCode_)) {
-      show_info(kUsedCannotChangeCode);
-      boxes_[0]->setFocus();
+      show_info(family_.usedCodeMessage ? QString::fromUtf8(family_.usedCodeMessage) : kUsedCannotChangeCode);
+      boxes_[codeIndex]->setFocus();
       return false;
     }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
-  for (int i = 0; i < family_.fields.size(); ++i)
-    list_->ADOQuery1.setValue(row_, QString::fromLatin1(family_.fields[i].column), boxValue(i));
+  db::Dataset& ds = list_->rows();
+  if (family_.pinyinColumn) {
+    const int nameIndex = field_index(QString::fromLatin1(family_.nameColumn));
+    const QString name = boxValue(nameIndex).toString();
+    if (isNewRow() || name != ds.text(row_, QString::fromLatin1(family_.nameColumn)))
+      ds.setValue(row_, QString::fromLatin1(family_.pinyinColumn), get_pinyin(name, kPinyinKeepOther, 255));
+  }
+  for (int i = 0; i < family_.fields.size(); ++i) {
+    if (family_.fields[i].kind == FlatField::Shown) continue;
+    const QString column = QString::fromLatin1(family_.fields[i].column);
+    const QVariant v = boxValue(i);
+    const QVariant stored = ds.value(row_, column);
+    // A value never typed stays as it is (a null limit stays null).
+    if (v.isNull() && stored.isNull()) continue;
+    ds.setValue(row_, column, v);
+  }
   try {
     list_->write_changes();
   } catch (const db::DbError& e) {
@@ -371,18 +655,21 @@ bool FlatEditBase::savedata() {
     return false;
   }
   loadedCode_ = code;
+  if (family_.setsReturnValue) return_value = code;
   return true;
 }
 
 void FlatEditBase::okClick() {
+  if (mode_ == 3) return;
   if ((isNewRow() || changed()) && !savedata()) return;
   accept();
 }
 
 void FlatEditBase::addClick() {
+  if (mode_ == 3) return;
   if ((isNewRow() || changed()) && !savedata()) return;
   mode_ = 1;
-  list_->select_row(list_->ADOQuery1.appendRow());
+  list_->append_row();
   fill();
 }
 
@@ -396,6 +683,17 @@ void FlatListBase::print_click() {
   if (!family_.printKey || ADOQuery1.rowCount() == 0) return;
   shell::print_rows(ADOQuery1, QString::fromLatin1(family_.printKey), {}, QStringLiteral("-100"),
                     {.view = dxDBGrid1});
+}
+
+}  // namespace masterdata
+
+namespace masterdata {
+
+void place_in_main_area(QWidget* w) {
+  QWidget* main = shell::window_parent();
+  if (!main || main == w) return;
+  const QRect g = main->geometry();
+  w->setGeometry(g.x(), g.y() + 50, qMax(200, g.width() - 8), qMax(200, g.height() - 58));
 }
 
 }  // namespace masterdata

@@ -21,25 +21,49 @@ namespace masterdata {
 
 namespace {
 
-// Rows whose code or name contains the text, ASCII letters in either case.
+// Rows whose shown columns (or the named dataset columns) contain the text,
+// ASCII letters in either case.
 class ContainsFilter : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
-  void setText(const QString& t) {
+  void setText(const QString& t, const QStringList& columns) {
     text_ = t;
+    columns_ = columns;
     invalidateFilter();
   }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex&) const override {
     if (text_.isEmpty()) return true;
+    if (!columns_.isEmpty()) {
+      const db::Dataset* ds = static_cast<db::DatasetModel*>(sourceModel())->dataset();
+      for (const QString& c : columns_)
+        if (ds && contains(ds->text(row, c))) return true;
+      return false;
+    }
     for (int col = 0; col < sourceModel()->columnCount(); ++col)
-      if (sourceModel()->index(row, col).data().toString().contains(text_, Qt::CaseInsensitive)) return true;
+      if (contains(sourceModel()->index(row, col).data().toString())) return true;
     return false;
   }
 
  private:
+  // Only ASCII letters fold, as in the database's searches.
+  bool contains(const QString& s) const {
+    if (s.size() < text_.size()) return false;
+    for (int i = 0; i + text_.size() <= s.size(); ++i) {
+      int k = 0;
+      for (; k < text_.size(); ++k) {
+        QChar a = s[i + k], b = text_[k];
+        if (a.unicode() < 128) a = a.toLower();
+        if (b.unicode() < 128) b = b.toLower();
+        if (a != b) break;
+      }
+      if (k == text_.size()) return true;
+    }
+    return false;
+  }
   QString text_;
+  QStringList columns_;
 };
 
 }  // namespace
@@ -53,12 +77,12 @@ GridPickerBase::GridPickerBase(const PickerSpec& spec, QWidget* parent) : QDialo
   dxDBGrid1 = new ui::Grid(this);
   dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
   auto* model = new db::DatasetModel(&ADOQuery1, this);
-  model->setColumns({{QString::fromLatin1(spec.codeColumn), QString(), false},
-                     {QString::fromLatin1(spec.nameColumn), QString(), false}});
+  model->setColumns({{QString::fromLatin1(spec.codeColumn), QString::fromUtf8(spec.codeCaption), false},
+                     {QString::fromLatin1(spec.nameColumn), QString::fromUtf8(spec.nameCaption), false}});
   proxy_ = new ContainsFilter(this);
   proxy_->setSourceModel(model);
   dxDBGrid1->setModel(proxy_);
-  dxDBGrid1->horizontalHeader()->hide();
+  if (!spec.headers) dxDBGrid1->horizontalHeader()->hide();
   dxDBGrid1->verticalHeader()->hide();
   dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
   dxDBGrid1->setColumnWidth(0, 140);
@@ -147,8 +171,8 @@ void GridPickerBase::load() {
   }
 }
 
-void GridPickerBase::set_filter(const QString& text) {
-  static_cast<ContainsFilter*>(proxy_)->setText(text);
+void GridPickerBase::set_filter(const QString& text, const QStringList& columns) {
+  static_cast<ContainsFilter*>(proxy_)->setText(text, columns);
   select_visible(0);
 }
 
@@ -203,8 +227,22 @@ void GridPickerBase::choose() {
     reject();
     return;
   }
-  result1 = ADOQuery1.text(row, QString::fromLatin1(spec_.codeColumn));
-  result2 = ADOQuery1.text(row, QString::fromLatin1(spec_.nameColumn));
+  const QString code = ADOQuery1.text(row, QString::fromLatin1(spec_.codeColumn));
+  const QString name = ADOQuery1.text(row, QString::fromLatin1(spec_.nameColumn));
+  switch (spec_.answer) {
+    case PickerSpec::Results:
+      result1 = code;
+      result2 = name;
+      break;
+    case PickerSpec::Partner:
+      sel_dwbm = code;
+      sel_dwmc = name;
+      break;
+    case PickerSpec::Warehouse:
+      sel_ckbm = code;
+      sel_ckmc = name;
+      break;
+  }
   result_flag = 2;
   accept();
 }

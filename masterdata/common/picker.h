@@ -28,6 +28,13 @@ struct PickerSpec {
   const char* nameColumn;
   int presetCode;          // the preset is matched by code on its first C characters
   int presetName;          // and by name on its first N characters
+  // Where a choice is answered: result1/result2, or the partner's and the
+  // warehouse's own slots sel_dwbm/sel_dwmc and sel_ckbm/sel_ckmc.
+  enum Answer { Results, Partner, Warehouse };
+  Answer answer = Results;
+  bool headers = false;  // the grid shows column captions
+  const char* codeCaption = "";
+  const char* nameCaption = "";
 };
 
 class GridPickerBase : public QDialog {
@@ -43,14 +50,14 @@ class GridPickerBase : public QDialog {
   QPushButton* BitBtn3;  // 新增
   db::Dataset ADOQuery1;
 
-  void FormShow();
+  virtual void FormShow();
   // Reads the rows offered.
   virtual void load();
   // Applies the search box to the rows (the button, or Enter in the box).
   virtual void search();
   void choose();
   void cancel();
-  void add_new();
+  virtual void add_new();
 
   // The dataset row of the grid's current row; -1 when none.
   int current_row() const;
@@ -66,7 +73,9 @@ class GridPickerBase : public QDialog {
   // Positions on the preset; false when it names no row.
   bool locate(const QString& preset);
   void select_visible(int visibleRow);
-  void set_filter(const QString& text);
+  // Shows the rows whose code or name (or the given dataset columns) contain
+  // the text, ASCII letters in either case; an empty text shows every row.
+  void set_filter(const QString& text, const QStringList& columns = {});
   QWidget* preset_focus_ = nullptr;  // where the focus goes after showing
   QHBoxLayout* top_ = nullptr;       // the search row
   QHBoxLayout* body_ = nullptr;      // the grid, and a tree pane where a picker has one

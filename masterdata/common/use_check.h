@@ -20,6 +20,10 @@ enum class CodeKind {
   IncomeItem,
   Employee,
   Account,
+  Goods,
+  Partner,
+  Warehouse,
+  MemberCard,
 };
 
 // True when some row that names `code` as this kind exists.

@@ -12,6 +12,7 @@ void Dataset::load(Connection& c, const QString& sql, const QVariantList& values
   rows_.clear();
   live_.clear();
   columns_.clear();
+  storedColumns_ = -1;
   const int n = q.columnCount();
   for (int i = 0; i < n; ++i) columns_ << q.columnName(i);
   while (q.next()) {
@@ -26,6 +27,31 @@ void Dataset::load(Connection& c, const QString& sql, const QVariantList& values
   emit resetDone();
 }
 
+int Dataset::appendLoaded(Connection& c, const QString& sql, const QVariantList& values) {
+  Query q = c.run(sql, values);
+  const int n = q.columnCount();
+  if (columns_.isEmpty())
+    for (int i = 0; i < n; ++i) columns_ << q.columnName(i);
+  QVector<Row> fresh;
+  while (q.next()) {
+    Row r;
+    r.cur.resize(n);
+    for (int i = 0; i < n; ++i) r.cur[i] = q.value(i);
+    r.orig = r.cur;
+    r.stored = true;
+    fresh.push_back(std::move(r));
+  }
+  if (fresh.isEmpty()) return 0;
+  const int first = rowCount();
+  emit aboutToAppendLoaded(first, first + static_cast<int>(fresh.size()) - 1);
+  for (Row& r : fresh) {
+    live_.push_back(static_cast<int>(rows_.size()));
+    rows_.push_back(std::move(r));
+  }
+  emit appendedLoaded();
+  return static_cast<int>(fresh.size());
+}
+
 void Dataset::clear() {
   emit aboutToReset();
   rows_.clear();
@@ -36,6 +62,17 @@ void Dataset::clear() {
 void Dataset::setUpdateTable(const QString& table, const QStringList& keyColumns) {
   table_ = table;
   keys_ = keyColumns;
+}
+
+void Dataset::addLocalColumns(const QStringList& names) {
+  emit aboutToReset();
+  if (storedColumns_ < 0) storedColumns_ = static_cast<int>(columns_.size());
+  columns_ << names;
+  for (Row& r : rows_) {
+    r.cur.resize(columns_.size());
+    r.orig.resize(columns_.size());
+  }
+  emit resetDone();
 }
 
 int Dataset::columnIndex(const QString& name) const {
@@ -59,6 +96,12 @@ void Dataset::setValue(int row, int col, const QVariant& v) {
   Row& r = rows_[live_[row]];
   if (r.cur[col] == v && r.cur[col].isNull() == v.isNull()) return;
   r.cur[col] = v;
+  if (!calculated_.isEmpty() && calculated_.contains(columns_[col], Qt::CaseInsensitive)) {
+    // A computed value is no change to write or to take back.
+    r.orig[col] = v;
+    emit valueChanged(row, col);
+    return;
+  }
   if (r.state == RowState::Unchanged) r.state = RowState::Modified;
   emit valueChanged(row, col);
 }
@@ -106,6 +149,7 @@ void Dataset::applyUpdates(Connection& c) {
   if (table_.isEmpty()) throw DbError(QStringLiteral("dataset has no update table"));
   QVector<int> keyIdx;
   for (const QString& k : keys_) keyIdx << requireColumn(k);
+  const int storedCount = storedColumns_ < 0 ? static_cast<int>(columns_.size()) : storedColumns_;
   QVector<bool> isLive(rows_.size(), false);
   for (int i : live_) isLive[i] = true;
 
@@ -132,8 +176,9 @@ void Dataset::applyUpdates(Connection& c) {
     if (r.state == RowState::Modified) {
       QStringList sets;
       QVariantList vals;
-      for (int col = 0; col < columns_.size(); ++col) {
+      for (int col = 0; col < storedCount; ++col) {
         if (r.cur[col] == r.orig[col] && r.cur[col].isNull() == r.orig[col].isNull()) continue;
+        if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         sets << columns_[col] + QStringLiteral("=?");
         vals << r.cur[col];
       }
@@ -146,8 +191,9 @@ void Dataset::applyUpdates(Connection& c) {
       QStringList cols;
       QStringList marks;
       QVariantList vals;
-      for (int col = 0; col < columns_.size(); ++col) {
+      for (int col = 0; col < storedCount; ++col) {
         if (r.cur[col].isNull()) continue;  // the table's default applies
+        if (calculated_.contains(columns_[col], Qt::CaseInsensitive)) continue;
         cols << columns_[col];
         marks << QStringLiteral("?");
         vals << r.cur[col];

@@ -19,16 +19,26 @@ class Dataset : public QObject {
 
   // Loads the rows; "where 1=2" gives an empty set with the table's columns.
   void load(Connection& c, const QString& sql, const QVariantList& values = {});
+  // Adds the rows of a further query with the same columns after the rows
+  // held (a list read in chunks); returns how many came.
+  int appendLoaded(Connection& c, const QString& sql, const QVariantList& values = {});
   void clear();
   // The table written by applyUpdates() and the columns that find a row in it.
   void setUpdateTable(const QString& table, const QStringList& keyColumns);
   const QString& updateTable() const { return table_; }
+  // Columns the window computes or shows in place of stored ones (a margin,
+  // a hidden cost): applyUpdates() never writes them and setting one is no
+  // change of the row.
+  void setCalculatedColumns(const QStringList& columns) { calculated_ = columns; }
 
   int rowCount() const { return static_cast<int>(live_.size()); }
   int columnCount() const { return static_cast<int>(columns_.size()); }
   const QStringList& columns() const { return columns_; }
   int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
   bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+  // Adds columns that live only in memory (names and units a grid shows beside
+  // the stored columns); applyUpdates never writes them. load() drops them.
+  void addLocalColumns(const QStringList& names);
 
   QVariant value(int row, int col) const;
   QVariant value(int row, const QString& col) const;
@@ -56,6 +66,8 @@ class Dataset : public QObject {
   void aboutToReset();
   void resetDone();
   void aboutToInsert(int row);
+  void aboutToAppendLoaded(int first, int last);
+  void appendedLoaded();
   void inserted(int row);
   void aboutToRemove(int row);
   void removed(int row);
@@ -72,8 +84,10 @@ class Dataset : public QObject {
   QVector<Row> rows_;    // every row, deleted ones included
   QVector<int> live_;    // indexes into rows_ of the rows not deleted, in order
   QStringList columns_;
+  int storedColumns_ = -1;  // columns from this index on are local; -1: none
   QString table_;
   QStringList keys_;
+  QStringList calculated_;
 };
 
 }  // namespace db

@@ -13,6 +13,8 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     }
     endResetModel();
   });
+  connect(ds, &Dataset::aboutToAppendLoaded, this, [this](int f, int l) { beginInsertRows({}, f, l); });
+  connect(ds, &Dataset::appendedLoaded, this, [this] { endInsertRows(); });
   connect(ds, &Dataset::aboutToInsert, this, [this](int r) { beginInsertRows({}, r, r); });
   connect(ds, &Dataset::inserted, this, [this](int) { endInsertRows(); });
   connect(ds, &Dataset::aboutToRemove, this, [this](int r) { beginRemoveRows({}, r, r); });
@@ -26,6 +28,20 @@ void DatasetModel::setColumns(const QVector<Column>& columns) {
   columns_ = columns;
   explicitColumns_ = true;
   endResetModel();
+}
+
+void DatasetModel::setFetcher(std::function<bool()> more) {
+  fetcher_ = std::move(more);
+  exhausted_ = !fetcher_;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && fetcher_ && !exhausted_;
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  exhausted_ = !fetcher_();
 }
 
 int DatasetModel::fieldColumn(int viewColumn) const {

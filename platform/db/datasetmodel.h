@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <functional>
+
 #include "platform/db/dataset.h"
 
 namespace db {
@@ -21,6 +23,11 @@ class DatasetModel : public QAbstractTableModel {
   void setColumns(const QVector<Column>& columns);
   Dataset* dataset() const { return ds_; }
   int fieldColumn(int viewColumn) const;
+  // A list read in chunks: the view asks for more rows as it scrolls near the
+  // end; `more` reads the next chunk into the dataset, false when none is left.
+  void setFetcher(std::function<bool()> more);
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,6 +41,8 @@ class DatasetModel : public QAbstractTableModel {
   QPointer<Dataset> ds_;
   QVector<Column> columns_;
   bool explicitColumns_ = false;
+  std::function<bool()> fetcher_;
+  bool exhausted_ = true;
 };
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #include "shell/dialogs/register.h"
 
 #include "shell/admin/tpzl.h"
+#include "shell/dialogs/price_dialogs.h"
 #include "shell/dialogs/tserialdisplay.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dialogs/tserialinputout.h"
@@ -26,6 +27,7 @@ void register_dialog_windows() {
   add<Tserialdisplay>("Tserialdisplay");
   add<Tserialdisplaynoprindx>("Tserialdisplaynoprindx");
   add<Txzpc>("Txzpc");
+  register_price_dialogs();
 }
 
 }  // namespace shell

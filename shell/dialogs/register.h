@@ -1,7 +1,8 @@
 #pragma once
 namespace shell {
 // Registers, by class name, the shared dialogs other windows open: the column
-// settings, the serial-number dialogs and the batch picker. Called once at
+// settings, the serial-number dialogs, the batch picker, the price reference,
+// the member-card number and the payment history. Called once at
 // start-up.
 void register_dialog_windows();
 }  // namespace shell

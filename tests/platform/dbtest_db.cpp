@@ -254,6 +254,33 @@ class DbTest : public QObject {
     QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 3);
   }
 
+  // Columns shown beside the stored ones (goods names on document lines) are
+  // never written: not on insert, not on update.
+  void local_columns_stay_in_memory() {
+    c().exec("insert into t_val (id, name, qty) values (1, 'a', 1)");
+    db::Dataset ds;
+    ds.load(c(), "select * from t_val");
+    ds.setUpdateTable("t_val", {"id"});
+    ds.addLocalColumns({"shown"});
+    QCOMPARE(ds.value(0, "shown"), QVariant());
+    ds.setValue(0, "shown", "name of a");
+    ds.setValue(0, "qty", 2);
+    const int r = ds.appendRow();
+    ds.setValue(r, "id", 2);
+    ds.setValue(r, "shown", "name of b");
+    {
+      db::Transaction t(c());
+      ds.applyUpdates(c());
+      t.commit();
+    }
+    ds.acceptUpdates();
+    QCOMPARE(ds.text(1, "shown"), QString("name of b"));
+    QCOMPARE(c().scalar("select qty from t_val where id=1").toDouble(), 2.0);
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 2);
+    ds.load(c(), "select * from t_val");
+    QVERIFY(!ds.hasColumn("shown"));
+  }
+
   void empty_query_gives_the_columns() {
     db::Dataset ds;
     ds.load(c(), "select * from prindx where 1=2");

@@ -1,0 +1,90 @@
+#include "masterdata/common/conditions_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "shell/login/widgets.h"
+#include "shell/shared_state.h"
+
+namespace masterdata {
+
+QueryConditionsBase::QueryConditionsBase(const QVector<ConditionBox>& boxes, QWidget* parent)
+    : QDialog(parent), boxes_(boxes) {
+  setWindowTitle(QStringLiteral("查询条件"));
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < boxes.size(); ++i) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(boxes[i].objectName));
+    shell::limit_gbk_bytes(e, boxes[i].bytes);
+    e->installEventFilter(this);
+    grid->addWidget(new QLabel(QString::fromUtf8(boxes[i].caption), this), i, 0);
+    grid->addWidget(e, i, 1);
+    edits_ << e;
+  }
+  BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+  BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  resize(320, 60 + 32 * static_cast<int>(boxes.size()));
+  connect(BitBtn1, &QPushButton::clicked, this, &QueryConditionsBase::okClick);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void QueryConditionsBase::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void QueryConditionsBase::FormShow() {
+  result_flag = 0;
+  for (int i = 0; i < boxes_.size(); ++i)
+    if (!boxes_[i].kept) edits_[i]->clear();
+  edits_.first()->setFocus();
+}
+
+bool QueryConditionsBase::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const int i = edits_.indexOf(static_cast<QLineEdit*>(o));
+    if (i >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      if (!boxes_[i].inEnterOrder) {
+        okClick();
+        return true;
+      }
+      int next = i + 1;
+      while (next < boxes_.size() && !boxes_[next].inEnterOrder) ++next;
+      if (next < boxes_.size()) edits_[next]->setFocus();
+      else BitBtn1->setFocus();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void QueryConditionsBase::okClick() {
+  shell::ConditionSet set;
+  for (int i = 0; i < boxes_.size(); ++i)
+    set.add(QString::fromLatin1(boxes_[i].field), shell::Match::Contains, edits_[i]->text().trimmed());
+  result_conditions = set;
+  result_flag = 1;
+  accept();
+}
+
+bool run_conditions(QDialog* conditions) {
+  result_flag = 0;
+  conditions->exec();
+  return result_flag > 0;
+}
+
+}  // namespace masterdata

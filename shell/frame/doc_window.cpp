@@ -1,0 +1,313 @@
+#include "shell/frame/doc_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/db/values.h"
+#include "platform/ui/dateedit.h"
+#include "shell/boxes.h"
+#include "shell/dm1.h"
+#include "shell/engine/documents.h"
+#include "shell/login/widgets.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+
+namespace {
+const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
+
+QLabel* marker(QWidget* parent, const char* name, const char* text) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(QLatin1String(name));
+  l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 2px 8px; font-weight: bold; }"));
+  l->hide();
+  return l;
+}
+}  // namespace
+
+DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), spec_(spec) {
+  setWindowTitle(QString::fromUtf8(spec.caption));
+  ADOQuery1.setUpdateTable(QStringLiteral("prindx"), {QStringLiteral("id")});
+
+  header_ = new QGridLayout;
+  header_->setHorizontalSpacing(6);
+  DBDateTimeEditEh1 = new ui::DateEdit(this);
+  DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
+  dxDBEdit3 = new QLineEdit(this);
+  dxDBEdit3->setObjectName(QStringLiteral("dxDBEdit3"));
+  dxDBEdit2 = new QLineEdit(this);
+  dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
+  Label11 = marker(this, "Label11", "已冲红");
+  Label13 = marker(this, "Label13", "红字反冲");
+
+  auto* buttons = new QHBoxLayout;
+  for (const DocButtonSpec& b : spec.buttons) {
+    QPushButton* p = make_button(this, QLatin1String(b.name), QString::fromUtf8(b.caption));
+    buttons_.insert(static_cast<int>(b.role), p);
+    buttons->addWidget(p);
+  }
+  buttons->addStretch();
+
+  auto* markers = new QHBoxLayout;
+  markers->addStretch();
+  markers->addWidget(Label11);
+  markers->addWidget(Label13);
+  totals_ = new QHBoxLayout;
+  body_ = new QVBoxLayout(this);
+  body_->addLayout(markers);
+  body_->addLayout(header_);
+  body_->addLayout(totals_);
+  body_->addLayout(buttons);
+
+  // An empty date becomes the business date when the field is left.
+  connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, [this] {
+    if (!editable()) return;
+    if (!DBDateTimeEditEh1->date().isValid()) DBDateTimeEditEh1->setDate(login_date.date());
+    set_header(QStringLiteral("rq"), db::date_text(DBDateTimeEditEh1->date()));
+  });
+  connect(dxDBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) { set_header(QStringLiteral("zy"), t); });
+  connect(dxDBEdit3, &QLineEdit::textEdited, this, [this](const QString& t) { set_header(QStringLiteral("djbh"), t); });
+
+  if (QPushButton* b = button(DocButton::Prev)) connect(b, &QPushButton::clicked, this, [this] { browse(false); });
+  if (QPushButton* b = button(DocButton::Next)) connect(b, &QPushButton::clicked, this, [this] { browse(true); });
+  if (QPushButton* b = button(DocButton::Print)) connect(b, &QPushButton::clicked, this, [this] { print_button(); });
+  if (QPushButton* b = button(DocButton::Reverse)) connect(b, &QPushButton::clicked, this, [this] { reverse_document(); });
+  if (QPushButton* b = button(DocButton::Exit)) connect(b, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }
+
+void DocWindow::add_header_widget(QWidget* w, const QString& label) {
+  const int row = next_cell_ / 3, col = (next_cell_ % 3) * 2;
+  auto* l = new QLabel(label, this);
+  l->setBuddy(w);
+  header_->addWidget(l, row, col, Qt::AlignRight);
+  header_->addWidget(w, row, col + 1);
+  ++next_cell_;
+}
+
+PickerField* DocWindow::add_picker(const QString& editName, const QString& label, const QString& column,
+                                   const PickerUse& use) {
+  auto* edit = new ui::ButtonEdit(this);
+  edit->setObjectName(editName);
+  auto* f = new PickerField(edit, use, this);
+  f->may_edit = [this] { return editable(); };
+  f->store = [this, column](const QString& code, const QString&) {
+    set_header(column, code);
+    header_chosen(column);
+  };
+  pickers_ << f;
+  picker_columns_ << column;
+  add_header_widget(edit, label);
+  return f;
+}
+
+PickerField* DocWindow::picker(const QString& column) const {
+  const int i = picker_columns_.indexOf(column);
+  return i < 0 ? nullptr : pickers_[i];
+}
+
+void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(2, w, 1); }
+
+QVariant DocWindow::header(const QString& column) const {
+  if (ADOQuery1.rowCount() == 0 || !ADOQuery1.hasColumn(column)) return {};
+  return ADOQuery1.value(0, column);
+}
+
+void DocWindow::set_header(const QString& column, const QVariant& v) {
+  if (ADOQuery1.rowCount() == 0 || !ADOQuery1.hasColumn(column)) return;
+  ADOQuery1.setValue(0, column, v);
+}
+
+void DocWindow::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void DocWindow::FormShow() {
+  closing_ = false;
+  if (QWidget* main = window_parent()) {
+    const QRect g = main->geometry();
+    setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(480, g.height() - 58));
+  }
+  post_action.clear();
+  jgck_spbm.clear();
+  dxDBEdit3->setReadOnly(!sys_config.djbh_modify);
+  serial_djlx = QString::fromLatin1(spec_.serial_word);
+  mode_ = open_mode;
+  id_ = open_id;
+  draft_ = spec_.drafts && mode_ == 1 && from_draft == 1;
+  on_show();
+  // Numbers this operator typed for a document never saved, and the ticks
+  // this operator left, go; another workstation's stay.
+  db::Connection& c = account_db();
+  const QString me = QString::number(czy_id);
+  c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {me});
+  c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {me});
+  apply_layout();
+  set_editable(editable());
+  Label11->hide();
+  Label13->hide();
+  if (mode_ == 1 && !draft_) append_init();
+  else select_init();
+  if (!editable()) sp_info.spbm.clear();
+  apply_state();
+  if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
+}
+
+void DocWindow::set_editable(bool on) {
+  for (PickerField* f : pickers_) {
+    f->edit()->setReadOnly(!on);
+    f->edit()->setButtonEnabled(on);
+  }
+  DBDateTimeEditEh1->setReadOnly(!on);
+  dxDBEdit2->setReadOnly(!on);
+  dxDBEdit3->setReadOnly(!on || !sys_config.djbh_modify);
+  set_member_editable(on);
+}
+
+void DocWindow::append_init() {
+  new_lines();
+  ADOQuery1.load(account_db(), QStringLiteral("select * from prindx where 1=2"));
+  ADOQuery1.appendRow();
+  set_header(QStringLiteral("rq"), db::date_text(login_date.date()));
+  set_header(QStringLiteral("djgs"), QStringLiteral("自定义"));
+  set_header(QStringLiteral("djlx"), spec_.djlx);
+  set_header(QStringLiteral("sfje"), 0.0);
+  set_header(QStringLiteral("zdr"), czy_name);
+  QString djbh;
+  if (sys_config.djbh_modify) djbh = dxDBEdit3->text();
+  else if (spec_.djlx == 1 && sys_config.KG[24]) djbh = make_djbh_serial(spec_.djlx);
+  else if (spec_.djlx == 4 && sys_config.KG[25]) djbh = make_djbh_serial(spec_.djlx);
+  else djbh = make_djbh(spec_.djlx, login_date.date());
+  set_header(QStringLiteral("djbh"), djbh);
+  for (int i = 0; i < pickers_.size(); ++i) {
+    pickers_[i]->clear();
+    set_header(picker_columns_[i], QString());
+  }
+  header_defaults();
+  header_from_row();
+  setWindowTitle(QStringLiteral("制单：") + czy_name);
+  after_new();
+}
+
+void DocWindow::select_init() {
+  ADOQuery1.load(account_db(), QStringLiteral("select * from prindx where id=?"), {id_});
+  sel_id = id_;
+  load_lines(id_);
+  for (int i = 0; i < pickers_.size(); ++i) {
+    pickers_[i]->show_code(header(picker_columns_[i]).toString());
+  }
+  header_from_row();
+  setWindowTitle(QStringLiteral("制单：") + header(QStringLiteral("zdr")).toString());
+  markers();
+  after_load();
+}
+
+void DocWindow::header_from_row() {
+  const QVariant rq = header(QStringLiteral("rq"));
+  DBDateTimeEditEh1->setDate(rq.isNull() ? QDate() : db::to_date(rq));
+  dxDBEdit3->setText(header(QStringLiteral("djbh")).toString());
+  dxDBEdit2->setText(header(QStringLiteral("zy")).toString());
+}
+
+void DocWindow::markers() {
+  const bool hcd = db::to_flag(header(QStringLiteral("hcd")));
+  const bool hcbz = db::to_flag(header(QStringLiteral("hcbz")));
+  Label13->setVisible(hcd && hcbz);
+  Label11->setVisible(hcbz && !hcd);
+}
+
+void DocWindow::apply_state() {
+  const bool fresh = mode_ == 1 && !draft_;
+  const bool flagged = db::to_flag(header(QStringLiteral("hcbz")));
+  const DocKind* kind = find_doc_kind(spec_.djlx);
+  const bool right = !kind || current_rights().has(kind->right);
+  auto set = [this](DocButton r, bool on) {
+    if (QPushButton* b = button(r)) b->setEnabled(on);
+  };
+  set(DocButton::Prev, !fresh);
+  set(DocButton::Next, !fresh);
+  set(DocButton::Save, fresh);
+  set(DocButton::Layout, mode_ == 1);
+  // The source picker's button stays off until that picker is registered.
+  set(DocButton::Order, fresh && spec_.source_picker &&
+                            window_show_registered(QString::fromLatin1(spec_.source_picker)));
+  set(DocButton::History, mode_ >= 2 && !flagged);
+  set(DocButton::Reverse, mode_ == 2 && !flagged && right);
+}
+
+bool DocWindow::browse(bool forward) {
+  const int draft = draft_ ? 1 : 0;
+  const QString sql = forward
+                          ? QStringLiteral("select min(id) from prindx where djlx=? and draft=? and id>?")
+                          : QStringLiteral("select max(id) from prindx where djlx=? and draft=? and id<?");
+  const QVariant v = account_db().scalar(sql, {spec_.djlx, draft, id_});
+  if (v.isNull()) return false;
+  id_ = db::to_int64(v);
+  select_init();
+  apply_state();
+  return true;
+}
+
+bool DocWindow::has_content() const {
+  for (PickerField* f : pickers_)
+    if (!f->name().trimmed().isEmpty()) return true;
+  return false;
+}
+
+void DocWindow::print_document() {
+  if (mode_ == 1 && !save_check()) return;
+  db::Dataset& lines = print_lines();
+  if (mode_ >= 2 || draft_) drop_blank_rows(lines, QString::number(spec_.djlx));
+  print_rows(lines, QString::fromLatin1(spec_.print_key), print_vars(), QString::number(spec_.djlx),
+             {.view = print_view()});
+  if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
+}
+
+bool DocWindow::exit_window() {
+  if (mode_ == 1 && has_content()) {
+    ask_post_action(QString(), post_action);
+    if (post_action == QLatin1String("bill")) {
+      if (!sys_config.okflag) {
+        show_info(kOkflagRefused);
+        return false;
+      }
+      if (!before_bill() || !save_check() || !save_data()) return false;
+    } else if (post_action == QLatin1String("draft")) {
+      if (!save_check() || !save_data()) return false;
+    } else {
+      account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"),
+                        {QString::number(czy_id)});
+    }
+  }
+  return true;
+}
+
+void DocWindow::reject() {
+  if (!closing_ && !exit_window()) return;
+  closing_ = true;
+  if (account_db().isOpen())
+    account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
+                      {QString::number(czy_id)});
+  // What the window leaves behind for the next document window.
+  sp_info = SpInfo();
+  jgck_spbm.clear();
+  sel_dwbm.clear();
+  sel_dwmc.clear();
+  post_action.clear();
+  cur_djlx = QStringLiteral("-100");
+  from_draft = 0;
+  on_close();
+  QDialog::reject();
+}
+
+}  // namespace shell

@@ -1,0 +1,165 @@
+#pragma once
+// The frame every document window is built on: open modes, the header with
+// its picker fields, the lines grid, the buttons and their state per mode,
+// the reversal markers, browsing, printing and the exit prompt. A member
+// window is its DocSpec row plus the hooks below; saving and red reversal are
+// the hooks save_check / save_data / reverse.
+//
+// Modes: 1 a new document, or a draft being finished (from_draft, only where
+// the spec allows drafts); 2 opened from a query (红冲 allowed); 3 viewed.
+#include <QDialog>
+#include <QHash>
+#include <QVector>
+
+#include "platform/db/dataset.h"
+#include "shell/frame/picker_field.h"
+#include "shell/print/print.h"
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+class DateEdit;
+class Grid;
+}  // namespace ui
+
+namespace shell {
+
+// The buttons whose state the frame keeps.
+enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse };
+
+struct DocButtonSpec {
+  DocButton role;
+  const char* name;     // object name
+  const char* caption;
+};
+
+struct DocSpec {
+  int djlx;
+  const char* caption;      // window title of the kind ("进货入库单")
+  const char* serial_word;  // serial_djlx while the window is shown
+  const char* print_key;
+  int layout_kind;          // lpz kind
+  bool drafts;              // may be opened to finish a draft; browses drafts then
+  const char* source_picker;  // picker of 选择订单 / 重选单据 (by class name), or nullptr
+  QVector<DocButtonSpec> buttons;  // in the order shown
+};
+
+class DocWindow : public QDialog {
+  Q_OBJECT
+ public:
+  DocWindow(const DocSpec& spec, QWidget* parent);
+
+  const DocSpec& spec() const { return spec_; }
+  // The window's copies of the form-open parameters.
+  int mode() const { return mode_; }
+  qint64 doc_id() const { return id_; }
+  bool finishing_draft() const { return draft_; }
+  bool editable() const { return mode_ < 2; }
+
+  db::Dataset ADOQuery1;  // the header: one prindx row
+  ui::DateEdit* DBDateTimeEditEh1;  // 录入日期 rq
+  QLineEdit* dxDBEdit3;             // 编号 djbh
+  QLineEdit* dxDBEdit2;             // 说明 zy
+  QLabel* Label11;                  // 已冲红
+  QLabel* Label13;                  // 红字反冲
+  QPushButton* button(DocButton role) const;
+
+  // Frame steps, also run by tests.
+  void FormShow();
+  void append_init();
+  void select_init();
+  // 前一张 (false) / 后一张 (true): the nearest document of the kind; false
+  // when there is none and nothing changed.
+  bool browse(bool forward);
+  // 打印: the lines and the variables handed to the print dialog.
+  void print_document();
+  // What the print button runs (a member adds its automatic save).
+  virtual void print_button() { print_document(); }
+  // 退出: the exit prompt; false while the window has to stay open.
+  bool exit_window();
+  // Esc, the close box and 退出 all go through the exit prompt.
+  void reject() override;
+  // The header row's value.
+  QVariant header(const QString& column) const;
+  void set_header(const QString& column, const QVariant& v);
+  PickerField* picker(const QString& column) const;
+
+ protected:
+  // Building: a header field with its label, in the next free cell.
+  PickerField* add_picker(const QString& editName, const QString& label, const QString& column,
+                          const PickerUse& use);
+  void add_header_widget(QWidget* w, const QString& label);
+  QGridLayout* header_layout() const { return header_; }
+  // The lines area (a grid, or nothing for header-only kinds) and the row of
+  // captions below it.
+  void set_lines_widget(QWidget* w);
+  QHBoxLayout* totals_row() const { return totals_; }
+
+  // Hooks.
+  // At every show, before anything is read: reset the window's own state.
+  virtual void on_show() {}
+  // Header values of a new document (the row exists; rq, zdr, djlx are set).
+  virtual void header_defaults() {}
+  // The lines of a new document / of the loaded one (id).
+  virtual void new_lines() = 0;
+  virtual void load_lines(qint64 id) = 0;
+  // After the document is on screen (new or loaded).
+  virtual void after_new() {}
+  virtual void after_load() {}
+  // The column layout of the lines.
+  virtual void apply_layout() {}
+  // Header fields of the member beyond the frame's (amounts, switches).
+  virtual void set_member_editable(bool editable) { Q_UNUSED(editable); }
+  // The document holds something the exit prompt asks about.
+  virtual bool has_content() const;
+  // Saving (the check, then the transaction) and the red reversal; the frame
+  // calls them from the exit prompt, the save button and 红冲.
+  virtual bool save_check() { return true; }
+  // The exit prompt chose "bill" and the books are open: questions asked
+  // before the check (是否直接入库？); false stops.
+  virtual bool before_bill() { return true; }
+  // The window is closing: its own state goes.
+  virtual void on_close() {}
+  virtual bool save_data() { return false; }
+  // 红冲单据: the red reversal of the shown document.
+  virtual void reverse_document() {}
+  // The print dialog's rows and the ordered variables.
+  virtual db::Dataset& print_lines() = 0;
+  virtual QTableView* print_view() { return nullptr; }
+  virtual PrintVars print_vars() = 0;
+  // Called when a header picker chose (or restored) a code.
+  virtual void header_chosen(const QString& column) { Q_UNUSED(column); }
+
+  // The last answer of the exit prompt: "bill", "draft" or "exit".
+  QString post_action;
+  // Applies the button table for the mode and the loaded flags.
+  void apply_state();
+  // Header fields read-only or not.
+  void set_editable(bool editable);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void markers();
+  void header_from_row();
+  const DocSpec& spec_;
+  int mode_ = 1;
+  qint64 id_ = 0;
+  bool draft_ = false;
+  bool closing_ = false;
+  QVector<PickerField*> pickers_;
+  QVector<QString> picker_columns_;
+  QHash<int, QPushButton*> buttons_;
+  QGridLayout* header_;
+  QVBoxLayout* body_;
+  QHBoxLayout* totals_;
+  int next_cell_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,231 @@
+#include "shell/frame/goods_lines.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "platform/db/datasetmodel.h"
+#include "platform/ui/grid.h"
+#include "shell/dm1.h"
+
+namespace shell {
+
+const QStringList kGoodsCacheFields{
+    QStringLiteral("spmc"), QStringLiteral("spgg"), QStringLiteral("spxh"), QStringLiteral("spcd"),
+    QStringLiteral("jbdw"), QStringLiteral("fzdw"), QStringLiteral("dunitratio"), QStringLiteral("jbkuwei"),
+    QStringLiteral("userdefinecontent1"), QStringLiteral("userdefinecontent2"), QStringLiteral("userdefinecontent3"),
+    QStringLiteral("userdefinecontent4"), QStringLiteral("userdefinecontent5"), QStringLiteral("userdefinecontent6")};
+
+// Hands typed values to the window instead of storing them.
+class LinesModel : public db::DatasetModel {
+ public:
+  LinesModel(db::Dataset* ds, GoodsLines* lines) : db::DatasetModel(ds, lines), lines_(lines) {}
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = db::DatasetModel::flags(i);
+    const QString field = headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString();
+    if ((f & Qt::ItemIsEditable) && lines_->cell_editable && !lines_->cell_editable(i.row(), field))
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+  // Blank lines show nothing but the goods cell they wait for.
+  QVariant data(const QModelIndex& i, int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && i.isValid() && !lines_->is_goods(i.row()) &&
+        headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
+      return {};
+    return db::DatasetModel::data(i, role);
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable)) return false;
+    const QString field = headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString();
+    typed_row = i.row();
+    typed_field = field;
+    typed_text = v.toString();
+    return true;
+  }
+  int typed_row = -1;
+  QString typed_field, typed_text;
+
+ private:
+  GoodsLines* lines_;
+};
+
+GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<LineColumn>& columns, QWidget* parent)
+    : QObject(parent), ds_(ds), table_(table) {
+  ds_.setUpdateTable(table, {});
+  grid_ = new ui::Grid(parent);
+  grid_->setObjectName(QStringLiteral("DBGridEh1"));
+  model_ = new LinesModel(&ds_, this);
+  columns_ = columns;
+  QVector<db::DatasetModel::Column> cols;
+  for (const LineColumn& c : columns) {
+    cols.push_back({QLatin1String(c.field), QString::fromUtf8(c.caption), c.typed});
+    captions_ << QString::fromUtf8(c.caption);
+  }
+  model_->setColumns(cols);
+  grid_->setModel(model_);
+  grid_->horizontalHeader()->setDefaultSectionSize(80);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A double click belongs to the window (pickers, serial numbers); typing
+  // or F2 starts editing a cell.
+  grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  for (const LineColumn& c : columns) {
+    if (c.mask) grid_->setDisplayMask(QLatin1String(c.field), QLatin1String(c.mask));
+    if (c.footer) grid_->setFooterSum(QLatin1String(c.field), QLatin1String(c.footer));
+  }
+  grid_->setFooterText(QLatin1String(columns.first().field), QStringLiteral("   合计"));
+  grid_->installEventFilter(this);
+
+  // Every confirmed cell reaches the window once, with how it was left.
+  connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (model_->typed_row < 0) return;
+            const int row = model_->typed_row;
+            const QString field = model_->typed_field, text = model_->typed_text;
+            model_->typed_row = -1;
+            type_cell(row, field, text, hint == QAbstractItemDelegate::SubmitModelCache);
+          });
+  connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (double_clicked) double_clicked(i.row(), grid_->columnField(i.column()));
+  });
+}
+
+void GoodsLines::type_cell(int row, const QString& field, const QString& text, bool enter) {
+  if (row < 0 || row >= ds_.rowCount()) return;
+  if (field.compare(QLatin1String("spbm"), Qt::CaseInsensitive) == 0) {
+    if (enter) {
+      if (goods_entered) goods_entered(row, text);
+    } else if (goods_confirmed) {
+      goods_confirmed(row, text);
+    }
+    return;
+  }
+  if (cell_confirmed) cell_confirmed(row, field, text);
+  if (enter) next_column();
+}
+
+void GoodsLines::next_column() {
+  const QModelIndex i = grid_->currentIndex();
+  if (!i.isValid()) return;
+  for (int c = i.column() + 1; c < model_->columnCount(); ++c) {
+    if (grid_->isColumnHidden(c)) continue;
+    grid_->setCurrentIndex(model_->index(i.row(), c));
+    return;
+  }
+  if (i.row() + 1 < model_->rowCount()) grid_->setCurrentIndex(model_->index(i.row() + 1, 0));
+}
+
+bool GoodsLines::eventFilter(QObject* o, QEvent* e) {
+  // Only while the grid itself has the focus: Enter in a cell editor reaches
+  // the grid too, after the editor, and is the editor's.
+  if (o == grid_ && e->type() == QEvent::KeyPress && QApplication::focusWidget() == grid_) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      const QModelIndex i = grid_->currentIndex();
+      if (i.isValid()) {
+        const QString field = grid_->columnField(i.column());
+        if (field.compare(QLatin1String("spbm"), Qt::CaseInsensitive) == 0 && enter_cell) enter_cell(i.row(), field);
+        else next_column();
+      }
+      return true;
+    }
+  }
+  return QObject::eventFilter(o, e);
+}
+
+void GoodsLines::open(qint64 id, int blanks) {
+  if (id == 0) ds_.load(account_db(), QStringLiteral("select * from %1 where 1=2").arg(table_));
+  else ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
+  ds_.addLocalColumns(kGoodsCacheFields);
+  append_blanks(blanks);
+  if (ds_.rowCount() > 0) set_current(0, QStringLiteral("spbm"));
+}
+
+void GoodsLines::append_blanks(int n) {
+  for (int i = 0; i < n; ++i) {
+    const int row = ds_.appendRow();
+    if (init_line) init_line(row);
+  }
+}
+
+void GoodsLines::delete_blank_lines() { ds_.deleteEmptyRows(QStringLiteral("spbm")); }
+
+bool GoodsLines::is_goods(int row) const {
+  return row >= 0 && row < ds_.rowCount() && !ds_.text(row, QStringLiteral("spbm")).trimmed().isEmpty();
+}
+
+int GoodsLines::current_row() const {
+  const QModelIndex i = grid_->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+QString GoodsLines::current_field() const {
+  const QModelIndex i = grid_->currentIndex();
+  return i.isValid() ? grid_->columnField(i.column()) : QString();
+}
+
+void GoodsLines::set_current(int row, const QString& field) {
+  const int c = grid_->fieldColumn(field);
+  if (c >= 0 && row >= 0 && row < model_->rowCount()) grid_->setCurrentIndex(model_->index(row, c));
+}
+
+void GoodsLines::set_caption(const QString& field, const QString& caption) {
+  bool changed = false;
+  QVector<db::DatasetModel::Column> cols;
+  for (int i = 0; i < columns_.size(); ++i) {
+    if (field.compare(QLatin1String(columns_[i].field), Qt::CaseInsensitive) == 0 && captions_[i] != caption) {
+      captions_[i] = caption;
+      changed = true;
+    }
+    cols.push_back({QLatin1String(columns_[i].field), captions_[i], columns_[i].typed});
+  }
+  if (!changed) return;
+  QVector<bool> hidden;
+  for (int c = 0; c < cols.size(); ++c) hidden << grid_->isColumnHidden(c);
+  model_->setColumns(cols);
+  for (int c = 0; c < cols.size(); ++c) grid_->setColumnHidden(c, hidden[c]);
+}
+
+void GoodsLines::remember(const SpInfo& g) { cache_.insert(g.spbm.toLower(), g); }
+
+bool GoodsLines::cached(const QString& spbm) const { return cache_.contains(spbm.toLower()); }
+
+void GoodsLines::show_goods(int row) {
+  const auto it = cache_.constFind(ds_.text(row, QStringLiteral("spbm")).toLower());
+  const bool found = it != cache_.constEnd() && is_goods(row);
+  const SpInfo g = found ? *it : SpInfo();
+  auto put_text = [&](const char* f, const QString& v) { ds_.setValue(row, QLatin1String(f), found ? QVariant(v) : QVariant()); };
+  put_text("spmc", g.spmc);
+  put_text("spgg", g.spgg);
+  put_text("spxh", g.spxh);
+  put_text("spcd", g.spcd);
+  put_text("jbdw", g.jbdw);
+  put_text("fzdw", g.fzdw);
+  put_text("jbkuwei", g.jbkuwei);
+  for (int i = 1; i <= 6; ++i)
+    ds_.setValue(row, QStringLiteral("userdefinecontent%1").arg(i), found ? QVariant(g.userdefinecontent[i]) : QVariant());
+  ds_.setValue(row, QStringLiteral("dunitratio"), found ? QVariant(g.dunitratio) : QVariant());
+}
+
+double GoodsLines::ratio(int row) const { return ds_.number(row, QStringLiteral("dunitratio")); }
+
+namespace {
+// The line's numbers and the columns that hold them.
+const std::pair<const char*, double Line::*> kLineNumbers[] = {
+    {"sl", &Line::sl},     {"dj", &Line::dj},   {"je", &Line::je},     {"zk", &Line::zk},
+    {"zkdj", &Line::zkdj}, {"zkje", &Line::zkje}, {"sll", &Line::sll}, {"sj", &Line::sj},
+    {"hsdj", &Line::hsdj}, {"hsje", &Line::hsje}, {"fzsl", &Line::fzsl}};
+}  // namespace
+
+Line GoodsLines::line(int row) const {
+  Line l;
+  for (const auto& [field, member] : kLineNumbers) l.*member = ds_.number(row, QLatin1String(field));
+  l.dunitratio = ratio(row);
+  return l;
+}
+
+void GoodsLines::put(int row, const Line& l) {
+  for (const auto& [field, member] : kLineNumbers) ds_.setValue(row, QLatin1String(field), l.*member);
+}
+
+}  // namespace shell

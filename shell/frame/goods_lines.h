@@ -1,0 +1,101 @@
+#pragma once
+// The goods lines of a document window: the line dataset with the columns
+// shown beside it from the goods cache (names, units, ratio ...), the grid
+// over it with its sum footer, 16 blank lines after the goods lines, and the
+// editing glue that hands every confirmed cell to the window once:
+//  - Enter in a cell being edited confirms it and moves to the next column;
+//    Enter in the goods column resolves the typed text (goods_entered);
+//  - confirming the goods cell any other way hands it to goods_confirmed;
+//  - Enter on the goods column outside editing and a double click are the
+//    window's (enter_cell, double_clicked).
+#include <QHash>
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+
+#include "platform/db/dataset.h"
+#include "shell/frame/line_math.h"
+#include "shell/shared_state.h"
+
+namespace ui {
+class Grid;
+}
+class QModelIndex;
+class QWidget;
+
+namespace shell {
+
+struct LineColumn {
+  const char* field;
+  const char* caption;
+  bool typed;         // the user may type in it (while the window allows)
+  const char* mask;   // display mask, or nullptr
+  const char* footer; // footer sum mask, or nullptr
+};
+
+// Fields shown from the goods cache, not stored with the line.
+extern const QStringList kGoodsCacheFields;
+
+class LinesModel;
+
+class GoodsLines : public QObject {
+  Q_OBJECT
+ public:
+  GoodsLines(db::Dataset& ds, const QString& table, const QVector<LineColumn>& columns, QWidget* parent);
+
+  db::Dataset& ds() { return ds_; }
+  ui::Grid* grid() const { return grid_; }
+  MathProfile profile;
+
+  // Opens the lines of a document (0: none) and appends the blank lines.
+  void open(qint64 id, int blanks = 16);
+  void append_blanks(int n);
+  void delete_blank_lines();
+  bool is_goods(int row) const;
+  int current_row() const;
+  QString current_field() const;
+  void set_current(int row, const QString& field);
+  void set_caption(const QString& field, const QString& caption);
+
+  // The goods cache: one entry per goods item a line resolved.
+  void remember(const SpInfo& goods);
+  bool cached(const QString& spbm) const;
+  // Fills the shown goods columns of a line from the cache (empty when the
+  // code is not cached).
+  void show_goods(int row);
+  double ratio(int row) const;
+
+  Line line(int row) const;
+  void put(int row, const Line& l);
+
+  // The window's rules.
+  std::function<void(int row)> init_line;  // defaults of a new line
+  std::function<bool(int row, const QString& field)> cell_editable;
+  std::function<void(int row, const QString& field, const QString& text)> cell_confirmed;
+  std::function<void(int row, const QString& text)> goods_entered;
+  std::function<void(int row, const QString& text)> goods_confirmed;
+  std::function<void(int row, const QString& field)> enter_cell;
+  std::function<void(int row, const QString& field)> double_clicked;
+
+  // Runs a typed cell as the grid does (tests, and the glue below): enter
+  // true for Enter, false for leaving the cell.
+  void type_cell(int row, const QString& field, const QString& text, bool enter);
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void next_column();
+  db::Dataset& ds_;
+  QString table_;
+  ui::Grid* grid_;
+  LinesModel* model_;
+  QVector<LineColumn> columns_;
+  QStringList captions_;
+  QHash<QString, SpInfo> cache_;  // by lower-case code
+  QString pending_goods_;
+  int pending_row_ = -1;
+};
+
+}  // namespace shell

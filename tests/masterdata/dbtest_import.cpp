@@ -1,0 +1,323 @@
+// Workbook import of goods and partners: new codes go in, taken and empty ones
+// wait in the staging table to be corrected, renumbered and moved; a broken
+// or refused workbook writes nothing.
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "masterdata/import/texcel.h"
+#include "platform/db/values.h"
+#include "platform/excel/xlsx_writer.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/grid.h"
+#include "shell/dm1.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+#include "tests/support/fixture.h"
+#include "tests/support/xls_file.h"
+
+namespace {
+
+const QVariantList kGoodsHeader = {QString("商品编码"), QString("商品全名"), QString("商品简称"),
+                                   QString("商品型号"), QString("商品规格"), QString("基本单位"),
+                                   QString("商品产地"), QString("库存上限"), QString("库存下限"),
+                                   QString("备注")};
+
+void write_book(const QString& format, const QString& path, const QVector<QVariantList>& rows) {
+  if (format == "xls") {
+    QVERIFY(test::write_xls(path, rows));
+    return;
+  }
+  excel::XlsxWriter w(path);
+  for (int r = 0; r < rows.size(); ++r) w.writeRow(r, rows[r]);
+  QString error;
+  QVERIFY2(w.close(&error), qPrintable(error));
+}
+
+}  // namespace
+
+class ImportTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  QTemporaryDir dir;
+  QString path_of_last_book;
+  db::Connection& c() { return set->db(); }
+  qint64 number(const QString& sql, const QVariantList& v = {}) { return db::to_int64(c().scalar(sql, v)); }
+  QString text(const QString& sql, const QVariantList& v = {}) { return c().scalar(sql, v).toString(); }
+
+  Texcel* importing(int tab, const QString& format, const QVector<QVariantList>& rows) {
+    const QString path = dir.filePath(QStringLiteral("book%1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(format));
+    write_book(format, path, rows);
+    Texcel* w = shell::window<Texcel>();
+    w->FormShow();
+    w->pages[tab].FileEdit->setText(path);
+    path_of_last_book = path;
+    return w;
+  }
+  QStringList staged(const QString& table = "spbm_tmp", const QString& code = "spbm") {
+    QStringList out;
+    db::Query q = c().run(QStringLiteral("select %1 from %2 order by tmpid").arg(code, table));
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    czy_id = 1;
+    c().exec("insert into spbm (spbm, spmc, kcsx) values ('A01', '旧螺丝', 5)");
+  }
+  void cleanup() {
+    shell::clear_windows();
+    set.reset();
+  }
+
+  void new_codes_go_in_the_rest_is_staged_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+  }
+  void new_codes_go_in_the_rest_is_staged() {
+    QFETCH(QString, format);
+    shell::ScriptedPrompter p;
+    Texcel* w = importing(Texcel::Goods, format,
+                          {kGoodsHeader,
+                           {QString("B01"), QString("六角螺母"), QString("螺母"), QString("M6"), QString("镀锌"),
+                            QString("个"), QString("宁波"), 100, 10, QString("备注'; drop table spbm; --")},
+                           {QString("A01"), QString("重复的螺丝")},          // taken
+                           {QString("a01"), QString("大小写不同")},           // taken, other case
+                           {QString("B01"), QString("同一文件里重复")},       // inserted just above
+                           {},                                                // blank row
+                           {QString("  C01"), QString("=HYPERLINK(\"x\")"), QString("他说\"好\"")},
+                           {QString(" "), QString("无编码"), QVariant(), QVariant(), QVariant(), QVariant(),
+                            QVariant(), 7}});
+    w->import_file(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
+
+    // New codes, with every column, the pinyin, the default category and cost method.
+    db::Query q = c().run("select * from spbm where spbm='B01'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value("spmc").toString(), QString("六角螺母"));
+    QCOMPARE(q.value("spgg").toString(), QString("镀锌"));
+    QCOMPARE(db::to_int64(q.value("kcsx")), 100);
+    QCOMPARE(db::to_int64(q.value("kcxx")), 10);
+    QCOMPARE(q.value("bz").toString(), QString("备注'; drop table spbm; --"));
+    QCOMPARE(q.value("pybm").toString(), QString("LJLM"));
+    QCOMPARE(q.value("fl").toString(), QString("00"));
+    QCOMPARE(q.value("cbsf").toString(), QString("加权平均法"));
+    // Stored as read: leading blanks, quotes and formula-looking text.
+    QCOMPARE(text("select spmc from spbm where spbm='  C01'"), QString("=HYPERLINK(\"x\")"));
+    QCOMPARE(text("select spjc from spbm where spbm='  C01'"), QString("他说\"好\""));
+    QVERIFY(c().scalar("select spxh from spbm where spbm='  C01'").isNull());  // blank cell: unset
+    QCOMPARE(number("select count(*) from spbm"), 3);
+    QCOMPARE(text("select spmc from spbm where spbm='A01'"), QString("旧螺丝"));
+
+    QCOMPARE(staged(), (QStringList{"A01", "a01", "B01", "待修改", "待修改"}));
+    QCOMPARE(number("select max(id) from spbm_tmp"), 5);
+    QCOMPARE(number("select kcsx from spbm_tmp where spmc='无编码'"), 7);
+    QCOMPARE(w->pages[0].ProblemLabel->text(), QString("下面是有问题的商品数据,共 5 条"));
+    QVERIFY(!w->pages[0].ProblemLabel->isHidden());
+    QCOMPARE(w->pages[0].rows.rowCount(), 5);
+  }
+
+  void refused_workbooks_write_nothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    for (const char* f : {"xlsx", "xls"}) {
+      QTest::addRow("%s broken", f) << f << "broken" << "不是可以导入的Excel文件";
+      QTest::addRow("%s too many rows", f) << f << "rows" << "文件太大";
+      QTest::addRow("%s limit not whole", f) << f << "limit" << "第3行库存上限不是整数，导入已取消";
+      QTest::addRow("%s code too long", f) << f << "long" << "第3行商品编码超过20个字节";
+      QTest::addRow("%s no name", f) << f << "noname" << "第3行商品全名不能为空";
+    }
+  }
+  void refused_workbooks_write_nothing() {
+    QFETCH(QString, format);
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    shell::ScriptedPrompter p;
+    QVariantList bad = {QString("D01"), QString("好名字")};
+    if (damage == "limit")
+      bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString("十个")};
+    if (damage == "long") bad = {QString("D0123456789012345678901"), QString("名")};
+    if (damage == "noname") bad = {QString("D01"), QVariant(), QString("只有简称")};
+    Texcel* w = importing(Texcel::Goods, format,
+                          {kGoodsHeader, {QString("B01"), QString("第一行")}, bad, {QString("A01"), QString("x")}});
+    if (damage == "rows") w->limits.maxRows = 3;
+    if (damage == "broken") {
+      QFile f(w->pages[0].FileEdit->text());
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.resize(f.size() / 2));
+    }
+    w->import_file(Texcel::Goods);
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.lastMessage().contains(message), qPrintable(p.lastMessage()));
+    QCOMPARE(number("select count(*) from spbm"), 1);
+    QCOMPARE(number("select count(*) from spbm_tmp"), 0);
+    QVERIFY(w->pages[0].ProblemLabel->isHidden());
+  }
+
+  void header_only_and_no_file() {
+    shell::ScriptedPrompter p;
+    Texcel* w = importing(Texcel::Goods, "xlsx", {kGoodsHeader});
+    w->import_file(Texcel::Goods);
+    w->pages[0].FileEdit->clear();
+    w->import_file(Texcel::Goods);
+    QCOMPARE(p.messages(), (QStringList{"商品信息导入完毕", "商品信息导入完毕"}));
+    QCOMPARE(number("select count(*) from spbm"), 1);
+    QVERIFY(w->pages[0].ProblemLabel->isHidden());
+  }
+
+  void renumber_correct_and_move() {
+    shell::ScriptedPrompter p;
+    const QVariantList pending = {QString(), QString("无编码"), QVariant(), QVariant(), QVariant(),
+                                  QVariant(), QVariant(), 3, 1};
+    Texcel* w = importing(Texcel::Goods, "xlsx", {kGoodsHeader, {QString("A01"), QString("重复")}, pending});
+    w->import_file(Texcel::Goods);
+    QCOMPARE(number("select sys3 from xtpz where id=1"), 10000);
+    w->renumber(Texcel::Goods);
+    QCOMPARE(staged(), (QStringList{"A01-10000", "待修改-10001"}));
+    QCOMPARE(text("select sys3 from xtpz where id=1"), QString("10002"));
+
+    // A correction in the grid: a free code and a new name (whose pinyin follows).
+    Texcel::Page& pg = w->pages[0];
+    pg.rows.setValue(1, "spbm", "E01");
+    pg.rows.setValue(1, "spmc", "垫片");
+    QVERIFY(w->save_edits(Texcel::Goods));
+    // A limit that is not a whole number is refused and not written.
+    pg.rows.setValue(0, "kcsx", "abc");
+    QVERIFY(!w->save_edits(Texcel::Goods));
+    QVERIFY(p.lastMessage().contains("库存上限不是整数"));
+    pg.rows.cancelUpdates();
+    // Another workstation takes A01-10000 meanwhile: it stays staged.
+    c().exec("insert into spbm (spbm, spmc) values ('a01-10000', '别人的')");
+    p.clear();
+    w->move_to_books(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"1 条商品数据已经成功保存到帐套"});
+    db::Query q = c().run("select spmc, pybm, kcsx, kcxx, cbsf, fl, spjc from spbm where spbm='E01'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("垫片"));
+    QCOMPARE(q.value(1).toString(), QString("DP"));
+    QCOMPARE(db::to_int64(q.value(2)), 3);
+    QCOMPARE(db::to_int64(q.value(3)), 1);
+    QCOMPARE(q.value(4).toString(), QString("加权平均法"));
+    QCOMPARE(q.value(5).toString(), QString("00"));
+    QCOMPARE(q.value(6).toString(), QString());
+    QCOMPARE(staged(), QStringList{"A01-10000"});
+    QCOMPARE(pg.ProblemLabel->text(), QString("下面是有问题的商品数据,共 1 条"));
+
+    // Moving what is still taken moves nothing.
+    p.clear();
+    w->move_to_books(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"0 条商品数据已经成功保存到帐套"});
+
+    // The current row goes, whatever other rows share its id.
+    w->query_problems(Texcel::Goods);
+    pg.Grid->setCurrentIndex(pg.Grid->model()->index(0, 1));
+    w->delete_current(Texcel::Goods);
+    QCOMPARE(staged(), QStringList());
+    QCOMPARE(pg.ProblemLabel->text(), QString("下面是有问题的商品数据,共 0 条"));
+  }
+
+  void partners_tab() {
+    shell::ScriptedPrompter p;
+    c().exec("insert into wldwbm (dwbm, dwmc) values ('K01', '老客户')");
+    Texcel* w = importing(Texcel::Partners, "xls",
+                          {{QString("往来单位编号"), QString("往来单位名称")},
+                           {QString("K02"), QString("华东贸易"), QString("华东"), QString("税1"), QString("123"),
+                            QString("张三"), QString("上海"), QString("工行"), QString("备注"), QString("忽略")},
+                           {QString("K01"), QString("重复客户")}});
+    w->pages[Texcel::Partners].category = "0301";
+    w->import_file(Texcel::Partners);
+    QCOMPARE(p.messages(), QStringList{"往来信息导入完毕"});
+    db::Query q = c().run("select dwmc, dwjc, sh, dh, lxr, dz, khh, bz, pybm, fl, qmys from wldwbm where dwbm='K02'");
+    QVERIFY(q.next());
+    for (int i = 0; i < 8; ++i) QVERIFY(!q.value(i).toString().isEmpty());
+    QCOMPARE(q.value(8).toString(), QString("HDMY"));
+    QCOMPARE(q.value(9).toString(), QString("0301"));
+    QCOMPARE(db::to_double(q.value(10)), 0.0);
+    QCOMPARE(staged("wldwbm_tmp", "dwbm"), QStringList{"K01"});
+    QCOMPARE(text("select fl from wldwbm_tmp"), QString("0301"));
+    QCOMPARE(w->pages[1].ProblemLabel->text(), QString("下面是有问题的往来数据,共 1 条"));
+    QVERIFY(w->pages[Texcel::Partners].category.isEmpty());  // cleared after every import
+
+    w->pages[1].rows.setValue(0, "dwbm", "K03");
+    p.clear();
+    w->move_to_books(Texcel::Partners);
+    QCOMPARE(p.messages(), QStringList{"1 条往来数据已经成功保存到帐套"});
+    QCOMPARE(text("select dwmc from wldwbm where dwbm='K03'"), QString("重复客户"));
+  }
+
+  void clearing_keeps_used_records() {
+    shell::ScriptedPrompter p;
+    c().exec("insert into spbm (spbm, spmc) values ('U01', '在库')");
+    c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('01', 'U01', 0, 3)");
+    c().exec("insert into wldwbm (dwbm, dwmc) values ('K01', '有单据'), ('K02', '没用过')");
+    c().exec("insert into prindx (id, rq, dwbm, djlx) values (1, '2026-01-01 00:00:00', 'K01', 1)");
+    c().exec("insert into spbm_tmp (spbm, id) values ('X', 1)");
+    c().exec("update xtpz set sys3='10055' where id=1");
+    Texcel* w = shell::window<Texcel>();
+    p.no();
+    w->clear_imported(Texcel::Goods);
+    QCOMPARE(number("select count(*) from spbm"), 2);
+    QCOMPARE(p.entries().last().text, QString("确实要删除吗?    "));
+
+    p.clear();
+    p.yes();
+    w->clear_imported(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"清除成功"});
+    QCOMPARE(number("select count(*) from spbm"), 1);
+    QCOMPARE(text("select spbm from spbm"), QString("U01"));
+    QCOMPARE(number("select count(*) from spbm_tmp"), 0);
+    QCOMPARE(text("select sys3 from xtpz where id=1"), QString("10000"));
+
+    p.clear();
+    p.yes();
+    w->clear_imported(Texcel::Partners);
+    QCOMPARE(p.messages(), QStringList{"往来信息清除成功"});
+    QCOMPARE(text("select dwbm from wldwbm"), QString("K01"));
+  }
+
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("TALLYRA_SHOTS not set");
+    shell::ScriptedPrompter p;
+    Texcel* w = importing(Texcel::Goods, "xlsx",
+                          {kGoodsHeader, {QString("A01"), QString("重复的螺丝"), QString("螺丝")},
+                           {QString(), QString("无编码的商品")}, {QString("B01"), QString("新商品")}});
+    w->move(30, 30);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->pages[0].FileEdit->setText(path_of_last_book);
+    w->import_file(Texcel::Goods);
+    QTest::qWait(1500);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods.png"});
+    QProcess::execute("xdotool", {"key", "Tab", "Tab", "Tab"});
+    QTest::qWait(500);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods_tab.png"});
+    w->PageControl1->setCurrentIndex(1);
+    QTest::qWait(800);
+    QProcess::execute("import", {"-window", "root", dir + "/texcel_partners.png"});
+    w->hide();
+  }
+
+  void closing_discards_the_staging_rows() {
+    c().exec("insert into spbm_tmp (spbm, id) values ('X', 1)");
+    c().exec("insert into wldwbm_tmp (dwbm, id) values ('Y', 1)");
+    Texcel* w = shell::window<Texcel>();
+    w->show();
+    w->reject();
+    QCOMPARE(number("select count(*) from spbm_tmp") + number("select count(*) from wldwbm_tmp"), 0);
+  }
+};
+
+TALLYRA_TEST_MAIN(ImportTest)
+#include "dbtest_import.moc"

@@ -1,0 +1,211 @@
+// Reading workbooks: both formats give the same cells as text, nothing looks
+// like a formula to the reader, and broken or oversized files are refused.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/excel/workbook_reader.h"
+#include "platform/excel/xlsx_writer.h"
+#include "tests/support/fixture.h"
+#include "tests/support/xls_file.h"
+
+#include <minizip/zip.h>
+
+using excel::WorkbookReader;
+using Status = excel::WorkbookReader::Status;
+
+namespace {
+
+const QVector<QVariantList> kRows = {
+    {QString("商品编码"), QString("商品全名"), QString("库存上限")},
+    {QString("A01"), QString("螺丝 M3"), 12},
+    {QString(), QString(), QString()},
+    {QString("  B02"), QString("=SUM(A1:A2)"), 2.5},
+    {QString("C'03\""), QString("他说\"好\""), QString("007")},
+};
+
+void write(const QString& format, const QString& path, const QVector<QVariantList>& rows) {
+  if (format == "xls") {
+    QVERIFY(test::write_xls(path, rows));
+    return;
+  }
+  excel::XlsxWriter w(path);
+  w.addSheet("Sheet1");
+  for (int r = 0; r < rows.size(); ++r) w.writeRow(r, rows[r]);
+  QString error;
+  QVERIFY2(w.close(&error), qPrintable(error));
+}
+
+// A package of the given parts, as another program might write it.
+bool write_zip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
+  zipFile z = zipOpen64(QFile::encodeName(path).constData(), 0);
+  if (!z) return false;
+  for (const auto& [name, bytes] : parts) {
+    if (zipOpenNewFileInZip(z, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, 8, 6) != ZIP_OK)
+      return false;
+    zipWriteInFileInZip(z, bytes.constData(), static_cast<unsigned>(bytes.size()));
+    zipCloseFileInZip(z);
+  }
+  return zipClose(z, nullptr) == ZIP_OK;
+}
+
+const QByteArray kWorkbook =
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)"
+    R"(<sheet name="a" sheetId="1" r:id="rId1"/><sheet name="b" sheetId="2" r:id="rId2"/></sheets></workbook>)";
+const QByteArray kRels =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://x/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://x/worksheet" Target="/xl/worksheets/other.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://x/sharedStrings" Target="sharedStrings.xml"/>)"
+    R"(<Relationship Id="rId4" Type="http://x/styles" Target="styles.xml"/></Relationships>)";
+const QByteArray kStrings =
+    R"(<sst><si><t>商品</t></si><si><r><t>螺</t></r><r><t xml:space="preserve">丝 </t></r>)"
+    R"(<rPh><t>luosi</t></rPh></si></sst>)";
+const QByteArray kStyles =
+    R"(<styleSheet><numFmts><numFmt numFmtId="170" formatCode="yyyy/mm/dd"/></numFmts>)"
+    R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+const QByteArray kOther =
+    R"(<worksheet><sheetData>)"
+    R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+    R"(<row r="3"><c r="A3" t="inlineStr"><is><t>=A1&amp;"x"</t></is></c>)"
+    R"(<c r="B3"><f>1+2</f><v>3</v></c><c r="C3"><f>NOW()</f></c>)"
+    R"(<c r="D3" t="str"><f>A1</f><v>商品</v></c><c r="E3" t="b"><v>1</v></c>)"
+    R"(<c r="F3" s="1"><v>46023</v></c><c r="G3" s="2"><v>46023.5</v></c><c r="H3" s="0"><v>0.1</v></c></row>)"
+    R"(</sheetData></worksheet>)";
+
+}  // namespace
+
+class WorkbookReaderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cells_as_text_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+  }
+  void cells_as_text() {
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    write(format, path, kRows);
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QCOMPARE(book.rowCount(), 5);
+    QCOMPARE(book.columnCount(), 3);
+    QCOMPARE(book.text(0, 0), QString("商品编码"));
+    QCOMPARE(book.text(1, 1), QString("螺丝 M3"));
+    QCOMPARE(book.text(1, 2), QString("12"));  // a whole number shows without decimals
+    QCOMPARE(book.text(2, 0), QString());      // the blank row inside the range
+    QCOMPARE(book.text(3, 0), QString("  B02"));
+    QCOMPARE(book.text(3, 1), QString("=SUM(A1:A2)"));  // text, never a formula
+    QCOMPARE(book.text(3, 2), QString("2.5"));
+    QCOMPARE(book.text(4, 0), QString("C'03\""));
+    QCOMPARE(book.text(4, 1), QString("他说\"好\""));
+    QCOMPARE(book.text(4, 2), QString("007"));
+    QCOMPARE(book.text(9, 9), QString());
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("status");
+    for (const char* f : {"xlsx", "xls"}) {
+      QTest::addRow("%s missing", f) << f << "missing" << int(Status::CannotOpen);
+      QTest::addRow("%s not a workbook", f) << f << "text" << int(Status::NotAWorkbook);
+      QTest::addRow("%s cut short", f) << f << "truncate" << int(Status::NotAWorkbook);
+      QTest::addRow("%s too many rows", f) << f << "rows" << int(Status::TooLarge);
+      QTest::addRow("%s file too big", f) << f << "bytes" << int(Status::TooLarge);
+    }
+  }
+  void refusals() {
+    QFETCH(QString, format);
+    QFETCH(QString, damage);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    write(format, path, kRows);
+    excel::WorkbookLimits limits;
+    if (damage == "missing") {
+      QFile::remove(path);
+    } else if (damage == "text") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("spbm,spmc\nA01,x\n");
+    } else if (damage == "truncate") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.resize(f.size() / 2));
+    } else if (damage == "rows") {
+      limits.maxRows = 4;
+    } else {
+      limits.maxFileBytes = 1024;
+    }
+    WorkbookReader book;
+    QCOMPARE(int(book.read(path, limits)), status);
+    QCOMPARE(book.rowCount(), 0);
+    QCOMPARE(book.text(1, 0), QString());
+  }
+
+  void packages_of_other_writers() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.xlsx");
+    QVERIFY(write_zip(path, {{"xl/workbook.xml", kWorkbook},
+                             {"xl/_rels/workbook.xml.rels", kRels},
+                             {"xl/sharedStrings.xml", kStrings},
+                             {"xl/styles.xml", kStyles},
+                             {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+                             {"xl/worksheets/other.xml", kOther}}));
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);  // the active sheet, the second
+    QCOMPARE(book.rowCount(), 3);
+    QCOMPARE(book.columnCount(), 8);
+    QCOMPARE(book.text(0, 0), QString("商品"));
+    QCOMPARE(book.text(0, 1), QString("螺丝 "));       // runs joined, phonetic guide left out
+    QCOMPARE(book.text(2, 0), QString("=A1&\"x\""));  // inline text stays text
+    QCOMPARE(book.text(2, 1), QString("3"));            // a formula's stored result
+    QCOMPARE(book.text(2, 2), QString());               // no stored result: nothing is evaluated
+    QCOMPARE(book.text(2, 3), QString("商品"));
+    QCOMPARE(book.text(2, 4), QString("TRUE"));
+    QCOMPARE(book.text(2, 5), QString("2026-01-01"));
+    QCOMPARE(book.text(2, 6), QString("2026-01-01"));
+    QCOMPARE(book.text(2, 7), QString("0.1"));
+
+    // A shared string index past the table is a damaged file.
+    QByteArray bad = kOther;
+    bad.replace("<v>1</v></c></row>", "<v>9</v></c></row>");
+    const QString broken = dir.filePath("broken.xlsx");
+    QVERIFY(write_zip(broken, {{"xl/workbook.xml", kWorkbook},
+                               {"xl/_rels/workbook.xml.rels", kRels},
+                               {"xl/sharedStrings.xml", kStrings},
+                               {"xl/worksheets/other.xml", bad}}));
+    QCOMPARE(book.read(broken), Status::NotAWorkbook);
+    // A part that would unpack past the cap is refused before it is read.
+    excel::WorkbookLimits limits;
+    limits.maxPartBytes = 200;
+    QCOMPARE(book.read(path, limits), Status::TooLarge);
+  }
+
+  void columns_past_the_kept_ones_are_counted_only() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.xlsx");
+    write("xlsx", path, {{QString("a"), QString("b"), QString("c"), QString("d")}});
+    excel::WorkbookLimits limits;
+    limits.keepColumns = 2;
+    WorkbookReader book;
+    QCOMPARE(book.read(path, limits), Status::Ok);
+    QCOMPARE(book.columnCount(), 4);
+    QCOMPARE(book.text(0, 1), QString("b"));
+    QCOMPARE(book.text(0, 3), QString());
+  }
+
+  void number_texts() {
+    QCOMPARE(excel::number_text(10000), QString("10000"));
+    QCOMPARE(excel::number_text(-3), QString("-3"));
+    QCOMPARE(excel::number_text(0.1 + 0.2), QString("0.3"));
+    QCOMPARE(excel::number_text(1234567.125), QString("1234567.125"));
+  }
+};
+
+TALLYRA_TEST_MAIN(WorkbookReaderTest)
+#include "test_workbook_reader.moc"

@@ -1,0 +1,227 @@
+// Line arithmetic of the priced goods documents: every order in which a line's
+// numbers can be typed, with the settings' masks, half away from zero.
+#include <QApplication>
+#include <QtTest>
+
+#include "shell/frame/line_math.h"
+#include "shell/shared_state.h"
+#include "tests/support/fixture.h"
+
+using shell::Line;
+
+namespace {
+
+SysConfig masks(const QString& dj, const QString& je, const QString& ratio) {
+  SysConfig c;
+  c.djxs_format = dj;
+  c.hsjexs_format = je;
+  c.dwratioxs_format = ratio;
+  return c;
+}
+
+Line make(double sl, double dj, double zk, double sll, double ratio = 1) {
+  Line l;
+  l.sl = sl;
+  l.dj = dj;
+  l.zk = zk;
+  l.sll = sll;
+  l.dunitratio = ratio;
+  return l;
+}
+
+struct Expect {
+  double sl, dj, je, zkdj, zkje, sj, hsje, hsdj, fzsl;
+};
+
+void check(const Line& l, const Expect& e) {
+  QCOMPARE(l.sl, e.sl);
+  QCOMPARE(l.dj, e.dj);
+  QCOMPARE(l.je, e.je);
+  QCOMPARE(l.zkdj, e.zkdj);
+  QCOMPARE(l.zkje, e.zkje);
+  QCOMPARE(l.sj, e.sj);
+  QCOMPARE(l.hsje, e.hsje);
+  QCOMPARE(l.hsdj, e.hsdj);
+  QCOMPARE(l.fzsl, e.fzsl);
+}
+
+}  // namespace
+
+class LineMathTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void forward_data() {
+    QTest::addColumn<QString>("djMask");
+    QTest::addColumn<QString>("jeMask");
+    QTest::addColumn<QString>("ratioMask");
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<double>("dj");
+    QTest::addColumn<double>("zk");
+    QTest::addColumn<double>("sll");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QVector<double>>("out");  // je zkdj zkje sj hsje hsdj fzsl
+    QTest::newRow("plain") << "0.##" << "0.##" << "0.##" << 10.0 << 3.0 << 1.0 << 0.0 << 1.0
+                           << QVector<double>{30, 3, 30, 0, 30, 3, 10};
+    // The tax per unit is rounded to the price mask, the sum with zkdj is not.
+    QTest::newRow("discount and tax") << "0.##" << "0.##" << "0.##" << 3.0 << 9.99 << 0.9 << 13.0 << 1.0
+                                      << QVector<double>{29.97, 8.99, 26.97, 3.5061, 30.48, 10.16, 3};
+    QTest::newRow("half away from zero") << "0.##" << "0.##" << "0.##" << 1.0 << 2.345 << 1.0 << 0.0 << 1.0
+                                         << QVector<double>{2.35, 2.35, 2.35, 0, 2.35, 2.35, 1};
+    QTest::newRow("negative half away") << "0.##" << "0.##" << "0.##" << -1.0 << 2.345 << 1.0 << 0.0 << 1.0
+                                        << QVector<double>{-2.35, 2.35, -2.35, 0, -2.35, 2.35, -1};
+    QTest::newRow("four decimal prices") << "0.####" << "0.####" << "0.####" << 3.0 << 1.33335 << 1.0 << 0.0 << 3.0
+                                         << QVector<double>{4.0001, 1.3334, 4.0002, 0, 4.0002, 1.3334, 1};
+    QTest::newRow("whole amounts") << "0" << "0" << "0" << 3.0 << 1.5 << 1.0 << 0.0 << 2.0
+                                   << QVector<double>{5, 2, 6, 0, 6, 2, 2};
+    QTest::newRow("auxiliary quantity rounded") << "0.##" << "0.##" << "0.##" << 10.0 << 1.0 << 1.0 << 0.0 << 3.0
+                                                << QVector<double>{10, 1, 10, 0, 10, 1, 3.33};
+    QTest::newRow("ratio 0 gives fzsl 0") << "0.##" << "0.##" << "0.##" << 10.0 << 1.0 << 1.0 << 0.0 << 0.0
+                                          << QVector<double>{10, 1, 10, 0, 10, 1, 0};
+    QTest::newRow("quantity 0") << "0.##" << "0.##" << "0.##" << 0.0 << 5.0 << 1.0 << 13.0 << 2.0
+                                << QVector<double>{0, 5, 0, 0, 0, 5.65, 0};
+    QTest::newRow("discount 0 makes it free") << "0.##" << "0.##" << "0.##" << 4.0 << 5.0 << 0.0 << 13.0 << 1.0
+                                              << QVector<double>{20, 0, 0, 0, 0, 0, 4};
+  }
+  void forward() {
+    QFETCH(QString, djMask);
+    QFETCH(QString, jeMask);
+    QFETCH(QString, ratioMask);
+    QFETCH(double, sl);
+    QFETCH(double, dj);
+    QFETCH(double, zk);
+    QFETCH(double, sll);
+    QFETCH(double, ratio);
+    QFETCH(QVector<double>, out);
+    Line l = make(sl, dj, zk, sll, ratio);
+    shell::re_calc(l, shell::receipt_profile(masks(djMask, jeMask, ratioMask)));
+    check(l, {sl, dj, out[0], out[1], out[2], out[3], out[4], out[5], out[6]});
+  }
+
+  // The order of typing the 3.102 example shows: quantity and price, then a
+  // new quantity keeps the amount, then the price again.
+  void typing_sequence() {
+    const shell::MathProfile p = shell::receipt_profile(masks("0.##", "0.##", "0.##"));
+    Line l = make(10, 3, 1, 0);
+    shell::re_calc(l, p);
+    QCOMPARE(l.je, 30.0);
+    l.sl = 12;  // je is not 0: worked back
+    shell::re_calc1(l, p, false);
+    check(l, {12, 2.5, 30, 2.5, 30, 0, 30, 2.5, 10});  // fzsl not recomputed backwards
+    l.dj = 3;
+    shell::re_calc(l, p);
+    QCOMPARE(l.je, 36.0);
+    QCOMPARE(l.fzsl, 12.0);
+  }
+
+  void backward_data() {
+    QTest::addColumn<bool>("withTax");
+    QTest::addColumn<bool>("keepPrice");
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<double>("dj");
+    QTest::addColumn<double>("zk");
+    QTest::addColumn<double>("sll");
+    QTest::addColumn<double>("typed");  // je, or hsje with tax
+    QTest::addColumn<QVector<double>>("out");  // dj je zkdj zkje sj hsje hsdj
+    QTest::newRow("amount gives the price") << false << false << 3.0 << 0.0 << 1.0 << 0.0 << 10.0
+                                            << QVector<double>{3.3333, 10, 3.33, 10, 0, 10, 3.33};
+    QTest::newRow("amount with discount and tax") << false << false << 4.0 << 0.0 << 0.9 << 13.0 << 100.0
+                                                  << QVector<double>{25, 100, 22.5, 90, 11.7, 101.7, 25.43};
+    QTest::newRow("order lines keep the price") << false << true << 10.0 << 3.0 << 1.0 << 0.0 << 50.0
+                                                << QVector<double>{3, 30, 3, 30, 0, 30, 3};
+    QTest::newRow("quantity 0") << false << false << 0.0 << 7.0 << 1.0 << 0.0 << 50.0
+                                << QVector<double>{0, 50, 0, 50, 0, 50, 0};
+    QTest::newRow("amount with tax") << true << false << 10.0 << 0.0 << 1.0 << 13.0 << 113.0
+                                     << QVector<double>{10, 100, 10, 100, 13, 113, 11.3};
+    // The typed amount with tax stays even where the parts do not add up to it.
+    QTest::newRow("amount with tax kept") << true << false << 3.0 << 0.0 << 1.0 << 13.0 << 100.0
+                                          << QVector<double>{29.4985, 88.4955752212389, 29.5, 88.4956, 11.5044,
+                                                             100, 33.34};
+    QTest::newRow("amount with tax, order line") << true << true << 2.0 << 5.0 << 1.0 << 10.0 << 30.0
+                                                 << QVector<double>{5, 10, 5, 10, 1, 30, 5.5};
+  }
+  void backward() {
+    QFETCH(bool, withTax);
+    QFETCH(bool, keepPrice);
+    QFETCH(double, sl);
+    QFETCH(double, dj);
+    QFETCH(double, zk);
+    QFETCH(double, sll);
+    QFETCH(double, typed);
+    QFETCH(QVector<double>, out);
+    const shell::MathProfile p = shell::receipt_profile(masks("0.##", "0.##", "0.##"));
+    Line l = make(sl, dj, zk, sll, 2);
+    l.fzsl = 99;  // left alone backwards
+    if (withTax) {
+      l.hsje = typed;
+      shell::re_calc_tax(l, p, keepPrice);
+    } else {
+      l.je = typed;
+      shell::re_calc1(l, p, keepPrice);
+    }
+    QCOMPARE(l.dj, out[0]);
+    QCOMPARE(l.je, out[1]);
+    QCOMPARE(l.zkdj, out[2]);
+    QCOMPARE(l.zkje, out[3]);
+    QCOMPARE(l.sj, out[4]);
+    QCOMPARE(l.hsje, out[5]);
+    QCOMPARE(l.hsdj, out[6]);
+    QCOMPARE(l.fzsl, 99.0);
+  }
+
+  void typed_values_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty quantity") << "sl" << "" << 0.0;
+    QTest::newRow("quantity at 6 decimals") << "sl" << "1.23456789" << 1.234568;
+    QTest::newRow("negative discount") << "zk" << "-0.5" << 1.0;
+    QTest::newRow("discount 0 stays") << "zk" << "0" << 0.0;
+    QTest::newRow("empty discount") << "zk" << " " << 0.0;
+    QTest::newRow("discount at 4 decimals") << "zk" << "0.85555" << 0.8556;
+    QTest::newRow("negative tax rate") << "sll" << "-3" << 0.0;
+    QTest::newRow("tax rate at 4 decimals") << "sll" << "13.00005" << 13.0001;
+  }
+  void typed_values() {
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const shell::MathProfile p = shell::receipt_profile(masks("0.##", "0.##", "0.##"));
+    const double got = column == "sl" ? shell::typed_number(text)
+                       : column == "zk" ? shell::typed_discount(text, p)
+                                        : shell::typed_tax_rate(text, p);
+    QCOMPARE(got, value);
+  }
+
+  // The members round amounts differently: the sales bill keeps four places of
+  // je whatever the amount mask; returns and orders two, hsje unrounded.
+  void profiles() {
+    const SysConfig c = masks("0.##", "0", "0.##");
+    Line l = make(3, 1.3333, 1, 13);
+    Line sales = l, receipt = l, ret = l;
+    shell::re_calc(receipt, shell::receipt_profile(c));
+    shell::re_calc(sales, shell::sales_profile(c));
+    shell::re_calc(ret, shell::return_order_profile(c));
+    QCOMPARE(receipt.je, 4.0);
+    QCOMPARE(sales.je, 3.9999);
+    QCOMPARE(ret.je, 4.0);
+    QCOMPARE(ret.zkje, 3.99);
+    QCOMPARE(ret.sj, 0.52);
+    QCOMPARE(ret.hsje, 4.51);  // unrounded sum of two 2-place values
+    QCOMPARE(receipt.hsje, 5.0);
+  }
+
+  void totals() {
+    shell::Totals t;
+    Line a = make(1, 100, 0.9, 13);
+    shell::re_calc(a, shell::receipt_profile(masks("0.##", "0.##", "0.##")));
+    t.add(a, true);
+    t.add(a, false);  // not flagged "Y": no tax counted, though sj is computed
+    QCOMPARE(t.je, 200.0);
+    QCOMPARE(t.zkje, 180.0);
+    QCOMPARE(t.tax, 11.7);
+    QCOMPARE(t.after_discount(30), 150.0);
+  }
+};
+
+TALLYRA_TEST_MAIN(LineMathTest)
+#include "test_line_math.moc"
