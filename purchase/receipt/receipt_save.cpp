@@ -56,8 +56,10 @@ QDate date_of(const QVariant& v) {
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
   QStringList names, marks;
   QVariantList bound;
+  // A null value leaves the column to its default (null where it has none),
+  // so a header row read from a window never overrides a not-null default.
   for (const QString& col : columns) {
-    if (!values.contains(col)) continue;
+    if (!values.contains(col) || values.value(col).isNull()) continue;
     names << col;
     marks << QStringLiteral("?");
     bound << values.value(col);
@@ -364,7 +366,8 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     result.id = id;
     result.djbh = djbh;
     return result;
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    qWarning("receipt save: %s", e.what());
     r.header = before;
     return result;
   }
@@ -484,7 +487,8 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     result.ok = true;
     result.copy_id = copy_id;
     return result;
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    qWarning("receipt reversal: %s", e.what());
     return result;
   }
 }
