@@ -600,18 +600,6 @@ void Tjhd::BitBtn1Click() {
   }
 }
 
-// 保存单据 and F11: the save itself comes with the save protocol; printing
-// before a save (print2) is guarded so that neither triggers the other twice.
-void Tjhd::BitBtn2Click() {
-  if (mode() != 1) return;
-  if (!save_check()) return;
-  if (sys_config.print2 && !saving_for_print) {
-    printing_for_save = true;
-    BitBtn1Click();
-    printing_for_save = false;
-  }
-  save_data();
-}
 
 void Tjhd::BitBtn4Click() {
   if (mode() == 1) return;

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "shell/frame/doc_window.h"
+#include "purchase/receipt/receipt_save.h"
 #include "shell/frame/goods_lines.h"
 
 class QLabel;
@@ -95,8 +96,15 @@ class Tjhd : public shell::DocWindow {
   QTableView* print_view() override;
   void print_button() override { BitBtn1Click(); }
   void on_close() override;
+  // Saving and red reversal (receipt_window_save.cpp).
+  bool save_check() override;
+  bool before_bill() override;
+  bool save_data() override;
+  void reverse_document() override;
 
  private:
+  purchase::Receipt receipt_on_screen() const;
+  void take_checked(const purchase::Receipt& r);
   void init_line(int row);
   void reset_hidden_columns();
   void show_saved_columns();

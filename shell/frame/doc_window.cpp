@@ -21,8 +21,9 @@
 
 namespace shell {
 
-namespace {
 const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
+
+namespace {
 
 QLabel* marker(QWidget* parent, const char* name, const char* text) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);

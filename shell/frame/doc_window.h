@@ -29,6 +29,9 @@ class Grid;
 
 namespace shell {
 
+// A bill cannot be posted before the books are opened.
+extern const QString kOkflagRefused;
+
 // The buttons whose state the frame keeps.
 enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse };
 

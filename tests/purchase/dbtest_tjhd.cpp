@@ -421,6 +421,62 @@ class TjhdTest : public QObject {
     QVERIFY(!w->isVisible());
   }
 
+  // 保存单据 posts the receipt and starts the next one on the same warehouse;
+  // a refused check says why and writes nothing; 红冲 of the saved receipt
+  // from a query reverses it once and marks it.
+  void save_and_reverse() {
+    sys_config.okflag = true;
+    Tjhd* w = open(1);
+    w->dxButtonEdit1->setText("P1");
+    w->picker("dwbm")->enter();
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "4", true);
+    w->lines->type_cell(0, "dj", "2.5", true);
+    QCOMPARE(w->header("ckbm").toString(), QString("C2"));
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QVERIFY2(p.entries().isEmpty(), qPrintable(p.lastMessage()));
+    }
+    const qint64 id = db::to_int64(c().scalar("select id from prindx where djlx=1 and draft=0"));
+    QVERIFY(id > 0);
+    QCOMPARE(db::to_double(c().scalar("select sl from sptz where spbm='G1' and ckbm='C2'")), 4.0);
+    QCOMPARE(db::to_double(c().scalar("select qmyf from wldwbm where dwbm='P1'")), 10.0);
+    QCOMPARE(db::to_double(c().scalar("select buyprice from pricetrack where spbm='G1' and wldwbm='P1'")), 2.5);
+    QCOMPARE(w->header("ckbm").toString(), QString("C2"));
+    QVERIFY(w->ADOQuery2.text(0, "spbm").isEmpty());
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QCOMPARE(p.lastMessage(), QStringLiteral("供货单位不能为空。  "));
+    }
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from prindx")), 1);
+    close(w);
+
+    return_value.clear();
+    w = open(2, id);
+    QVERIFY(w->BitBtn7->isEnabled());
+    {
+      shell::ScriptedPrompter p;
+      p.no();
+      w->BitBtn7->click();
+      QCOMPARE(db::to_int64(c().scalar("select count(*) from prindx")), 1);
+    }
+    {
+      shell::ScriptedPrompter p;
+      p.yes();
+      w->BitBtn7->click();
+      QCOMPARE(p.entries().size(), 1);
+    }
+    QCOMPARE(return_value, QString("hc"));
+    QCOMPARE(db::to_double(c().scalar("select sl from sptz where spbm='G1' and ckbm='C2'")), 0.0);
+    QCOMPARE(db::to_double(c().scalar("select qmyf from wldwbm where dwbm='P1'")), 0.0);
+    QCOMPARE(db::to_int64(c().scalar("select hcbz from prindx where id=?", {id})), 1);
+    QVERIFY(w->Label11->isVisible());
+    QVERIFY(!w->BitBtn7->isEnabled());
+    close(w);
+  }
+
   void print_variables_in_order() {
     header(4, 0);
     c().exec("update prindx set zy='月初进货', sfje=12.5 where id=4");

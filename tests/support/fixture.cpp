@@ -10,10 +10,14 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+
+#include "platform/db/script.h"
 
 namespace test {
 
@@ -192,6 +196,30 @@ QString pdf_text(const QString& file) {
   p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString database_text(db::Connection& c, const QStringList& skip) {
+  QString out;
+  for (const QString& table : db::table_names(c)) {
+    if (skip.contains(table, Qt::CaseInsensitive)) continue;
+    QStringList rows;
+    db::Query q = c.run(QStringLiteral("select * from %1").arg(table));
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.columnCount(); ++i) {
+        const QVariant v = q.value(i);
+        bool isNumber = false;
+        const double d = v.toString().toDouble(&isNumber);
+        if (v.isNull()) cells << QStringLiteral("<null>");
+        else if (isNumber) cells << QString::number(d, 'f', 6);
+        else cells << v.toString();
+      }
+      rows << cells.join(QLatin1Char('|'));
+    }
+    std::sort(rows.begin(), rows.end());
+    out += table + QLatin1Char('\n') + rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
+  }
+  return out;
 }
 
 }  // namespace test

@@ -48,6 +48,11 @@ class AccountSet {
   bool ok_ = false;
 };
 
+// Every row of every table of the connection as text, tables by name and rows
+// sorted, numbers at 6 decimals: two texts are equal when a step changed
+// nothing. Tables named in `skip` are left out.
+QString database_text(db::Connection& c, const QStringList& skip = {});
+
 // Drives modal windows as they come up: each step waits for the modal window
 // of that object name and acts on it (clicks, typing); steps may open further
 // modal windows whose steps follow. A window that does not come up within the

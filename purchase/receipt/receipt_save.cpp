@@ -1,0 +1,496 @@
+#include "purchase/receipt/receipt_save.h"
+
+#include <QStringList>
+
+#include "platform/db/connection.h"
+#include "platform/text/numfmt.h"
+#include "shell/dm1.h"
+#include "shell/engine/balances.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/shared_state.h"
+
+namespace purchase {
+
+const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
+const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
+const QString kPendingReviewed = QStringLiteral("产品入库单已审核，不能红冲。  ");
+const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
+
+namespace {
+
+constexpr int kReceipt = 1;
+constexpr int kProductReceipt = 11;
+constexpr int kExpense = 21;
+
+// Every insert names its columns, in the tables' order.
+const QStringList kHeaderColumns = {
+    "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
+    "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",
+    "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
+    "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
+const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
+                                  "je",   "zk",   "zkdj", "zkje", "sll",  "sj",   "hsdj",   "hsje",
+                                  "bz",   "kpje", "yyid", "yyhh", "cbjj", "sptm", "ckbm",   "ckmc",
+                                  "taxflag"};
+
+db::Connection& conn() { return account_db(); }
+
+QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
+double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
+bool has_goods(const QVariantMap& line) { return !text_of(line, "spbm").isEmpty(); }
+
+QVariant null_if_empty(const QVariant& v) {
+  return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
+}
+
+QDate date_of(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  const QString s = v.toString().trimmed();
+  if (s.isEmpty()) return {};
+  return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
+  QStringList names, marks;
+  QVariantList bound;
+  // A null value leaves the column to its default (null where it has none),
+  // so a header row read from a window never overrides a not-null default.
+  for (const QString& col : columns) {
+    if (!values.contains(col) || values.value(col).isNull()) continue;
+    names << col;
+    marks << QStringLiteral("?");
+    bound << values.value(col);
+  }
+  conn().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              bound);
+}
+
+QVariantMap read_row(const QString& sql, const QVariantList& values) {
+  QVariantMap out;
+  db::Query q = conn().run(sql, values);
+  if (!q.next()) return out;
+  for (int i = 0; i < q.columnCount(); ++i) out.insert(q.columnName(i).toLower(), q.value(i));
+  return out;
+}
+
+bool uses_serials(const QString& spbm) {
+  return conn().scalar(QStringLiteral("select isusesn from spbm where spbm = ?"), {spbm}).toInt() != 0;
+}
+
+bool number_posted(const QString& djbh, qint64 own_id) {
+  return !conn()
+              .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),
+                      {djbh, own_id})
+              .isNull();
+}
+
+QString make_number(const QVariantMap& header) {
+  if (sys_config.djbh_modify) return text_of(header, "djbh");
+  if (sys_config.KG[24]) {
+    const QString n = make_djbh_serial(kReceipt);
+    advance_djbh_serial(kReceipt);
+    return n;
+  }
+  return make_djbh(kReceipt, date_of(header.value("rq")));
+}
+
+QString moment(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+// The whole-document discount as an expense document of item 1000; the
+// reversal books the opposite one. Its id is one above the next free id, as
+// the receipt's own header is written last.
+void write_discount_document(const QVariantMap& receipt, double amount, const QString& memo,
+                             const QString& zy) {
+  const qint64 id = next_prindx_id() + 1;
+  QVariantMap d;
+  d["id"] = id;
+  d["rq"] = receipt.value("rq");
+  d["dwbm"] = receipt.value("dwbm");
+  d["djbh"] = make_djbh(kExpense, login_date.date());
+  d["djlx"] = kExpense;
+  d["zy"] = zy;
+  d["jsr"] = null_if_empty(receipt.value("jsr"));
+  d["bmbm"] = null_if_empty(receipt.value("bmbm"));
+  d["je"] = amount;
+  d["zdr"] = receipt.value("zdr");
+  d["hcd"] = 0;
+  d["hcbz"] = 0;
+  d["djgs"] = receipt.value("djgs");
+  d["xjyhbm"] = null_if_empty(receipt.value("xjyhbm")).isNull() ? QVariant(QStringLiteral("1"))
+                                                                  : receipt.value("xjyhbm");
+  d["sfje"] = receipt.value("sfje");
+  d["ye"] = receipt.value("ye");
+  d["ckbm"] = null_if_empty(receipt.value("ckbm"));
+  d["skrq"] = receipt.value("skrq");
+  d["ckbm2"] = receipt.value("ckbm2").isNull() ? QVariant(QString()) : receipt.value("ckbm2");
+  const int hh = receipt.value("hh").toInt();
+  d["hh"] = receipt.value("hh").isNull() || hh > 32767 ? 1 : hh;
+  d["dj"] = receipt.value("dj").isNull() ? 0.0 : receipt.value("dj").toDouble();
+  d["dzbz"] = 0;
+  d["kpje"] = 0;
+  d["kh"] = receipt.value("kh").isNull() ? QVariant(QString()) : receipt.value("kh");
+  d["draft"] = 0;
+  d["ifcheck"] = QStringLiteral("t");
+  d["project_bm"] = null_if_empty(receipt.value("project_bm"));
+  d["project_mc"] = null_if_empty(receipt.value("project_mc"));
+  d["yhje"] = amount;
+  d["taxje"] = 0;
+  d["zhekou"] = 100;
+  d["in_out_flag"] = 0;
+  insert_row(QStringLiteral("prindx"), kHeaderColumns, d);
+  conn().exec(QStringLiteral("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)"), {id, amount, memo});
+}
+
+// The operator's numbers typed for this line's goods under the number the
+// window showed, and the draft's own numbers when a draft is saved again,
+// become the document's rows.
+void claim_serials(const QString& spbm, qint64 id, int line, bool draft, const QString& warehouse,
+                   const QString& typed_number, const QString& final_number, qint64 draft_id) {
+  const QString me = QString::number(czy_id);
+  conn().exec(QStringLiteral("update serial set vchtype=1, prindxid=?, vchlineno=?, update_flag=?, ckbm=?, "
+                             "employee=?, djbh=? where spbm=? and ((update_flag=0 and employee=? and djbh=?) "
+                             "or (update_flag=1 and vchtype=1 and prindxid=? and prindxid<>0))"),
+              {id, line, draft ? 1 : 2, warehouse, me, final_number, spbm, me, typed_number, draft_id});
+}
+
+}  // namespace
+
+std::optional<CheckFailure> check_receipt(Receipt& r) {
+  QVariantMap& h = r.header;
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (!sys_config.KG[22] && text_of(h, "ckbm").isEmpty())
+    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
+    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
+    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
+  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
+    return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
+  const double paid = number_of(h, "sfje");
+  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
+  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
+    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
+
+  // Numbers are only given once every line passed, so a refusal changes nothing.
+  int goods = 0;
+  double sum = 0;
+  for (const QVariantMap& line : r.lines) {
+    if (!has_goods(line)) continue;
+    if (text::round6(number_of(line, "sl")) <= 0)
+      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
+    ++goods;
+    sum += number_of(line, "zkje");
+  }
+  if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
+  int n = 0;
+  for (QVariantMap& line : r.lines)
+    if (has_goods(line)) line["hh"] = ++n;
+  sum = text::round6(sum);
+  h["je"] = sum;
+  h["ye"] = text::round6(sum - paid - number_of(h, "yhje"));
+  for (const char* key : {"jsr", "xjyhbm", "bmbm"}) h[key] = null_if_empty(h.value(key));
+  return std::nullopt;
+}
+
+SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
+  SaveResult result;
+  const QVariantMap before = r.header;
+  QVariantMap h = r.header;
+  const QDateTime now = o.now.isValid() ? o.now : QDateTime::currentDateTime();
+  const bool bill = !o.draft;
+  const qint64 draft_id = o.finishing_draft ? h.value("id").toLongLong() : 0;
+  try {
+    db::Transaction t(conn());
+    const qint64 new_id = next_prindx_id();
+    if (sys_config.KG[22] && text_of(h, "ckbm").isEmpty()) h["ckbm"] = QVariant();
+    if (!o.finishing_draft) {
+      h["id"] = new_id;
+      h["djbh"] = make_number(h);
+    }
+    // A made number is made again while a posted document carries it; a
+    // typed one is kept as typed.
+    while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), h.value("id").toLongLong()))
+      h["djbh"] = make_number(h);
+    const qint64 id = h.value("id").toLongLong();
+    const QString djbh = text_of(h, "djbh");
+    h["djlx"] = kReceipt;
+    h["draft"] = bill ? 0 : 1;
+    h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.jhd_inflag ? QStringLiteral("j") : QStringLiteral("t");
+    if (!h.contains("in_out_flag") || h.value("in_out_flag").isNull()) h["in_out_flag"] = 0;
+    if (!sys_config.jhd_tax) h["taxje"] = 0;
+
+    const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
+    const qint64 pending_id = new_id + 1;
+    if (pending) {
+      h["in_out_flag"] = 1;
+      QVariantMap p;
+      p["id"] = pending_id;
+      p["rq"] = login_date;
+      p["dwbm"] = h.value("dwbm");
+      p["djbh"] = make_djbh(kProductReceipt, login_date.date());
+      p["djlx"] = kProductReceipt;
+      p["zy"] = QString();
+      p["jsr"] = null_if_empty(h.value("jsr"));
+      p["bmbm"] = null_if_empty(h.value("bmbm"));
+      p["je"] = h.value("je");
+      p["zdr"] = czy_name;
+      p["hcd"] = 0;
+      p["hcbz"] = 0;
+      p["djgs"] = QStringLiteral("自定义");
+      p["xjyhbm"] = QStringLiteral("1");
+      p["sfje"] = 0.0;
+      p["ye"] = 0.0;
+      p["ckbm"] = h.value("ckbm");
+      p["skrq"] = QVariant();
+      p["ckbm2"] = QString();
+      p["hh"] = 1;
+      p["dj"] = 0.0;
+      p["dzbz"] = 0;
+      p["kpje"] = 0.0;
+      p["kh"] = QString();
+      p["draft"] = 3;
+      p["ifcheck"] = QStringLiteral("f");
+      p["project_bm"] = null_if_empty(h.value("project_bm"));
+      p["project_mc"] = null_if_empty(h.value("project_mc"));
+      p["yhje"] = 0;
+      p["taxje"] = 0;
+      p["zhekou"] = 100;
+      p["in_out_flag"] = 0;
+      insert_row(QStringLiteral("prindx"), kHeaderColumns, p);
+    }
+
+    QList<QVariantMap> lines;
+    int ordinal = 0;
+    for (const QVariantMap& grid_line : r.lines) {
+      if (!has_goods(grid_line)) continue;
+      QVariantMap line = grid_line;
+      ++ordinal;
+      line["id"] = id;
+      const QString spbm = text_of(line, "spbm");
+      const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(h, "ckbm");
+      const double sl = number_of(line, "sl");
+      const double zkdj = number_of(line, "zkdj");
+      const QString ph = text_of(line, "ph");
+      const QDate scrq = date_of(line.value("scrq"));
+      if (bill) {
+        if (pending) {
+          conn().exec(QStringLiteral("insert into ccprk (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
+                                     "values (?,?,?,?,?,?,?,?,?,?)"),
+                      {pending_id, line.value("hh"), spbm,
+                       scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant(), ph, sl, zkdj,
+                       sl * zkdj, line.value("bz").isNull() ? QString() : line.value("bz").toString(),
+                       number_of(line, "fzsl")});
+        } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq)) {
+          result.message = o.warehouse_text + kCapacityRefused;
+          r.header = before;
+          return result;
+        }
+        if (text::round6(zkdj) != 0)
+          conn().exec(QStringLiteral("update spbm set zxjj=? where spbm=?"), {zkdj, spbm});
+        if (text::round6(zkdj) > 0) {
+          const QString dwbm = text_of(h, "dwbm");
+          const int changed = conn().execAffected(
+              QStringLiteral("update pricetrack set buyprice=?, buydiscount=?, buydatetime=? "
+                             "where spbm=? and wldwbm=?"),
+              {zkdj, number_of(line, "zk"), moment(now), spbm, dwbm});
+          if (changed == 0)
+            conn().exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
+                                       "saledatetime,buyprice,buydiscount,buydatetime) "
+                                       "values (?,?,?,?,0,1,'',?,?,?)"),
+                        {spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"),
+                         moment(now)});
+        }
+        const qint64 order = line.value("yyid").toLongLong();
+        if (order > 0) {
+          conn().exec(QStringLiteral("update jhdd set jhsl=jhsl+? where id=? and hh=?"),
+                      {sl, order, line.value("yyhh").toInt()});
+          conn().exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
+          db::Query q = conn().run(QStringLiteral("select sum(sl), sum(jhsl) from jhdd where id=?"), {order});
+          if (q.next() && text::round6(q.value(0).toDouble() - q.value(1).toDouble()) <= 0)
+            conn().exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {order});
+        }
+      }
+      if (uses_serials(spbm))
+        claim_serials(spbm, id, ordinal, !bill, warehouse, o.serial_number, djbh, draft_id);
+      QVariantMap stored;
+      for (const QString& col : kLineColumns) stored[col] = line.value(col);
+      for (const char* key : {"spbm", "ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"})
+        stored[key] = line.value(key).isNull() ? QString() : line.value(key).toString();
+      stored["scrq"] = scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant();
+      for (const char* key : {"sl", "fzsl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "kpje",
+                              "cbjj"})
+        stored[key] = number_of(line, key);
+      stored["yyid"] = line.value("yyid").toLongLong();
+      stored["yyhh"] = line.value("yyhh").toInt();
+      lines << stored;
+    }
+
+    const double je = number_of(h, "je");
+    const double sfje = number_of(h, "sfje");
+    const double yhje = number_of(h, "yhje");
+    if (bill) {
+      post_partner_balance(text_of(h, "dwbm"), QStringLiteral("yf"), je - sfje - yhje);
+      if (text::round6(sfje) != 0) post_cash_balance(text_of(h, "xjyhbm"), -sfje);
+      if (text::round6(yhje) != 0) {
+        const QString zy = h.value("zy").isNull() ? djbh + QStringLiteral("优惠金额") : h.value("zy").toString();
+        write_discount_document(h, -yhje, QStringLiteral("优惠金额"), zy);
+      }
+    }
+
+    // A draft saved again is rewritten under its id; another workstation
+    // that posted it meanwhile leaves no draft row to rewrite.
+    if (o.finishing_draft) {
+      if (conn().execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=1"),
+                              {id, kReceipt}) != 1) {
+        result.message = kDraftSavedElsewhere;
+        r.header = before;
+        return result;
+      }
+      conn().exec(QStringLiteral("delete from jhd where id=?"), {id});
+    }
+    insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
+    for (const QVariantMap& line : lines) insert_row(QStringLiteral("jhd"), kLineColumns, line);
+    t.commit();
+    r.header = h;
+    result.ok = true;
+    result.id = id;
+    result.djbh = djbh;
+    return result;
+  } catch (const db::DbError& e) {
+    qWarning("receipt save: %s", e.what());
+    r.header = before;
+    return result;
+  }
+}
+
+ReversalResult reverse_receipt(qint64 receipt_id) {
+  ReversalResult result;
+  try {
+    const QVariantMap receipt =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {receipt_id, kReceipt});
+    if (receipt.isEmpty()) return result;
+    if (receipt.value("hcbz").toInt() != 0 || receipt.value("hcd").toInt() != 0) {
+      result.already_done = true;
+      return result;
+    }
+    QList<QVariantMap> lines;
+    {
+      db::Query q = conn().run(QStringLiteral("select * from jhd where id=? order by hh"), {receipt_id});
+      while (q.next()) {
+        QVariantMap line;
+        for (int i = 0; i < q.columnCount(); ++i) line.insert(q.columnName(i).toLower(), q.value(i));
+        if (has_goods(line)) lines << line;
+      }
+    }
+
+    db::Transaction t(conn());
+    const qint64 copy_id = next_prindx_id();
+    // Re-read under the lock: of two workstations reversing one receipt, the
+    // second finds it reversed.
+    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"),
+                            {receipt_id}) != 1) {
+      result.already_done = true;
+      return result;
+    }
+    const bool received = receipt.value("in_out_flag").toInt() == 0;
+    if (!received) {
+      // The goods wait in a pending product receipt: it goes with the
+      // reversal, unless the warehouse has reviewed it already.
+      const qint64 pending = receipt_id + 1;
+      if (conn().execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=3"),
+                              {pending, kProductReceipt}) != 1) {
+        result.message = kPendingReviewed;
+        return result;
+      }
+      conn().exec(QStringLiteral("delete from ccprk where id=?"), {pending});
+    }
+
+    // The copy carries the receipt's own columns listed here; the rest keep
+    // the table's defaults, as a fresh posted row.
+    QVariantMap copy;
+    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "in_out_flag",
+                            "project_bm", "project_mc"})
+      copy[key] = receipt.value(key);
+    copy["id"] = copy_id;
+    copy["rq"] = login_date;
+    copy["zy"] = QStringLiteral("（红字反冲）");
+    const double je = number_of(receipt, "je");
+    const double sfje = number_of(receipt, "sfje");
+    const double yhje = number_of(receipt, "yhje");
+    copy["je"] = -je;
+    copy["sfje"] = -sfje;
+    copy["yhje"] = -yhje;
+    copy["ye"] = -(je - sfje - yhje);
+    copy["zdr"] = czy_name;
+    copy["hcd"] = 1;
+    copy["hcbz"] = 1;
+
+    for (QVariantMap& line : lines) {
+      const QString spbm = text_of(line, "spbm");
+      const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(receipt, "ckbm");
+      const double sl = number_of(line, "sl");
+      if (received &&
+          !post_stock_in(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "zkdj"),
+                         date_of(line.value("scrq")))) {
+        result.message = spbm + kShortageRefused;
+        return result;
+      }
+      if (uses_serials(spbm)) {
+        // A number a later document has taken out cannot be cancelled here.
+        const QVariant taken = conn().scalar(
+            QStringLiteral("select 1 from serial where vchtype=1 and prindxid=? and spbm=? and update_flag=2 "
+                           "and tag<>0 limit 1"),
+            {receipt_id, spbm});
+        if (!taken.isNull()) {
+          result.message = spbm + kShortageRefused;
+          return result;
+        }
+        conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=1 and prindxid=? and spbm=? "
+                                   "and update_flag=2"),
+                    {receipt_id, spbm});
+      }
+      const qint64 order = line.value("yyid").toLongLong();
+      if (order > 0) {
+        conn().exec(QStringLiteral("update jhdd set jhsl=jhsl-? where id=? and hh=?"),
+                    {sl, order, line.value("yyhh").toInt()});
+        conn().exec(QStringLiteral("update prindxdd set wcbz=0 where id=?"), {order});
+      }
+      QVariantMap negated;
+      for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid", "yyhh",
+                              "ckbm", "ckmc"})
+        negated[key] = line.value(key);
+      for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
+      negated["id"] = copy_id;
+      line = negated;
+    }
+
+    post_partner_balance(text_of(receipt, "dwbm"), QStringLiteral("yf"), -(je - sfje - yhje));
+    if (text::round6(sfje) != 0) post_cash_balance(text_of(receipt, "xjyhbm"), sfje);
+    if (text::round6(yhje) != 0) {
+      const QString zy = receipt.value("zy").isNull() ? text_of(receipt, "djbh") + QStringLiteral("红冲优惠金额")
+                                                      : receipt.value("zy").toString();
+      write_discount_document(receipt, yhje, QStringLiteral("红冲进货单优惠金额"), zy);
+    }
+    insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
+    for (const QVariantMap& line : lines) insert_row(QStringLiteral("jhd"), kLineColumns, line);
+    t.commit();
+    result.ok = true;
+    result.copy_id = copy_id;
+    return result;
+  } catch (const db::DbError& e) {
+    qWarning("receipt reversal: %s", e.what());
+    return result;
+  }
+}
+
+}  // namespace purchase

@@ -1,0 +1,139 @@
+// The receipt window's save button, exit-prompt save and red reversal: the
+// questions are asked first, then the business save runs in its transaction.
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
+#include "purchase/receipt/tjhd.h"
+#include "shell/boxes.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+constexpr const char* kCarried[] = {"hh",   "spbm", "scrq", "ph",   "sl",   "fzsl", "dj",   "je",   "zk",
+                                    "zkdj", "zkje", "sll",  "sj",   "hsdj", "hsje", "bz",   "kpje", "yyid",
+                                    "yyhh", "cbjj", "sptm", "ckbm", "ckmc", "taxflag", "spmc"};
+
+}  // namespace
+
+purchase::Receipt Tjhd::receipt_on_screen() const {
+  purchase::Receipt r;
+  for (const QString& col : ADOQuery1.columns()) r.header[col.toLower()] = header(col);
+  r.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
+  r.header["yhje"] = db::to_double(dxDBCurrencyEdit2->value());
+  if (sys_config.jhd_tax) r.header["taxje"] = totals.tax;
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    QVariantMap line;
+    for (const char* col : kCarried)
+      if (ADOQuery2.hasColumn(QLatin1String(col))) line[QLatin1String(col)] = ADOQuery2.value(row, QLatin1String(col));
+    r.lines << line;
+  }
+  return r;
+}
+
+// What the check filled in goes back to the screen: the line numbers and the
+// header's amounts.
+void Tjhd::take_checked(const purchase::Receipt& r) {
+  for (int row = 0; row < r.lines.size() && row < ADOQuery2.rowCount(); ++row)
+    if (r.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), r.lines[row].value("hh"));
+  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), r.header.value(key));
+}
+
+bool Tjhd::save_check() {
+  purchase::Receipt r = receipt_on_screen();
+  if (const auto failure = purchase::check_receipt(r)) {
+    show_info(failure->message);
+    QWidget* target = DBGridEh1;
+    if (failure->field == "djbh") target = dxDBEdit3;
+    else if (failure->field == "rq") target = DBDateTimeEditEh1;
+    else if (failure->field == "dwbm") target = dxButtonEdit1;
+    else if (failure->field == "ckbm") target = dxButtonEdit2;
+    else if (failure->field == "bmbm") target = dxButtonEdit3;
+    else if (failure->field == "jsr") target = dxButtonEdit4;
+    else if (failure->field == "project_bm") target = dxButtonEdit6;
+    else if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    if (target->isEnabled()) target->setFocus();
+    return false;
+  }
+  take_checked(r);
+  return true;
+}
+
+bool Tjhd::before_bill() {
+  if (sys_config.jhd_inpromptflag) direct_stock_in = ask_confirm(QStringLiteral("是否直接入库？"));
+  return true;
+}
+
+bool Tjhd::save_data() {
+  purchase::Receipt r = receipt_on_screen();
+  if (purchase::check_receipt(r)) return false;
+  purchase::SaveOptions o;
+  o.draft = post_action == QLatin1String("draft");
+  o.finishing_draft = finishing_draft();
+  o.direct_stock_in = direct_stock_in;
+  o.serial_number = header(QStringLiteral("djbh")).toString();
+  o.warehouse_text = dxButtonEdit2->text();
+  o.partner_name = dxButtonEdit1->text();
+  const purchase::SaveResult saved = purchase::save_receipt(r, o);
+  if (!saved.ok) {
+    if (!saved.message.isEmpty()) show_info(saved.message);
+    if (saved.message.endsWith(purchase::kCapacityRefused)) dxButtonEdit2->setFocus();
+    return false;
+  }
+  return true;
+}
+
+// 保存单据 and F11.
+void Tjhd::BitBtn2Click() {
+  if (mode() != 1) return;
+  if (!sys_config.okflag) {
+    show_info(shell::kOkflagRefused);
+    return;
+  }
+  if (sys_config.jhd_inpromptflag) direct_stock_in = ask_confirm(QStringLiteral("是否直接入库？"));
+  post_action = QStringLiteral("bill");
+  if (!save_check()) return;
+  // Printing before a save (print2) and saving after a print (print1) are
+  // guarded so that neither triggers the other twice.
+  if (sys_config.print2 && !saving_for_print) {
+    printing_for_save = true;
+    BitBtn1Click();
+    printing_for_save = false;
+  }
+  if (!save_data()) return;
+  jgck_spbm.clear();
+  sel_dwbm.clear();
+  sel_dwmc.clear();
+  sp_info = SpInfo();
+  // The next document keeps this one's warehouse rather than the preset.
+  const QString warehouse = header(QStringLiteral("ckbm")).toString();
+  append_init();
+  if (!warehouse.isEmpty()) {
+    set_header(QStringLiteral("ckbm"), warehouse);
+    picker(QStringLiteral("ckbm"))->show_code(warehouse);
+  }
+  if (dxButtonEdit1->isEnabled()) dxButtonEdit1->setFocus();
+}
+
+// 红冲单据.
+void Tjhd::reverse_document() {
+  if (mode() != 2 || !BitBtn7->isEnabled()) return;
+  if (!ask_confirm_no(QStringLiteral("自动产生一张红冲票，是否继续？"))) return;
+  const purchase::ReversalResult done = purchase::reverse_receipt(doc_id());
+  if (!done.ok) {
+    if (!done.message.isEmpty()) show_info(done.message);
+    // Reversed meanwhile elsewhere: show the document as it now stands.
+    if (done.already_done) {
+      select_init();
+      apply_state();
+    }
+    return;
+  }
+  return_value = QStringLiteral("hc");
+  select_init();
+  apply_state();
+}
