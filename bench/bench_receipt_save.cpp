@@ -89,7 +89,7 @@ void raw_run(Raw& r, const std::vector<Line>& lines, bool sqlite) {
       r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
       r.run(kLineInsert,
             {id, double(hh), l.spbm, Param(), l.ph, l.qty, 0.0, l.cost, je, 1.0, l.cost, je, 0.0, 0.0, l.cost, je,
-             Param(), 0.0, 0.0, 0.0, 0.0, Param(), Param(), Param(), Param()},
+             "", 0.0, 0.0, 0.0, 0.0, "", "", "", ""},
             nullptr);
     }
     r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {total - 10, "P1"}, nullptr);
