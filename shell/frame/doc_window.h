@@ -6,7 +6,7 @@
 // the hooks save_check / save_data / reverse.
 //
 // Modes: 1 a new document, or a draft being finished (from_draft, only where
-// the spec allows drafts); 2 opened from a query (红冲 allowed); 3 viewed.
+// the kinds that keep drafts); 2 opened from a query (红冲 allowed); 3 viewed.
 #include <QDialog>
 #include <QHash>
 #include <QVector>

@@ -23,7 +23,7 @@ const QString kLowerSql = QStringLiteral(
     "select spbm,spmc,spxh,spgg,kcsl,kcxx as bjz,kcxx-kcsl as cz from spbm where kcsl<kcxx and kcxx>0 order by spbm");
 
 QVector<db::DatasetModel::Column> columns(const QString& limit) {
-  // 商品型号 stands over the specification and 商品规格 over the model, as the
+  // 商品型号 heads the spgg column and 商品规格 the spxh column, as the
   // list has always shown them.
   return {{QStringLiteral("spbm"), QStringLiteral("商品编码"), false},
           {QStringLiteral("spmc"), QStringLiteral("商品名称"), false},
