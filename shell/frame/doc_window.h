@@ -5,8 +5,8 @@
 // window is its DocSpec row plus the hooks below; saving and red reversal are
 // the hooks save_check / save_data / reverse.
 //
-// Modes: 1 a new document, or a draft being finished (from_draft, only where
-// the kinds that keep drafts); 2 opened from a query (红冲 allowed); 3 viewed.
+// Modes: 1 a new document, or a draft being finished (from_draft, in the
+// kinds that keep drafts); 2 opened from a query (红冲 allowed); 3 viewed.
 #include <QDialog>
 #include <QHash>
 #include <QVector>
