@@ -1,6 +1,7 @@
 #include "purchase/register.h"
 
 #include "purchase/receipt/tjhd.h"
+#include "purchase/return/tjhthd.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -8,6 +9,7 @@ namespace purchase {
 
 void register_windows() {
   register_window_show(QStringLiteral("Tjhd"), [] { shell::window<Tjhd>()->exec(); });
+  register_window_show(QStringLiteral("Tjhthd"), [] { shell::window<Tjhthd>()->exec(); });
 }
 
 }  // namespace purchase

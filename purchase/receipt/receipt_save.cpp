@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "purchase/common/doc_rows.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -24,62 +25,12 @@ constexpr int kProductReceipt = 11;
 constexpr int kExpense = 21;
 
 // Every insert names its columns, in the tables' order.
-const QStringList kHeaderColumns = {
-    "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
-    "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",
-    "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
-    "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
 const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
                                   "je",   "zk",   "zkdj", "zkje", "sll",  "sj",   "hsdj",   "hsje",
                                   "bz",   "kpje", "yyid", "yyhh", "cbjj", "sptm", "ckbm",   "ckmc",
                                   "taxflag"};
 
 db::Connection& conn() { return account_db(); }
-
-QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
-double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
-bool has_goods(const QVariantMap& line) { return !text_of(line, "spbm").isEmpty(); }
-
-QVariant null_if_empty(const QVariant& v) {
-  return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
-}
-
-QDate date_of(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return {};
-  if (v.typeId() == QMetaType::QDate) return v.toDate();
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  const QString s = v.toString().trimmed();
-  if (s.isEmpty()) return {};
-  return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
-  QStringList names, marks;
-  QVariantList bound;
-  // A null value leaves the column to its default (null where it has none),
-  // so a header row read from a window never overrides a not-null default.
-  for (const QString& col : columns) {
-    if (!values.contains(col) || values.value(col).isNull()) continue;
-    names << col;
-    marks << QStringLiteral("?");
-    bound << values.value(col);
-  }
-  conn().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              bound);
-}
-
-QVariantMap read_row(const QString& sql, const QVariantList& values) {
-  QVariantMap out;
-  db::Query q = conn().run(sql, values);
-  if (!q.next()) return out;
-  for (int i = 0; i < q.columnCount(); ++i) out.insert(q.columnName(i).toLower(), q.value(i));
-  return out;
-}
-
-bool uses_serials(const QString& spbm) {
-  return conn().scalar(QStringLiteral("select isusesn from spbm where spbm = ?"), {spbm}).toInt() != 0;
-}
 
 bool number_posted(const QString& djbh, qint64 own_id) {
   return !conn()
@@ -97,8 +48,6 @@ QString make_number(const QVariantMap& header) {
   }
   return make_djbh(kReceipt, date_of(header.value("rq")));
 }
-
-QString moment(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 // The whole-document discount as an expense document of item 1000; the
 // reversal books the opposite one. Its id is one above the next free id, as

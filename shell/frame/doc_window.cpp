@@ -276,7 +276,7 @@ void DocWindow::print_document() {
 
 bool DocWindow::exit_window() {
   if (mode_ == 1 && has_content()) {
-    ask_post_action(QString(), post_action);
+    ask_exit();
     if (post_action == QLatin1String("bill")) {
       if (!sys_config.okflag) {
         show_info(kOkflagRefused);
@@ -292,6 +292,8 @@ bool DocWindow::exit_window() {
   }
   return true;
 }
+
+void DocWindow::ask_exit() { ask_post_action(QString(), post_action); }
 
 void DocWindow::reject() {
   if (!closing_ && !exit_window()) return;

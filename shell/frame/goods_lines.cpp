@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "platform/db/datasetmodel.h"
+#include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 
@@ -226,6 +227,46 @@ Line GoodsLines::line(int row) const {
 
 void GoodsLines::put(int row, const Line& l) {
   for (const auto& [field, member] : kLineNumbers) ds_.setValue(row, QLatin1String(field), l.*member);
+}
+
+void GoodsLines::show_saved_columns() {
+  bool discount = false, tax = false;
+  for (int row = 0; row < ds_.rowCount(); ++row) {
+    if (!is_goods(row)) continue;
+    discount = discount || ds_.number(row, QStringLiteral("zk")) != 1;
+    tax = tax || ds_.number(row, QStringLiteral("sll")) != 0;
+  }
+  if (discount && !grid_->isFieldVisible(QStringLiteral("zk")))
+    for (const char* f : {"zk", "zkdj", "zkje"}) grid_->setFieldVisible(QLatin1String(f), true);
+  if (tax && !grid_->isFieldVisible(QStringLiteral("sll")))
+    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) grid_->setFieldVisible(QLatin1String(f), true);
+}
+
+void GoodsLines::reset_hidden_columns(const std::function<void(int row)>& recalc) {
+  const bool no_discount = !grid_->isFieldVisible(QStringLiteral("zk"));
+  const bool no_tax = !grid_->isFieldVisible(QStringLiteral("sll"));
+  for (int row = 0; row < ds_.rowCount(); ++row) {
+    if (!is_goods(row)) continue;
+    bool changed = false;
+    if (no_discount && ds_.number(row, QStringLiteral("zk")) != 1) {
+      ds_.setValue(row, QStringLiteral("zk"), 1.0);
+      changed = true;
+    }
+    if (no_tax && ds_.number(row, QStringLiteral("sll")) != 0) {
+      ds_.setValue(row, QStringLiteral("sll"), 0.0);
+      changed = true;
+    }
+    if (changed && recalc) recalc(row);
+  }
+}
+
+bool GoodsLines::serial_goods(const QString& spbm) {
+  const QString key = spbm.toLower();
+  auto it = serial_cache_.constFind(key);
+  if (it != serial_cache_.constEnd()) return *it;
+  const bool on = db::to_flag(account_db().scalar(QStringLiteral("select isusesn from spbm where spbm=?"), {spbm}));
+  serial_cache_.insert(key, on);
+  return on;
 }
 
 }  // namespace shell

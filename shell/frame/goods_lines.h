@@ -69,6 +69,15 @@ class GoodsLines : public QObject {
   Line line(int row) const;
   void put(int row, const Line& l);
 
+  // A saved discount or tax is shown even when the layout hides its columns.
+  void show_saved_columns();
+  // With the discount or the tax-rate column hidden, goods lines carry no
+  // discount (zk 1) or no tax (sll 0); recalc runs on each line changed.
+  void reset_hidden_columns(const std::function<void(int row)>& recalc);
+  // Whether the goods uses serial numbers, read once per goods until forgotten.
+  bool serial_goods(const QString& spbm);
+  void forget_serial_goods() { serial_cache_.clear(); }
+
   // The window's rules.
   std::function<void(int row)> init_line;  // defaults of a new line
   std::function<bool(int row, const QString& field)> cell_editable;
@@ -94,6 +103,7 @@ class GoodsLines : public QObject {
   QVector<LineColumn> columns_;
   QStringList captions_;
   QHash<QString, SpInfo> cache_;  // by lower-case code
+  QHash<QString, bool> serial_cache_;
   QString pending_goods_;
   int pending_row_ = -1;
 };

@@ -1,0 +1,296 @@
+#include "purchase/return/return_save.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include "platform/db/connection.h"
+#include "platform/text/numfmt.h"
+#include "purchase/common/doc_rows.h"
+#include "shell/dm1.h"
+#include "shell/engine/balances.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/shared_state.h"
+
+namespace purchase {
+
+namespace {
+
+constexpr int kReturn = 2;
+
+const QStringList kLineColumns = {"id",   "hh",  "spbm", "scrq", "ph",  "sl",   "dj",   "je",
+                                  "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
+                                  "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag"};
+
+db::Connection& conn() { return account_db(); }
+QString me() { return QString::number(czy_id); }
+
+// The line as the table stores it: texts never null, numbers as numbers.
+QVariantMap stored_line(const QVariantMap& line) {
+  QVariantMap out;
+  for (const QString& col : kLineColumns) out[col] = line.value(col);
+  for (const char* key : {"spbm", "ph", "bz", "sptm", "taxflag"})
+    out[key] = line.value(key).isNull() ? QString() : line.value(key).toString();
+  out["scrq"] = stored_date(date_of(line.value("scrq")));
+  for (const char* key : {"sl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "kpje", "cbjj",
+                          "fzsl"})
+    out[key] = number_of(line, key);
+  out["yyid"] = line.value("yyid").toLongLong();
+  out["yyhh"] = line.value("yyhh").toInt();
+  return out;
+}
+
+// The partner's last return price of the goods.
+void track_price(const QString& spbm, const QString& spmc, const QString& dwbm, const QString& dwmc, double zkdj,
+                 double zk, const QDateTime& now) {
+  const int changed = conn().execAffected(
+      QStringLiteral("update pricetracktuihuo set buyprice=?, buydiscount=?, buydatetime=? where spbm=? and wldwbm=?"),
+      {zkdj, zk, moment(now), spbm, dwbm});
+  if (changed == 0)
+    conn().exec(QStringLiteral("insert into pricetracktuihuo (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
+                               "saledatetime,buyprice,buydiscount,buydatetime) values (?,?,?,?,0,1,'',?,?,?)"),
+                {spbm, spmc, dwbm, dwmc, zkdj, zk, moment(now)});
+}
+
+// The numbers the operator ticked for the goods in the warehouse become the
+// line's return rows (role 9), and each number's stock row, whoever received
+// it, is marked returned. A number ticked twice (in stock and as a copy from
+// the source receipt) is taken once. False when a ticked number is no longer
+// in stock: another document took it since it was ticked.
+bool take_serials(const QString& spbm, const QString& ckbm, qint64 id, int line, const QString& djbh) {
+  const QList<QVariantMap> ticked = read_rows(
+      QStringLiteral("select sn, vchcode, dwbm, serialinputid, comment, billdate, goodsid from serial "
+                     "where checkczy=? and spbm=? and checkflag=1 and update_flag=2 and tag=0 and ckbm=? order by sn"),
+      {me(), spbm, ckbm});
+  conn().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=? and spbm=? and "
+                             "checkflag=1 and update_flag=2 and ckbm=?"),
+              {me(), spbm, ckbm});
+  QSet<QString> seen;
+  for (const QVariantMap& row : ticked) {
+    const QString sn = row.value("sn").toString();
+    if (seen.contains(sn)) continue;
+    seen.insert(sn);
+    // The copies from a source receipt are not stock rows (vchtype 2).
+    if (conn().execAffected(QStringLiteral("update serial set tag=1, comment='已退货' where sn=? and spbm=? and "
+                                           "ckbm=? and update_flag=2 and tag=0 and vchtype<>?"),
+                            {sn, spbm, ckbm, kReturn}) == 0)
+      return false;
+    conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                               "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                               "values (?,?,?,?,?,?,?,?,?,?,?,0,?,?,9,0,?,'')"),
+                {id, kReturn, row.value("vchcode").toInt(), line, spbm, row.value("dwbm").toString(), ckbm, me(),
+                 row.value("serialinputid").toInt(), sn, row.value("comment").toString(), row.value("billdate"),
+                 row.value("goodsid").toInt(), djbh});
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CheckFailure> check_return(ReturnDocument& r) {
+  QVariantMap& h = r.header;
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
+    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
+    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
+  const double paid = number_of(h, "sfje");
+  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
+  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
+    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
+
+  int goods = 0;
+  double sum = 0;
+  for (const QVariantMap& line : r.lines) {
+    if (!has_goods(line)) continue;
+    if (text::round6(number_of(line, "sl")) <= 0)
+      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
+    ++goods;
+    sum += number_of(line, "hsje");
+  }
+  if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
+  int n = 0;
+  for (QVariantMap& line : r.lines)
+    if (has_goods(line)) line["hh"] = ++n;
+  sum = text::round6(sum);
+  h["je"] = sum;
+  h["ye"] = text::round6(sum - paid);
+  for (const char* key : {"jsr", "xjyhbm", "bmbm"}) h[key] = null_if_empty(h.value(key));
+  return std::nullopt;
+}
+
+SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
+  SaveResult result;
+  const QVariantMap before = r.header;
+  QVariantMap h = r.header;
+  const QDateTime now = o.now.isValid() ? o.now : QDateTime::currentDateTime();
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    h["id"] = id;
+    h["djbh"] = sys_config.djbh_modify ? text_of(h, "djbh") : make_djbh(kReturn, date_of(h.value("rq")));
+    h["djlx"] = kReturn;
+    // Flags a return does not set keep the table's defaults.
+    for (const char* key : {"draft", "ifcheck", "hcd", "hcbz"}) h.remove(QLatin1String(key));
+    if (sys_config.jhd_tax) h["taxje"] = o.tax_total;
+    const QString djbh = text_of(h, "djbh");
+    const QString ckbm = text_of(h, "ckbm");
+    const QString dwbm = text_of(h, "dwbm");
+
+    QList<QVariantMap> lines;
+    int n = 0;
+    for (const QVariantMap& grid_line : r.lines) {
+      if (!has_goods(grid_line)) continue;
+      QVariantMap line = grid_line;
+      line["id"] = id;
+      line["hh"] = ++n;
+      const QString spbm = text_of(line, "spbm");
+      if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), number_of(line, "sl"), number_of(line, "cbjj"),
+                          date_of(line.value("scrq")))) {
+        result.message = spbm + kShortageRefused;
+        r.header = before;
+        return result;
+      }
+      const double zkdj = number_of(line, "zkdj");
+      if (text::round6(zkdj) > 0)
+        track_price(spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"), now);
+      if (uses_serials(spbm) && !take_serials(spbm, ckbm, id, n, djbh)) {
+        result.message = spbm + kShortageRefused;
+        r.header = before;
+        return result;
+      }
+      lines << stored_line(line);
+    }
+    drop_source_serials();
+
+    const double je = number_of(h, "je");
+    const double sfje = number_of(h, "sfje");
+    post_partner_balance(dwbm, QStringLiteral("yf"), -(je - sfje));
+    if (text::round6(sfje) != 0) post_cash_balance(text_of(h, "xjyhbm"), sfje);
+
+    insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
+    for (const QVariantMap& line : lines) insert_row(QStringLiteral("jhthd"), kLineColumns, line);
+    t.commit();
+    r.header = h;
+    result.ok = true;
+    result.id = id;
+    result.djbh = djbh;
+    return result;
+  } catch (const db::DbError& e) {
+    qWarning("return save: %s", e.what());
+    r.header = before;
+    return result;
+  }
+}
+
+ReversalResult reverse_return(qint64 return_id) {
+  ReversalResult result;
+  try {
+    const QVariantMap doc =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {return_id, kReturn});
+    if (doc.isEmpty()) return result;
+    if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
+      result.already_done = true;
+      return result;
+    }
+    QList<QVariantMap> lines;
+    for (const QVariantMap& line :
+         read_rows(QStringLiteral("select * from jhthd where id=? order by hh"), {return_id}))
+      if (has_goods(line)) lines << line;
+
+    db::Transaction t(conn());
+    const qint64 copy_id = next_prindx_id();
+    // Re-read under the lock: of two workstations reversing one return, the
+    // second finds it reversed.
+    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"),
+                            {return_id}) != 1) {
+      result.already_done = true;
+      return result;
+    }
+
+    QVariantMap copy;
+    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"}) copy[key] = doc.value(key);
+    const double je = number_of(doc, "je");
+    const double sfje = number_of(doc, "sfje");
+    copy["id"] = copy_id;
+    copy["rq"] = login_date;
+    copy["zy"] = QStringLiteral("（红字反冲）");
+    copy["je"] = -je;
+    copy["sfje"] = -sfje;
+    copy["ye"] = -je + sfje;
+    copy["zdr"] = czy_name;
+    copy["hcbz"] = 1;
+    copy["hcd"] = 1;
+    const QString ckbm = text_of(doc, "ckbm");
+
+    // The returned numbers go back into stock with the note they had; the
+    // return's own rows are marked reversed.
+    QSet<QString> restored;
+    for (const QVariantMap& line : lines) {
+      const QString spbm = text_of(line, "spbm");
+      if (restored.contains(spbm) || !uses_serials(spbm)) continue;
+      restored.insert(spbm);
+      const QList<QVariantMap> rows = read_rows(
+          QStringLiteral("select sn, comment from serial where prindxid=? and spbm=? and vchtype=? and update_flag=9"),
+          {return_id, spbm, kReturn});
+      conn().exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=9"),
+                  {return_id, spbm, kReturn});
+      for (const QVariantMap& row : rows)
+        conn().exec(QStringLiteral("update serial set tag=0, comment=? where sn=? and spbm=? and update_flag=2 and "
+                                   "tag=1 and comment='已退货'"),
+                    {row.value("comment").toString(), row.value("sn").toString(), spbm});
+    }
+
+    QList<QVariantMap> copied;
+    for (const QVariantMap& line : lines) {
+      const QString spbm = text_of(line, "spbm");
+      const double sl = number_of(line, "sl");
+      if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), -sl, number_of(line, "cbjj"), date_of(line.value("scrq")))) {
+        result.message = spbm + kShortageRefused;
+        return result;
+      }
+      QVariantMap negated;
+      for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz"})
+        negated[key] = line.value(key);
+      for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
+      negated["id"] = copy_id;
+      copied << stored_line(negated);
+    }
+
+    post_partner_balance(text_of(doc, "dwbm"), QStringLiteral("yf"), je - sfje);
+    if (text::round6(sfje) != 0) post_cash_balance(text_of(doc, "xjyhbm"), -sfje);
+    insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
+    for (const QVariantMap& line : copied) insert_row(QStringLiteral("jhthd"), kLineColumns, line);
+    t.commit();
+    result.ok = true;
+    result.copy_id = copy_id;
+    return result;
+  } catch (const db::DbError& e) {
+    qWarning("return reversal: %s", e.what());
+    return result;
+  }
+}
+
+void copy_source_serials(qint64 receipt_id) {
+  db::Transaction t(conn());
+  drop_source_serials();
+  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                             "select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
+                             "goodsid,2,1,djbh,? from serial where prindxid=? and update_flag=2"),
+              {kReturn, me(), me(), receipt_id});
+  t.commit();
+}
+
+void drop_source_serials() {
+  conn().exec(QStringLiteral("delete from serial where employee=? and update_flag=2 and vchtype=?"), {me(), kReturn});
+}
+
+}  // namespace purchase
