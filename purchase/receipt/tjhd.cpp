@@ -220,7 +220,7 @@ void Tjhd::on_show() {
   lines_from_order = false;
   direct_stock_in = false;
   totals = {};
-  serial_cache_.clear();
+  lines->forget_serial_goods();
   for (int i = 1; i <= 6; ++i)
     lines->set_caption(QStringLiteral("userdefinecontent%1").arg(i),
                        sys_config.isuse_userdefinename ? sys_config.userdefinename[i]
@@ -291,16 +291,7 @@ void Tjhd::preset_warehouse() {
 
 // A saved discount or tax is shown even when the layout hides its columns.
 void Tjhd::show_saved_columns() {
-  bool discount = false, tax = false;
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    discount = discount || ADOQuery2.number(row, QStringLiteral("zk")) != 1;
-    tax = tax || ADOQuery2.number(row, QStringLiteral("sll")) != 0;
-  }
-  if (discount && !DBGridEh1->isFieldVisible(QStringLiteral("zk")))
-    for (const char* f : {"zk", "zkdj", "zkje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
-  if (tax && !DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
+  lines->show_saved_columns();
 }
 
 bool Tjhd::has_content() const {
@@ -338,12 +329,7 @@ bool Tjhd::cell_editable(int row, const QString& f) {
 }
 
 bool Tjhd::serial_goods(const QString& spbm) {
-  const QString key = spbm.toLower();
-  auto it = serial_cache_.constFind(key);
-  if (it != serial_cache_.constEnd()) return *it;
-  const bool on = db::to_flag(account_db().scalar(QStringLiteral("select isusesn from spbm where spbm=?"), {spbm}));
-  serial_cache_.insert(key, on);
-  return on;
+  return lines->serial_goods(spbm);
 }
 
 bool Tjhd::get_sp_info(int row, const QString& mode) {
@@ -656,21 +642,7 @@ void Tjhd::BitBtn6Click() {
 
 // Hidden discount and tax columns carry no discount and no tax.
 void Tjhd::reset_hidden_columns() {
-  const bool no_discount = !DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool no_tax = !DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    bool changed = false;
-    if (no_discount && ADOQuery2.number(row, QStringLiteral("zk")) != 1) {
-      ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-      changed = true;
-    }
-    if (no_tax && ADOQuery2.number(row, QStringLiteral("sll")) != 0) {
-      ADOQuery2.setValue(row, QStringLiteral("sll"), 0.0);
-      changed = true;
-    }
-    if (changed) re_calc(row);
-  }
+  lines->reset_hidden_columns([this](int row) { re_calc(row); });
   refresh_totals();
 }
 

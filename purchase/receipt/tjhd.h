@@ -111,5 +111,4 @@ class Tjhd : public shell::DocWindow {
   bool cell_editable(int row, const QString& field);
   QString line_text(int row, const char* field) const;
   shell::MathProfile profile() const;
-  QHash<QString, bool> serial_cache_;
 };
