@@ -1,5 +1,8 @@
 #include "purchase/common/doc_rows.h"
 
+#include <QHash>
+#include <QPair>
+
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
 
@@ -13,7 +16,12 @@ const QStringList kHeaderColumns = {
 
 QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
 double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
-bool has_goods(const QVariantMap& line) { return !text_of(line, "spbm").isEmpty(); }
+bool has_goods(const QVariantMap& line) {
+  const QString code = line.value(QStringLiteral("spbm")).toString();
+  for (QChar c : code)
+    if (!c.isSpace()) return true;
+  return false;
+}
 
 QVariant null_if_empty(const QVariant& v) {
   return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
@@ -32,18 +40,45 @@ QVariant stored_date(const QDate& d) { return d.isValid() ? QVariant(QDateTime(d
 
 QString moment(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
+namespace {
+
+// The statement text for one table and one set of non-null columns, made once:
+// documents write many lines with the same columns.
+const QString& insert_text(const QString& table, const QStringList& columns, quint64 present) {
+  static QHash<QPair<QString, quint64>, QString> made;
+  const QPair<QString, quint64> key(table, present);
+  auto it = made.constFind(key);
+  if (it != made.constEnd()) return *it;
   QStringList names, marks;
+  for (int i = 0; i < columns.size(); ++i)
+    if (present & (quint64(1) << i)) {
+      names << columns[i];
+      marks << QStringLiteral("?");
+    }
+  return *made.insert(key, QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+}  // namespace
+
+void insert_values(const QString& table, const QStringList& columns, const QVariantList& values) {
+  Q_ASSERT(columns.size() <= 64 && values.size() == columns.size());
+  quint64 present = 0;
   QVariantList bound;
-  for (const QString& col : columns) {
-    if (!values.contains(col) || values.value(col).isNull()) continue;
-    names << col;
-    marks << QStringLiteral("?");
-    bound << values.value(col);
+  bound.reserve(values.size());
+  for (int i = 0; i < values.size(); ++i) {
+    if (values[i].isNull()) continue;
+    present |= quint64(1) << i;
+    bound << values[i];
   }
-  account_db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    bound);
+  account_db().exec(insert_text(table, columns, present), bound);
+}
+
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
+  QVariantList ordered;
+  ordered.reserve(columns.size());
+  for (const QString& col : columns) ordered << values.value(col);
+  insert_values(table, columns, ordered);
 }
 
 QVariantMap read_row(const QString& sql, const QVariantList& values) {

@@ -29,9 +29,12 @@ QVariant stored_date(const QDate& d);
 // The saving moment as the price history keeps it.
 QString moment(const QDateTime& t);
 
-// Inserts the values of `columns` present in `values`; a null value leaves the
-// column to its default, so a header row read from a window never overrides a
-// not-null default.
+// Inserts a row naming its columns. `values` are in the order of `columns`
+// (at most 64); a null value leaves the column to its default (null where it
+// has none), so a header row read from a window never overrides a not-null
+// default. The statement text of each set of columns is made once.
+void insert_values(const QString& table, const QStringList& columns, const QVariantList& values);
+// The same from values by column name; names missing count as null.
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values);
 // The first row of a query as a map by lower-case column name (empty: none).
 QVariantMap read_row(const QString& sql, const QVariantList& values);
