@@ -86,9 +86,10 @@ SourcePicker::SourcePicker(const QString& name, int fillers, bool view, const QV
     if (c.field == QLatin1String("rq") || c.field == QLatin1String("jhrq")) DBGrid1->setDateField(c.field);
     if (c.field == QLatin1String("je") || c.field == QLatin1String("ye")) DBGrid1->setDisplayMask(c.field, kAmountMask);
   }
+  // Made in the order Tab visits them, left to right.
+  BitBtn3 = view ? shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("查看单据")) : nullptr;
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  BitBtn3 = view ? shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("查看单据")) : nullptr;
 
   auto* buttons = new QHBoxLayout;
   if (BitBtn3) buttons->addWidget(BitBtn3);
