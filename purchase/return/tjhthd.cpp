@@ -15,6 +15,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
+#include "shell/dialogs/pick_source.h"
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
@@ -462,12 +463,10 @@ void Tjhthd::BitBtn5Click() {
     dxButtonEdit1->setFocus();
     return;
   }
-  para1 = QStringLiteral("1");
-  para2 = header(QStringLiteral("dwbm")).toString();
-  result_flag = 0;
-  if (!show_registered_window(QStringLiteral("Tdjyy")) || result_flag == 0) return;
-  const qint64 receipt = open_id;
-  const QString number = result1;
+  const auto source = shell::pick_source(shell::SourceKind::PurchaseReceipt, header(QStringLiteral("dwbm")).toString());
+  if (!source) return;
+  const qint64 receipt = source->id;
+  const QString number = source->djbh;
   lines->delete_blank_lines();
   const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
   const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
