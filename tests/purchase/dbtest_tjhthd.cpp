@@ -15,6 +15,8 @@
 #include "platform/ui/numberedit.h"
 #include "purchase/common/doc_rows.h"
 #include "purchase/return/tjhthd.h"
+#include "shell/dialogs/register.h"
+#include "shell/dialogs/source_pickers.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
@@ -285,6 +287,36 @@ class TjhthdTest : public QObject {
     close(w);
     QCOMPARE(c().scalar("select count(*) from serial where vchtype=2").toInt(), 0);
     QVERIFY(!serial_jhthd_src);
+  }
+
+  // The same through the shared receipt picker: the partner's posted
+  // receipts are listed, the one chosen fills the lines.
+  void source_receipt_in_the_receipt_picker() {
+    shell::register_dialog_windows();
+    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, ckbm, draft, hcbz, hcd, ifcheck) values "
+             "(9, '2026-05-02', 'P1', 'JH-9', 1, 'C1', 0, 0, 0, 't'), "
+             "(10, '2026-05-03', 'P2', 'JH-10', 1, 'C1', 0, 0, 0, 't')");
+    c().exec("insert into jhd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje) values (9, 1, 'G1', 4, 3, 12, 1, 3, 12)");
+    Tjhthd* w = open(1);
+    choose_partner(w, "P1");
+    QVERIFY(w->BitBtn5->isEnabled());
+    int listed = -1;
+    test::ModalScript script;
+    script.on("Tdjyy", [&](QWidget* d) {
+      auto* picker = static_cast<SourcePicker*>(d);
+      listed = 0;
+      for (int row = 0; row < picker->ADOQuery1.rowCount(); ++row)
+        if (db::to_int64(picker->ADOQuery1.value(row, "id")) != 0) ++listed;
+      picker->select_row(0);
+      picker->BitBtn1Click();
+    });
+    w->BitBtn5Click();
+    QVERIFY(script.done());
+    QCOMPARE(listed, 1);
+    QCOMPARE(cell(w, 0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(cell(w, 0, "bz"), QStringLiteral("JH-9"));
+    QCOMPARE(num(w, 0, "yyid"), 9.0);
+    close(w);
   }
 
   // Saving from the window, then 红冲 from a query: the marker shows, the
