@@ -567,14 +567,9 @@ bool Tjhthd::save_check() {
   purchase::ReturnDocument r = on_screen();
   if (const auto failure = purchase::check_return(r)) {
     show_info(failure->message);
-    QWidget* target = DBGridEh1;
-    if (failure->field == "djbh") target = dxDBEdit3;
-    else if (failure->field == "rq") target = DBDateTimeEditEh1;
-    else if (failure->field == "dwbm") target = dxButtonEdit1;
-    else if (failure->field == "ckbm") target = dxButtonEdit2;
-    else if (failure->field == "bmbm") target = dxButtonEdit3;
-    else if (failure->field == "jsr") target = dxButtonEdit4;
-    else if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    QWidget* target = header_control(failure->field);
+    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    if (!target) target = DBGridEh1;
     if (target->isEnabled()) target->setFocus();
     return false;
   }
@@ -616,19 +611,7 @@ void Tjhthd::BitBtn2Click() {
 
 // 红冲.
 void Tjhthd::reverse_document() {
-  if (mode() != 2 || !BitBtn7->isEnabled()) return;
-  if (!ask_confirm_no(QStringLiteral("自动产生一张红冲票，是否继续？"))) return;
+  if (!confirm_reversal()) return;
   const purchase::ReversalResult done = purchase::reverse_return(doc_id());
-  if (!done.ok) {
-    if (!done.message.isEmpty()) show_info(done.message);
-    // Reversed meanwhile elsewhere: show the document as it now stands.
-    if (done.already_done) {
-      select_init();
-      apply_state();
-    }
-    return;
-  }
-  return_value = QStringLiteral("hc");
-  select_init();
-  apply_state();
+  reversal_done(done.ok, done.message, done.already_done);
 }

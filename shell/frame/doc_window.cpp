@@ -116,6 +116,27 @@ PickerField* DocWindow::picker(const QString& column) const {
   return i < 0 ? nullptr : pickers_[i];
 }
 
+QWidget* DocWindow::header_control(const QString& column) const {
+  if (column == QLatin1String("rq")) return DBDateTimeEditEh1;
+  if (column == QLatin1String("djbh")) return dxDBEdit3;
+  const PickerField* f = picker(column);
+  return f ? f->edit() : nullptr;
+}
+
+bool DocWindow::confirm_reversal() {
+  const QPushButton* b = button(DocButton::Reverse);
+  if (mode_ != 2 || !b || !b->isEnabled()) return false;
+  return ask_confirm_no(QStringLiteral("自动产生一张红冲票，是否继续？"));
+}
+
+void DocWindow::reversal_done(bool ok, const QString& message, bool already_done) {
+  if (!ok && !message.isEmpty()) show_info(message);
+  if (!ok && !already_done) return;
+  if (ok) return_value = QStringLiteral("hc");
+  select_init();
+  apply_state();
+}
+
 void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(2, w, 1); }
 
 QVariant DocWindow::header(const QString& column) const {

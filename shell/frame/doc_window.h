@@ -91,6 +91,9 @@ class DocWindow : public QDialog {
   QVariant header(const QString& column) const;
   void set_header(const QString& column, const QVariant& v);
   PickerField* picker(const QString& column) const;
+  // The frame's control of a header column (a picker field, "rq", "djbh"),
+  // where a refused check puts the focus; nullptr for any other.
+  QWidget* header_control(const QString& column) const;
 
  protected:
   // Building: a header field with its label, in the next free cell.
@@ -145,6 +148,13 @@ class DocWindow : public QDialog {
   QString post_action;
   // Applies the button table for the mode and the loaded flags.
   void apply_state();
+  // 红冲 asked: true when the shown document may be reversed and the user
+  // confirmed "自动产生一张红冲票，是否继续？".
+  bool confirm_reversal();
+  // After the reversal ran: a refusal is shown; a document reversed meanwhile
+  // elsewhere, or reversed now, is shown as it stands, and the caller is told
+  // (return_value "hc") when this window reversed it.
+  void reversal_done(bool ok, const QString& message, bool already_done);
   // Header fields read-only or not.
   void set_editable(bool editable);
 

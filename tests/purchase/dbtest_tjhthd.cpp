@@ -381,6 +381,27 @@ class TjhthdTest : public QObject {
     close(w);
   }
 
+  // A window left open on a return that another workstation reversed since:
+  // 红冲 reverses nothing more and shows the return as it now stands.
+  void stale_reversal() {
+    header(5, 2);
+    Tjhthd* w = open(2, 5);
+    QVERIFY(w->BitBtn7->isEnabled());
+    QVERIFY(purchase::reverse_return(5).ok);
+    const QString done = test::database_text(c());
+    {
+      shell::ScriptedPrompter p;
+      p.yes();
+      w->BitBtn7->click();
+      QVERIFY(p.messages().isEmpty());
+    }
+    QCOMPARE(test::database_text(c()), done);
+    QVERIFY(w->Label11->isVisibleTo(w));
+    QVERIFY(!w->BitBtn7->isEnabled());
+    QCOMPARE(return_value, QString());
+    close(w);
+  }
+
   // Leaving a return with a partner asks "单据是否保存。   "; Yes saves (and
   // stays open when the save fails), No drops this operator's typed numbers.
   void exit_question() {
