@@ -1,6 +1,5 @@
 #include "purchase/return/tjhthd.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -182,10 +181,6 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
   connect(BitBtn6, &QPushButton::clicked, this, &Tjhthd::BitBtn6Click);
   connect(SpeedButton1, &QPushButton::clicked, this, &Tjhthd::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &Tjhthd::SpeedButton2Click);
-  auto* save = new QAction(this);
-  save->setShortcut(Qt::Key_F11);
-  addAction(save);
-  connect(save, &QAction::triggered, this, &Tjhthd::BitBtn2Click);
 }
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
@@ -593,7 +588,7 @@ bool Tjhthd::save_data() {
   return true;
 }
 
-// 保存单据(&A) and F11.
+// 保存单据(&A).
 void Tjhthd::BitBtn2Click() {
   if (mode() != 1) return;
   if (!sys_config.okflag) {
