@@ -1,5 +1,6 @@
 #include "purchase/register.h"
 
+#include "purchase/order/tjhdd.h"
 #include "purchase/receipt/tjhd.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -8,6 +9,7 @@ namespace purchase {
 
 void register_windows() {
   register_window_show(QStringLiteral("Tjhd"), [] { shell::window<Tjhd>()->exec(); });
+  register_window_show(QStringLiteral("Tjhdd"), [] { shell::window<Tjhdd>()->exec(); });
 }
 
 }  // namespace purchase
