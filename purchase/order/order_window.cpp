@@ -1,6 +1,7 @@
 #include "purchase/order/order_window.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
