@@ -37,18 +37,18 @@ const QVector<shell::LineColumn> kColumns{
     {"ph", "批号", true, nullptr, nullptr},
     {"scrq", "生产日期", true, nullptr, nullptr},
     {"sl", "数量", true, "#.######", "0.######"},
-    {"fzsl", "辅助数量", false, nullptr, nullptr},
+    {"fzsl", "辅助数量", false, "#.######", nullptr},
     {"dj", "单价", true, "#.######", nullptr},
-    {"je", "金额", false, nullptr, "0.##"},
-    {"zk", "折扣", true, nullptr, nullptr},
-    {"zkdj", "折扣单价", false, nullptr, nullptr},
-    {"zkje", "折扣金额", false, nullptr, "0.##"},
-    {"sll", "税率", true, nullptr, nullptr},
-    {"sj", "税金", false, nullptr, "0.##"},
-    {"hsdj", "含税单价", false, nullptr, nullptr},
-    {"hsje", "含税金额", false, nullptr, "0.##"},
+    {"je", "金额", false, "#.######", "0.##"},
+    {"zk", "折扣", true, "#.######", nullptr},
+    {"zkdj", "折扣单价", false, "#.######", nullptr},
+    {"zkje", "折扣金额", false, "#.######", "0.##"},
+    {"sll", "税率", true, "#.######", nullptr},
+    {"sj", "税金", false, "#.######", "0.##"},
+    {"hsdj", "含税单价", false, "#.######", nullptr},
+    {"hsje", "含税金额", false, "#.######", "0.##"},
     {"bz", "备注", true, nullptr, nullptr},
-    {"jhsl", "交货数量", false, nullptr, "0.######"}};
+    {"jhsl", "交货数量", false, "#.######", "0.######"}};
 
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   ");

@@ -534,7 +534,7 @@ class TjhddTest : public QObject {
     QTest::keyClicks(w->dxButtonEdit4, "01");
     QTest::keyClick(w->dxButtonEdit4, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dxDBEdit2));
-    QTest::keyClicks(w->dxDBEdit2, "六月备货");
+    w->dxDBEdit2->insert(QStringLiteral("六月备货"));
     QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     const QList<QStringList> lines{{"690001", "100", "0.35"}, {"G2", "200", "0.12"}, {"G3", "5", "18"}};
