@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/db/values.h"
 #include "platform/db/writer_queue.h"
@@ -49,6 +50,7 @@ class SqliteStatement : public detail::Statement {
       throw DbError(msg, sql);
     }
     params_ = sqlite3_bind_parameter_count(st_);
+    texts_.resize(size_t(params_));
     readOnly_ = sqlite3_stmt_readonly(st_) != 0;
   }
   ~SqliteStatement() override { sqlite3_finalize(st_); }
@@ -89,9 +91,12 @@ class SqliteStatement : public detail::Statement {
         break;
       }
       default: {
-        // The database keeps UTF-8: hand it over in that form.
-        const QByteArray s = textBytes(v);
-        sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        // The database keeps UTF-8: hand it over in that form. The bytes stay
+        // here until the mark is bound again, so SQLite need not copy them.
+        if (size_t(index) >= texts_.size()) return;  // exec reports the miscount
+        QByteArray& s = texts_[size_t(index)];
+        s = textBytes(v);
+        sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_STATIC);
       }
     }
   }
@@ -175,6 +180,7 @@ class SqliteStatement : public detail::Statement {
   bool readOnly_ = false;
   int params_ = 0;
   int changes_ = 0;
+  std::vector<QByteArray> texts_;
 };
 
 // ---------------------------------------------------------------- PostgreSQL

@@ -1,69 +1,112 @@
 #include "platform/text/numfmt.h"
 
+#include <QByteArray>
+
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace text {
 namespace {
 
-// Rounds |value| to `decimals` places on its 15-significant-digit decimal text.
-// Returns the digits left of the point and the `decimals` digits right of it.
-void roundDecimal(double value, int decimals, QString& intPart, QString& fracPart) {
+// The digits of |value| rounded half away from zero to `decimals` places, on
+// its 15-significant-digit decimal text: whole part and exactly `decimals`
+// fraction digits. Plain chars: documents round every line several times.
+struct Rounded {
+  char whole[400];  // up to 309 digits before the point
+  int wholeLen = 0;
+  char frac[32];
+  int fracLen = 0;
+};
+
+// The 15 significant digits of a > 0, rounded half up as Qt's
+// QByteArray::number(a, 'e', 14) gives them (printf would round an exact tie
+// to even), and the power of ten of the first.
+void fifteen_digits(double a, char* digits, int& n, int& exp) {
+  // 17 correctly rounded digits decide the 15th unless the two after it read
+  // "50": then the tie may be exact, and Qt's own conversion decides.
+  char buf[40];
+  const auto end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16).ptr;
+  *end = 0;
+  // buf: d.dddddddddddddddde±XX
+  char d17[17];
+  int k = 0;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') d17[k++] = *p;
+  exp = std::atoi(p + 1);
+  if (d17[15] == '5' && d17[16] == '0') {
+    const QByteArray e = QByteArray::number(a, 'e', 14);
+    n = 0;
+    const char* q = e.constData();
+    for (; *q != 'e'; ++q)
+      if (*q != '.') digits[n++] = *q;
+    exp = std::atoi(q + 1);
+    return;
+  }
+  std::memcpy(digits, d17, 15);
+  n = 15;
+  if (d17[15] >= '5') {
+    int i = 14;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';  // 9.99…→10.0…: the trailing digit is a zero
+      ++exp;
+    }
+  }
+}
+
+void roundDecimal(double value, int decimals, Rounded& r) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
   const double a = std::fabs(value);
-  intPart = QStringLiteral("0");
-  fracPart = QString(decimals, QLatin1Char('0'));
+  r.whole[0] = '0';
+  r.wholeLen = 1;
+  r.fracLen = decimals;
+  std::memset(r.frac, '0', sizeof r.frac);
   if (a == 0.0 || !std::isfinite(a)) return;
-  const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
-  const int ePos = e.indexOf(QLatin1Char('e'));
-  QString digits = e.left(ePos);
-  digits.remove(QLatin1Char('.'));
-  int exp = e.mid(ePos + 1).toInt();
+  char digits[20];
+  int n = 0;
+  int exp = 0;
+  fifteen_digits(a, digits, n, exp);
   // Place value of digits[i] is 10^(exp - i); keep digits down to 10^-decimals.
   int keep = exp + decimals + 1;  // number of leading digits kept
   if (keep <= 0) {
-    if (keep == 0 && digits[0] >= QLatin1Char('5')) {
-      digits = QStringLiteral("1");
+    if (keep == 0 && digits[0] >= '5') {
+      digits[0] = '1';
+      n = 1;
       exp = -decimals;
-      keep = 1;
     } else {
       return;
     }
-  } else if (keep < digits.size()) {
-    const bool up = digits[keep] >= QLatin1Char('5');
-    digits.truncate(keep);
+  } else if (keep < n) {
+    const bool up = digits[keep] >= '5';
+    n = keep;
     if (up) {
       int i = keep - 1;
-      while (i >= 0) {
-        if (digits[i] == QLatin1Char('9')) {
-          digits[i] = QLatin1Char('0');
-          --i;
-        } else {
-          digits[i] = QChar(digits[i].unicode() + 1);
-          break;
-        }
-      }
-      if (i < 0) {
-        digits.prepend(QLatin1Char('1'));
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        std::memmove(digits + 1, digits, size_t(n));
+        digits[0] = '1';
+        ++n;
         ++exp;
-        ++keep;
       }
     }
   }
   // Lay the digits out around the decimal point.
-  QString whole;
-  QString frac;
-  for (int i = 0; i < digits.size(); ++i) {
+  r.wholeLen = 0;
+  for (int i = 0; i < n; ++i) {
     const int place = exp - i;
-    if (place >= 0) whole += digits[i];
-    else if (-place <= decimals) {
-      while (frac.size() < -place - 1) frac += QLatin1Char('0');
-      frac += digits[i];
-    }
+    if (place >= 0) r.whole[r.wholeLen++] = digits[i];
+    else if (-place <= decimals) r.frac[-place - 1] = digits[i];
   }
-  if (exp >= digits.size()) whole += QString(exp - digits.size() + 1, QLatin1Char('0'));
-  if (whole.isEmpty()) whole = QStringLiteral("0");
-  while (frac.size() < decimals) frac += QLatin1Char('0');
-  intPart = whole;
-  fracPart = frac;
+  for (int place = exp - n; place >= 0; --place) r.whole[r.wholeLen++] = '0';
+  if (r.wholeLen == 0) r.whole[r.wholeLen++] = '0';
 }
 
 }  // namespace
@@ -76,9 +119,10 @@ QString format_mask(double value, const QString& mask) {
   const int required = static_cast<int>(fracMask.count(QLatin1Char('0')));
   const bool group = intMask.contains(QLatin1Char(','));
 
-  QString whole;
-  QString frac;
-  roundDecimal(value, decimals, whole, frac);
+  Rounded r;
+  roundDecimal(value, decimals, r);
+  QString whole = QString::fromLatin1(r.whole, r.wholeLen);
+  QString frac = QString::fromLatin1(r.frac, r.fracLen);
   while (frac.size() > required && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
   if (group) {
     for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
@@ -91,7 +135,19 @@ QString format_mask(double value, const QString& mask) {
 }
 
 double round_to(double value, int decimals) {
-  return format_mask(value, decimals_mask(decimals)).remove(QLatin1Char(',')).toDouble();
+  Rounded r;
+  roundDecimal(value, decimals, r);
+  char text[440];
+  int n = 0;
+  if (value < 0) text[n++] = '-';
+  std::memcpy(text + n, r.whole, size_t(r.wholeLen));
+  n += r.wholeLen;
+  text[n++] = '.';
+  std::memcpy(text + n, r.frac, size_t(r.fracLen));
+  n += r.fracLen;
+  text[n] = 0;
+  const double out = std::strtod(text, nullptr);
+  return out == 0.0 ? 0.0 : out;  // no negative zero
 }
 
 double round6(double value) { return round_to(value, 6); }

@@ -1,5 +1,7 @@
 #include "purchase/receipt/receipt_save.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include "platform/db/connection.h"
@@ -34,11 +36,18 @@ const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl", 
                                   "bz",   "kpje", "yyid", "yyhh", "cbjj", "sptm", "ckbm",   "ckmc",
                                   "taxflag"};
 
+const QStringList kLineTexts = {"spbm", "ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"};
+
 db::Connection& conn() { return account_db(); }
 
 QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
 double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
-bool has_goods(const QVariantMap& line) { return !text_of(line, "spbm").isEmpty(); }
+bool has_goods(const QVariantMap& line) {
+  const QString code = line.value(QStringLiteral("spbm")).toString();
+  for (QChar c : code)
+    if (!c.isSpace()) return true;
+  return false;
+}
 
 QVariant null_if_empty(const QVariant& v) {
   return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
@@ -53,20 +62,93 @@ QDate date_of(const QVariant& v) {
   return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
+// The statement text for one table and one set of non-null columns, made once:
+// documents write many lines with the same columns.
+const QString& insert_text(const QString& table, const QStringList& columns, quint64 present) {
+  static QHash<QPair<QString, quint64>, QString> made;
+  const QPair<QString, quint64> key(table, present);
+  auto it = made.constFind(key);
+  if (it != made.constEnd()) return *it;
   QStringList names, marks;
+  for (int i = 0; i < columns.size(); ++i)
+    if (present & (quint64(1) << i)) {
+      names << columns[i];
+      marks << QStringLiteral("?");
+    }
+  return *made.insert(key, QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+// `values` in the order of `columns`. A null value leaves the column to its
+// default (null where it has none), so a header row read from a window never
+// overrides a not-null default.
+void insert_values(const QString& table, const QStringList& columns, const QVariantList& values) {
+  Q_ASSERT(columns.size() <= 64 && values.size() == columns.size());
+  quint64 present = 0;
   QVariantList bound;
-  // A null value leaves the column to its default (null where it has none),
-  // so a header row read from a window never overrides a not-null default.
-  for (const QString& col : columns) {
-    if (!values.contains(col) || values.value(col).isNull()) continue;
-    names << col;
-    marks << QStringLiteral("?");
-    bound << values.value(col);
+  bound.reserve(values.size());
+  for (int i = 0; i < values.size(); ++i) {
+    if (values[i].isNull()) continue;
+    present |= quint64(1) << i;
+    bound << values[i];
   }
-  conn().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              bound);
+  conn().exec(insert_text(table, columns, present), bound);
+}
+
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
+  QVariantList ordered;
+  ordered.reserve(columns.size());
+  for (const QString& col : columns) ordered << values.value(col);
+  insert_values(table, columns, ordered);
+}
+
+// A line as stored: texts never null, numbers 0 when empty, in the columns' order.
+QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) {
+  enum Kind { Id, Raw, Date, Whole, Text, Number };
+  struct Columns {
+    std::vector<Kind> kinds;
+    QHash<QString, int> index;
+  };
+  static const Columns columns = [] {
+    Columns c;
+    for (const QString& col : kLineColumns) {
+      c.index.insert(col, int(c.kinds.size()));
+      c.kinds.push_back(col == QLatin1String("id")                                    ? Id
+                        : col == QLatin1String("hh")                                  ? Raw
+                        : col == QLatin1String("scrq")                                ? Date
+                        : col == QLatin1String("yyid") || col == QLatin1String("yyhh") ? Whole
+                        : kLineTexts.contains(col)                                    ? Text
+                                                                                      : Number);
+    }
+    return c;
+  }();
+  QVariantList out;
+  out.reserve(kLineColumns.size());
+  for (Kind k : columns.kinds) {
+    switch (k) {
+      case Id: out << id; break;
+      case Date: out << (scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant()); break;
+      case Raw: out << QVariant(); break;
+      case Whole: out << qint64(0); break;
+      case Text: out << QString(); break;
+      case Number: out << 0.0; break;
+    }
+  }
+  // One pass over the line's own values: a window line holds fewer keys than
+  // the table has columns.
+  for (auto it = line.constBegin(); it != line.constEnd(); ++it) {
+    const int i = columns.index.value(it.key(), -1);
+    if (i < 0) continue;
+    const QVariant& v = it.value();
+    switch (columns.kinds[size_t(i)]) {
+      case Raw: out[i] = v; break;
+      case Whole: out[i] = v.toLongLong(); break;
+      case Text: if (!v.isNull()) out[i] = v.toString(); break;
+      case Number: out[i] = v.toDouble(); break;
+      default: break;
+    }
+  }
+  return out;
 }
 
 QVariantMap read_row(const QString& sql, const QVariantList& values) {
@@ -269,13 +351,12 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       insert_row(QStringLiteral("prindx"), kHeaderColumns, p);
     }
 
-    QList<QVariantMap> lines;
+    QList<QVariantList> lines;
     int ordinal = 0;
-    for (const QVariantMap& grid_line : r.lines) {
-      if (!has_goods(grid_line)) continue;
-      QVariantMap line = grid_line;
+    const QString stamp = moment(now);
+    for (const QVariantMap& line : r.lines) {
+      if (!has_goods(line)) continue;
       ++ordinal;
-      line["id"] = id;
       const QString spbm = text_of(line, "spbm");
       const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(h, "ckbm");
       const double sl = number_of(line, "sl");
@@ -295,20 +376,21 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
           r.header = before;
           return result;
         }
-        if (text::round6(zkdj) != 0)
+        const bool priced = !is_zero6(zkdj);
+        if (priced)
           conn().exec(QStringLiteral("update spbm set zxjj=? where spbm=?"), {zkdj, spbm});
-        if (text::round6(zkdj) > 0) {
+        if (priced && !below_zero6(zkdj)) {
           const QString dwbm = text_of(h, "dwbm");
           const int changed = conn().execAffected(
               QStringLiteral("update pricetrack set buyprice=?, buydiscount=?, buydatetime=? "
                              "where spbm=? and wldwbm=?"),
-              {zkdj, number_of(line, "zk"), moment(now), spbm, dwbm});
+              {zkdj, number_of(line, "zk"), stamp, spbm, dwbm});
           if (changed == 0)
             conn().exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
                                        "saledatetime,buyprice,buydiscount,buydatetime) "
                                        "values (?,?,?,?,0,1,'',?,?,?)"),
                         {spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"),
-                         moment(now)});
+                         stamp});
         }
         const qint64 order = line.value("yyid").toLongLong();
         if (order > 0) {
@@ -322,17 +404,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       }
       if (uses_serials(spbm))
         claim_serials(spbm, id, ordinal, !bill, warehouse, o.serial_number, djbh, draft_id);
-      QVariantMap stored;
-      for (const QString& col : kLineColumns) stored[col] = line.value(col);
-      for (const char* key : {"spbm", "ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"})
-        stored[key] = line.value(key).isNull() ? QString() : line.value(key).toString();
-      stored["scrq"] = scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant();
-      for (const char* key : {"sl", "fzsl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "kpje",
-                              "cbjj"})
-        stored[key] = number_of(line, key);
-      stored["yyid"] = line.value("yyid").toLongLong();
-      stored["yyhh"] = line.value("yyhh").toInt();
-      lines << stored;
+      lines << stored_line(line, id, scrq);
     }
 
     const double je = number_of(h, "je");
@@ -359,7 +431,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       conn().exec(QStringLiteral("delete from jhd where id=?"), {id});
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
-    for (const QVariantMap& line : lines) insert_row(QStringLiteral("jhd"), kLineColumns, line);
+    for (const QVariantList& line : lines) insert_values(QStringLiteral("jhd"), kLineColumns, line);
     t.commit();
     r.header = h;
     result.ok = true;

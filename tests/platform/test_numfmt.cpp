@@ -28,6 +28,12 @@ class NumfmtTest : public QObject {
     QTest::newRow("grouped") << 1234567.891 << "#,##0.00" << "1,234,567.89";
     QTest::newRow("large") << 1e20 << "0" << "100000000000000000000";
     QTest::newRow("float noise") << 0.1 + 0.2 << "0.######" << "0.3";
+    // An exact tie at the 15th significant digit rounds up, not to even.
+    QTest::newRow("15th digit tie") << 463093670900.0625 << "0.###" << "463093670900.063";
+    QTest::newRow("15th digit tie, whole") << 102332674043372.5 << "0" << "102332674043373";
+    QTest::newRow("15th digit tie, negative") << -178200449176960.5 << "0.#" << "-178200449176961";
+    QTest::newRow("16 digits") << 4159413994695065.0 << "0" << "4159413994695070";
+    QTest::newRow("nines carry") << 9.9999999999999995 << "0.##" << "10";
   }
   void masks() {
     QFETCH(double, value);
@@ -39,6 +45,8 @@ class NumfmtTest : public QObject {
   void rounding_reads_back() {
     QCOMPARE(text::round6(0.1 + 0.2), 0.3);
     QCOMPARE(text::round_to(2.675, 2), 2.68);
+    QCOMPARE(text::round_to(463093670900.0625, 3), 463093670900.063);
+    QVERIFY(!std::signbit(text::round6(-1e-9)));
     QCOMPARE(text::decimals_mask(0), QString("0"));
     QCOMPARE(text::decimals_mask(4), QString("0.####"));
     QCOMPARE(text::plain_number(5.5), QString("5.5"));
