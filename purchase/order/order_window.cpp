@@ -114,11 +114,6 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   lines->double_clicked = [this](int row, const QString& f) {
     if (same(f, "spbm") && editable()) goods_picker(row);
   };
-  // When the grid takes the focus the goods code is the current column.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == DBGridEh1 && lines->current_row() >= 0 && !same(lines->current_field(), "spbm"))
-      lines->set_current(lines->current_row(), QStringLiteral("spbm"));
-  });
 
   connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
   connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);
@@ -191,7 +186,7 @@ void OrderWindow::after_load() {
     if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
   lines->set_current(0, QStringLiteral("spbm"));
   set_editable(editable());
-  show_saved_columns();
+  lines->show_saved_columns();
   lines_changed = false;
 }
 
@@ -209,20 +204,6 @@ void OrderWindow::member_state() {
   DBDateTimeEditEh2->setReadOnly(!editable());
   DBDateTimeEditEh1->setEnabled(editable());
   DBDateTimeEditEh2->setEnabled(editable());
-}
-
-// A saved discount or tax is shown even when the layout hides its columns.
-void OrderWindow::show_saved_columns() {
-  bool discount = false, tax = false;
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    discount = discount || ADOQuery2.number(row, QStringLiteral("zk")) != 1;
-    tax = tax || ADOQuery2.number(row, QStringLiteral("sll")) != 0;
-  }
-  if (discount && !DBGridEh1->isFieldVisible(QStringLiteral("zk")))
-    for (const char* f : {"zk", "zkdj", "zkje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
-  if (tax && !DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
 }
 
 bool OrderWindow::has_content() const { return !dxButtonEdit1->text().isEmpty(); }
@@ -356,25 +337,6 @@ void OrderWindow::cell_typed(int row, const QString& field, const QString& text)
   re_calc(row);
 }
 
-// Hidden discount and tax columns carry no discount and no tax.
-void OrderWindow::reset_hidden_columns() {
-  const bool no_discount = !DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool no_tax = !DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    bool reset = false;
-    if (no_discount && ADOQuery2.number(row, QStringLiteral("zk")) != 1) {
-      ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-      reset = true;
-    }
-    if (no_tax && ADOQuery2.number(row, QStringLiteral("sll")) != 0) {
-      ADOQuery2.setValue(row, QStringLiteral("sll"), 0.0);
-      reset = true;
-    }
-    if (reset) re_calc(row);
-  }
-}
-
 // ---- saving --------------------------------------------------------------
 
 Order OrderWindow::order_on_screen() const {
@@ -463,24 +425,15 @@ bool OrderWindow::browse(bool forward) {
 void OrderWindow::BitBtn6Click() {
   shell::edit_layout(spec().layout_kind);
   apply_layout();
-  if (mode() == 1) reset_hidden_columns();
+  if (mode() == 1) lines->reset_hidden_columns([this](int row) { re_calc(row); });
 }
 
 void OrderWindow::SpeedButton1Click() {
   const int row = lines->current_row();
-  if (!lines->is_goods(row)) return;
-  para1 = line_text(row, "spbm");
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Tspbm1"));
+  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
 }
 
-void OrderWindow::SpeedButton2Click() {
-  const QString dwbm = header(QStringLiteral("dwbm")).toString();
-  if (dwbm.isEmpty()) return;
-  para1 = dwbm;
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Twldwbm1"));
-}
+void OrderWindow::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
 
 // 打印: a saved order prints without its blank lines, which come back so
 // that an open order can still take lines.

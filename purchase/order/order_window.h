@@ -106,8 +106,6 @@ class OrderWindow : public shell::DocWindow {
   Order order_on_screen() const;
   bool save(bool stop);
   void init_line(int row);
-  void reset_hidden_columns();
-  void show_saved_columns();
   void show_stamp();
   void delivery_date_left();
   QString line_text(int row, const char* field) const;

@@ -187,11 +187,6 @@ Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
     if (editable()) goods_picker(row);
   };
   lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
-  // When the grid takes the focus the goods code is the current column.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == DBGridEh1 && lines->current_row() >= 0 && !same(lines->current_field(), "spbm"))
-      lines->set_current(lines->current_row(), QStringLiteral("spbm"));
-  });
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tjhd::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhd::BitBtn4Click);
@@ -273,7 +268,7 @@ void Tjhd::after_load() {
   dxDBCurrencyEdit2->setValue(yhje.isNull() ? QVariant(0.0) : yhje);
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
-  show_saved_columns();
+  lines->show_saved_columns();
   refresh_totals();
   lines->set_current(0, QStringLiteral("spbm"));
 }
@@ -287,20 +282,6 @@ void Tjhd::preset_warehouse() {
   const QString code = q.value(0).toString();
   picker(QStringLiteral("ckbm"))->set(code, q.value(1).toString());
   set_header(QStringLiteral("ckbm"), code);
-}
-
-// A saved discount or tax is shown even when the layout hides its columns.
-void Tjhd::show_saved_columns() {
-  bool discount = false, tax = false;
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    discount = discount || ADOQuery2.number(row, QStringLiteral("zk")) != 1;
-    tax = tax || ADOQuery2.number(row, QStringLiteral("sll")) != 0;
-  }
-  if (discount && !DBGridEh1->isFieldVisible(QStringLiteral("zk")))
-    for (const char* f : {"zk", "zkdj", "zkje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
-  if (tax && !DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) DBGridEh1->setFieldVisible(QLatin1String(f), true);
 }
 
 bool Tjhd::has_content() const {
@@ -651,44 +632,18 @@ void Tjhd::BitBtn5Click() {
 void Tjhd::BitBtn6Click() {
   shell::edit_layout(1);
   apply_layout();
-  if (mode() == 1) reset_hidden_columns();
-}
-
-// Hidden discount and tax columns carry no discount and no tax.
-void Tjhd::reset_hidden_columns() {
-  const bool no_discount = !DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool no_tax = !DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    bool changed = false;
-    if (no_discount && ADOQuery2.number(row, QStringLiteral("zk")) != 1) {
-      ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-      changed = true;
-    }
-    if (no_tax && ADOQuery2.number(row, QStringLiteral("sll")) != 0) {
-      ADOQuery2.setValue(row, QStringLiteral("sll"), 0.0);
-      changed = true;
-    }
-    if (changed) re_calc(row);
+  if (mode() == 1) {
+    lines->reset_hidden_columns([this](int row) { re_calc(row); });
+    refresh_totals();
   }
-  refresh_totals();
 }
 
 void Tjhd::SpeedButton1Click() {
   const int row = lines->current_row();
-  if (!lines->is_goods(row)) return;
-  para1 = line_text(row, "spbm");
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Tspbm1"));
+  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
 }
 
-void Tjhd::SpeedButton2Click() {
-  const QString dwbm = header(QStringLiteral("dwbm")).toString();
-  if (dwbm.isEmpty()) return;
-  para1 = dwbm;
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Twldwbm1"));
-}
+void Tjhd::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
 
 shell::PrintVars Tjhd::print_vars() {
   QString dwmc, dwbm, dz, dh, khh, sh, yb, lxr;

@@ -285,6 +285,13 @@ bool DocWindow::browse(bool forward) {
   return true;
 }
 
+void DocWindow::show_record(const QString& window, const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  para1 = code;
+  open_mode = 3;
+  show_registered_window(window);
+}
+
 bool DocWindow::has_content() const {
   for (PickerField* f : pickers_)
     if (!f->name().trimmed().isEmpty()) return true;

@@ -142,6 +142,10 @@ class DocWindow : public QDialog {
   // Called when a header picker chose (or restored) a code.
   virtual void header_chosen(const QString& column) { Q_UNUSED(column); }
 
+  // The info buttons: the goods record (Tspbm1) or partner record (Twldwbm1)
+  // of a code in view mode; nothing for an empty code.
+  void show_record(const QString& window, const QString& code);
+
   // The last answer of the exit prompt: "bill", "draft" or "exit".
   QString post_action;
   // Applies the button table for the mode and the loaded flags.
