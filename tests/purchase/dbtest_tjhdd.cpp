@@ -183,6 +183,41 @@ class TjhddTest : public QObject {
     QCOMPARE(cur_djlx, QStringLiteral("-100"));
   }
 
+  // Leaving a new order: asked only once a partner is entered; Yes saves it
+  // and the window stays open while the check refuses.
+  void exit_prompt_of_a_new_order_data() {
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<bool>("goods");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("nothing entered") << false << true << "" << true << 0;
+    QTest::newRow("answered No") << true << true << "no" << true << 0;
+    QTest::newRow("answered Yes") << true << true << "yes" << true << 1;
+    QTest::newRow("Yes, refused by the check") << true << false << "yes" << false << 0;
+  }
+  void exit_prompt_of_a_new_order() {
+    QFETCH(bool, partner);
+    QFETCH(bool, goods);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    QFETCH(int, saved);
+    Tjhdd* w = open(1);
+    if (partner) this->partner(w, "P1");
+    if (goods) {
+      w->lines->type_cell(0, "spbm", "G1", true);
+      w->lines->type_cell(0, "sl", "2", true);
+    }
+    shell::ScriptedPrompter p;
+    if (!answer.isEmpty()) p.answer(answer);
+    QCOMPARE(w->exit_window(), closes);
+    QCOMPARE(p.entries().isEmpty() ? QString() : p.entries().first().text,
+             partner ? QStringLiteral("单据是否保存。   ") : QString());
+    if (!closes) QCOMPARE(p.lastMessage(), QStringLiteral("没有录入入库商品。  "));
+    QCOMPARE(c().scalar("select count(*) from prindxdd").toInt(), saved);
+    close(w);
+  }
+
   // The checks in their order; a refusal writes nothing and focuses the field.
   void checks_in_order_data() {
     QTest::addColumn<QString>("setup");
