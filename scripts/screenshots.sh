@@ -6,8 +6,8 @@
 # goods picker, the partner, warehouse and member-card windows, the purchase
 # receipt with five lines and the price reference, the purchase order
 # (executed, and a new one typed by keyboard), and the opening-stock list
-# with its category tree and its opening edit, and the report designer with
-# its preview.
+# with its category tree and its opening edit, the report designer with its
+# preview, and the receipt picker Tdjyy with receipts.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -16,7 +16,8 @@ build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
-  purchase_dbtest_tjhd purchase_dbtest_tjhdd shell_dbtest_price_dialogs stock_dbtest_opening_stock shell_dbtest_designer >/dev/null
+  purchase_dbtest_tjhd purchase_dbtest_tjhdd shell_dbtest_price_dialogs stock_dbtest_opening_stock \
+  shell_dbtest_designer shell_dbtest_source_pickers >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -47,4 +48,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_price_dialogs" screenshot
 "$build/tests/stock_dbtest_opening_stock" screenshot
 "$build/tests/shell_dbtest_designer" screenshot
+"$build/tests/shell_dbtest_source_pickers" screenshot
 echo "screenshots in $out"

@@ -14,6 +14,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
+#include "shell/dialogs/pick_source.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
@@ -596,12 +597,10 @@ void Tjhd::BitBtn5Click() {
     dxButtonEdit1->setFocus();
     return;
   }
-  para1 = QStringLiteral("1");
-  para2 = header(QStringLiteral("dwbm")).toString();
-  result_flag = 0;
-  if (!show_registered_window(QStringLiteral("Tddyy")) || result_flag == 0) return;
-  const qint64 order = open_id;
-  const QString number = result1;
+  const auto chosen = shell::pick_source(shell::SourceKind::PurchaseOrder, header(QStringLiteral("dwbm")).toString());
+  if (!chosen) return;
+  const qint64 order = chosen->id;
+  const QString number = chosen->djbh;
   lines->delete_blank_lines();
   const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
   const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));

@@ -2,6 +2,7 @@
 
 #include "shell/admin/tpzl.h"
 #include "shell/dialogs/price_dialogs.h"
+#include "shell/dialogs/source_pickers.h"
 #include "shell/dialogs/tserialdisplay.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dialogs/tserialinputout.h"
@@ -27,6 +28,9 @@ void register_dialog_windows() {
   add<Tserialdisplay>("Tserialdisplay");
   add<Tserialdisplaynoprindx>("Tserialdisplaynoprindx");
   add<Txzpc>("Txzpc");
+  add<Tddyy>("Tddyy");
+  add<Tdjyy>("Tdjyy");
+  add<Twtfhyy>("Twtfhyy");
   register_price_dialogs();
 }
 
