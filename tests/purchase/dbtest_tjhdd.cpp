@@ -15,6 +15,7 @@
 #include "purchase/order/tjhdd.h"
 #include "purchase/receipt/tjhd.h"
 #include "purchase/register.h"
+#include "shell/dialogs/register.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
@@ -459,6 +460,44 @@ class TjhddTest : public QObject {
     QCOMPARE(w->Label13->text(), QStringLiteral("已完成"));
     QVERIFY(!w->BitBtn7->isEnabled());
     close(w);
+  }
+
+  // With the real order picker: the receipt lists the partner's open order,
+  // 查看单据 shows it in the order window over the receipt (whose partner
+  // stays), and 确定 takes its lines.
+  void through_the_order_picker() {
+    shell::register_dialog_windows();
+    purchase::register_windows();
+    order(6, "01");
+    order_line(6, 1, "G1", 10, 2, 1, 0, 3);
+    open_mode = 1;
+    open_id = 0;
+    Tjhd* r = shell::window<Tjhd>();
+    r->show();
+    r->dxButtonEdit1->setText("P1");
+    r->picker("dwbm")->enter();
+    sel_dwbm = "P1";
+    QString viewed;
+    test::ModalScript script;
+    script.on("Tddyy", [](QWidget* d) {
+      d->findChild<QPushButton*>("BitBtn3")->click();
+      d->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    script.on("Tjhdd", [&viewed](QWidget* d) {
+      auto* w = static_cast<Tjhdd*>(d);
+      viewed = QString("%1|%2|%3").arg(w->mode()).arg(w->dxDBEdit3->text()).arg(w->BitBtn7->isEnabled());
+      shell::ScriptedPrompter p;
+      p.no();
+      w->reject();
+    });
+    r->BitBtn5Click();
+    QVERIFY(script.done());
+    QCOMPARE(viewed, QStringLiteral("2|JHD-6|1"));
+    QCOMPARE(sel_dwbm, QStringLiteral("P1"));
+    QCOMPARE(r->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(r->ADOQuery2.number(0, "sl"), 7.0);
+    QCOMPARE(r->ADOQuery2.text(0, "yyid"), QStringLiteral("6"));
+    close(r);
   }
 
   // 执行中止 completes an order: an open one as the window holds it, an
