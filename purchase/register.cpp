@@ -1,5 +1,6 @@
 #include "purchase/register.h"
 
+#include "purchase/order/tjhdd.h"
 #include "purchase/receipt/tjhd.h"
 #include "purchase/return/tjhthd.h"
 #include "shell/mainform.h"
@@ -9,6 +10,7 @@ namespace purchase {
 
 void register_windows() {
   register_window_show(QStringLiteral("Tjhd"), [] { shell::window<Tjhd>()->exec(); });
+  register_window_show(QStringLiteral("Tjhdd"), [] { shell::window<Tjhdd>()->exec(); });
   register_window_show(QStringLiteral("Tjhthd"), [] { shell::window<Tjhthd>()->exec(); });
 }
 

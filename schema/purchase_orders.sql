@@ -23,3 +23,6 @@ create table jhdd (
 );
 create index jhdd_id on jhdd (id, hh);
 create index jhdd_spbm on jhdd (spbm);
+
+-- The order windows walk the orders of their kind by id.
+create index prindxdd_kind_id on prindxdd (djlx, id);

@@ -4,7 +4,8 @@
 # goods-category picker, the serial-number choice, the batch picker, the
 # opening consigned goods with their edit dialog, the goods record and the
 # goods picker, the partner, warehouse and member-card windows, the purchase
-# receipt with five lines and the price reference, the purchase return with
+# receipt with five lines and the price reference, the purchase order
+# (executed, and a new one typed by keyboard), the purchase return with
 # lines copied from a receipt, and the opening-stock list
 # with its category tree and its opening edit, the report designer with its
 # preview, and the receipt picker Tdjyy with receipts.
@@ -16,8 +17,8 @@ build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
 cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
-  purchase_dbtest_tjhd purchase_dbtest_tjhthd shell_dbtest_price_dialogs stock_dbtest_opening_stock \
-  shell_dbtest_designer shell_dbtest_source_pickers >/dev/null
+  purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
+  stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -44,6 +45,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/stock_dbtest_opening_lists" screenshot
 "$build/tests/masterdata_dbtest_goods" screenshots
 "$build/tests/purchase_dbtest_tjhd" screenshot
+"$build/tests/purchase_dbtest_tjhdd" screenshot
 "$build/tests/purchase_dbtest_tjhthd" screenshot
 "$build/tests/shell_dbtest_price_dialogs" screenshot
 "$build/tests/stock_dbtest_opening_stock" screenshot

@@ -313,6 +313,8 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         }
         const qint64 order = line.value("yyid").toLongLong();
         if (order > 0) {
+          // The order lock: an order window rewriting this order waits, or is waited for.
+          conn().lockTable(QStringLiteral("prindxdd"));
           conn().exec(QStringLiteral("update jhdd set jhsl=jhsl+? where id=? and hh=?"),
                       {sl, order, line.value("yyhh").toInt()});
           conn().exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
@@ -452,6 +454,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) {
+        conn().lockTable(QStringLiteral("prindxdd"));  // the order lock, as the save
         conn().exec(QStringLiteral("update jhdd set jhsl=jhsl-? where id=? and hh=?"),
                     {sl, order, line.value("yyhh").toInt()});
         conn().exec(QStringLiteral("update prindxdd set wcbz=0 where id=?"), {order});

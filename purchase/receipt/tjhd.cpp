@@ -14,6 +14,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
+#include "shell/dialogs/pick_source.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
@@ -187,11 +188,6 @@ Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
     if (editable()) goods_picker(row);
   };
   lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
-  // When the grid takes the focus the goods code is the current column.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == DBGridEh1 && lines->current_row() >= 0 && !same(lines->current_field(), "spbm"))
-      lines->set_current(lines->current_row(), QStringLiteral("spbm"));
-  });
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tjhd::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhd::BitBtn4Click);
@@ -273,7 +269,7 @@ void Tjhd::after_load() {
   dxDBCurrencyEdit2->setValue(yhje.isNull() ? QVariant(0.0) : yhje);
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
-  show_saved_columns();
+  lines->show_saved_columns();
   refresh_totals();
   lines->set_current(0, QStringLiteral("spbm"));
 }
@@ -287,11 +283,6 @@ void Tjhd::preset_warehouse() {
   const QString code = q.value(0).toString();
   picker(QStringLiteral("ckbm"))->set(code, q.value(1).toString());
   set_header(QStringLiteral("ckbm"), code);
-}
-
-// A saved discount or tax is shown even when the layout hides its columns.
-void Tjhd::show_saved_columns() {
-  lines->show_saved_columns();
 }
 
 bool Tjhd::has_content() const {
@@ -601,12 +592,10 @@ void Tjhd::BitBtn5Click() {
     dxButtonEdit1->setFocus();
     return;
   }
-  para1 = QStringLiteral("1");
-  para2 = header(QStringLiteral("dwbm")).toString();
-  result_flag = 0;
-  if (!show_registered_window(QStringLiteral("Tddyy")) || result_flag == 0) return;
-  const qint64 order = open_id;
-  const QString number = result1;
+  const auto chosen = shell::pick_source(shell::SourceKind::PurchaseOrder, header(QStringLiteral("dwbm")).toString());
+  if (!chosen) return;
+  const qint64 order = chosen->id;
+  const QString number = chosen->djbh;
   lines->delete_blank_lines();
   const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
   const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
@@ -637,30 +626,18 @@ void Tjhd::BitBtn5Click() {
 void Tjhd::BitBtn6Click() {
   shell::edit_layout(1);
   apply_layout();
-  if (mode() == 1) reset_hidden_columns();
-}
-
-// Hidden discount and tax columns carry no discount and no tax.
-void Tjhd::reset_hidden_columns() {
-  lines->reset_hidden_columns([this](int row) { re_calc(row); });
-  refresh_totals();
+  if (mode() == 1) {
+    lines->reset_hidden_columns([this](int row) { re_calc(row); });
+    refresh_totals();
+  }
 }
 
 void Tjhd::SpeedButton1Click() {
   const int row = lines->current_row();
-  if (!lines->is_goods(row)) return;
-  para1 = line_text(row, "spbm");
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Tspbm1"));
+  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
 }
 
-void Tjhd::SpeedButton2Click() {
-  const QString dwbm = header(QStringLiteral("dwbm")).toString();
-  if (dwbm.isEmpty()) return;
-  para1 = dwbm;
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Twldwbm1"));
-}
+void Tjhd::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
 
 shell::PrintVars Tjhd::print_vars() {
   QString dwmc, dwbm, dz, dh, khh, sh, yb, lxr;

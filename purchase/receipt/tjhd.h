@@ -106,8 +106,6 @@ class Tjhd : public shell::DocWindow {
   purchase::Receipt receipt_on_screen() const;
   void take_checked(const purchase::Receipt& r);
   void init_line(int row);
-  void reset_hidden_columns();
-  void show_saved_columns();
   bool cell_editable(int row, const QString& field);
   QString line_text(int row, const char* field) const;
   shell::MathProfile profile() const;

@@ -1,6 +1,5 @@
 #include "purchase/return/tjhthd.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,11 +168,6 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
     if (editable()) goods_picker(row);
   };
   lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
-  // When the grid takes the focus the goods code is the current column.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == DBGridEh1 && lines->current_row() >= 0 && !same(lines->current_field(), "spbm"))
-      lines->set_current(lines->current_row(), QStringLiteral("spbm"));
-  });
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tjhthd::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhthd::BitBtn4Click);

@@ -36,7 +36,7 @@ QLabel* marker(QWidget* parent, const char* name, const char* text) {
 
 DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), spec_(spec) {
   setWindowTitle(QString::fromUtf8(spec.caption));
-  ADOQuery1.setUpdateTable(QStringLiteral("prindx"), {QStringLiteral("id")});
+  ADOQuery1.setUpdateTable(header_table(), {QStringLiteral("id")});
 
   header_ = new QGridLayout;
   header_->setHorizontalSpacing(6);
@@ -72,7 +72,10 @@ DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), sp
   connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, [this] {
     if (!editable()) return;
     if (!DBDateTimeEditEh1->date().isValid()) DBDateTimeEditEh1->setDate(login_date.date());
-    set_header(QStringLiteral("rq"), db::date_text(DBDateTimeEditEh1->date()));
+    // Leaving the box unchanged is no change of the document.
+    const QVariant rq = header(QStringLiteral("rq"));
+    if (rq.isNull() || db::to_date(rq) != DBDateTimeEditEh1->date())
+      set_header(QStringLiteral("rq"), db::date_text(DBDateTimeEditEh1->date()));
   });
   connect(dxDBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) { set_header(QStringLiteral("zy"), t); });
   connect(dxDBEdit3, &QLineEdit::textEdited, this, [this](const QString& t) { set_header(QStringLiteral("djbh"), t); });
@@ -163,17 +166,19 @@ void DocWindow::FormShow() {
   post_action.clear();
   jgck_spbm.clear();
   dxDBEdit3->setReadOnly(!sys_config.djbh_modify);
-  serial_djlx = QString::fromLatin1(spec_.serial_word);
   mode_ = open_mode;
   id_ = open_id;
   draft_ = spec_.drafts && mode_ == 1 && from_draft == 1;
   on_show();
-  // Numbers this operator typed for a document never saved, and the ticks
-  // this operator left, go; another workstation's stay.
-  db::Connection& c = account_db();
-  const QString me = QString::number(czy_id);
-  c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {me});
-  c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {me});
+  if (spec_.serial_word) {
+    serial_djlx = QString::fromLatin1(spec_.serial_word);
+    // Numbers this operator typed for a document never saved, and the ticks
+    // this operator left, go; another workstation's stay.
+    db::Connection& c = account_db();
+    const QString me = QString::number(czy_id);
+    c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {me});
+    c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {me});
+  }
   apply_layout();
   set_editable(editable());
   Label11->hide();
@@ -198,7 +203,7 @@ void DocWindow::set_editable(bool on) {
 
 void DocWindow::append_init() {
   new_lines();
-  ADOQuery1.load(account_db(), QStringLiteral("select * from prindx where 1=2"));
+  ADOQuery1.load(account_db(), QStringLiteral("select * from %1 where 1=2").arg(header_table()));
   ADOQuery1.appendRow();
   set_header(QStringLiteral("rq"), db::date_text(login_date.date()));
   set_header(QStringLiteral("djgs"), QStringLiteral("自定义"));
@@ -207,6 +212,7 @@ void DocWindow::append_init() {
   set_header(QStringLiteral("zdr"), czy_name);
   QString djbh;
   if (sys_config.djbh_modify) djbh = dxDBEdit3->text();
+  else if (spec_.orders) djbh = make_ddbh(spec_.djlx, login_date.date());
   else if (spec_.djlx == 1 && sys_config.KG[24]) djbh = make_djbh_serial(spec_.djlx);
   else if (spec_.djlx == 4 && sys_config.KG[25]) djbh = make_djbh_serial(spec_.djlx);
   else djbh = make_djbh(spec_.djlx, login_date.date());
@@ -222,7 +228,7 @@ void DocWindow::append_init() {
 }
 
 void DocWindow::select_init() {
-  ADOQuery1.load(account_db(), QStringLiteral("select * from prindx where id=?"), {id_});
+  ADOQuery1.load(account_db(), QStringLiteral("select * from %1 where id=?").arg(header_table()), {id_});
   sel_id = id_;
   load_lines(id_);
   for (int i = 0; i < pickers_.size(); ++i) {
@@ -251,8 +257,7 @@ void DocWindow::markers() {
 void DocWindow::apply_state() {
   const bool fresh = mode_ == 1 && !draft_;
   const bool flagged = db::to_flag(header(QStringLiteral("hcbz")));
-  const DocKind* kind = find_doc_kind(spec_.djlx);
-  const bool right = !kind || current_rights().has(kind->right);
+  const bool right = kind_right();
   auto set = [this](DocButton r, bool on) {
     if (QPushButton* b = button(r)) b->setEnabled(on);
   };
@@ -265,19 +270,47 @@ void DocWindow::apply_state() {
                             window_show_registered(QString::fromLatin1(spec_.source_picker)));
   set(DocButton::History, mode_ >= 2 && !flagged);
   set(DocButton::Reverse, mode_ == 2 && !flagged && right);
+  member_state();
+}
+
+bool DocWindow::kind_right() const {
+  int right = 0;
+  if (spec_.orders) {
+    if (const OrderKind* k = find_order_kind(spec_.djlx)) right = k->right;
+  } else if (const DocKind* k = find_doc_kind(spec_.djlx)) {
+    right = k->right;
+  }
+  return right == 0 || current_rights().has(right);
+}
+
+QString DocWindow::header_table() const {
+  return spec_.orders ? QStringLiteral("prindxdd") : QStringLiteral("prindx");
 }
 
 bool DocWindow::browse(bool forward) {
-  const int draft = draft_ ? 1 : 0;
-  const QString sql = forward
-                          ? QStringLiteral("select min(id) from prindx where djlx=? and draft=? and id>?")
-                          : QStringLiteral("select max(id) from prindx where djlx=? and draft=? and id<?");
-  const QVariant v = account_db().scalar(sql, {spec_.djlx, draft, id_});
+  QVariant v;
+  if (spec_.orders) {
+    v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindxdd where djlx=? and id>?")
+                                    : QStringLiteral("select max(id) from prindxdd where djlx=? and id<?"),
+                            {spec_.djlx, id_});
+  } else {
+    const int draft = draft_ ? 1 : 0;
+    v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindx where djlx=? and draft=? and id>?")
+                                    : QStringLiteral("select max(id) from prindx where djlx=? and draft=? and id<?"),
+                            {spec_.djlx, draft, id_});
+  }
   if (v.isNull()) return false;
   id_ = db::to_int64(v);
   select_init();
   apply_state();
   return true;
+}
+
+void DocWindow::show_record(const QString& window, const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  para1 = code;
+  open_mode = 3;
+  show_registered_window(window);
 }
 
 bool DocWindow::has_content() const {
@@ -289,9 +322,11 @@ bool DocWindow::has_content() const {
 void DocWindow::print_document() {
   if (mode_ == 1 && !save_check()) return;
   db::Dataset& lines = print_lines();
-  if (mode_ >= 2 || draft_) drop_blank_rows(lines, QString::number(spec_.djlx));
-  print_rows(lines, QString::fromLatin1(spec_.print_key), print_vars(), QString::number(spec_.djlx),
-             {.view = print_view()});
+  // The kind the print dialog drops blank lines by ("100" for purchase orders).
+  const OrderKind* order = spec_.orders ? find_order_kind(spec_.djlx) : nullptr;
+  const QString kind = order ? order->cur_djlx : QString::number(spec_.djlx);
+  if (mode_ >= 2 || draft_) drop_blank_rows(lines, kind);
+  print_rows(lines, QString::fromLatin1(spec_.print_key), print_vars(), kind, {.view = print_view()});
   if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
 }
 
@@ -319,17 +354,21 @@ void DocWindow::ask_exit() { ask_post_action(QString(), post_action); }
 void DocWindow::reject() {
   if (!closing_ && !exit_window()) return;
   closing_ = true;
-  if (account_db().isOpen())
+  if (spec_.serial_word && account_db().isOpen())
     account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
                       {QString::number(czy_id)});
-  // What the window leaves behind for the next document window.
-  sp_info = SpInfo();
-  jgck_spbm.clear();
-  sel_dwbm.clear();
-  sel_dwmc.clear();
+  // What the window leaves behind for the next document window. An order
+  // window is also shown over a document being entered (the order picker's
+  // 查看单据), whose partner and goods values stay.
+  if (!spec_.orders) {
+    sp_info = SpInfo();
+    jgck_spbm.clear();
+    sel_dwbm.clear();
+    sel_dwmc.clear();
+    from_draft = 0;
+  }
   post_action.clear();
   cur_djlx = QStringLiteral("-100");
-  from_draft = 0;
   on_close();
   QDialog::reject();
 }

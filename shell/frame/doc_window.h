@@ -33,7 +33,7 @@ namespace shell {
 extern const QString kOkflagRefused;
 
 // The buttons whose state the frame keeps.
-enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse };
+enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse, Stop };
 
 struct DocButtonSpec {
   DocButton role;
@@ -50,6 +50,9 @@ struct DocSpec {
   bool drafts;              // may be opened to finish a draft; browses drafts then
   const char* source_picker;  // picker of 选择订单 / 重选单据 (by class name), or nullptr
   QVector<DocButtonSpec> buttons;  // in the order shown
+  // Orders: header in prindxdd with their own ids and numbers (make_ddbh),
+  // no drafts or reversal, the order kind's right; no serial numbers.
+  bool orders = false;
 };
 
 class DocWindow : public QDialog {
@@ -62,7 +65,8 @@ class DocWindow : public QDialog {
   int mode() const { return mode_; }
   qint64 doc_id() const { return id_; }
   bool finishing_draft() const { return draft_; }
-  bool editable() const { return mode_ < 2; }
+  // The header and lines take changes (orders: while not locked).
+  virtual bool editable() const { return mode_ < 2; }
 
   db::Dataset ADOQuery1;  // the header: one prindx row
   ui::DateEdit* DBDateTimeEditEh1;  // 录入日期 rq
@@ -78,13 +82,13 @@ class DocWindow : public QDialog {
   void select_init();
   // 前一张 (false) / 后一张 (true): the nearest document of the kind; false
   // when there is none and nothing changed.
-  bool browse(bool forward);
+  virtual bool browse(bool forward);
   // 打印: the lines and the variables handed to the print dialog.
   void print_document();
   // What the print button runs (a member adds its automatic save).
   virtual void print_button() { print_document(); }
   // 退出: the exit prompt; false while the window has to stay open.
-  bool exit_window();
+  virtual bool exit_window();
   // Esc, the close box and 退出 all go through the exit prompt.
   void reject() override;
   // The header row's value.
@@ -144,6 +148,10 @@ class DocWindow : public QDialog {
   // Called when a header picker chose (or restored) a code.
   virtual void header_chosen(const QString& column) { Q_UNUSED(column); }
 
+  // The info buttons: the goods record (Tspbm1) or partner record (Twldwbm1)
+  // of a code in view mode; nothing for an empty code.
+  void show_record(const QString& window, const QString& code);
+
   // The last answer of the exit prompt: "bill", "draft" or "exit".
   QString post_action;
   // Applies the button table for the mode and the loaded flags.
@@ -155,6 +163,12 @@ class DocWindow : public QDialog {
   // elsewhere, or reversed now, is shown as it stands, and the caller is told
   // (return_value "hc") when this window reversed it.
   void reversal_done(bool ok, const QString& message, bool already_done);
+  // After apply_state: the member's own buttons and their state.
+  virtual void member_state() {}
+  // The right to change a saved document of the kind.
+  bool kind_right() const;
+  // prindx, or prindxdd for orders.
+  QString header_table() const;
   // Header fields read-only or not.
   void set_editable(bool editable);
 

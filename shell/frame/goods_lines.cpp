@@ -89,6 +89,42 @@ GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<Line
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (double_clicked) double_clicked(i.row(), grid_->columnField(i.column()));
   });
+  // When the grid takes the focus the goods code is the current column.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == grid_ && current_row() >= 0 && current_field().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
+      set_current(current_row(), QStringLiteral("spbm"));
+  });
+}
+
+void GoodsLines::show_saved_columns() {
+  bool discount = false, tax = false;
+  for (int row = 0; row < ds_.rowCount(); ++row) {
+    if (!is_goods(row)) continue;
+    discount = discount || ds_.number(row, QStringLiteral("zk")) != 1;
+    tax = tax || ds_.number(row, QStringLiteral("sll")) != 0;
+  }
+  if (discount && !grid_->isFieldVisible(QStringLiteral("zk")))
+    for (const char* f : {"zk", "zkdj", "zkje"}) grid_->setFieldVisible(QLatin1String(f), true);
+  if (tax && !grid_->isFieldVisible(QStringLiteral("sll")))
+    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) grid_->setFieldVisible(QLatin1String(f), true);
+}
+
+void GoodsLines::reset_hidden_columns(const std::function<void(int row)>& recalc) {
+  const bool no_discount = !grid_->isFieldVisible(QStringLiteral("zk"));
+  const bool no_tax = !grid_->isFieldVisible(QStringLiteral("sll"));
+  for (int row = 0; row < ds_.rowCount(); ++row) {
+    if (!is_goods(row)) continue;
+    bool reset = false;
+    if (no_discount && ds_.number(row, QStringLiteral("zk")) != 1) {
+      ds_.setValue(row, QStringLiteral("zk"), 1.0);
+      reset = true;
+    }
+    if (no_tax && ds_.number(row, QStringLiteral("sll")) != 0) {
+      ds_.setValue(row, QStringLiteral("sll"), 0.0);
+      reset = true;
+    }
+    if (reset) recalc(row);
+  }
 }
 
 void GoodsLines::type_cell(int row, const QString& field, const QString& text, bool enter) {
@@ -227,37 +263,6 @@ Line GoodsLines::line(int row) const {
 
 void GoodsLines::put(int row, const Line& l) {
   for (const auto& [field, member] : kLineNumbers) ds_.setValue(row, QLatin1String(field), l.*member);
-}
-
-void GoodsLines::show_saved_columns() {
-  bool discount = false, tax = false;
-  for (int row = 0; row < ds_.rowCount(); ++row) {
-    if (!is_goods(row)) continue;
-    discount = discount || ds_.number(row, QStringLiteral("zk")) != 1;
-    tax = tax || ds_.number(row, QStringLiteral("sll")) != 0;
-  }
-  if (discount && !grid_->isFieldVisible(QStringLiteral("zk")))
-    for (const char* f : {"zk", "zkdj", "zkje"}) grid_->setFieldVisible(QLatin1String(f), true);
-  if (tax && !grid_->isFieldVisible(QStringLiteral("sll")))
-    for (const char* f : {"sll", "sj", "hsdj", "hsje"}) grid_->setFieldVisible(QLatin1String(f), true);
-}
-
-void GoodsLines::reset_hidden_columns(const std::function<void(int row)>& recalc) {
-  const bool no_discount = !grid_->isFieldVisible(QStringLiteral("zk"));
-  const bool no_tax = !grid_->isFieldVisible(QStringLiteral("sll"));
-  for (int row = 0; row < ds_.rowCount(); ++row) {
-    if (!is_goods(row)) continue;
-    bool changed = false;
-    if (no_discount && ds_.number(row, QStringLiteral("zk")) != 1) {
-      ds_.setValue(row, QStringLiteral("zk"), 1.0);
-      changed = true;
-    }
-    if (no_tax && ds_.number(row, QStringLiteral("sll")) != 0) {
-      ds_.setValue(row, QStringLiteral("sll"), 0.0);
-      changed = true;
-    }
-    if (changed && recalc) recalc(row);
-  }
 }
 
 bool GoodsLines::serial_goods(const QString& spbm) {

@@ -66,14 +66,17 @@ class GoodsLines : public QObject {
   void show_goods(int row);
   double ratio(int row) const;
 
+  // A saved discount or tax stays visible when the layout hides its columns:
+  // any goods line with zk other than 1 shows zk, zkdj, zkje, and any with a
+  // tax rate shows sll, sj, hsdj, hsje.
+  void show_saved_columns();
+  // Hidden discount and tax columns carry no discount and no tax: goods lines
+  // get zk 1 and sll 0 where they differ, each recomputed by recalc.
+  void reset_hidden_columns(const std::function<void(int row)>& recalc);
+
   Line line(int row) const;
   void put(int row, const Line& l);
 
-  // A saved discount or tax is shown even when the layout hides its columns.
-  void show_saved_columns();
-  // With the discount or the tax-rate column hidden, goods lines carry no
-  // discount (zk 1) or no tax (sll 0); recalc runs on each line changed.
-  void reset_hidden_columns(const std::function<void(int row)>& recalc);
   // Whether the goods uses serial numbers, read once per goods until forgotten.
   bool serial_goods(const QString& spbm);
   void forget_serial_goods() { serial_cache_.clear(); }

@@ -1,0 +1,469 @@
+#include "purchase/order/order_window.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/grid.h"
+#include "purchase/order/order_save.h"
+#include "shell/admin/tpzl.h"
+#include "shell/boxes.h"
+#include "shell/dm1.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/lookups.h"
+#include "shell/login/widgets.h"
+#include "shell/mainform.h"
+#include "shell/shared_state.h"
+
+using shell::DocButton;
+
+namespace purchase {
+
+namespace {
+
+const QVector<shell::LineColumn> kColumns{
+    {"spbm", "商品编码", true, nullptr, nullptr},
+    {"spmc", "商品名称", false, nullptr, nullptr},
+    {"spgg", "规格", false, nullptr, nullptr},
+    {"spxh", "型号", false, nullptr, nullptr},
+    {"spcd", "产地", false, nullptr, nullptr},
+    {"jbdw", "单位", false, nullptr, nullptr},
+    {"fzdw", "辅助单位", false, nullptr, nullptr},
+    {"ph", "批号", true, nullptr, nullptr},
+    {"scrq", "生产日期", true, nullptr, nullptr},
+    {"sl", "数量", true, "#.######", "0.######"},
+    {"fzsl", "辅助数量", false, "#.######", nullptr},
+    {"dj", "单价", true, "#.######", nullptr},
+    {"je", "金额", false, "#.######", "0.##"},
+    {"zk", "折扣", true, "#.######", nullptr},
+    {"zkdj", "折扣单价", false, "#.######", nullptr},
+    {"zkje", "折扣金额", false, "#.######", "0.##"},
+    {"sll", "税率", true, "#.######", nullptr},
+    {"sj", "税金", false, "#.######", "0.##"},
+    {"hsdj", "含税单价", false, "#.######", nullptr},
+    {"hsje", "含税金额", false, "#.######", "0.##"},
+    {"bz", "备注", true, nullptr, nullptr},
+    {"jhsl", "交货数量", false, "#.######", "0.######"}};
+
+const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
+const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   ");
+
+bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent)
+    : shell::DocWindow(spec, parent), kind_(shell::find_order_kind(spec.djlx)), texts_(texts) {
+  resize(1100, 640);
+  BitBtn1 = button(DocButton::Print);
+  BitBtn2 = button(DocButton::Save);
+  BitBtn3 = button(DocButton::Exit);
+  BitBtn6 = button(DocButton::Layout);
+  BitBtn7 = button(DocButton::Stop);
+  BitBtn11 = button(DocButton::Prev);
+  BitBtn12 = button(DocButton::Next);
+
+  using shell::PickerSlot;
+  shell::PickerField* partner =
+      add_picker(QStringLiteral("dxButtonEdit1"), QString::fromUtf8(texts.partner_label), QStringLiteral("dwbm"),
+                 {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
+  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
+                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
+  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
+  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
+  DBDateTimeEditEh2 = new ui::DateEdit(this);
+  DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
+  add_header_widget(DBDateTimeEditEh2, QStringLiteral("交货日期"));
+  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
+  dxButtonEdit1 = partner->edit();
+  dxButtonEdit4 = handler->edit();
+  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("商品详情"));
+  SpeedButton2 = shell::make_button(this, QStringLiteral("SpeedButton2"), QStringLiteral("往来单位详情"));
+  header_layout()->addWidget(SpeedButton1, 0, 6);
+  header_layout()->addWidget(SpeedButton2, 1, 6);
+  // The stamp of an executed or completed order takes the frame's marker.
+  Label13->setText(QString());
+
+  lines = new shell::GoodsLines(ADOQuery2, kind_->line_table, kColumns, this);
+  DBGridEh1 = lines->grid();
+  set_lines_widget(DBGridEh1);
+
+  partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
+  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
+  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
+  connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
+  connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
+
+  lines->init_line = [this](int row) { init_line(row); };
+  lines->cell_editable = [this](int, const QString&) { return editable(); };
+  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
+  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
+  lines->goods_confirmed = [this](int row, const QString& t) {
+    if (!editable() || !t.trimmed().isEmpty()) return;
+    lines_changed = true;
+    set_row_null(row);
+  };
+  lines->enter_cell = [this](int row, const QString&) {
+    if (editable()) goods_picker(row);
+  };
+  lines->double_clicked = [this](int row, const QString& f) {
+    if (same(f, "spbm") && editable()) goods_picker(row);
+  };
+
+  connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
+  connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);
+  connect(BitBtn7, &QPushButton::clicked, this, &OrderWindow::BitBtn7Click);
+  connect(SpeedButton1, &QPushButton::clicked, this, &OrderWindow::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &OrderWindow::SpeedButton2Click);
+}
+
+// Orders round amounts to cents and leave the amount with tax unrounded; a
+// discount typed as 0 or less means none.
+shell::MathProfile OrderWindow::profile() const {
+  shell::MathProfile p = shell::return_order_profile(sys_config);
+  p.zk_entry = QStringLiteral("0.##");
+  p.zero_discount_is_one = true;
+  return p;
+}
+
+QTableView* OrderWindow::print_view() { return DBGridEh1; }
+
+QString OrderWindow::line_text(int row, const char* field) const { return ADOQuery2.text(row, QLatin1String(field)); }
+
+bool OrderWindow::editable() const {
+  if (mode() == 1) return true;
+  return !locked_ && kind_right();
+}
+
+bool OrderWindow::changed() const {
+  if (mode() != 2 || !editable() || ADOQuery1.rowCount() == 0) return false;
+  return lines_changed || ADOQuery1.state(0) != db::RowState::Unchanged;
+}
+
+// ---- showing -------------------------------------------------------------
+
+void OrderWindow::on_show() {
+  lines_changed = false;
+  locked_ = false;
+}
+
+void OrderWindow::apply_layout() { shell::show_init(DBGridEh1, spec().layout_kind); }
+
+void OrderWindow::header_defaults() {
+  set_header(QStringLiteral("jhrq"), db::date_text(login_date.date()));
+  set_header(QStringLiteral("wcbz"), 0);
+  set_header(QStringLiteral("yzxbz"), 0);
+  set_header(QStringLiteral("dwbm"), QString());
+  set_header(QStringLiteral("jsr"), QString());
+}
+
+void OrderWindow::new_lines() { lines->open(0); }
+
+void OrderWindow::load_lines(qint64 id) { lines->open(id); }
+
+void OrderWindow::after_new() {
+  locked_ = false;
+  lines_changed = false;
+  DBDateTimeEditEh2->setDate(login_date.date());
+  show_stamp();
+  set_editable(true);
+}
+
+void OrderWindow::after_load() {
+  const QVariant jhrq = header(QStringLiteral("jhrq"));
+  DBDateTimeEditEh2->setDate(jhrq.isNull() ? QDate() : db::to_date(jhrq));
+  // A saved order without a handler is put into editing here, so leaving it
+  // offers to save it even when nothing else changed.
+  if (header(QStringLiteral("jsr")).isNull()) set_header(QStringLiteral("jsr"), QString());
+  locked_ = db::to_flag(header(QStringLiteral("wcbz"))) || db::to_flag(header(QStringLiteral("yzxbz")));
+  show_stamp();
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
+  lines->set_current(0, QStringLiteral("spbm"));
+  set_editable(editable());
+  lines->show_saved_columns();
+  lines_changed = false;
+}
+
+void OrderWindow::show_stamp() {
+  const bool complete = db::to_flag(header(QStringLiteral("wcbz")));
+  const bool executed = db::to_flag(header(QStringLiteral("yzxbz")));
+  Label13->setText(complete ? QStringLiteral("已完成") : executed ? QStringLiteral("已执行") : QString());
+  Label13->setVisible(mode() == 2 && (complete || executed));
+}
+
+void OrderWindow::member_state() {
+  const bool saved = mode() == 2;
+  BitBtn6->setEnabled(true);
+  BitBtn7->setEnabled(saved && !db::to_flag(header(QStringLiteral("wcbz"))) && kind_right());
+  DBDateTimeEditEh2->setReadOnly(!editable());
+  DBDateTimeEditEh1->setEnabled(editable());
+  DBDateTimeEditEh2->setEnabled(editable());
+}
+
+bool OrderWindow::has_content() const { return !dxButtonEdit1->text().isEmpty(); }
+
+void OrderWindow::on_close() {
+  lines_changed = false;
+  locked_ = false;
+  ADOQuery1.clear();
+  ADOQuery2.clear();
+}
+
+// The partner picker's answer is used once.
+void OrderWindow::header_chosen(const QString& column) {
+  if (column != QLatin1String("dwbm")) return;
+  sel_dwbm.clear();
+  sel_dwmc.clear();
+}
+
+// Leaving either date puts the business date into an empty delivery date.
+void OrderWindow::delivery_date_left() {
+  if (!editable()) return;
+  if (!DBDateTimeEditEh2->date().isValid()) DBDateTimeEditEh2->setDate(login_date.date());
+  const QVariant jhrq = header(QStringLiteral("jhrq"));
+  if (jhrq.isNull() || db::to_date(jhrq) != DBDateTimeEditEh2->date())
+    set_header(QStringLiteral("jhrq"), db::date_text(DBDateTimeEditEh2->date()));
+}
+
+// ---- lines ---------------------------------------------------------------
+
+void OrderWindow::init_line(int row) {
+  for (const char* f : {"spbm", "ph", "bz"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
+  for (const char* f : {"sl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "jhsl", "fzsl"})
+    ADOQuery2.setValue(row, QLatin1String(f), 0.0);
+}
+
+bool OrderWindow::get_sp_info(int row, const QString& mode) {
+  const QString code = line_text(row, "spbm");
+  const QStringList order = mode == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
+  bool found = false;
+  for (const QString& m : order)
+    if ((found = lookup_goods(code, m))) break;
+  if (!found) return false;
+  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
+  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
+  lines->show_goods(row);
+  if (ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[1]) {
+    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj);
+    re_calc(row);
+  }
+  if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
+    ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
+    if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
+      ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
+    re_calc(row);
+  }
+  return true;
+}
+
+bool OrderWindow::set_row_null(int row) {
+  for (const char* f : {"spbm", "bz", "ph"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
+  for (const char* f : {"sl", "dj", "zk", "sll"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
+  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
+  lines->show_goods(row);
+  return re_calc(row);
+}
+
+bool OrderWindow::re_calc(int row) {
+  shell::Line l = lines->line(row);
+  shell::re_calc(l, profile());
+  lines->put(row, l);
+  return true;
+}
+
+// The quantity from the auxiliary quantity.
+bool OrderWindow::re_calc2(int row) {
+  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
+  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
+  return true;
+}
+
+void OrderWindow::goods_enter(int row, const QString& text) {
+  if (!editable()) return;
+  lines_changed = true;
+  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
+  if (get_sp_info(row, QStringLiteral("tm"))) {
+    lines->set_current(row, QStringLiteral("sl"));
+    return;
+  }
+  goods_picker(row);
+}
+
+void OrderWindow::goods_picker(int row) {
+  if (!editable()) return;
+  lines_changed = true;
+  para1.clear();
+  para2 = line_text(row, "spbm");
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Tspbmcx"));
+  if (result_flag > 0) {
+    ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
+    get_sp_info(row, QStringLiteral("bm"));
+  } else if (!get_sp_info(row, QStringLiteral("bm"))) {
+    set_row_null(row);
+  }
+}
+
+// A confirmed cell, as the column rules say.
+void OrderWindow::cell_typed(int row, const QString& field, const QString& text) {
+  if (!editable()) return;
+  const bool blank = !lines->is_goods(row);
+  const QByteArray f = field.toLower().toLatin1();
+  if (f == "ph" || f == "bz") {
+    ADOQuery2.setValue(row, field, blank ? QString() : text);
+    return;
+  }
+  if (f == "scrq") {
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
+    return;
+  }
+  if (f != "sl" && f != "dj" && f != "zk" && f != "sll") return;
+  lines_changed = true;
+  if (blank) {
+    ADOQuery2.setValue(row, field, 0.0);
+    return;
+  }
+  const shell::MathProfile p = profile();
+  if (f == "zk") ADOQuery2.setValue(row, QStringLiteral("zk"), shell::typed_discount(text, p));
+  else if (f == "sll") ADOQuery2.setValue(row, QStringLiteral("sll"), shell::typed_tax_rate(text, p));
+  else ADOQuery2.setValue(row, field, shell::typed_number(text));
+  re_calc(row);
+}
+
+// ---- saving --------------------------------------------------------------
+
+Order OrderWindow::order_on_screen() const {
+  Order o;
+  for (const QString& col : ADOQuery1.columns()) o.header[col.toLower()] = header(col);
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    QVariantMap line;
+    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
+    o.lines << line;
+  }
+  return o;
+}
+
+bool OrderWindow::save_check() {
+  Order o = order_on_screen();
+  if (const auto failure = check_order(o, QString::fromUtf8(texts_.no_partner))) {
+    show_info(failure->message);
+    QWidget* target = DBGridEh1;
+    if (failure->field == "djbh") target = dxDBEdit3;
+    else if (failure->field == "rq") target = DBDateTimeEditEh1;
+    else if (failure->field == "dwbm") target = dxButtonEdit1;
+    else if (failure->field == "jsr") target = dxButtonEdit4;
+    if (target->isEnabled()) target->setFocus();
+    return false;
+  }
+  for (int row = 0; row < o.lines.size() && row < ADOQuery2.rowCount(); ++row)
+    if (o.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), o.lines[row].value("hh"));
+  set_header(QStringLiteral("je"), o.header.value("je"));
+  return true;
+}
+
+bool OrderWindow::save_data() { return save(false); }
+
+// The save of the order on screen (or its stop). An order a bill took lines
+// from meanwhile, or that was completed, is not written: it is shown again as
+// it now stands, its stamp saying why.
+bool OrderWindow::save(bool stop) {
+  Order o = order_on_screen();
+  // The stop of a locked order writes nothing of the window's copy.
+  if (!(stop && locked_) && check_order(o, QString::fromUtf8(texts_.no_partner))) return false;
+  const OrderSave how = mode() == 1 ? OrderSave::New : stop ? OrderSave::Stop : OrderSave::Rewrite;
+  const OrderSaveResult saved = save_order(*kind_, o, how);
+  if (!saved.ok) {
+    if (saved.stale) {
+      select_init();
+      apply_state();
+    }
+    return false;
+  }
+  return_value = QStringLiteral("hc");
+  return true;
+}
+
+// 保存单据: a new order is saved and a blank one follows.
+void OrderWindow::BitBtn2Click() {
+  if (mode() != 1) return;
+  if (!save_check() || !save_data()) return;
+  append_init();
+  if (dxButtonEdit1->isEnabled()) dxButtonEdit1->setFocus();
+}
+
+// 执行中止: the order is completed as it stands. An order a bill has taken
+// lines from is locked, so nothing of it is checked or written but the stamp.
+void OrderWindow::BitBtn7Click() {
+  if (mode() != 2 || !BitBtn7->isEnabled()) return;
+  if (!ask_confirm(kStopQuestion)) return;
+  if (!locked_ && !save_check()) return;
+  if (!save(true)) return;
+  select_init();
+  apply_state();
+}
+
+bool OrderWindow::exit_window() {
+  if ((mode() == 1 && has_content()) || changed()) {
+    if (!ask_confirm(kSaveQuestion)) return true;
+    return save_check() && save_data();
+  }
+  return true;
+}
+
+bool OrderWindow::browse(bool forward) {
+  if (changed() && ask_confirm(kSaveQuestion) && !(save_check() && save_data())) return false;
+  return DocWindow::browse(forward);
+}
+
+void OrderWindow::BitBtn6Click() {
+  shell::edit_layout(spec().layout_kind);
+  apply_layout();
+  if (mode() == 1) lines->reset_hidden_columns([this](int row) { re_calc(row); });
+}
+
+void OrderWindow::SpeedButton1Click() {
+  const int row = lines->current_row();
+  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
+}
+
+void OrderWindow::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
+
+// 打印: a saved order prints without its blank lines, which come back so
+// that an open order can still take lines.
+void OrderWindow::BitBtn1Click() {
+  print_document();
+  if (mode() == 2 && editable() && ADOQuery2.rowCount() > 0 && lines->is_goods(ADOQuery2.rowCount() - 1))
+    lines->append_blanks(16);
+}
+
+shell::PrintVars OrderWindow::print_vars() {
+  QString dwmc, dz, dh, khh, sh, yb;
+  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
+                                 {header(QStringLiteral("dwbm")).toString()});
+  if (q.next()) {
+    dwmc = q.value(0).toString();
+    dz = q.value(1).toString();
+    dh = q.value(2).toString();
+    khh = q.value(3).toString();
+    sh = q.value(4).toString();
+    yb = q.value(5).toString();
+  }
+  return {{QStringLiteral("单位名称"), dwmc},
+          {QStringLiteral("单位地址"), dz},
+          {QStringLiteral("单位电话"), dh},
+          {QStringLiteral("单位帐号"), khh},
+          {QStringLiteral("单位税号"), sh},
+          {QStringLiteral("单位邮编"), yb},
+          {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
+          {QStringLiteral("单据编号"), dxDBEdit3->text()},
+          {QStringLiteral("单据经手人"), dxButtonEdit4->text()}};
+}
+
+}  // namespace purchase

@@ -1,0 +1,118 @@
+#pragma once
+// The order windows (purchase and sales orders, prindxdd with their lines) on
+// the document frame: a partner and a handler, the order and delivery dates,
+// goods lines with the return/order arithmetic and the delivered quantity,
+// the stamps 已执行 (a bill took lines: yzxbz) and 已完成 (wcbz), 执行中止,
+// saving on exit and when browsing, and printing.
+//
+// A new order (mode 1) is entered and saved with 保存单据; a saved order
+// (mode 2) is edited in place while no bill has taken lines from it and it is
+// not complete, and only by an operator with the kind's right.
+#include "shell/frame/doc_window.h"
+#include "shell/frame/goods_lines.h"
+
+class QLabel;
+class QPushButton;
+namespace ui {
+class ButtonEdit;
+class DateEdit;
+}  // namespace ui
+namespace shell {
+struct OrderKind;
+}
+
+namespace purchase {
+
+struct Order;
+
+// What differs between the order kinds beyond the frame's row.
+struct OrderTexts {
+  const char* partner_label;  // "供货单位(必填)"
+  const char* no_partner;     // "供货单位不能为空。  "
+};
+
+class OrderWindow : public shell::DocWindow {
+  Q_OBJECT
+ public:
+  OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent);
+
+  db::Dataset ADOQuery2;  // the lines
+  shell::GoodsLines* lines;
+  ui::Grid* DBGridEh1;
+  ui::ButtonEdit* dxButtonEdit1;     // partner dwbm
+  ui::ButtonEdit* dxButtonEdit4;     // 经手人 jsr
+  ui::DateEdit* DBDateTimeEditEh2;   // 交货日期 jhrq
+  QPushButton* SpeedButton1;  // 商品详情
+  QPushButton* SpeedButton2;  // 往来单位详情
+  QPushButton* BitBtn1;   // 打印(&P)
+  QPushButton* BitBtn2;   // 保存单据
+  QPushButton* BitBtn3;   // 退出(&Q)
+  QPushButton* BitBtn6;   // 单据配置
+  QPushButton* BitBtn7;   // 执行中止
+  QPushButton* BitBtn11;  // 前一张
+  QPushButton* BitBtn12;  // 后一张
+
+  // Set by goods entry and by entries in the quantity, price, discount and
+  // tax-rate columns; cleared when a saved order is loaded.
+  bool lines_changed = false;
+  // The loaded order is executed or complete: nothing on it changes.
+  bool locked() const { return locked_; }
+  // A saved order with changes to offer for saving.
+  bool changed() const;
+
+  bool editable() const override;
+
+  // Lines.
+  bool get_sp_info(int row, const QString& mode);
+  bool set_row_null(int row);
+  bool re_calc(int row);
+  bool re_calc2(int row);
+  void goods_enter(int row, const QString& text);
+  void goods_picker(int row);
+  void cell_typed(int row, const QString& field, const QString& text);
+
+  // Buttons.
+  void BitBtn1Click();  // 打印
+  void BitBtn2Click();  // 保存单据
+  void BitBtn6Click();  // 单据配置
+  void BitBtn7Click();  // 执行中止
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  bool browse(bool forward) override;
+  bool exit_window() override;
+  bool save_check() override;
+  bool save_data() override;
+  shell::PrintVars print_vars() override;
+
+ protected:
+  void on_show() override;
+  void header_defaults() override;
+  void new_lines() override;
+  void load_lines(qint64 id) override;
+  void after_new() override;
+  void after_load() override;
+  void apply_layout() override;
+  void member_state() override;
+  bool has_content() const override;
+  void header_chosen(const QString& column) override;
+  db::Dataset& print_lines() override { return ADOQuery2; }
+  QTableView* print_view() override;
+  void print_button() override { BitBtn1Click(); }
+  void on_close() override;
+
+  const shell::OrderKind& order_kind() const { return *kind_; }
+
+ private:
+  Order order_on_screen() const;
+  bool save(bool stop);
+  void init_line(int row);
+  void show_stamp();
+  void delivery_date_left();
+  QString line_text(int row, const char* field) const;
+  shell::MathProfile profile() const;
+  const shell::OrderKind* kind_;
+  OrderTexts texts_;
+  bool locked_ = false;
+};
+
+}  // namespace purchase

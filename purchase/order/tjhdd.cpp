@@ -1,0 +1,22 @@
+#include "purchase/order/tjhdd.h"
+
+using shell::DocButton;
+
+namespace {
+
+const shell::DocSpec kSpec{
+    1, "进货订单", nullptr, "jhdd", 111, false, nullptr,
+    {{DocButton::Print, "BitBtn1", "打印(&P)"},
+     {DocButton::Save, "BitBtn2", "保存单据"},
+     {DocButton::Stop, "BitBtn7", "执行中止"},
+     {DocButton::Prev, "BitBtn11", "前一张"},
+     {DocButton::Next, "BitBtn12", "后一张"},
+     {DocButton::Layout, "BitBtn6", "单据配置"},
+     {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
+    true};
+
+const purchase::OrderTexts kTexts{"供货单位(必填)", "供货单位不能为空。  "};
+
+}  // namespace
+
+Tjhdd::Tjhdd(QWidget* parent) : purchase::OrderWindow(kSpec, kTexts, parent) { setObjectName(QStringLiteral("Tjhdd")); }
