@@ -54,12 +54,15 @@ QString Tserialinputout::stateWhere(QVariantList* values) const {
     *values << sourceKind_;
     return QStringLiteral("vchtype=?");
   }
+  // A purchase return's copies of its receipt's numbers (kind 2 rows marked
+  // in stock) stand for numbers whose own rows are listed already: offering
+  // them too would let a bill take a copy while the number stays in stock.
   if (word_ == QLatin1String("chykd")) {
     *values << ckbm_;
-    return QStringLiteral("(update_flag=2 and tag=0) and ckbm=?");
+    return QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2) and ckbm=?");
   }
-  if (word_ == QLatin1String("jhthd")) return QStringLiteral("(update_flag=2 and tag=0)");
-  return QStringLiteral("((update_flag=2 and tag=0) or (update_flag=5 and tag=-1))");
+  if (word_ == QLatin1String("jhthd")) return QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2)");
+  return QStringLiteral("((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))");
 }
 
 QString Tserialinputout::offerWhere(QVariantList* values) {

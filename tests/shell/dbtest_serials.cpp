@@ -318,12 +318,13 @@ class SerialsTest : public QObject {
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("fromSource");
     QTest::addColumn<QStringList>("listed");
-    const QStringList all{"C1", "S1", "S2", "S3"};
+    // C1, a return's copy, is offered only to the return that made it.
+    const QStringList all{"S1", "S2", "S3"};
     for (const char* w : {"xsd", "lsd", "wtfhd", "lld", "cprcd", "bsd", "zzcxd_out", "jjhcd", "jcd"})
       QTest::newRow(w) << w << false << all;
     QTest::newRow("wtjsd") << "wtjsd" << false << all;
     QTest::newRow("wtjsd from dispatch") << "wtjsd" << true << QStringList{"W1"};
-    QTest::newRow("jhthd") << "jhthd" << false << QStringList{"C1", "S1", "S2"};
+    QTest::newRow("jhthd") << "jhthd" << false << QStringList{"S1", "S2"};
     QTest::newRow("jhthd from receipt") << "jhthd" << true << QStringList{"C1"};
     QTest::newRow("chykd from 01") << "chykd" << false << QStringList{"S1"};
   }
