@@ -124,12 +124,7 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
 
 // Orders round amounts to cents and leave the amount with tax unrounded; a
 // discount typed as 0 or less means none.
-shell::MathProfile OrderWindow::profile() const {
-  shell::MathProfile p = shell::return_order_profile(sys_config);
-  p.zk_entry = QStringLiteral("0.##");
-  p.zero_discount_is_one = true;
-  return p;
-}
+shell::MathProfile OrderWindow::profile() const { return shell::return_order_profile(sys_config); }
 
 QTableView* OrderWindow::print_view() { return DBGridEh1; }
 

@@ -377,14 +377,8 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
       return result;
     }
     QList<QVariantMap> lines;
-    {
-      db::Query q = conn().run(QStringLiteral("select * from jhd where id=? order by hh"), {receipt_id});
-      while (q.next()) {
-        QVariantMap line;
-        for (int i = 0; i < q.columnCount(); ++i) line.insert(q.columnName(i).toLower(), q.value(i));
-        if (has_goods(line)) lines << line;
-      }
-    }
+    for (const QVariantMap& line : read_rows(QStringLiteral("select * from jhd where id=? order by hh"), {receipt_id}))
+      if (has_goods(line)) lines << line;
 
     db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();

@@ -179,12 +179,7 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
 // discount is typed to two decimals and 0 counts as none.
-shell::MathProfile Tjhthd::profile() const {
-  shell::MathProfile p = shell::return_order_profile(sys_config);
-  p.zk_entry = QStringLiteral("0.##");
-  p.zero_discount_is_one = true;
-  return p;
-}
+shell::MathProfile Tjhthd::profile() const { return shell::return_order_profile(sys_config); }
 
 QTableView* Tjhthd::print_view() { return DBGridEh1; }
 

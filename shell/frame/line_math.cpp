@@ -38,6 +38,9 @@ MathProfile return_order_profile(const SysConfig& c) {
   p.sj = k2;
   p.hsje.clear();
   p.dj_back = k2;
+  // A discount is typed to two places, and 0 or less means none.
+  p.zk_entry = QStringLiteral("0.##");
+  p.zero_discount_is_one = true;
   return p;
 }
 
