@@ -7,6 +7,7 @@
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
+#include "tests/purchase/purchase_books.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
 
@@ -37,21 +38,13 @@ Receipt receipt(const QList<QVariantMap>& lines, double sfje = 0, double yhje = 
 // The ledgers a reversal must bring back exactly. Rows emptied to 0 and the
 // "posted once" flags stay behind by design and are not compared.
 QString ledgers() {
-  QString out;
-  for (const char* sql : {"select spbm,kcsl,kcje,cbjj from spbm order by spbm",
-                          "select ckbm,spbm,sl from sptz where sl<>0 order by ckbm,spbm",
-                          "select ckbm,kczl from ckbm order by ckbm",
-                          "select ckbm,spbm,jj,ph,sl from sppctz where sl<>0 order by ckbm,spbm,jj,ph",
-                          "select dwbm,qmys,qmyf from wldwbm order by dwbm", "select bm,qmye from xjyhbm order by bm",
-                          "select id,hh,jhsl from jhdd order by id,hh", "select id,wcbz from prindxdd order by id",
-                          "select sn,update_flag,tag from serial order by sn,update_flag"}) {
-    db::Query q = account_db().run(sql);
-    while (q.next()) {
-      for (int i = 0; i < q.columnCount(); ++i) out += q.value(i).toString() + '|';
-      out += '\n';
-    }
-  }
-  return out;
+  return rows_text({"select spbm,kcsl,kcje,cbjj from spbm order by spbm",
+                   "select ckbm,spbm,sl from sptz where sl<>0 order by ckbm,spbm",
+                   "select ckbm,kczl from ckbm order by ckbm",
+                   "select ckbm,spbm,jj,ph,sl from sppctz where sl<>0 order by ckbm,spbm,jj,ph",
+                   "select dwbm,qmys,qmyf from wldwbm order by dwbm", "select bm,qmye from xjyhbm order by bm",
+                   "select id,hh,jhsl from jhdd order by id,hh", "select id,wcbz from prindxdd order by id",
+                   "select sn,update_flag,tag from serial order by sn,update_flag"});
 }
 
 purchase::SaveResult save(Receipt& r, purchase::SaveOptions o = {}) {
@@ -80,21 +73,9 @@ class ReceiptSaveTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    sys_config = SysConfig{};
-    sys_config.okflag = true;
-    login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
-    min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-    min_rq2 = QDateTime();
-    czy_id = 7;
-    czy_name = "张三";
-    add_goods("A", kAverage);
-    add_goods("B", kCostByBatch);
-    add_goods("S", kAverage);
-    c().exec("update spbm set isusesn=1 where spbm='S'");
+    open_purchase_books();
     add_warehouse("W1");
     add_warehouse("WS", 5);
-    c().exec("insert into wldwbm (dwbm,dwmc) values ('S1','供应商一')");
-    c().exec("insert into xjyhbm (bm,mc) values ('01','现金')");
   }
   void cleanup() { set.reset(); }
 

@@ -9,6 +9,7 @@
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
+#include "tests/purchase/purchase_books.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
 
@@ -48,21 +49,13 @@ purchase::SaveResult save(ReturnDocument& r) {
 // and its reversal must give back. The "posted once" flags stay behind by
 // design and are not compared.
 QString ledgers() {
-  QString out;
-  for (const char* sql : {"select spbm,kcsl,kcje,cbjj from spbm order by spbm",
-                          "select ckbm,spbm,sl from sptz order by ckbm,spbm",
-                          "select ckbm,kczl from ckbm order by ckbm",
-                          "select ckbm,spbm,jj,ph,scrq,sl from sppctz order by ckbm,spbm,jj,ph",
-                          "select dwbm,qmys,qmyf from wldwbm order by dwbm", "select bm,qmye from xjyhbm order by bm",
-                          "select sn,ckbm,vchtype,tag,comment,checkflag,checkczy from serial where update_flag=2 "
-                          "order by sn,vchtype"}) {
-    db::Query q = account_db().run(sql);
-    while (q.next()) {
-      for (int i = 0; i < q.columnCount(); ++i) out += q.value(i).toString() + '|';
-      out += '\n';
-    }
-  }
-  return out;
+  return rows_text({"select spbm,kcsl,kcje,cbjj from spbm order by spbm",
+                   "select ckbm,spbm,sl from sptz order by ckbm,spbm",
+                   "select ckbm,kczl from ckbm order by ckbm",
+                   "select ckbm,spbm,jj,ph,scrq,sl from sppctz order by ckbm,spbm,jj,ph",
+                   "select dwbm,qmys,qmyf from wldwbm order by dwbm", "select bm,qmye from xjyhbm order by bm",
+                   "select sn,ckbm,vchtype,tag,comment,checkflag,checkczy from serial where update_flag=2 "
+                   "order by sn,vchtype"});
 }
 
 }  // namespace
@@ -83,21 +76,9 @@ class ReturnSaveTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    sys_config = SysConfig{};
-    sys_config.okflag = true;
-    login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
-    min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-    min_rq2 = QDateTime();
-    czy_id = 7;
-    czy_name = "张三";
-    add_goods("A", kAverage);
-    add_goods("B", kCostByBatch);
-    add_goods("S", kAverage);
-    c().exec("update spbm set isusesn=1 where spbm='S'");
+    open_purchase_books();
     add_warehouse("W1");
     add_warehouse("W2");
-    c().exec("insert into wldwbm (dwbm,dwmc) values ('S1','供应商一')");
-    c().exec("insert into xjyhbm (bm,mc) values ('01','现金')");
     // Stock to return: a receipt of A 10 at 5, B 4 at 7 in batch P1, and two
     // numbered S at 100 (SN2 with a note).
     for (const char* sn : {"SN1", "SN2"})

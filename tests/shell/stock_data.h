@@ -37,6 +37,20 @@ inline bool save(const std::function<bool()>& fn) {
   return true;
 }
 
+// The rows of each query as text, one line per row, the queries apart.
+inline QString rows_text(const QStringList& queries) {
+  QString out;
+  for (const QString& sql : queries) {
+    db::Query q = account_db().run(sql);
+    while (q.next()) {
+      for (int i = 0; i < q.columnCount(); ++i) out += q.value(i).toString() + QLatin1Char('|');
+      out += QLatin1Char('\n');
+    }
+    out += QStringLiteral("--\n");
+  }
+  return out;
+}
+
 // Every stock and balance ledger row, as text, so that a refused posting can
 // be shown to have written nothing.
 inline QString snapshot() {
@@ -51,16 +65,7 @@ inline QString snapshot() {
       "select dwbm,qmys,qmyf from wldwbm order by dwbm",
       "select bm,qmye from xjyhbm order by bm",
   };
-  QString out;
-  for (const QString& sql : queries) {
-    db::Query q = account_db().run(sql);
-    while (q.next()) {
-      for (int i = 0; i < q.columnCount(); ++i) out += q.value(i).toString() + QLatin1Char('|');
-      out += QLatin1Char('\n');
-    }
-    out += QStringLiteral("--\n");
-  }
-  return out;
+  return rows_text(queries);
 }
 
 }  // namespace stocktest
