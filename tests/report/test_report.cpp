@@ -70,6 +70,19 @@ class ReportTest : public QObject {
     QTest::newRow("unknown paper") << wrap({}, QStringLiteral(", \"page\": {\"size\": \"A9\"}"));
     QTest::newRow("margins eat the page")
         << wrap({}, QStringLiteral(", \"page\": {\"margins\": {\"left\": 120, \"right\": 100}}"));
+    // What the layout would be asked: 60,000 objects (17.9 GB over 2,000
+    // rows), a page of 274 one-millimetre rows of 40 objects, rows that
+    // never fill a page, a band taller than the page.
+    const QString line = q("{'type': 'line', 'x': 1, 'y': 0, 'w': 5, 'h': 0}");
+    QStringList many;
+    for (int i = 0; i < 60000; ++i) many << line;
+    QTest::newRow("60,000 objects")
+        << wrap(q("{'kind': 'detail', 'height': 250, 'items': [%1]}").arg(many.join(QLatin1Char(','))));
+    QTest::newRow("too many objects on a page")
+        << wrap(q("{'kind': 'detail', 'height': 1, 'items': [%1]}").arg(many.mid(0, 40).join(QLatin1Char(','))));
+    QTest::newRow("objects on a band without height")
+        << wrap(q("{'kind': 'detail', 'height': 0, 'items': [%1]}").arg(line));
+    QTest::newRow("band taller than the page") << wrap(q("{'kind': 'summary', 'height': 280}"));
   }
   void parser_refuses_what_it_does_not_know() {
     QFETCH(QByteArray, json);
