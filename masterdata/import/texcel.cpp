@@ -111,7 +111,7 @@ QString folded(const QString& code) {
 // Codes looked up per statement while importing.
 constexpr int kLookupBatch = 500;
 // Values bound per insert statement (well under every engine's limit).
-constexpr int kMaxMarks = 900;
+constexpr int kMaxMarks = 2000;
 
 // Adds to `taken` (folded) those of the codes that the table holds.
 void find_taken(db::Connection& c, const ImportKind& k, const QStringList& codes, QSet<QString>& taken) {
