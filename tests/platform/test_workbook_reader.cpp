@@ -227,16 +227,18 @@ class WorkbookReaderTest : public QObject {
   // a child process, whose peak is its own.
   void oversized_sheets_read_in_bounded_memory_data() {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("megabytes");  // read whole, each took 3 to 8 times as much
     QTest::addColumn<int>("rows");
-    QTest::newRow("blank cells") << "blank" << 0;  // no cell with anything in it
-    QTest::newRow("shared strings") << "strings" << 1;
+    QTest::newRow("blank cells") << "blank" << 100 << 0;  // no cell with anything in it
+    QTest::newRow("shared strings") << "strings" << 64 << 1;
   }
   void oversized_sheets_read_in_bounded_memory() {
     QFETCH(QString, kind);
+    QFETCH(int, megabytes);
     QFETCH(int, rows);
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xlsx");
-    QVERIFY(write_oversized(path, kind, 64));
+    QVERIFY(write_oversized(path, kind, megabytes));
     QVERIFY(QFileInfo(path).size() < 4 << 20);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
