@@ -198,8 +198,10 @@ QString check_backup(db::Connection& bak, const QList<TableShape>& tables) {
     for (const QString& col : t.columns)
       if (!have.contains(col)) return QStringLiteral("备份文件不完整：数据表 %1 缺少列 %2。").arg(t.name, col);
     if (t.numbers.isEmpty()) continue;
+    // Numbers sort before text and text before blobs, and '' stays text
+    // beside a number column: only text or a blob is >= ''.
     QStringList bad;
-    for (const QString& col : t.numbers) bad << QStringLiteral("typeof(%1) in ('text','blob')").arg(col);
+    for (const QString& col : t.numbers) bad << QStringLiteral("%1>=''").arg(col);
     if (bak.run(QStringLiteral("select 1 from %1 where %2 limit 1").arg(t.name, bad.join(QStringLiteral(" or "))))
             .next())
       return QStringLiteral("备份文件中数据表 %1 的数字列里有不是数字的值。").arg(t.name);
@@ -218,6 +220,20 @@ bool others_connected(db::Connection& set) {
   return db::to_int64(set.scalar(QStringLiteral(
              "select count(*) from pg_stat_activity where datname=current_database() and "
              "pid<>pg_backend_pid() and backend_type='client backend'"))) > 0;
+}
+
+// Whether the table has the same columns, in the same order, in the set and
+// in the attached file.
+bool same_columns(db::Connection& set, const QString& table) {
+  const auto names = [&](const char* schema) {
+    QStringList out;
+    db::Query q = set.run(QStringLiteral("select lower(name) from %1.pragma_table_info(?) order by cid")
+                              .arg(QLatin1String(schema)),
+                          {table});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  };
+  return names("main") == names("bak");
 }
 
 // Replaces the rows of every table with the file's, in one transaction, and
@@ -245,7 +261,13 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
         if (s.columns.contains(QStringLiteral("id"))) db::follow_id_sequence(set, s.name);
       } else {
         set.exec(QStringLiteral("delete from main.%1").arg(s.name));
-        set.exec(QStringLiteral("insert into main.%1 (%2) select %2 from bak.%1").arg(s.name, list));
+        // With the same columns in the same order the engine copies the
+        // file's records and index entries as they are, without building
+        // the indexes row by row.
+        if (same_columns(set, s.name))
+          set.exec(QStringLiteral("insert into main.%1 select * from bak.%1").arg(s.name));
+        else
+          set.exec(QStringLiteral("insert into main.%1 (%2) select %2 from bak.%1").arg(s.name, list));
       }
     }
     recount_warehouse_stock(set);
