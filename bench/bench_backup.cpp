@@ -92,7 +92,12 @@ void raw_restore_pg(const QString& database, const QString& bakFile) {
       if (i) cols += ',';
       cols += sqlite3_column_name(st, i);
     }
-    bench::pg_exec(c, ("COPY " + t.toUtf8() + " (" + cols + ") FROM STDIN").constData());
+    PGresult* started = PQexec(c, ("COPY " + t.toUtf8() + " (" + cols + ") FROM STDIN").constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+      std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
+      std::exit(1);
+    }
+    PQclear(started);
     buf.clear();
     while (sqlite3_step(st) == SQLITE_ROW) {
       for (int i = 0; i < n; ++i) {

@@ -47,6 +47,8 @@ class Statement {
   virtual int rowsAffected() const = 0;
   virtual void finish() = 0;
   int columnIndex(const QString& name);
+  // The value in the text format of PostgreSQL's COPY, appended to out.
+  virtual void appendCopyText(int index, QByteArray& out) const;
   const QString& sql() const { return sql_; }
   bool busy = false;
 
