@@ -135,6 +135,29 @@ struct SqliteSet {
   }
 };
 
+// Runs the statements on a backup file, which stays a file of one piece.
+bool change_file(const QString& file, const QStringList& statements) {
+  db::Connection f(QStringLiteral("change-file"));
+  db::ConnectParams p;
+  p.database = file;
+  p.exclusive = true;
+  if (!f.open(p)) return false;
+  for (const QString& sql : statements) f.execDirect(sql);
+  f.execDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
+  return true;
+}
+
+// Runs a backup of the set in a child process killed before its rename.
+bool backup_killed_before_rename(db::Connection& set, const QString& file) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("backup-before-rename"));
+  env.insert(QStringLiteral("TALLYRA_BACKUP_CHILD"), set.params().database + QLatin1Char('|') + file);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {});
+  return child.waitForFinished(30000) && child.exitStatus() == QProcess::CrashExit;
+}
+
 int count(db::Connection& c, const QString& sql, const QVariantList& v = {}) {
   return db::to_int64(c.scalar(sql, v));
 }
@@ -295,15 +318,7 @@ class BackupTest : public QObject {
     c().exec("insert into ckbm (ckbm, ckmc, kczl) values ('01', '仓库', 0)");
     const QString file = bakDir() + QStringLiteral("/h.bak");
     QVERIFY(shell::backup_account_set(c(), file));
-    {
-      db::Connection f(QStringLiteral("hostile"));
-      db::ConnectParams p;
-      p.database = file;
-      p.exclusive = true;
-      QVERIFY(f.open(p));
-      for (const QString& sql : change) f.execDirect(sql);
-      f.execDirect("PRAGMA journal_mode=DELETE");
-    }
+    QVERIFY(change_file(file, change));
     c().exec("update xtpz set dwqc=? where id=1", {QStringLiteral("现在的公司")});
     add_header(2, 1, QStringLiteral("2026-12-14 00:00:00"));
     auto before = contents(c());
@@ -326,16 +341,7 @@ class BackupTest : public QObject {
     add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
     const QString file = bakDir() + QStringLiteral("/old.bak");
     QVERIFY(shell::backup_account_set(c(), file));
-    {
-      db::Connection f(QStringLiteral("older"));
-      db::ConnectParams p;
-      p.database = file;
-      p.exclusive = true;
-      QVERIFY(f.open(p));
-      f.execDirect("drop table backup_schema");
-      f.execDirect("update ckbm set kczl=99");
-      f.execDirect("PRAGMA journal_mode=DELETE");
-    }
+    QVERIFY(change_file(file, {"drop table backup_schema", "update ckbm set kczl=99"}));
     c().exec("delete from prindx");
     c().exec("delete from sptz");
     QString why;
@@ -377,14 +383,7 @@ class BackupTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
     }
     const QString file = bakDir() + QStringLiteral("/keep.bak");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("backup-before-rename"));
-    env.insert(QStringLiteral("TALLYRA_BACKUP_CHILD"), c().params().database + QLatin1Char('|') + file);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(backup_killed_before_rename(c(), file));
     const auto files = [&] {
       QStringList l = QDir(bakDir()).entryList(QDir::Files | QDir::Hidden);
       l.sort();
@@ -422,14 +421,7 @@ class BackupTest : public QObject {
     f.close();
     add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("backup-before-rename"));
-    env.insert(QStringLiteral("TALLYRA_BACKUP_CHILD"), c().params().database + QLatin1Char('|') + file);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(backup_killed_before_rename(c(), file));
 
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
