@@ -159,6 +159,10 @@ create table xtpz (
 );
 -- Each operator's counter row is found by czyid.
 create index xtpz_czyid on xtpz (czyid);
+-- The counter's default partner, warehouse and account stay (use checks).
+create index xtpz_dwbm on xtpz (DWBM);
+create index xtpz_ckbm on xtpz (CKBM);
+create index xtpz_zhbm on xtpz (ZHBM);
 
 create table czyxx (
   id integer not null primary key,

@@ -219,6 +219,8 @@ void FlatListBase::delete_row() {
   bool done = false;
   try {
     db::Transaction t(c);
+    // A row another workstation writes meanwhile waits for the delete.
+    lock_uses(c, family_.kind);
     if (!code_in_use(c, family_.kind, code)) {
       ADOQuery1.deleteRow(row);
       ADOQuery1.applyUpdates(c);
@@ -646,36 +648,46 @@ bool FlatEditBase::savedata() {
   try {
     for (const FlatCheck& chk : checks)
       if (!check(chk, code)) return false;
-    // Documents that name the old code would lose their record.
-    if (mode_ == 2 && !isNewRow() && code != loadedCode_ && code_in_use(c, family_.kind, loadedCode_)) {
-      show_info(family_.usedCodeMessage ? QString::fromUtf8(family_.usedCodeMessage) : kUsedCannotChangeCode);
-      boxes_[codeIndex]->setFocus();
-      return false;
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return false;
+  }
+  bool used = false;
+  try {
+    db::Transaction t(c);
+    // Documents that name the old code would lose their record. The use is
+    // read under the lock the write holds, so one written meanwhile counts.
+    if (mode_ == 2 && !isNewRow() && code != loadedCode_) {
+      lock_uses(c, family_.kind);
+      used = code_in_use(c, family_.kind, loadedCode_);
+    }
+    if (!used) {
+      db::Dataset& ds = list_->rows();
+      if (family_.pinyinColumn) {
+        const int nameIndex = field_index(QString::fromLatin1(family_.nameColumn));
+        const QString name = boxValue(nameIndex).toString();
+        if (isNewRow() || name != ds.text(row_, QString::fromLatin1(family_.nameColumn)))
+          ds.setValue(row_, QString::fromLatin1(family_.pinyinColumn), get_pinyin(name, kPinyinKeepOther, 255));
+      }
+      for (int i = 0; i < family_.fields.size(); ++i) {
+        if (family_.fields[i].kind == FlatField::Shown) continue;
+        const QString column = QString::fromLatin1(family_.fields[i].column);
+        const QVariant v = boxValue(i);
+        const QVariant stored = ds.value(row_, column);
+        // A value never typed stays as it is (a null limit stays null).
+        if (v.isNull() && stored.isNull()) continue;
+        ds.setValue(row_, column, v);
+      }
+      list_->write_changes();
+      t.commit();
     }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
-  db::Dataset& ds = list_->rows();
-  if (family_.pinyinColumn) {
-    const int nameIndex = field_index(QString::fromLatin1(family_.nameColumn));
-    const QString name = boxValue(nameIndex).toString();
-    if (isNewRow() || name != ds.text(row_, QString::fromLatin1(family_.nameColumn)))
-      ds.setValue(row_, QString::fromLatin1(family_.pinyinColumn), get_pinyin(name, kPinyinKeepOther, 255));
-  }
-  for (int i = 0; i < family_.fields.size(); ++i) {
-    if (family_.fields[i].kind == FlatField::Shown) continue;
-    const QString column = QString::fromLatin1(family_.fields[i].column);
-    const QVariant v = boxValue(i);
-    const QVariant stored = ds.value(row_, column);
-    // A value never typed stays as it is (a null limit stays null).
-    if (v.isNull() && stored.isNull()) continue;
-    ds.setValue(row_, column, v);
-  }
-  try {
-    list_->write_changes();
-  } catch (const db::DbError& e) {
-    show_message(e.message(), true);
+  if (used) {
+    show_info(family_.usedCodeMessage ? QString::fromUtf8(family_.usedCodeMessage) : kUsedCannotChangeCode);
+    boxes_[codeIndex]->setFocus();
     return false;
   }
   loadedCode_ = code;

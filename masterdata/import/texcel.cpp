@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/import/unused.h"
+#include "masterdata/common/use_check.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
 #include "platform/text/gbk.h"
@@ -650,8 +650,7 @@ void Texcel::clear_imported(int tab) {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
-    if (tab == Goods) masterdata::delete_unused_goods(c);
-    else masterdata::delete_unused_partners(c);
+    masterdata::delete_unused(c, tab == Goods ? masterdata::CodeKind::Goods : masterdata::CodeKind::Partner);
     c.exec(QStringLiteral("delete from %1").arg(masterdata::L(k.staging)));
     c.exec(QStringLiteral("update xtpz set sys3='10000' where id=1"));
     t.commit();

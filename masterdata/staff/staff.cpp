@@ -17,7 +17,7 @@ const masterdata::FlatFamily kEmployees{
      {"bz", "备注"}, {"zz", "离职"}},
     {{"ygbm", "员工编码", "DBEdit1", 20, FlatField::Text},
      {"ygmc", "员工姓名", "DBEdit2", 10, FlatField::Text},
-     {"CSRQ", "出生日期", "DBDateEdit1", 0, FlatField::Date},
+     {"CSRQ", "出生日期", "DBDateEdit1", 0, FlatField::OptionalDate},  // may be unknown
      {"dh", "电话", "DBEdit3", 20, FlatField::Text},
      {"dz", "地址", "DBEdit4", 60, FlatField::Text},
      {"bz", "备注", "DBEdit5", 200, FlatField::Text},

@@ -205,6 +205,25 @@ class FlatTest : public QObject {
     QCOMPARE(number("select count(*) from xjyhbm"), qint64(1));
   }
 
+  // A birth date nobody typed stays unknown, however often the record is saved.
+  void unknown_birth_date_stays_empty() {
+    shell::ScriptedPrompter prompts;
+    c().exec("insert into ygbm (ygbm, ygmc, zz) values ('001', '张三', 0)");
+    Windows w = windows("ygbm");
+    w.list->FormShow();
+    FlatEditBase* e = prepare(w, 2, 0);
+    box(e, "ygmc")->setText("张三丰");
+    QVERIFY(e->savedata());
+    e->reject();
+    e = prepare(w, 1);
+    box(e, "ygbm")->setText("002");
+    box(e, "ygmc")->setText("李四");
+    QVERIFY(e->savedata());
+    e->reject();
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(number("select count(*) from ygbm where CSRQ is null"), qint64(2));
+  }
+
   void employee_conditions_and_check_box() {
     c().exec("insert into ygbm (ygbm, ygmc, zz) values ('A01', '张三', 0), ('B01', '张四', 1), ('B02', '李四', 0)");
     auto* list = shell::window<Tygbm>();
