@@ -39,9 +39,46 @@ bool safeIdentifier(const QString& s) {
   return re.match(s).hasMatch();
 }
 
+// Columns added after account sets were first made, each with the script
+// that adds it (and its index) to an older set.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* script;
+};
+const AddedColumn kAddedColumns[] = {
+    {"prindx", "yyid",
+     "alter table prindx add column yyid BIGINT;\n"
+     "create index prindx_yyid on prindx (yyid);\n"},
+};
+
+// Read from the catalogue: a statement over the table itself, kept prepared,
+// would outlive the change of its columns.
+bool hasColumn(db::Connection& c, const QString& table, const QString& column) {
+  const QString sql =
+      c.engine() == db::Engine::PostgreSQL
+          ? QStringLiteral("select count(*) from information_schema.columns where table_schema=current_schema() "
+                           "and table_name=? and column_name=?")
+          : QStringLiteral("select count(*) from pragma_table_info(?) where name=?");
+  return db::to_int64(c.scalar(sql, {table, column})) > 0;
+}
+
 }  // namespace
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
+
+void upgrade_account_set(db::Connection& c) {
+  for (const AddedColumn& a : kAddedColumns) {
+    const QString table = QLatin1String(a.table);
+    if (hasColumn(c, table, QLatin1String(a.column))) continue;
+    // Two workstations opening an old set at once: the second finds the
+    // column added under the lock.
+    db::Transaction t(c);
+    c.lockTable(table);
+    if (!hasColumn(c, table, QLatin1String(a.column))) db::run_script(c, QString::fromLatin1(a.script));
+    t.commit();
+  }
+}
 
 void install_account_set(db::Connection& c) {
   for (const QString& n : account_set_scripts()) db::run_script(c, readResource(n));

@@ -14,6 +14,10 @@ namespace schema {
 QStringList account_set_scripts();
 void install_account_set(db::Connection& c);
 void seed_account_set(db::Connection& c);
+// Brings a set made by an earlier version up to date: the columns added to
+// its tables since, with their indexes. A set already up to date is left as
+// it is. One transaction; throws db::DbError when it fails.
+void upgrade_account_set(db::Connection& c);
 // Creates the registry table in the maintenance database when it is missing.
 void install_master(db::Connection& master);
 
