@@ -286,7 +286,7 @@ class DbTest : public QObject {
     db::Dataset ds;
     ds.load(c(), "select * from prindx where 1=2");
     QCOMPARE(ds.rowCount(), 0);
-    QCOMPARE(ds.columnCount(), 32);
+    QCOMPARE(ds.columnCount(), 33);
     QVERIFY(ds.hasColumn("IN_OUT_FLAG"));
   }
 
