@@ -36,6 +36,8 @@ struct WaitWindow {
 
 // The dialog, the wait window and the message of a backup.
 void run_backup() {
+  // The folder must exist, or the file dialog opens wherever a dialog was last.
+  QDir().mkpath(backup_dir());
   const QString proposed =
       QDir(backup_dir()).filePath(backup_file_name(zt_code, QDate::currentDate()));
   const QString path = prompter().saveFileName(QString(), proposed, kFilter);

@@ -148,6 +148,35 @@ class ReportTest : public QObject {
                           "4 SP0004 6", "小计 2 10.5", "总计 15.00 [完]", "本页 10 1/1"}));
   }
 
+  // The system template adds up quantities and amounts, never prices,
+  // discounts or rates; rows without headings add up every fraction.
+  void system_template_sums_quantities_and_amounts_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("summed");
+    QTest::newRow("quantity") << "数量" << true;
+    QTest::newRow("amount") << "金额" << true;
+    QTest::newRow("tax amount") << "税额" << true;
+    QTest::newRow("stock quantity") << "库存数量" << true;
+    QTest::newRow("unit price") << "单价" << false;
+    QTest::newRow("discount") << "折扣" << false;
+    QTest::newRow("tax rate") << "税率" << false;
+    QTest::newRow("average cost") << "成本均价" << false;
+    QTest::newRow("no heading") << "" << true;
+  }
+  void system_template_sums_quantities_and_amounts() {
+    QFETCH(QString, caption);
+    QFETCH(bool, summed);
+    TableSource rows = goods(3);
+    const QVector<Column> columns{{QStringLiteral("spbm"), QStringLiteral("商品编码")},
+                                  {QStringLiteral("je"), caption.isEmpty() ? QStringLiteral("je") : caption}};
+    const Template t = default_template(rows, company(), columns, Page());
+    QStringList sums;
+    for (const Band& b : t.bands)
+      if (b.kind == BandKind::Summary)
+        for (const Item& it : b.items) sums << it.text;
+    QCOMPARE(sums.contains(QStringLiteral("[sum:je]")), summed);
+  }
+
   // A long report repeats its page header and column heading on every page,
   // numbers the pages and sums at the end only.
   void long_reports_repeat_their_headings() {

@@ -262,9 +262,12 @@ class BackupTest : public QObject {
   }
 
   void cancelled_dialogs_run_nothing() {
+    // The dialog proposes the backup folder, made when missing.
+    QVERIFY(QDir(bakDir()).removeRecursively());
     shell::ScriptedPrompter p;
     p.yes();  // the question; the file dialog is then cancelled
     shell::backup_action();
+    QVERIFY(QFileInfo(bakDir()).isDir());
     p.yes();
     shell::restore_action();
     QVERIFY(p.messages().isEmpty());
@@ -463,6 +466,11 @@ class BackupTest : public QObject {
     QCOMPARE(w.DateEdit2->date(), QDate(2026, 12, 14));
     QCOMPARE(w.boxes.size(), 33);
     QCOMPARE(w.boxes.first()->text(), QStringLiteral("进货订单"));
+    // The counter's documents are never cleaned up: their boxes are not shown.
+    QStringList hidden;
+    for (QCheckBox* b : w.boxes)
+      if (b->isHidden()) hidden << b->text();
+    QCOMPARE(hidden, (QStringList{QStringLiteral("销售（POS）单"), QStringLiteral("销售退货（POS）")}));
     w.DateEdit1->clear();
     w.DateEdit2->clear();
     QEvent out(QEvent::FocusOut);
