@@ -43,6 +43,10 @@ bool safeIdentifier(const QString& s) {
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
 
+void upgrade_account_set(db::Connection& c, int from) {
+  for (int v = from; v < kAccountSetVersion; ++v) db::run_script(c, QString::fromUtf8(kUpgrades[v]));
+}
+
 void install_account_set(db::Connection& c) {
   for (const QString& n : account_set_scripts()) db::run_script(c, readResource(n));
 }

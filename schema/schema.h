@@ -5,10 +5,25 @@
 #include <QStringList>
 
 #include <functional>
+#include <iterator>
 
 #include "platform/db/connection.h"
 
 namespace schema {
+
+// The steps that bring an account set's tables from one version to the next,
+// in the notation of the table scripts (several statements each, ';' at the
+// end of a line): step i turns version i into version i + 1. A change of the
+// table scripts adds its step here, which raises the version by one. Every
+// backup records the version it was made from, and restore brings an older
+// backup up through these same steps.
+inline constexpr const char* kUpgrades[] = {
+    "",  // 0: backups written before they recorded their version
+};
+constexpr int kAccountSetVersion = int(std::size(kUpgrades));
+// Runs, in order, the upgrade scripts after version `from` on the tables of an
+// account set (of either engine), so that they become those of the current one.
+void upgrade_account_set(db::Connection& c, int from);
 
 // The table scripts of an account set, in the order they are installed.
 QStringList account_set_scripts();
