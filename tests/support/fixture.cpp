@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "shell/shared_state.h"
 
 #include "platform/db/script.h"
+#include "platform/db/values.h"
 
 namespace test {
 
@@ -52,6 +54,93 @@ db::ConnectParams master_params(const QString& dataDir) {
   return p;
 }
 
+namespace {
+
+// On PostgreSQL each case's set is a copy of one set the program builds from
+// the template file when its first case asks: the server copies a database
+// far faster than the schema scripts run, and the copy starts from the very
+// rows a set made the production way holds. Nobody connects to that set, as
+// the server copies a database only while no session is on it.
+struct PgSource {
+  QString database;  // empty until built
+  QString strategy;  // how the server copies it
+  bool tried = false;
+};
+PgSource& pg_source() {
+  static PgSource s;
+  return s;
+}
+
+// Unique on a server that several programs, and several runs, share.
+QString pg_source_code() {
+  QString program = QCoreApplication::applicationName().toLower();
+  static const QRegularExpression notName(QStringLiteral("[^a-z0-9]"));
+  program.remove(notName);
+  return QStringLiteral("ztpl%1p%2r%3")
+      .arg(program.left(24))
+      .arg(QCoreApplication::applicationPid())
+      .arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
+}
+
+void drop_pg_source() {
+  PgSource& s = pg_source();
+  if (s.database.isEmpty()) return;
+  db::Connection m(QStringLiteral("fixture-source-drop"));
+  QString error;
+  if (m.open(master_params(QString()), &error)) {
+    try {
+      m.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(schema::pg_identifier(s.database)));
+    } catch (const db::DbError& e) {
+      error = e.message();
+    }
+  }
+  if (!error.isEmpty()) qWarning("dropping %s failed: %s", qPrintable(s.database), qPrintable(error));
+  s.database.clear();
+}
+
+QString pg_source_database(db::Connection& master, const QString& dataDir, QString* error) {
+  PgSource& s = pg_source();
+  if (s.tried) {
+    if (s.database.isEmpty() && error) *error = QStringLiteral("the program's source set could not be built");
+    return s.database;
+  }
+  s.tried = true;
+  const QString code = pg_source_code();
+  if (!schema::create_account_set(master, template_file(), dataDir, code, error)) return {};
+  s.database = schema::pg_database(code);
+  try {
+    // Keeps every session off it, the autovacuum daemon's too.
+    master.execDirect(
+        QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(schema::pg_identifier(s.database)));
+    // Servers from 15 on copy through the write-ahead log unless told to
+    // copy the files, which is several times faster for a set this small.
+    if (db::to_int64(master.scalar(QStringLiteral("select current_setting('server_version_num')::int"))) >= 150000)
+      s.strategy = QStringLiteral(" STRATEGY FILE_COPY");
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    drop_pg_source();
+    return {};
+  }
+  return s.database;
+}
+
+bool create_case_set(db::Connection& master, const QString& dataDir, const QString& code, QString* error) {
+  if (engine() == db::Engine::SQLite) return schema::create_account_set(master, template_file(), dataDir, code, error);
+  const QString source = pg_source_database(master, dataDir, error);
+  if (source.isEmpty()) return false;
+  try {
+    master.execDirect(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                          .arg(schema::pg_identifier(schema::pg_database(code)), schema::pg_identifier(source),
+                               pg_source().strategy));
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 AccountSet::AccountSet() {
   reset_shared_state();
   if (!engine_available()) return;
@@ -69,7 +158,7 @@ AccountSet::AccountSet() {
     return;
   }
   code_ = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-  if (!schema::create_account_set(dm->ADOConnection2, template_file(), dataDir, code_, &error)) {
+  if (!create_case_set(dm->ADOConnection2, dataDir, code_, &error)) {
     qWarning("creating the account set failed: %s", qPrintable(error));
     return;
   }
@@ -186,7 +275,9 @@ int run_tests(QObject* tests, int argc, char** argv) {
     qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");
     return 77;
   }
-  return QTest::qExec(tests, argc, argv);
+  const int failed = QTest::qExec(tests, argc, argv);
+  drop_pg_source();
+  return failed;
 }
 
 QString pdf_text(const QString& file) {
