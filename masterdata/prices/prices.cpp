@@ -64,6 +64,7 @@ Twjgl::Twjgl(QWidget* parent) : QDialog(parent), pager_(&ADOQuery1, nullptr) {
                      {"ysj3", "预售价3"}, {"lsj", "零售价"}, {"zdsj", "最低售价"}, {"zxjj", "最新进价"},
                      {"kcsl", "库存数量"}, {"cbjj", "成本均价"}, {"ml", "毛利(％)"}});
   dxDBGrid1->setModel(model);
+  dxDBGrid1->setFrozenColumns(2);  // code and name stay while the prices scroll
   pager_ = masterdata::GoodsPager(&ADOQuery1, model);
   for (const char* f : {"ysj1", "ysj2", "ysj3", "lsj", "zdsj", "zxjj", "cbjj"})
     dxDBGrid1->setDisplayMask(QLatin1String(f), QStringLiteral("0.######"));
@@ -420,6 +421,7 @@ PriceTrackView::PriceTrackView(const char* table, bool discounts, QWidget* paren
   proxy_ = new QSortFilterProxyModel(this);
   proxy_->setSourceModel(model);
   dxDBGrid1->setModel(proxy_);
+  dxDBGrid1->setFrozenColumns(2);  // the partner stays while the prices scroll
   dxDBGrid1->horizontalHeader()->setSectionsClickable(true);
   connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &PriceTrackView::sort_by);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("过滤条件"));
