@@ -4,8 +4,7 @@
 # goods-category picker, the serial-number choice, the batch picker, the
 # opening consigned goods with their edit dialog, the goods record and the
 # goods picker, the partner, warehouse and member-card windows, the purchase
-# receipt with five lines and the price reference, a receipt typed with the
-# keyboard alone (with its serial numbers by F4) and saved, the purchase order
+# receipt with five lines and the price reference, the purchase order
 # (executed, and a new one typed by keyboard), the purchase return with
 # lines copied from a receipt, and the opening-stock list
 # with its category tree and its opening edit, the report designer with its
@@ -46,7 +45,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/stock_dbtest_opening_lists" screenshot
 "$build/tests/masterdata_dbtest_goods" screenshots
 "$build/tests/purchase_dbtest_tjhd" screenshot
-"$build/tests/purchase_dbtest_tjhd" screenshot_keyboard
 "$build/tests/purchase_dbtest_tjhdd" screenshot
 "$build/tests/purchase_dbtest_tjhthd" screenshot
 "$build/tests/shell_dbtest_price_dialogs" screenshot

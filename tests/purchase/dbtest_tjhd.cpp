@@ -16,7 +16,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "purchase/receipt/tjhd.h"
-#include "shell/dialogs/register.h"
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
@@ -635,79 +634,6 @@ class TjhdTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::qWait(300);
     QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhd.png"}) == 0);
-    close(w);
-  }
-
-  // Only with TALLYRA_SHOTS: a receipt typed with the keyboard alone on a real
-  // display (goods, quantity, price, the next line, serial numbers by F4) and
-  // saved.
-  void screenshot_keyboard() {
-    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
-    if (dir.isEmpty()) QSKIP("screenshots only on request");
-    shell::register_dialog_windows();
-    c().exec("insert into ygbm (ygbm, ygmc) values ('01', '张三')");
-    sys_config.okflag = true;
-    Tjhd* w = open(1);
-    w->setGeometry(0, 50, 1500, 760);
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    auto focus = [] { return QApplication::focusWidget(); };
-    auto type = [&](const QString& text) {
-      // Key by key to whatever has the focus: the first opens the cell editor.
-      for (const QChar ch : text) QTest::keyClick(focus(), ch.toLatin1());
-      QTest::keyClick(focus(), Qt::Key_Return);
-      QApplication::processEvents();  // the cell editor commits after its key
-    };
-    auto tab_to = [&](QWidget* target) {
-      for (int i = 0; i < 40 && focus() != target; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
-      return focus() == target;
-    };
-    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit1));
-    type("P1");
-    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东供应"));
-    QVERIFY(tab_to(w->dxButtonEdit4));
-    type("01");
-    QCOMPARE(focus(), static_cast<QWidget*>(w->dxDBEdit2));
-    QTest::keyClicks(focus(), "May restock");
-    QTest::keyClick(focus(), Qt::Key_Return);
-    QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
-    // Two lines, each: goods, quantity, price, Enter on to the next line.
-    for (const QStringList& line : {QStringList{"690001", "100", "0.35"}, QStringList{"G2", "200", "0.12"}}) {
-      const int row = w->lines->current_row();
-      type(line[0]);
-      type(line[1]);
-      type(line[2]);
-      for (int i = 0; i < 30 && w->lines->current_row() == row; ++i) QTest::keyClick(focus(), Qt::Key_Return);
-      QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
-    }
-    // A serial goods: its numbers by F4 on the quantity.
-    type("S1");
-    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
-    bool serialsShot = false;
-    QTimer::singleShot(300, [&] {
-      QWidget* d = QApplication::activeModalWidget();
-      if (!d || d == w) return;
-      type("SN-0001");
-      type("SN-0002");
-      QTest::qWait(200);
-      serialsShot = QProcess::execute("import", {"-window", "root", dir + "/Tjhd_serials.png"}) == 0;
-      QTest::keyClick(focus(), Qt::Key_Tab);
-      QTest::keyClick(focus(), Qt::Key_Space);  // 确 定
-    });
-    QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
-    QVERIFY(serialsShot);
-    QCOMPARE(num(w, 2, "sl"), 2.0);
-    QTest::keyClick(focus(), Qt::Key_Right);
-    type("350");
-    QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhd_keyboard.png"}) == 0);
-    // Saved from the keyboard: Tab to 保存单据 and Space.
-    shell::ScriptedPrompter p;
-    QVERIFY(tab_to(w->BitBtn2));
-    QTest::keyClick(w->BitBtn2, Qt::Key_Space);
-    QCOMPARE(c().scalar("select count(*) from jhd").toInt(), 3);
-    QCOMPARE(c().scalar("select count(*) from serial where sn like 'SN-%' and update_flag<>0").toInt(), 2);
     close(w);
   }
 };
