@@ -1,5 +1,8 @@
 #include "schema/schema.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,9 +42,35 @@ bool safeIdentifier(const QString& s) {
   return re.match(s).hasMatch();
 }
 
+// Read from the catalogue: a statement over the table itself, kept prepared,
+// would outlive the change of its columns.
+bool hasColumn(db::Connection& c, const QString& table, const QString& column) {
+  const QString sql =
+      c.engine() == db::Engine::PostgreSQL
+          ? QStringLiteral("select count(*) from information_schema.columns where table_schema=current_schema() "
+                           "and table_name=? and column_name=?")
+          : QStringLiteral("select count(*) from pragma_table_info(?) where name=?");
+  return db::to_int64(c.scalar(sql, {table, column})) > 0;
+}
+
 }  // namespace
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
+
+void upgrade_account_set(db::Connection& c, int from) {
+  // Version 0 (a backup that recorded none) predates every added column.
+  for (int i = std::max(from, 1) - 1; i < int(std::size(kAddedColumns)); ++i) {
+    const AddedColumn& a = kAddedColumns[i];
+    const QString table = QLatin1String(a.table);
+    if (hasColumn(c, table, QLatin1String(a.column))) continue;
+    // Two workstations opening an old set at once: the second finds the
+    // column added under the lock.
+    db::Transaction t(c);
+    c.lockTable(table);
+    if (!hasColumn(c, table, QLatin1String(a.column))) db::run_script(c, QString::fromLatin1(a.script));
+    t.commit();
+  }
+}
 
 void install_account_set(db::Connection& c) {
   for (const QString& n : account_set_scripts()) db::run_script(c, readResource(n));

@@ -33,3 +33,6 @@ create index serial_typed on serial (employee, update_flag, spbm);
 create index serial_ticks on serial (checkczy, spbm);
 -- The numbers of a saved document.
 create index serial_doc on serial (prindxid, spbm);
+-- Partners and warehouses a number names stay (use checks).
+create index serial_dwbm on serial (dwbm);
+create index serial_ckbm on serial (ckbm);

@@ -37,7 +37,10 @@ create table prindx (
   yhje FLOAT default 0,
   taxje FLOAT default 0,
   zhekou FLOAT default 100,
-  in_out_flag integer default 0
+  in_out_flag integer default 0,
+  -- A pending product receipt or issue (draft 3): the id of the receipt or
+  -- bill whose stock movement it holds; null on every other row.
+  yyid BIGINT
 );
 create index prindx_kind_date on prindx (djlx, rq);
 -- By date first: the day's count of a kind (numbers) and the ids of a period
@@ -46,6 +49,8 @@ create index prindx_date on prindx (rq, djlx, hcd, id);
 create index prindx_djbh on prindx (djbh);
 -- 前一张/后一张 of a document window: the nearest id of the kind.
 create index prindx_browse on prindx (djlx, draft, id);
+-- The reversal of a receipt or bill finds its pending document by it.
+create index prindx_yyid on prindx (yyid);
 -- Master records are refused deletion while a header names them.
 create index prindx_jsr on prindx (jsr);
 create index prindx_bmbm on prindx (bmbm);
@@ -159,6 +164,10 @@ create table xtpz (
 );
 -- Each operator's counter row is found by czyid.
 create index xtpz_czyid on xtpz (czyid);
+-- The counter's default partner, warehouse and account stay (use checks).
+create index xtpz_dwbm on xtpz (DWBM);
+create index xtpz_ckbm on xtpz (CKBM);
+create index xtpz_zhbm on xtpz (ZHBM);
 
 create table czyxx (
   id integer not null primary key,

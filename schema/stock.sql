@@ -41,6 +41,8 @@ create table jjsptz (
   gzbz BIT not null default 0
 );
 create unique index jjsptz_key on jjsptz (dwbm, spbm);
+-- Goods named here stay (use checks).
+create index jjsptz_spbm on jjsptz (spbm);
 create table jcsptz (
   dwbm varchar(20) not null,
   spbm varchar(30) not null,
@@ -53,6 +55,7 @@ create table jcsptz (
   gzbz BIT not null default 0
 );
 create unique index jcsptz_key on jcsptz (dwbm, spbm);
+create index jcsptz_spbm on jcsptz (spbm);
 
 -- Goods out on consignment at a partner, at cost and at consignment prices.
 create table wtdxtz (
@@ -89,6 +92,8 @@ create table pricetrack (
   saledatetime varchar(19) not null default ''
 );
 create unique index pricetrack_key on pricetrack (wldwbm, spbm);
+-- Goods named by price history stay (use checks).
+create index pricetrack_spbm on pricetrack (spbm);
 create table pricetracktuihuo (
   spbm varchar(20) not null,
   spmc varchar(900),
@@ -102,3 +107,4 @@ create table pricetracktuihuo (
   saledatetime varchar(19) not null default ''
 );
 create unique index pricetracktuihuo_key on pricetracktuihuo (wldwbm, spbm);
+create index pricetracktuihuo_spbm on pricetracktuihuo (spbm);

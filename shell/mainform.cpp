@@ -265,10 +265,11 @@ const MenuEntry kMenu[] = {
 };
 
 // Items that start hidden: reached from elsewhere only, or shown by the
-// account set's switches (KG12, KG13).
-const char* const kHiddenAtStart[] = {"dxBarButton27",  "dxBarButton124", "dxBarButton248",
-                                      "dxBarButton252", "dxBarButton251", "dxBarButton250",
-                                      "dxBarButton254", "dxBarButton253"};
+// account set's switches (KG12, KG13). 数据导入 is shown: the import window
+// has no other way in.
+const char* const kHiddenAtStart[] = {"dxBarButton27",  "dxBarButton124", "dxBarButton252",
+                                      "dxBarButton251", "dxBarButton250", "dxBarButton254",
+                                      "dxBarButton253"};
 // Items disabled at start: 反开帐 until the books are opened, and the
 // switch-dependent items.
 const char* const kDisallowedAtStart[] = {"dxBarButton259", "dxBarButton252", "dxBarButton251",

@@ -5,6 +5,7 @@
 #include <QHideEvent>
 #include <QLineEdit>
 
+#include "masterdata/common/category_tree.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/treelist.h"
 #include "shell/dm1.h"
@@ -32,20 +33,8 @@ CategoryPickerBase::CategoryPickerBase(const TreeFamily& family, const PickerSpe
 void CategoryPickerBase::load() {
   Edit1->clear();
   ComboBox1->setCurrentIndex(0);
-  db::Connection& c = account_db();
-  try {
-    tree_.load(c, QStringLiteral("select * from %1").arg(QLatin1String(family_.table)));
-  } catch (const db::DbError&) {
-    tree_.clear();
-  }
-  // Placed in the order the rows arrive: a row read before its parent stays
-  // at the top.
-  QVector<ui::TreeList::Row> rows;
-  for (int r = 0; r < tree_.rowCount(); ++r)
-    rows << ui::TreeList::Row{tree_.text(r, QStringLiteral("id")).trimmed(),
-                              tree_.text(r, QStringLiteral("parent")).trimmed(),
-                              {tree_.text(r, QStringLiteral("flmc"))}, r};
-  TreeView1->setRows(rows, true);
+  // In the order the rows arrive: a row read before its parent stays at the top.
+  load_category_tree(tree_, TreeView1, family_.table, false, true);
 }
 
 void CategoryPickerBase::query(const QString& condition, const QVariantList& values) {

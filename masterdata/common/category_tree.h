@@ -1,6 +1,7 @@
 #pragma once
-// The category pane beside a list or a picker of partners or warehouses: the
-// tree of a category table, and the category a clicked node stands for.
+// The category pane beside a list or a picker of goods, partners or
+// warehouses, and the category pickers' own tree: the tree of a category
+// table, and the category a clicked node stands for.
 #include <QString>
 
 namespace db {
@@ -12,7 +13,7 @@ class TreeList;
 
 namespace masterdata {
 
-// Reads every row of the category table (wlflbm, ckflbm) into ds, by code or
+// Reads every row of the category table (flbm, wlflbm, ckflbm) into ds, by code or
 // in the table's own order, and builds the tree by id and parent in that
 // order (a row read before its parent stays at the top). Each node's tag is
 // its row in ds.

@@ -65,15 +65,44 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
   dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  const char* const captions[] = {family.addCaption, "修改", "删除", "查询", "打印预览", "返回"};
+  QVector<ListButton> row = family.buttons;
+  const bool standard = row.isEmpty();
+  if (standard)
+    row = {{family.addCaption, ListButton::Add}, {"修改", ListButton::Edit},   {"删除", ListButton::Delete},
+           {"查询", ListButton::Query},          {"打印预览", ListButton::Print}, {"返回", ListButton::Close}};
   QPushButton** btns[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6};
   auto* buttons = buttons_ = new QHBoxLayout;
-  for (int i = 0; i < 6; ++i) {
-    *btns[i] = shell::make_button(this, QStringLiteral("BitBtn%1").arg(i + 1), QString::fromUtf8(captions[i]));
-    buttons->addWidget(*btns[i]);
+  for (int i = 0; i < row.size(); ++i) {
+    QPushButton* b =
+        shell::make_button(this, QStringLiteral("BitBtn%1").arg(i + 1), QString::fromUtf8(row[i].caption));
+    if (i < 6) *btns[i] = b;
+    buttons->addWidget(b);
+    switch (row[i].action) {
+      case ListButton::Add:
+        connect(b, &QPushButton::clicked, this, [this] { add_row(); });
+        break;
+      case ListButton::Edit:
+        connect(b, &QPushButton::clicked, this, [this] { edit_row(); });
+        break;
+      case ListButton::Delete:
+        connect(b, &QPushButton::clicked, this, &FlatListBase::delete_row);
+        break;
+      case ListButton::Query:
+        connect(b, &QPushButton::clicked, this, [this] { query_click(); });
+        b->setVisible(!standard || family.queryAndPrint);
+        break;
+      case ListButton::Print:
+        connect(b, &QPushButton::clicked, this, [this] { print_click(); });
+        b->setVisible(!standard || family.queryAndPrint);
+        break;
+      case ListButton::Close:
+        connect(b, &QPushButton::clicked, this, &QDialog::reject);
+        break;
+      case ListButton::Own:
+        connect(b, &QPushButton::clicked, this, [this, i] { own_click(i); });
+        break;
+    }
   }
-  BitBtn4->setVisible(family.queryAndPrint);
-  BitBtn5->setVisible(family.queryAndPrint);
   buttons->addStretch();
   body_ = new QHBoxLayout;
   body_->addWidget(dxDBGrid1, 3);
@@ -82,18 +111,14 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
   layout->addLayout(buttons);
 
   dxDBGrid1->installEventFilter(this);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { add_row(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { edit_row(); });
-  connect(BitBtn3, &QPushButton::clicked, this, &FlatListBase::delete_row);
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { query_click(); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { print_click(); });
-  connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
   connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { edit_row(); });
 }
 
 void FlatListBase::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (e->spontaneous()) return;
+  if (family_.fillsMainArea) place_in_main_area(this);
+  FormShow();
 }
 
 void FlatListBase::hideEvent(QHideEvent* e) {
@@ -110,7 +135,6 @@ bool FlatListBase::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FlatListBase::FormShow() {
-  if (family_.fillsMainArea) place_in_main_area(this);
   open_query(QString::fromUtf8(family_.select));
   dxDBGrid1->setFocus();
 }
@@ -195,6 +219,8 @@ void FlatListBase::delete_row() {
   bool done = false;
   try {
     db::Transaction t(c);
+    // A row another workstation writes meanwhile waits for the delete.
+    lock_uses(c, family_.kind);
     if (!code_in_use(c, family_.kind, code)) {
       ADOQuery1.deleteRow(row);
       ADOQuery1.applyUpdates(c);
@@ -622,36 +648,46 @@ bool FlatEditBase::savedata() {
   try {
     for (const FlatCheck& chk : checks)
       if (!check(chk, code)) return false;
-    // Documents that name the old code would lose their record.
-    if (mode_ == 2 && !isNewRow() && code != loadedCode_ && code_in_use(c, family_.kind, loadedCode_)) {
-      show_info(family_.usedCodeMessage ? QString::fromUtf8(family_.usedCodeMessage) : kUsedCannotChangeCode);
-      boxes_[codeIndex]->setFocus();
-      return false;
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return false;
+  }
+  bool used = false;
+  try {
+    db::Transaction t(c);
+    // Documents that name the old code would lose their record. The use is
+    // read under the lock the write holds, so one written meanwhile counts.
+    if (mode_ == 2 && !isNewRow() && code != loadedCode_) {
+      lock_uses(c, family_.kind);
+      used = code_in_use(c, family_.kind, loadedCode_);
+    }
+    if (!used) {
+      db::Dataset& ds = list_->rows();
+      if (family_.pinyinColumn) {
+        const int nameIndex = field_index(QString::fromLatin1(family_.nameColumn));
+        const QString name = boxValue(nameIndex).toString();
+        if (isNewRow() || name != ds.text(row_, QString::fromLatin1(family_.nameColumn)))
+          ds.setValue(row_, QString::fromLatin1(family_.pinyinColumn), get_pinyin(name, kPinyinKeepOther, 255));
+      }
+      for (int i = 0; i < family_.fields.size(); ++i) {
+        if (family_.fields[i].kind == FlatField::Shown) continue;
+        const QString column = QString::fromLatin1(family_.fields[i].column);
+        const QVariant v = boxValue(i);
+        const QVariant stored = ds.value(row_, column);
+        // A value never typed stays as it is (a null limit stays null).
+        if (v.isNull() && stored.isNull()) continue;
+        ds.setValue(row_, column, v);
+      }
+      list_->write_changes();
+      t.commit();
     }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
-  db::Dataset& ds = list_->rows();
-  if (family_.pinyinColumn) {
-    const int nameIndex = field_index(QString::fromLatin1(family_.nameColumn));
-    const QString name = boxValue(nameIndex).toString();
-    if (isNewRow() || name != ds.text(row_, QString::fromLatin1(family_.nameColumn)))
-      ds.setValue(row_, QString::fromLatin1(family_.pinyinColumn), get_pinyin(name, kPinyinKeepOther, 255));
-  }
-  for (int i = 0; i < family_.fields.size(); ++i) {
-    if (family_.fields[i].kind == FlatField::Shown) continue;
-    const QString column = QString::fromLatin1(family_.fields[i].column);
-    const QVariant v = boxValue(i);
-    const QVariant stored = ds.value(row_, column);
-    // A value never typed stays as it is (a null limit stays null).
-    if (v.isNull() && stored.isNull()) continue;
-    ds.setValue(row_, column, v);
-  }
-  try {
-    list_->write_changes();
-  } catch (const db::DbError& e) {
-    show_message(e.message(), true);
+  if (used) {
+    show_info(family_.usedCodeMessage ? QString::fromUtf8(family_.usedCodeMessage) : kUsedCannotChangeCode);
+    boxes_[codeIndex]->setFocus();
     return false;
   }
   loadedCode_ = code;

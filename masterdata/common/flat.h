@@ -73,6 +73,13 @@ struct FlatCheck {
   const char* message;
 };
 
+// A button of a list's row and what it runs.
+struct ListButton {
+  enum Action { Add, Edit, Delete, Query, Print, Close, Own };
+  const char* caption;
+  Action action;
+};
+
 struct FlatFamily {
   const char* table;
   const char* codeColumn;
@@ -98,6 +105,9 @@ struct FlatFamily {
   bool fillsMainArea = false;  // the list takes the main window's client area
   int editColumns = 1;         // pairs of label and box side by side
   const char* pinyinColumn = nullptr;  // kept as the pinyin initials of the name
+  // The list's buttons, named BitBtn1 … in this order; empty: 增加
+  // (addCaption), 修改, 删除, 查询 and 打印预览 (with queryAndPrint), 返回.
+  QVector<ListButton> buttons = {};
 };
 
 // Left 0, top 50, the main window's width - 8 and height - 58.
@@ -127,12 +137,14 @@ class FlatListBase : public QDialog, public FlatOwner {
   const FlatFamily& family() const { return family_; }
 
   ui::Grid* dxDBGrid1;
-  QPushButton* BitBtn1;  // 增加
-  QPushButton* BitBtn2;  // 修改
-  QPushButton* BitBtn3;  // 删除
-  QPushButton* BitBtn4;  // 查询 (employees)
-  QPushButton* BitBtn5;  // 打印预览 (employees)
-  QPushButton* BitBtn6;  // 返回
+  // The standard row; a family with a row of its own has its buttons here in
+  // its order (nullptr past its end).
+  QPushButton* BitBtn1 = nullptr;  // 增加
+  QPushButton* BitBtn2 = nullptr;  // 修改
+  QPushButton* BitBtn3 = nullptr;  // 删除
+  QPushButton* BitBtn4 = nullptr;  // 查询 (employees)
+  QPushButton* BitBtn5 = nullptr;  // 打印预览 (employees)
+  QPushButton* BitBtn6 = nullptr;  // 返回
   db::Dataset ADOQuery1;
 
   virtual void FormShow();
@@ -159,6 +171,8 @@ class FlatListBase : public QDialog, public FlatOwner {
   virtual void query_click() {}
   // Hands the list to the print dialog (a non-empty list with a print key).
   virtual void print_click();
+  // A button of the family's own row with the action Own (index in the row).
+  virtual void own_click(int) {}
   QHBoxLayout* body_ = nullptr;     // the grid, and a tree pane where a list has one
   QHBoxLayout* buttons_ = nullptr;  // the button row
 

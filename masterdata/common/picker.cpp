@@ -1,5 +1,6 @@
 #include "masterdata/common/picker.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -10,8 +11,11 @@
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
+#include "masterdata/common/category_tree.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/db/values.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/treelist.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
 #include "shell/rights.h"
@@ -263,6 +267,98 @@ void GridPickerBase::add_new() {
     if (ADOQuery1.text(proxy_->mapToSource(proxy_->index(v, 0)).row(), QString::fromLatin1(spec_.codeColumn)) ==
         keep)
       select_visible(v);
+}
+
+// ---- categorized
+
+CategorizedPickerBase::CategorizedPickerBase(const PickerSpec& spec, const CategorizedPicker& picker,
+                                             QWidget* parent)
+    : GridPickerBase(spec, parent), picker_(picker) {
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItems(picker.modes);
+  top_->insertWidget(0, ComboBox1);
+  TreeView1 = new ui::TreeList(this);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1->setColumns({QString::fromUtf8(picker.treeCaption)}, 0, Qt::AscendingOrder);
+  TreeView1->setHeaderHidden(true);
+  body_->insertWidget(0, TreeView1, 1);
+  body_->setStretch(1, 2);
+  connect(TreeView1, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+}
+
+void CategorizedPickerBase::FormShow() {
+  result_flag = 0;
+  ComboBox1->setCurrentIndex(picker_.firstMode);
+  Edit1->clear();
+  if (picker_.presetInBox) {
+    // Nothing is searched until the user asks.
+    Edit1->setText(para1);
+    para1.clear();
+  }
+  load();
+  set_filter(QString());
+  load_category_tree(tree_, TreeView1, picker_.categoryTable, picker_.treeByCode, picker_.treeExpanded);
+  BitBtn3->setEnabled(shell::operator_has_right(account_db(), 20));
+  Edit1->setFocus();
+}
+
+void CategorizedPickerBase::search() {
+  // The caller's text is taken by the first search of a showing.
+  if (!picker_.presetInBox && !para1.isEmpty()) {
+    Edit1->setText(para1);
+    para1.clear();
+  }
+  const int mode = qBound(0, ComboBox1->currentIndex(), static_cast<int>(picker_.modeColumns.size()) - 1);
+  const QStringList& columns = picker_.modeColumns[mode];
+  const QString text = Edit1->text().trimmed().toUpper();
+  if (ADOQuery1.rowCount() == 0) {
+    if (!text.isEmpty() || picker_.emptySearchReads) {
+      db::Connection& c = account_db();
+      QStringList parts;
+      QVariantList values;
+      for (const QString& col : columns) {
+        parts << c.ciLike(col);
+        values << db::like_contains(text);
+      }
+      try {
+        ADOQuery1.load(c, QStringLiteral("select * from %1 where %2 order by %3")
+                              .arg(QLatin1String(picker_.table), parts.join(QStringLiteral(" or ")),
+                                   QLatin1String(spec_.codeColumn)),
+                       values);
+      } catch (const db::DbError&) {
+        ADOQuery1.clear();
+      }
+      set_filter(QString());
+    }
+  } else {
+    // A second search narrows the rows already loaded.
+    set_filter(text, columns);
+  }
+  Edit1->clear();
+  dxDBGrid1->setFocus();
+}
+
+void CategorizedPickerBase::tree_click(int row) {
+  if (row < 0 || row >= tree_.rowCount()) return;
+  const QString code =
+      category_code_by_name(picker_.categoryTable, tree_.text(row, QStringLiteral("flmc")));
+  try {
+    ADOQuery1.load(account_db(), QStringLiteral("select * from %1 where fl=? order by %2")
+                                     .arg(QLatin1String(picker_.table), QLatin1String(spec_.codeColumn)),
+                   {code});
+  } catch (const db::DbError&) {
+    ADOQuery1.clear();
+  }
+  set_filter(QString());
+}
+
+void CategorizedPickerBase::hideEvent(QHideEvent* e) {
+  GridPickerBase::hideEvent(e);
+  if (e->spontaneous()) return;
+  tree_.clear();
+  TreeView1->clear();
 }
 
 std::optional<CodeName> run_picker(QDialog* picker, const QString& preset) {

@@ -6,18 +6,22 @@
 // and reads the rows again.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <optional>
 
 #include "platform/db/dataset.h"
 
+class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 namespace ui {
 class Grid;
-}
+class TreeList;
+}  // namespace ui
 
 namespace masterdata {
 
@@ -81,6 +85,43 @@ class GridPickerBase : public QDialog {
   QHBoxLayout* body_ = nullptr;      // the grid, and a tree pane where a picker has one
   const PickerSpec& spec_;
   QSortFilterProxyModel* proxy_;
+};
+
+// A picker of records filed under categories (partners, warehouses): a
+// search mode, and the category tree beside the grid.
+struct CategorizedPicker {
+  const char* table;          // the records: wldwbm, ckbm
+  const char* categoryTable;  // wlflbm, ckflbm
+  const char* treeCaption;
+  QStringList modes;                 // the search modes' captions
+  QVector<QStringList> modeColumns;  // the columns each mode searches
+  int firstMode;        // the mode at show
+  bool treeByCode;      // the tree read by code, else in the table's order
+  bool treeExpanded;
+  bool presetInBox;     // the caller's text waits in the box at show; else the first search takes it
+  bool emptySearchReads;  // an empty search on an empty grid reads every record
+};
+
+// Searches read the table while the grid is empty and then narrow the rows
+// loaded; a category node shows the records filed under the category its
+// name stands for.
+class CategorizedPickerBase : public GridPickerBase {
+  Q_OBJECT
+ public:
+  CategorizedPickerBase(const PickerSpec& spec, const CategorizedPicker& picker, QWidget* parent);
+  QComboBox* ComboBox1;  // search mode
+  ui::TreeList* TreeView1;
+
+  void FormShow() override;
+  void search() override;
+  void tree_click(int row);
+
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  const CategorizedPicker& picker_;
+  db::Dataset tree_;
 };
 
 // What a caller reads back after a picker.

@@ -1,5 +1,7 @@
 #include "masterdata/common/use_check.h"
 
+#include <QStringList>
+
 #include "platform/db/connection.h"
 
 namespace masterdata {
@@ -9,14 +11,29 @@ const QString kUsedCannotChangeCode = QStringLiteral("该编码已经被使用,�
 
 namespace {
 
-struct Use {
-  CodeKind kind;
-  const char* table;
-  const char* column;
+constexpr Master kMasters[] = {
+    {CodeKind::Region, "dqbm", "dqbm"},
+    {CodeKind::Department, "bmbm", "bmbm"},
+    {CodeKind::Project, "project", "bm"},
+    {CodeKind::GoodsCategory, "flbm", "flbm"},
+    {CodeKind::PartnerCategory, "wlflbm", "flbm"},
+    {CodeKind::WarehouseCategory, "ckflbm", "flbm"},
+    {CodeKind::ExpenseItem, "fybm", "fybm"},
+    {CodeKind::IncomeItem, "sybm", "sybm"},
+    {CodeKind::Employee, "ygbm", "ygbm"},
+    {CodeKind::Account, "xjyhbm", "bm"},
+    {CodeKind::Goods, "spbm", "spbm"},
+    {CodeKind::Partner, "wldwbm", "dwbm"},
+    {CodeKind::Warehouse, "ckbm", "ckbm"},
+    {CodeKind::MemberCard, "hyk", "kh"},
 };
 
-// Where each kind of code is written. A table that starts naming a code is
-// one more row here; every column listed carries an index.
+// Where each kind of code is written: document headers and lines, orders,
+// pending and held documents, stock, batches, serial numbers, borrowed, lent
+// and consigned goods, price history, the counter's defaults and the records
+// filed under a category or region. A table that starts naming a code is one
+// more row here (the schema test finds the columns that are missing); every
+// column listed carries an index.
 constexpr Use kUses[] = {
     {CodeKind::Region, "wldwbm", "dq"},
     {CodeKind::Department, "prindx", "bmbm"},
@@ -25,15 +42,25 @@ constexpr Use kUses[] = {
     {CodeKind::GoodsCategory, "spbm", "fl"},
     {CodeKind::PartnerCategory, "wldwbm", "fl"},
     {CodeKind::WarehouseCategory, "ckbm", "fl"},
+    {CodeKind::ExpenseItem, "fyzc", "bm"},
     {CodeKind::Employee, "prindx", "jsr"},
     {CodeKind::Employee, "prindxdd", "jsr"},
     {CodeKind::Employee, "prindxcg", "jsr"},
     {CodeKind::Account, "prindx", "xjyhbm"},
     {CodeKind::Account, "prindxcg", "xjyhbm"},
+    {CodeKind::Account, "xtpz", "zhbm"},
+    {CodeKind::Goods, "jhd", "spbm"},
+    {CodeKind::Goods, "jhthd", "spbm"},
+    {CodeKind::Goods, "jhdd", "spbm"},
+    {CodeKind::Goods, "ccprk", "spbm"},
     {CodeKind::Goods, "sptz", "spbm"},
     {CodeKind::Goods, "sppctz", "spbm"},
     {CodeKind::Goods, "serial", "spbm"},
+    {CodeKind::Goods, "jjsptz", "spbm"},
+    {CodeKind::Goods, "jcsptz", "spbm"},
     {CodeKind::Goods, "wtdxtz", "spbm"},
+    {CodeKind::Goods, "pricetrack", "spbm"},
+    {CodeKind::Goods, "pricetracktuihuo", "spbm"},
     {CodeKind::Partner, "prindx", "dwbm"},
     {CodeKind::Partner, "prindxdd", "dwbm"},
     {CodeKind::Partner, "prindxcg", "dwbm"},
@@ -42,17 +69,37 @@ constexpr Use kUses[] = {
     {CodeKind::Partner, "wtdxtz", "dwbm"},
     {CodeKind::Partner, "pricetrack", "wldwbm"},
     {CodeKind::Partner, "pricetracktuihuo", "wldwbm"},
+    {CodeKind::Partner, "serial", "dwbm"},
+    {CodeKind::Partner, "xtpz", "dwbm"},
     {CodeKind::Warehouse, "prindx", "ckbm"},
     {CodeKind::Warehouse, "prindx", "ckbm2"},
     {CodeKind::Warehouse, "prindxdd", "ckbm"},
     {CodeKind::Warehouse, "prindxcg", "ckbm"},
+    {CodeKind::Warehouse, "jhd", "ckbm"},
     {CodeKind::Warehouse, "sptz", "ckbm"},
     {CodeKind::Warehouse, "sppctz", "ckbm"},
+    {CodeKind::Warehouse, "serial", "ckbm"},
+    {CodeKind::Warehouse, "xtpz", "ckbm"},
     {CodeKind::MemberCard, "prindx", "kh"},
     {CodeKind::MemberCard, "prindxcg", "kh"},
 };
 
+// The tables whose exclusive lock a document save takes before it writes
+// anything: taken first, in this order, a delete never waits for a save that
+// waits for it.
+constexpr const char* kIdTables[] = {"prindx", "prindxdd", "prindxcg"};
+
 }  // namespace
+
+std::span<const Master> masters() { return kMasters; }
+
+const Master& master(CodeKind kind) {
+  for (const Master& m : kMasters)
+    if (m.kind == kind) return m;
+  return kMasters[0];  // every kind has its row
+}
+
+std::span<const Use> uses() { return kUses; }
 
 bool code_in_use(db::Connection& c, CodeKind kind, const QString& code) {
   for (const Use& u : kUses) {
@@ -62,6 +109,37 @@ bool code_in_use(db::Connection& c, CodeKind kind, const QString& code) {
     if (!c.scalar(sql, {code}).isNull()) return true;
   }
   return false;
+}
+
+void lock_uses(db::Connection& c, CodeKind kind) {
+  if (c.engine() != db::Engine::PostgreSQL) {
+    c.lockTable(QLatin1String(master(kind).table));  // refuses outside a transaction
+    return;
+  }
+  QStringList tables;
+  for (const char* t : kIdTables) tables << QLatin1String(t);
+  for (const Use& u : kUses)
+    if (u.kind == kind && !tables.contains(QLatin1String(u.table))) tables << QLatin1String(u.table);
+  if (!tables.contains(QLatin1String(master(kind).table))) tables << QLatin1String(master(kind).table);
+  for (const QString& t : tables) c.lockTable(t);
+}
+
+int delete_unused(db::Connection& c, CodeKind kind) {
+  lock_uses(c, kind);
+  const Master& m = master(kind);
+  // One anti-join over the codes in use: each using table is read once,
+  // whatever the number of records.
+  QStringList used;
+  for (const Use& u : kUses) {
+    if (u.kind != kind) continue;
+    used << QStringLiteral("select %1 from %2 where %1 is not null")
+                .arg(QLatin1String(u.column), QLatin1String(u.table));
+  }
+  QString sql = QStringLiteral("delete from %1").arg(QLatin1String(m.table));
+  if (!used.isEmpty())
+    sql += QStringLiteral(" where %1 not in (%2)")
+               .arg(QLatin1String(m.codeColumn), used.join(QStringLiteral(" union ")));
+  return c.execAffected(sql);
 }
 
 }  // namespace masterdata

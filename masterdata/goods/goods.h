@@ -147,6 +147,8 @@ class Tspbmcx : public masterdata::GridPickerBase {
   void search() override;
   void tree_click(int treeRow);
   void details();
+  // Opens the record window, then reads the grid's statement again.
+  void add_new() override;
   masterdata::GoodsPager& pager() { return pager_; }
 
  protected:

@@ -522,9 +522,6 @@ bool Tspbm1::savedata() {
           return false;
         }
       }
-      // Documents and stock name the goods by its code: a used code stays.
-      if (code != openingCode_ && masterdata::code_in_use(c, masterdata::CodeKind::Goods, openingCode_))
-        return refuse(QStringLiteral("该商品已经被使用,不能修改商品编码"), box(QStringLiteral("spbm")));
     }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
@@ -533,14 +530,25 @@ bool Tspbm1::savedata() {
   if (text("spmc").isEmpty()) return refuse(QStringLiteral("请输入商品名称。   "), box(QStringLiteral("spmc")));
   const int r = ADOQuery1.rowCount() - 1;
   for (int i = 0; i < kBoxCount; ++i) ADOQuery1.setValue(r, QString::fromLatin1(kBoxes[i].column), boxValue(i));
+  const bool renaming = mode_ != 1 && ADOQuery1.state(0) != db::RowState::Inserted && code != openingCode_;
+  bool used = false;
   try {
     db::Transaction t(c);
-    ADOQuery1.applyUpdates(c);
-    t.commit();
+    // Documents and stock name the goods by its code: a used code stays. The
+    // use is read under the lock the write holds, so one written meanwhile counts.
+    if (renaming) {
+      masterdata::lock_uses(c, masterdata::CodeKind::Goods);
+      used = masterdata::code_in_use(c, masterdata::CodeKind::Goods, openingCode_);
+    }
+    if (!used) {
+      ADOQuery1.applyUpdates(c);
+      t.commit();
+    }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
+  if (used) return refuse(QStringLiteral("该商品已经被使用,不能修改商品编码"), box(QStringLiteral("spbm")));
   ADOQuery1.acceptUpdates();
   return_value = code;
   openingCode_ = code;

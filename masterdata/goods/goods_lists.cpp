@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "masterdata/categories/categories.h"
+#include "masterdata/common/category_tree.h"
 #include "masterdata/goods/goods.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/buttonedit.h"
@@ -35,7 +36,7 @@ const masterdata::FlatFamily kGoods{
      {"SPTM", "商品条码"}, {"CBSF", "成本算法"}, {"BZQ", "保质期"}, {"BZ", "备注"},
      {"YSJ1", "预设售价1"}, {"YSJ2", "预设售价2"}, {"YSJ3", "预设售价3"}, {"LSJ", "零售价"},
      {"ZZ", "非使用中"}, {"KCSX", "库存上限"}, {"KCXX", "库存下限"}},
-    {}, "", true, "spbm"};
+    {}, "", true, "spbm", {}, nullptr, nullptr, false, "增加", /*fillsMainArea=*/true};
 
 // The list's rows with the name of their category beside them.
 const QString kListColumns =
@@ -46,22 +47,6 @@ const QString kPickerColumns =
 db::DatasetModel* datasetModel(QAbstractItemModel* m) {
   while (auto* proxy = qobject_cast<QAbstractProxyModel*>(m)) m = proxy->sourceModel();
   return static_cast<db::DatasetModel*>(m);
-}
-
-// The category tree of both windows: every category, expanded.
-void loadTree(db::Dataset& tree, ui::TreeList* view, const QString& sql) {
-  try {
-    tree.load(account_db(), sql);
-  } catch (const db::DbError&) {
-    tree.clear();
-  }
-  QVector<ui::TreeList::Row> rows;
-  for (int r = 0; r < tree.rowCount(); ++r)
-    rows << ui::TreeList::Row{tree.text(r, QStringLiteral("id")).trimmed(),
-                              tree.text(r, QStringLiteral("parent")).trimmed(),
-                              {tree.text(r, QStringLiteral("flmc"))}, r};
-  view->setRows(rows);
-  view->expandAll();
 }
 
 bool isEnter(QEvent* e) {
@@ -108,7 +93,7 @@ void Tspbm::reload(const GoodsStatement& st) {
 }
 
 void Tspbm::FormShow() {
-  loadTree(tree_, TreeView1, QStringLiteral("select * from flbm order by flbm "));
+  masterdata::load_category_tree(tree_, TreeView1, "flbm", true, true);
   GoodsStatement st;
   st.columns = kListColumns;
   st.unusedFirst = true;
@@ -212,20 +197,6 @@ Tspbmcx::Tspbmcx(QWidget* parent)
   BitBtn4 = shell::make_button(this, QStringLiteral("BitBtn4"), QStringLiteral("商品详情"));
   static_cast<QBoxLayout*>(layout())->itemAt(2)->layout()->addWidget(BitBtn4);
   preset_focus_ = Edit1;
-  // 新增 here opens the record window, not a list.
-  disconnect(BitBtn3, nullptr, this, nullptr);
-  connect(BitBtn3, &QPushButton::clicked, this, [this] {
-    if (!shell::operator_has_right(account_db(), 20)) return;
-    open_mode = 1;
-    return_value.clear();
-    shell::window<Tspbm1>()->exec();
-    // The grid's statement again; an empty first grid stays empty.
-    if (return_value.isEmpty() || base_.conditions.isEmpty()) return;
-    const QString code = return_value;
-    run(pager_.statement());
-    const int row = pager_.locate(code);
-    if (row >= 0) select_visible(proxy_->mapFromSource(proxy_->sourceModel()->index(row, 0)).row());
-  });
   connect(BitBtn4, &QPushButton::clicked, this, &Tspbmcx::details);
   connect(TreeView1, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
@@ -248,7 +219,7 @@ void Tspbmcx::load() {
   }
   pager_.close();
   base_ = GoodsStatement();
-  loadTree(tree_, TreeView1, QStringLiteral("select * from flbm"));
+  masterdata::load_category_tree(tree_, TreeView1, "flbm", true, true);
   Edit1->clear();
   ComboBox1->setCurrentIndex(5);
   dxDBGrid1->setFieldVisible(QStringLiteral("kcsl"), sys_config.KG[5]);
@@ -316,6 +287,20 @@ void Tspbmcx::details() {
 }
 
 void Tspbmcx::show_list() {}
+
+void Tspbmcx::add_new() {
+  // 新增 here opens the record window, not a list.
+  if (!shell::operator_has_right(account_db(), 20)) return;
+  open_mode = 1;
+  return_value.clear();
+  shell::window<Tspbm1>()->exec();
+  // The grid's statement again; an empty first grid stays empty.
+  if (return_value.isEmpty() || base_.conditions.isEmpty()) return;
+  const QString code = return_value;
+  run(pager_.statement());
+  const int row = pager_.locate(code);
+  if (row >= 0) select_visible(proxy_->mapFromSource(proxy_->sourceModel()->index(row, 0)).row());
+}
 
 void Tspbmcx::reject() {
   // Esc is 取消.

@@ -7,13 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "masterdata/import/unused.h"
+#include "masterdata/common/use_check.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
 #include "platform/text/gbk.h"
@@ -88,12 +89,84 @@ QString taken_sql(db::Connection& c, const ImportKind& k) {
       .arg(L(k.table), c.ciEquals(L(k.codeColumn)));
 }
 
-QString insert_sql(const QString& table, const QStringList& columns) {
+QString insert_sql(const QString& table, const QStringList& columns, int rows = 1) {
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  return QStringLiteral("insert into %1 (%2) values (%3)")
-      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  const QString row = QStringLiteral("(%1)").arg(marks.join(QLatin1Char(',')));
+  QStringList all;
+  for (int i = 0; i < rows; ++i) all << row;
+  return QStringLiteral("insert into %1 (%2) values %3")
+      .arg(table, columns.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
 }
+
+// A code as the case-blind lookups compare it: ASCII letters folded, every
+// other character as it is.
+QString folded(const QString& code) {
+  QString out = code;
+  for (QChar& ch : out)
+    if (ch.unicode() >= 'A' && ch.unicode() <= 'Z') ch = QChar(ch.unicode() + ('a' - 'A'));
+  return out;
+}
+
+// Codes looked up per statement while importing.
+constexpr int kLookupBatch = 500;
+// Values bound per insert statement (well under every engine's limit).
+constexpr int kMaxMarks = 2000;
+
+// Adds to `taken` (folded) those of the codes that the table holds.
+void find_taken(db::Connection& c, const ImportKind& k, const QStringList& codes, QSet<QString>& taken) {
+  if (codes.isEmpty()) return;
+  QStringList marks;
+  QVariantList values;
+  for (const QString& code : codes) {
+    marks << QStringLiteral("?");
+    values << folded(code);
+  }
+  // The key of the case-blind index on the code.
+  const QString key = db::ascii_lower(c.engine(), L(k.codeColumn));
+  db::Query q = c.run(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                          .arg(key, L(k.table), marks.join(QLatin1Char(','))),
+                      values);
+  while (q.next()) taken.insert(q.value(0).toString());
+}
+
+// Rows inserted a statement at a time: each run of rows that set the same
+// columns goes in as one multi-row insert, in the order the rows came.
+class BatchInsert {
+ public:
+  BatchInsert(db::Connection& c, const QString& table) : c_(c), table_(table) {}
+  void add(int row, const QStringList& columns, const QVariantList& values) {
+    if (columns != columns_ || (rows_ + 1) * columns.size() > kMaxMarks) flush();
+    if (rows_ == 0) {
+      columns_ = columns;
+      first_ = row;
+    }
+    values_ += values;
+    ++rows_;
+  }
+  void flush() {
+    if (rows_ == 0) return;
+    try {
+      c_.exec(insert_sql(table_, columns_, rows_), values_);
+    } catch (const db::DbError&) {
+      failedRow_ = first_;
+      throw;
+    }
+    values_.clear();
+    rows_ = 0;
+  }
+  // The first row of the statement that the database refused; -1 for none.
+  int failedRow() const { return failedRow_; }
+
+ private:
+  db::Connection& c_;
+  QString table_;
+  QStringList columns_;
+  QVariantList values_;
+  int rows_ = 0;
+  int first_ = 0;
+  int failedRow_ = -1;
+};
 
 }  // namespace
 }  // namespace masterdata
@@ -294,7 +367,10 @@ void Texcel::import_file(int tab) {
   int problems = 0;
   if (!path.isEmpty()) {
     excel::WorkbookReader book;
-    const excel::WorkbookReader::Status status = book.read(path, limits);
+    // Columns past the layout are ignored, so only the layout's are kept.
+    excel::WorkbookLimits readLimits = limits;
+    readLimits.keepColumns = qMin(readLimits.keepColumns, k.columnCount);
+    const excel::WorkbookReader::Status status = book.read(path, readLimits);
     if (status != excel::WorkbookReader::Status::Ok) {
       QString why;
       switch (status) {
@@ -314,17 +390,34 @@ void Texcel::import_file(int tab) {
       p.ProgressBar->setValue(0);
       return;
     }
+    // Not a cell with anything in it (not even the heading row).
+    if (book.rowCount() == 0) {
+      show_message(QStringLiteral("“%1”的工作表是空的，没有可以导入的数据。").arg(QFileInfo(path).fileName()), true);
+      return;
+    }
 
     db::Connection& c = account_db();
     const QString fl = p.category.isEmpty() ? masterdata::L(k.defaultCategory) : p.category;
-    const QString takenSql = masterdata::taken_sql(c, k);
     const int rows = book.rowCount();
     p.ProgressBar->setRange(0, qMax(rows, 1));
     int row = 1;
     QString failure;
+    masterdata::BatchInsert direct(c, masterdata::L(k.table));
+    masterdata::BatchInsert staging(c, masterdata::L(k.staging));
     try {
       db::Transaction t(c);
+      // Codes (folded) that the books hold or that this import put in: a
+      // row with one of them is staged.
+      QSet<QString> taken;
       for (; row < rows; ++row) {
+        if ((row - 1) % masterdata::kLookupBatch == 0) {
+          QStringList codes;
+          for (int r = row; r < qMin(rows, row + masterdata::kLookupBatch); ++r) {
+            const QString code = book.text(r, 0).trimmed();
+            if (!code.isEmpty() && !taken.contains(masterdata::folded(code))) codes << code;
+          }
+          masterdata::find_taken(c, k, codes, taken);
+        }
         QStringList columns;
         QVariantList values;
         QString name;
@@ -345,17 +438,17 @@ void Texcel::import_file(int tab) {
         }
         const QString rawCode = book.text(row, 0);
         const QString code = rawCode.trimmed();
-        const bool taken = !code.isEmpty() && !c.scalar(takenSql, {code}).isNull();
+        const bool isTaken = !code.isEmpty() && taken.contains(masterdata::folded(code));
         columns << QStringLiteral("pybm");
         values << (name.isEmpty() ? QString() : get_pinyin(name));
         columns << QStringLiteral("fl");
         values << fl;
-        if (taken || code.isEmpty()) {
+        if (isTaken || code.isEmpty()) {
           columns.prepend(masterdata::L(k.codeColumn));
           values.prepend(code.isEmpty() ? masterdata::kPending : rawCode);
           columns << QStringLiteral("id");
           values << ++problems;
-          c.exec(masterdata::insert_sql(masterdata::L(k.staging), columns), values);
+          staging.add(row, columns, values);
         } else {
           if (name.isEmpty()) {
             failure = masterdata::L(k.columns[1].caption) + QStringLiteral("不能为空");
@@ -367,16 +460,22 @@ void Texcel::import_file(int tab) {
             columns << QStringLiteral("cbsf");
             values << masterdata::L(k.costMethod);
           }
-          c.exec(masterdata::insert_sql(masterdata::L(k.table), columns), values);
+          direct.add(row, columns, values);
+          taken.insert(masterdata::folded(code));
         }
         if ((row & 255) == 0) {
           p.ProgressBar->setValue(row);
           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
       }
+      direct.flush();
+      staging.flush();
       t.commit();
     } catch (const db::DbError& e) {
       if (failure.isEmpty()) failure = e.message();
+      // A refused insert is told by the first row of its statement.
+      for (const masterdata::BatchInsert* b : {&direct, &staging})
+        if (b->failedRow() >= 0) row = b->failedRow();
       p.ProgressBar->setValue(0);
       show_message(QStringLiteral("第%1行%2，导入已取消，没有导入任何数据。").arg(row + 1).arg(failure), true);
       return;
@@ -551,8 +650,7 @@ void Texcel::clear_imported(int tab) {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
-    if (tab == Goods) masterdata::delete_unused_goods(c);
-    else masterdata::delete_unused_partners(c);
+    masterdata::delete_unused(c, tab == Goods ? masterdata::CodeKind::Goods : masterdata::CodeKind::Partner);
     c.exec(QStringLiteral("delete from %1").arg(masterdata::L(k.staging)));
     c.exec(QStringLiteral("update xtpz set sys3='10000' where id=1"));
     t.commit();

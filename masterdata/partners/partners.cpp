@@ -125,6 +125,21 @@ const masterdata::PickerSpec kPartnerPicker{
     .nameCaption = "单位名称",
 };
 
+const masterdata::CategorizedPicker kPartnerSearch{
+    .table = "wldwbm",
+    .categoryTable = "wlflbm",
+    .treeCaption = "往来分类",
+    .modes = {QStringLiteral("按编码查"), QStringLiteral("按名称查"), QStringLiteral("按拼音码查"),
+              QStringLiteral("模糊查询")},
+    .modeColumns = {{QStringLiteral("dwbm")}, {QStringLiteral("dwmc")}, {QStringLiteral("pybm")},
+                    {QStringLiteral("pybm"), QStringLiteral("dwbm"), QStringLiteral("dwmc")}},
+    .firstMode = 3,
+    .treeByCode = true,
+    .treeExpanded = true,
+    .presetInBox = true,
+    .emptySearchReads = false,
+};
+
 }  // namespace
 
 // ---- list
@@ -178,6 +193,8 @@ void Twldwbm::edit_in_window(int mode) {
   open_mode = mode;
   return_value.clear();
   shell::window<Twldwbm1>()->exec();
+  // A category may have been added through the edit window's category picker.
+  masterdata::load_category_tree(tree_, dxDBTreeList1, "wlflbm", true, true);
   // A partner saved is shown where the list's own order puts it.
   if (!return_value.isEmpty()) reopen_at(return_value);
 }
@@ -245,84 +262,9 @@ Twldwbm2::Twldwbm2(QWidget* parent)
 
 // ---- picker
 
-Twldwbmcx::Twldwbmcx(QWidget* parent) : GridPickerBase(kPartnerPicker, parent) {
+Twldwbmcx::Twldwbmcx(QWidget* parent) : CategorizedPickerBase(kPartnerPicker, kPartnerSearch, parent) {
   setObjectName(QStringLiteral("Twldwbmcx"));
   resize(680, 460);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("按编码查"), QStringLiteral("按名称查"), QStringLiteral("按拼音码查"),
-                       QStringLiteral("模糊查询")});
-  top_->insertWidget(0, ComboBox1);
-  TreeView1 = new ui::TreeList(this);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setColumns({QStringLiteral("往来分类")}, 0, Qt::AscendingOrder);
-  TreeView1->setHeaderHidden(true);
-  body_->insertWidget(0, TreeView1, 1);
-  body_->setStretch(1, 2);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
-}
-
-void Twldwbmcx::FormShow() {
-  result_flag = 0;
-  // The caller's text waits in the search box: nothing is searched until
-  // the user asks.
-  Edit1->setText(para1);
-  para1.clear();
-  ComboBox1->setCurrentIndex(3);
-  try {
-    ADOQuery1.load(account_db(), QString::fromUtf8(kPartnerPicker.sql));
-  } catch (const db::DbError&) {
-    ADOQuery1.clear();
-  }
-  set_filter(QString());
-  masterdata::load_category_tree(tree_, TreeView1, "wlflbm", true, true);
-  BitBtn3->setEnabled(shell::operator_has_right(account_db(), 20));
-  Edit1->setFocus();
-}
-
-void Twldwbmcx::search() {
-  static const char* const columns[][3] = {{"dwbm"}, {"dwmc"}, {"pybm"}, {"pybm", "dwbm", "dwmc"}};
-  const int mode = qBound(0, ComboBox1->currentIndex(), 3);
-  const QString text = Edit1->text().trimmed().toUpper();
-  QStringList cols;
-  for (const char* c : columns[mode])
-    if (c) cols << QLatin1String(c);
-  if (ADOQuery1.rowCount() == 0) {
-    if (!text.isEmpty()) {
-      db::Connection& c = account_db();
-      QStringList parts;
-      QVariantList values;
-      for (const QString& col : cols) {
-        parts << c.ciLike(col);
-        values << db::like_contains(text);
-      }
-      try {
-        ADOQuery1.load(c, QStringLiteral("select * from wldwbm where ") + parts.join(QStringLiteral(" or ")) +
-                              QStringLiteral(" order by dwbm"),
-                       values);
-      } catch (const db::DbError&) {
-        ADOQuery1.clear();
-      }
-      set_filter(QString());
-    }
-  } else {
-    // A second search narrows the rows already loaded.
-    set_filter(text, cols);
-  }
-  Edit1->clear();
-  dxDBGrid1->setFocus();
-}
-
-void Twldwbmcx::tree_click(int row) {
-  if (row < 0 || row >= tree_.rowCount()) return;
-  const QString code = masterdata::category_code_by_name("wlflbm", tree_.text(row, QStringLiteral("flmc")));
-  try {
-    ADOQuery1.load(account_db(), QStringLiteral("select * from wldwbm where fl=? order by dwbm"), {code});
-  } catch (const db::DbError&) {
-    ADOQuery1.clear();
-  }
-  set_filter(QString());
 }
 
 void Twldwbmcx::add_new() {
@@ -332,9 +274,3 @@ void Twldwbmcx::add_new() {
   shell::window<Twldwbm1>()->exec();
 }
 
-void Twldwbmcx::hideEvent(QHideEvent* e) {
-  GridPickerBase::hideEvent(e);
-  if (e->spontaneous()) return;
-  tree_.clear();
-  TreeView1->clear();
-}

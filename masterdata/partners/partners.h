@@ -69,22 +69,13 @@ class Twldwbm2 : public masterdata::QueryConditionsBase {
   QLineEdit* Edit3;  // 拼音编码
 };
 
-class Twldwbmcx : public masterdata::GridPickerBase {
+// ComboBox1: 按编码查, 按名称查, 按拼音码查, 模糊查询 (the mode at show).
+class Twldwbmcx : public masterdata::CategorizedPickerBase {
   Q_OBJECT
  public:
   explicit Twldwbmcx(QWidget* parent = nullptr);
-  QComboBox* ComboBox1;  // 按编码查, 按名称查, 按拼音码查, 模糊查询
-  ui::TreeList* TreeView1;
-
-  void FormShow() override;
-  void search() override;
   void add_new() override;
-  void tree_click(int row);
 
  protected:
   void show_list() override {}
-  void hideEvent(QHideEvent* e) override;
-
- private:
-  db::Dataset tree_;
 };

@@ -53,65 +53,54 @@ ui::Grid* makeGrid(QWidget* parent) {
 
 // ---- Twjgl
 
-Twjgl::Twjgl(QWidget* parent) : QDialog(parent), pager_(&ADOQuery1, nullptr) {
+namespace {
+
+const masterdata::FlatFamily kPriceList{
+    .table = "spbm",
+    .codeColumn = "spbm",
+    .nameColumn = "spmc",
+    .select = "",
+    .kind = masterdata::CodeKind::Goods,
+    .listCaption = "物价管理",
+    .editCaption = "价格修改",
+    .columns = {{"spbm", "商品编码"}, {"spmc", "商品名称"}, {"spgg", "规格"}, {"spxh", "型号"},
+                {"spcd", "产地"}, {"jbdw", "单位"}, {"ysj1", "预售价1"}, {"ysj2", "预售价2"},
+                {"ysj3", "预售价3"}, {"lsj", "零售价"}, {"zdsj", "最低售价"}, {"zxjj", "最新进价"},
+                {"kcsl", "库存数量"}, {"cbjj", "成本均价"}, {"ml", "毛利(％)"}},
+    .fields = {},
+    .nameMessage = "",
+    .queryAndPrint = true,
+    .printKey = "wjgl",
+    .fillsMainArea = true,
+    .buttons = {{"修改售价", masterdata::ListButton::Edit},
+                {"批量修改", masterdata::ListButton::Own},
+                {"过滤条件", masterdata::ListButton::Query},
+                {"打印预览", masterdata::ListButton::Print},
+                {"退出", masterdata::ListButton::Close}},
+};
+
+}  // namespace
+
+Twjgl::Twjgl(QWidget* parent)
+    : FlatListBase(kPriceList, parent),
+      pager_(&ADOQuery1, static_cast<db::DatasetModel*>(dxDBGrid1->model())) {
   setObjectName(QStringLiteral("Twjgl"));
-  setWindowTitle(QStringLiteral("物价管理"));
   resize(1000, 560);
-  dxDBGrid1 = makeGrid(this);
-  auto* model = new db::DatasetModel(&ADOQuery1, dxDBGrid1);
-  model->setColumns({{"spbm", "商品编码"}, {"spmc", "商品名称"}, {"spgg", "规格"}, {"spxh", "型号"},
-                     {"spcd", "产地"}, {"jbdw", "单位"}, {"ysj1", "预售价1"}, {"ysj2", "预售价2"},
-                     {"ysj3", "预售价3"}, {"lsj", "零售价"}, {"zdsj", "最低售价"}, {"zxjj", "最新进价"},
-                     {"kcsl", "库存数量"}, {"cbjj", "成本均价"}, {"ml", "毛利(％)"}});
-  dxDBGrid1->setModel(model);
+  dxDBGrid1->horizontalHeader()->setStretchLastSection(false);
   dxDBGrid1->setFrozenColumns(2);  // code and name stay while the prices scroll
-  pager_ = masterdata::GoodsPager(&ADOQuery1, model);
   for (const char* f : {"ysj1", "ysj2", "ysj3", "lsj", "zdsj", "zxjj", "cbjj"})
     dxDBGrid1->setDisplayMask(QLatin1String(f), QStringLiteral("0.######"));
   dxDBGrid1->setDisplayMask(QStringLiteral("kcsl"), QStringLiteral("0.####"));
   dxDBGrid1->setDisplayMask(QStringLiteral("ml"), QStringLiteral("0.##"));
-  static const char* const captions[] = {"修改售价", "批量修改", "过滤条件", "打印预览", "退出"};
-  QPushButton** btns[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5};
-  auto* buttons = new QHBoxLayout;
-  for (int i = 0; i < 5; ++i) {
-    *btns[i] = shell::make_button(this, QStringLiteral("BitBtn%1").arg(i + 1), QString::fromUtf8(captions[i]));
-    buttons->addWidget(*btns[i]);
-  }
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(buttons);
-  layout->addWidget(dxDBGrid1, 1);
-  dxDBGrid1->installEventFilter(this);
-  connect(BitBtn1, &QPushButton::clicked, this, &Twjgl::editClick);
-  connect(BitBtn2, &QPushButton::clicked, this, &Twjgl::formulaClick);
-  connect(BitBtn3, &QPushButton::clicked, this, &Twjgl::filterClick);
-  connect(BitBtn4, &QPushButton::clicked, this, &Twjgl::printClick);
-  connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, &Twjgl::editClick);
   connect(&ADOQuery1, &db::Dataset::aboutToAppendLoaded, this, [this](int first, int) { appendFrom_ = first; });
   connect(&ADOQuery1, &db::Dataset::appendedLoaded, this, [this] {
     for (int r = appendFrom_; r < ADOQuery1.rowCount(); ++r) recompute_margin(r);
   });
 }
 
-void Twjgl::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
-}
-
 void Twjgl::hideEvent(QHideEvent* e) {
-  QDialog::hideEvent(e);
-  if (e->spontaneous()) return;
-  pager_.close();
-  ADOQuery1.clear();
-}
-
-bool Twjgl::eventFilter(QObject* o, QEvent* e) {
-  if (o == dxDBGrid1 && isEnter(e)) {
-    editClick();
-    return true;
-  }
-  return QDialog::eventFilter(o, e);
+  if (!e->spontaneous()) pager_.close();
+  FlatListBase::hideEvent(e);
 }
 
 void Twjgl::FormShow() {
@@ -177,12 +166,6 @@ void Twjgl::filterClick() {
   dxDBGrid1->setFocus();
 }
 
-int Twjgl::current_row() const {
-  const QModelIndex i = dxDBGrid1->currentIndex();
-  if (i.isValid() && i.row() < ADOQuery1.rowCount()) return i.row();
-  return ADOQuery1.rowCount() > 0 ? 0 : -1;
-}
-
 void Twjgl::editClick() {
   if (ADOQuery1.rowCount() == 0) return;
   shell::window<Twjgl1>()->exec();
@@ -197,14 +180,6 @@ void Twjgl::printClick() {
   if (ADOQuery1.rowCount() == 0) return;
   pager_.readAll();
   shell::print_rows(ADOQuery1, QStringLiteral("wjgl"), {}, QStringLiteral("-100"), {.view = dxDBGrid1});
-}
-
-void Twjgl::write_changes() {
-  db::Connection& c = account_db();
-  db::Transaction t(c);
-  ADOQuery1.applyUpdates(c);
-  t.commit();
-  ADOQuery1.acceptUpdates();
 }
 
 void Twjgl::cancel_changes() {
@@ -439,7 +414,9 @@ PriceTrackView::PriceTrackView(const char* table, bool discounts, QWidget* paren
 
 void PriceTrackView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (e->spontaneous()) return;
+  masterdata::place_in_main_area(this);
+  FormShow();
 }
 
 void PriceTrackView::hideEvent(QHideEvent* e) {

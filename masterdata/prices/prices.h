@@ -5,6 +5,7 @@
 // partner.
 #include <QDialog>
 
+#include "masterdata/common/flat.h"
 #include "masterdata/goods/goods_query.h"
 #include "platform/db/dataset.h"
 
@@ -18,28 +19,20 @@ class Grid;
 class NumberEdit;
 }  // namespace ui
 
-class Twjgl : public QDialog {
+// 物价管理 on the list base: 修改售价 (also Enter or double-click), 批量修改,
+// 过滤条件, 打印预览, 退出.
+class Twjgl : public masterdata::FlatListBase {
   Q_OBJECT
  public:
   explicit Twjgl(QWidget* parent = nullptr);
-  ui::Grid* dxDBGrid1;
-  QPushButton* BitBtn1;  // 修改售价
-  QPushButton* BitBtn2;  // 批量修改
-  QPushButton* BitBtn3;  // 过滤条件
-  QPushButton* BitBtn4;  // 打印预览
-  QPushButton* BitBtn5;  // 退出
-  db::Dataset ADOQuery1;
 
-  void FormShow();
+  void FormShow() override;
   void filterClick();
   void apply_conditions(const shell::ConditionSet& set);
   void editClick();
   void formulaClick();
   void printClick();
-  int current_row() const;
-  // Sends the rows changed to the database in one transaction; throws db::DbError.
-  void write_changes();
-  void cancel_changes();
+  void cancel_changes() override;
   // The margin (毛利％) of a row from its first sale price and cost.
   void recompute_margin(int row);
   // Every listed goods: target := source op constant (× and ÷ rounded to
@@ -48,9 +41,12 @@ class Twjgl : public QDialog {
   bool costVisible() const { return costVisible_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+  void add_row() override {}
+  void edit_row() override { editClick(); }
+  void query_click() override { filterClick(); }
+  void print_click() override { printClick(); }
+  void own_click(int) override { formulaClick(); }
 
  private:
   void reload();

@@ -1,14 +1,9 @@
 #include "masterdata/staff/staff.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "shell/dm1.h"
-#include "shell/login/widgets.h"
+#include "shell/shared_state.h"
 #include "shell/registry.h"
 
 namespace {
@@ -22,7 +17,7 @@ const masterdata::FlatFamily kEmployees{
      {"bz", "备注"}, {"zz", "离职"}},
     {{"ygbm", "员工编码", "DBEdit1", 20, FlatField::Text},
      {"ygmc", "员工姓名", "DBEdit2", 10, FlatField::Text},
-     {"CSRQ", "出生日期", "DBDateEdit1", 0, FlatField::Date},
+     {"CSRQ", "出生日期", "DBDateEdit1", 0, FlatField::OptionalDate},  // may be unknown
      {"dh", "电话", "DBEdit3", 20, FlatField::Text},
      {"dz", "地址", "DBEdit4", 60, FlatField::Text},
      {"bz", "备注", "DBEdit5", 200, FlatField::Text},
@@ -49,55 +44,32 @@ const masterdata::PickerSpec kAccountPicker{"账户查询", "select bm, mc from 
 Tygbm::Tygbm(QWidget* parent) : FlatListBase(kEmployees, parent) { setObjectName(QStringLiteral("Tygbm")); }
 masterdata::FlatEditBase* Tygbm::edit_window() { return shell::window<Tygbm1>(); }
 
-void Tygbm::query_click() { shell::window<Tygbm2>()->exec(); }
+void Tygbm::query_click() {
+  if (masterdata::run_conditions(shell::window<Tygbm2>())) apply_conditions(result_conditions);
+}
+
+void Tygbm::apply_conditions(const shell::ConditionSet& set) {
+  const shell::SqlCondition w = shell::render_sql(account_db(), set);
+  open_query(QStringLiteral(" select * from ygbm where 1=1 ") + w.andClause() +
+                 QStringLiteral(" order by zz DESC,ygbm"),
+             w.values);
+}
 
 void Tygbm::apply_conditions(const QString& code, const QString& name) {
-  db::Connection& c = account_db();
-  QString sql = QStringLiteral(" select * from ygbm where 1=1 ");
-  QVariantList values;
-  if (!code.isEmpty()) {
-    sql += QStringLiteral(" and %1 ").arg(c.ciLike(QStringLiteral("ygbm")));
-    values << db::like_contains(code);
-  }
-  if (!name.isEmpty()) {
-    sql += QStringLiteral(" and %1 ").arg(c.ciLike(QStringLiteral("ygmc")));
-    values << db::like_contains(name);
-  }
-  open_query(sql + QStringLiteral(" order by zz DESC,ygbm"), values);
+  shell::ConditionSet set;
+  set.add(QStringLiteral("ygbm"), shell::Match::Contains, code);
+  set.add(QStringLiteral("ygmc"), shell::Match::Contains, name);
+  apply_conditions(set);
 }
 
 Tygbm1::Tygbm1(QWidget* parent) : FlatEditBase(kEmployees, parent) { setObjectName(QStringLiteral("Tygbm1")); }
 
-Tygbm2::Tygbm2(QWidget* parent) : QDialog(parent) {
+Tygbm2::Tygbm2(QWidget* parent)
+    : QueryConditionsBase({{"ygbm", "员工编码", "Edit1", 20, true, true}, {"ygmc", "员工姓名", "Edit2", 60, true, true}},
+                          parent) {
   setObjectName(QStringLiteral("Tygbm2"));
-  setWindowTitle(QStringLiteral("查询条件"));
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  shell::limit_gbk_bytes(Edit1, 20);
-  Edit2 = new QLineEdit(this);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
-  shell::limit_gbk_bytes(Edit2, 60);
-  auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("员工编码"), this), 0, 0);
-  grid->addWidget(Edit1, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("员工姓名"), this), 1, 0);
-  grid->addWidget(Edit2, 1, 1);
-  auto* ok = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), true);
-  auto* cancel = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &Tygbm2::okClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tygbm2::okClick() {
-  shell::window<Tygbm>()->apply_conditions(Edit1->text().trimmed(), Edit2->text().trimmed());
-  accept();
+  Edit1 = box(0);
+  Edit2 = box(1);
 }
 
 Tygbmcx::Tygbmcx(QWidget* parent) : GridPickerBase(kEmployeePicker, parent) {

@@ -1,8 +1,10 @@
 #pragma once
 // Employees (员工), the handlers named on documents, and cash and bank
 // accounts (现金银行) that payments move money through.
+#include "masterdata/common/conditions_dialog.h"
 #include "masterdata/common/flat.h"
 #include "masterdata/common/picker.h"
+#include "shell/conditions.h"
 
 class QLineEdit;
 
@@ -10,6 +12,8 @@ class Tygbm : public masterdata::FlatListBase {
   Q_OBJECT
  public:
   explicit Tygbm(QWidget* parent = nullptr);
+  // Reads the list with the conditions of 查询条件 (fields ygbm, ygmc).
+  void apply_conditions(const shell::ConditionSet& set);
   // Narrows the list to codes and names containing the texts (empty: any).
   void apply_conditions(const QString& code, const QString& name);
 
@@ -25,13 +29,12 @@ class Tygbm1 : public masterdata::FlatEditBase {
 };
 
 // 查询条件 of the employee list. The boxes keep their text between uses.
-class Tygbm2 : public QDialog {
+class Tygbm2 : public masterdata::QueryConditionsBase {
   Q_OBJECT
  public:
   explicit Tygbm2(QWidget* parent = nullptr);
   QLineEdit* Edit1;  // 员工编码
   QLineEdit* Edit2;  // 员工姓名
-  void okClick();
 };
 
 class Tygbmcx : public masterdata::GridPickerBase {

@@ -58,12 +58,11 @@ bool rows_below(db::Connection& c, const QString& table, const QString& codeColu
 
 bool code_taken(db::Connection& c, const QString& table, const QString& codeColumn,
                 const QString& code, const QString& except) {
-  if (except.isEmpty())
-    return !c.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table, codeColumn), {code})
-                .isNull();
-  return !c.scalar(QStringLiteral("select 1 from %1 where %2 = ? and %2 <> ? limit 1").arg(table, codeColumn),
-                   {code, except})
-              .isNull();
+  // Every lookup matches codes ignoring ASCII case: two codes that differ
+  // only so would be one code to them.
+  const QString sql = QStringLiteral("select 1 from %1 where %2").arg(table, c.ciEquals(codeColumn));
+  if (except.isEmpty()) return !c.scalar(sql + QStringLiteral(" limit 1"), {code}).isNull();
+  return !c.scalar(sql + QStringLiteral(" and %1 <> ? limit 1").arg(codeColumn), {code, except}).isNull();
 }
 
 }  // namespace masterdata::tree

@@ -45,7 +45,8 @@ int level_of(const QString& code, int w);
 // True when some row's code begins with `code` and is longer than it.
 bool rows_below(db::Connection& c, const QString& table, const QString& codeColumn,
                 const QString& code);
-// True when another row than `except` (empty for a new row) holds `code`.
+// True when another row than `except` (empty for a new row) holds `code`,
+// ignoring ASCII case.
 bool code_taken(db::Connection& c, const QString& table, const QString& codeColumn,
                 const QString& code, const QString& except);
 

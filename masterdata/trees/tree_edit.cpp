@@ -231,48 +231,55 @@ bool TreeEditBase::savedata() {
       show_info(QStringLiteral("该分类已经被商品使用,不能修改"));
       return false;
     }
-    // Rows that name the old code, or rows below it, would lose their record.
-    if (!isNew && code != loadedCode &&
-        (code_in_use(c, family_.kind, loadedCode) || tree::rows_below(c, table, codeColumn, loadedCode))) {
-      show_info(kUsedCannotChangeCode);
-      Edit2->setFocus();
-      return false;
-    }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
 
   db::Dataset& ds = list_->ADOQuery1;
-  ds.setValue(row_, codeColumn, code);
-  ds.setValue(row_, QString::fromLatin1(family_.nameColumn), DBEdit1->text());
-  ds.setValue(row_, QStringLiteral("bz"), DBEdit2->text());
-  if (family_.markers) ds.setValue(row_, QStringLiteral("pybm"), DBEdit3->text());
+  bool used = false;
   try {
     db::Transaction t(c);
-    ds.applyUpdates(c);
-    if (!family_.counter && isNew)
-      ds.setValue(row_, QStringLiteral("id"),
-                  c.scalar(QStringLiteral("select id from %1 where %2=?").arg(table, codeColumn), {code}));
-    if (family_.markers) {
-      int level = 1;
-      if (!parentPart_.isEmpty()) {
-        level = int(db::to_int64(c.scalar(
-                    QStringLiteral("select leval from %1 where %2=?").arg(table, codeColumn), {parentPart_}))) +
-                1;
-        c.exec(QStringLiteral("update %1 set sonnum=-1 where %2=?").arg(table, codeColumn), {parentPart_});
-      }
-      if (isNew)
-        c.exec(QStringLiteral("update %1 set leval=?,sonnum=0 where %2=?").arg(table, codeColumn), {level, code});
-      else
-        c.exec(QStringLiteral("update %1 set leval=? where %2=?").arg(table, codeColumn), {level, code});
-      ds.setValue(row_, QStringLiteral("leval"), level);
-      if (isNew) ds.setValue(row_, QStringLiteral("sonnum"), 0);
+    // Rows that name the old code, or rows below it, would lose their record.
+    // Read under the lock the write holds, so a use written meanwhile counts.
+    if (!isNew && code != loadedCode) {
+      lock_uses(c, family_.kind);
+      used = code_in_use(c, family_.kind, loadedCode) || tree::rows_below(c, table, codeColumn, loadedCode);
     }
-    t.commit();
+    if (!used) {
+      ds.setValue(row_, codeColumn, code);
+      ds.setValue(row_, QString::fromLatin1(family_.nameColumn), DBEdit1->text());
+      ds.setValue(row_, QStringLiteral("bz"), DBEdit2->text());
+      if (family_.markers) ds.setValue(row_, QStringLiteral("pybm"), DBEdit3->text());
+      ds.applyUpdates(c);
+      if (!family_.counter && isNew)
+        ds.setValue(row_, QStringLiteral("id"),
+                    c.scalar(QStringLiteral("select id from %1 where %2=?").arg(table, codeColumn), {code}));
+      if (family_.markers) {
+        int level = 1;
+        if (!parentPart_.isEmpty()) {
+          level = int(db::to_int64(c.scalar(
+                      QStringLiteral("select leval from %1 where %2=?").arg(table, codeColumn), {parentPart_}))) +
+                  1;
+          c.exec(QStringLiteral("update %1 set sonnum=-1 where %2=?").arg(table, codeColumn), {parentPart_});
+        }
+        if (isNew)
+          c.exec(QStringLiteral("update %1 set leval=?,sonnum=0 where %2=?").arg(table, codeColumn), {level, code});
+        else
+          c.exec(QStringLiteral("update %1 set leval=? where %2=?").arg(table, codeColumn), {level, code});
+        ds.setValue(row_, QStringLiteral("leval"), level);
+        if (isNew) ds.setValue(row_, QStringLiteral("sonnum"), 0);
+      }
+      t.commit();
+    }
   } catch (const db::DbError& e) {
     // The row stays pending in the window.
     show_message(e.message(), true);
+    return false;
+  }
+  if (used) {
+    show_info(kUsedCannotChangeCode);
+    Edit2->setFocus();
     return false;
   }
   ds.acceptUpdates();

@@ -17,12 +17,10 @@ struct TreeFamily {
   CodeKind kind;
   const char* listCaption;
   const char* editCaption;
-  const char* pickerCaption;
   const char* codeCaption;   // 地区编码
   const char* nameCaption;   // 地区名称
   bool codeDescending;       // order of the list's code column
   const char* listOrder;     // appended to "select * from <table>"; "" for the read order
-  bool leafPicker;           // the picker offers leaves only, beside a tree of all
 };
 
 extern const TreeFamily kRegions;

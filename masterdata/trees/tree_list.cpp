@@ -158,7 +158,7 @@ void TreeListBase::delete_row() {
   bool done = false;
   try {
     db::Transaction t(c);
-    c.lockTable(table);
+    lock_uses(c, family_.kind);
     // Rows that name the code, or rows added below it meanwhile, keep it.
     if (!code_in_use(c, family_.kind, code) && !tree::rows_below(c, table, codeColumn, code)) {
       ADOQuery1.deleteRow(row);

@@ -96,6 +96,20 @@ const masterdata::PickerSpec kWarehousePicker{
     .nameCaption = "仓库名称",
 };
 
+const masterdata::CategorizedPicker kWarehouseSearch{
+    .table = "ckbm",
+    .categoryTable = "ckflbm",
+    .treeCaption = "仓库分类",
+    .modes = {QStringLiteral("按编码查"), QStringLiteral("按名称查")},
+    .modeColumns = {{QStringLiteral("ckbm")}, {QStringLiteral("ckmc")}},
+    .firstMode = 0,
+    // Categories in the order the table gives them, folded.
+    .treeByCode = false,
+    .treeExpanded = false,
+    .presetInBox = false,
+    .emptySearchReads = true,
+};
+
 }  // namespace
 
 Tckbm::Tckbm(QWidget* parent) : FlatListBase(kWarehouses, parent) { setObjectName(QStringLiteral("Tckbm")); }
@@ -109,69 +123,9 @@ Tckbmgu::Tckbmgu(QWidget* parent) : FlatEditBase(kQuickWarehouses, parent) {
 
 // ---- picker
 
-Tckbmcx::Tckbmcx(QWidget* parent) : GridPickerBase(kWarehousePicker, parent) {
+Tckbmcx::Tckbmcx(QWidget* parent) : CategorizedPickerBase(kWarehousePicker, kWarehouseSearch, parent) {
   setObjectName(QStringLiteral("Tckbmcx"));
   resize(620, 440);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("按编码查"), QStringLiteral("按名称查")});
-  top_->insertWidget(0, ComboBox1);
-  TreeView1 = new ui::TreeList(this);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setColumns({QStringLiteral("仓库分类")}, 0, Qt::AscendingOrder);
-  TreeView1->setHeaderHidden(true);
-  body_->insertWidget(0, TreeView1, 1);
-  body_->setStretch(1, 2);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
-}
-
-void Tckbmcx::FormShow() {
-  result_flag = 0;
-  ComboBox1->setCurrentIndex(0);
-  Edit1->clear();
-  load();
-  set_filter(QString());
-  select_visible(0);
-  // Categories in the order the table gives them, folded.
-  masterdata::load_category_tree(tree_, TreeView1, "ckflbm", false, false);
-  BitBtn3->setEnabled(shell::operator_has_right(account_db(), 20));
-  Edit1->setFocus();
-}
-
-void Tckbmcx::search() {
-  // The caller's text is taken by the first search of a showing.
-  if (!para1.isEmpty()) {
-    Edit1->setText(para1);
-    para1.clear();
-  }
-  const QString column = ComboBox1->currentIndex() == 1 ? QStringLiteral("ckmc") : QStringLiteral("ckbm");
-  const QString text = Edit1->text().trimmed().toUpper();
-  if (ADOQuery1.rowCount() == 0) {
-    db::Connection& c = account_db();
-    try {
-      ADOQuery1.load(c, QStringLiteral("select * from ckbm where %1 order by ckbm").arg(c.ciLike(column)),
-                     {db::like_contains(text)});
-    } catch (const db::DbError&) {
-      ADOQuery1.clear();
-    }
-    set_filter(QString());
-  } else {
-    set_filter(text, {column});
-  }
-  Edit1->clear();
-  dxDBGrid1->setFocus();
-}
-
-void Tckbmcx::tree_click(int row) {
-  if (row < 0 || row >= tree_.rowCount()) return;
-  const QString code = masterdata::category_code_by_name("ckflbm", tree_.text(row, QStringLiteral("flmc")));
-  try {
-    ADOQuery1.load(account_db(), QStringLiteral("select * from ckbm where fl=? order by ckbm"), {code});
-  } catch (const db::DbError&) {
-    ADOQuery1.clear();
-  }
-  set_filter(QString());
 }
 
 void Tckbmcx::select_row(int row) {
@@ -220,9 +174,3 @@ void Tckbmcx::add_new() {
     if (ADOQuery1.text(r, QStringLiteral("ckbm")) == code) select_row(r);
 }
 
-void Tckbmcx::hideEvent(QHideEvent* e) {
-  GridPickerBase::hideEvent(e);
-  if (e->spontaneous()) return;
-  tree_.clear();
-  TreeView1->clear();
-}

@@ -32,17 +32,12 @@ class Tckbmgu : public masterdata::FlatEditBase {
   explicit Tckbmgu(QWidget* parent = nullptr);
 };
 
-class Tckbmcx : public masterdata::GridPickerBase, public masterdata::FlatOwner {
+// ComboBox1: 按编码查, 按名称查.
+class Tckbmcx : public masterdata::CategorizedPickerBase, public masterdata::FlatOwner {
   Q_OBJECT
  public:
   explicit Tckbmcx(QWidget* parent = nullptr);
-  QComboBox* ComboBox1;  // 按编码查, 按名称查
-  ui::TreeList* TreeView1;
-
-  void FormShow() override;
-  void search() override;
   void add_new() override;
-  void tree_click(int row);
 
   db::Dataset& rows() override { return ADOQuery1; }
   int current_row() const override { return GridPickerBase::current_row(); }
@@ -53,8 +48,4 @@ class Tckbmcx : public masterdata::GridPickerBase, public masterdata::FlatOwner 
 
  protected:
   void show_list() override {}
-  void hideEvent(QHideEvent* e) override;
-
- private:
-  db::Dataset tree_;
 };

@@ -34,6 +34,62 @@ QByteArray textBytes(const QVariant& v) {
   return s.toUtf8();
 }
 
+// Text in the text format of COPY: the characters that delimit rows and
+// fields escaped, NUL dropped (as textBytes does).
+void appendCopyBytes(QByteArray& out, const char* p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const char ch = p[i];
+    switch (ch) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': break;
+      default: out += ch;
+    }
+  }
+}
+
+// One value in the text format of COPY: \N for null, the characters that
+// delimit rows and fields escaped.
+void appendCopyValue(QByteArray& out, const QVariant& v) {
+  if (v.isNull()) {
+    out += "\\N";
+    return;
+  }
+  QByteArray text;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      out += QByteArray::number(v.toLongLong());
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      out += QByteArray::number(v.toDouble(), 'g', 17);
+      return;
+    case QMetaType::Bool:
+      out += v.toBool() ? '1' : '0';
+      return;
+    case QMetaType::QByteArray:
+      // bytea's hex input, its backslash escaped for COPY.
+      out += "\\\\x";
+      out += v.toByteArray().toHex();
+      return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+      char buf[19];
+      if (stamp_chars(v, buf)) out.append(buf, 19);
+      else out += "\\N";
+      return;
+    }
+    default:
+      text = textBytes(v);
+  }
+  appendCopyBytes(out, text.constData(), text.size());
+}
+
 // ---------------------------------------------------------------- SQLite
 
 class SqliteStatement : public detail::Statement {
@@ -150,6 +206,18 @@ class SqliteStatement : public detail::Statement {
     }
   }
 
+  void appendCopyText(int index, QByteArray& out) const override {
+    // Straight from the engine's own bytes: no QString in between.
+    switch (sqlite3_column_type(st_, index)) {
+      case SQLITE_NULL: out += "\\N"; break;
+      case SQLITE_INTEGER: out += QByteArray::number(qlonglong(sqlite3_column_int64(st_, index))); break;
+      case SQLITE_FLOAT: out += QByteArray::number(sqlite3_column_double(st_, index), 'g', 17); break;
+      case SQLITE_BLOB: appendCopyValue(out, value(index)); break;
+      default:
+        appendCopyBytes(out, reinterpret_cast<const char*>(sqlite3_column_text(st_, index)),
+                        sqlite3_column_bytes(st_, index));
+    }
+  }
   int columnCount() const override { return sqlite3_column_count(st_); }
   QString columnName(int index) const override {
     return QString::fromUtf8(sqlite3_column_name(st_, index));
@@ -403,6 +471,8 @@ int Query::columnCount() const { return st_->columnCount(); }
 QString Query::columnName(int index) const { return st_->columnName(index); }
 int Query::numRowsAffected() const { return st_->rowsAffected(); }
 
+void detail::Statement::appendCopyText(int index, QByteArray& out) const { appendCopyValue(out, value(index)); }
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection(const QString& name) : name_(name) {}
@@ -446,10 +516,19 @@ bool Connection::open(const ConnectParams& params, QString* error) {
     return false;
   }
   try {
+    if (sqlite && params.exclusive) {
+      // In exclusive locking mode the first transaction takes the file's
+      // exclusive lock and keeps it until the connection closes; every other
+      // connection holds a shared lock while it has the file open.
+      execDirect(QStringLiteral("PRAGMA busy_timeout=0"));
+      execDirect(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+      execDirect(QStringLiteral("BEGIN EXCLUSIVE"));
+      execDirect(QStringLiteral("COMMIT"));
+    }
     if (sqlite && !params.readOnly) {
       execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
       execDirect(QStringLiteral("PRAGMA synchronous=FULL"));
-      if (!params.database.isEmpty() && params.database != QLatin1String(":memory:"))
+      if (!params.exclusive && !params.database.isEmpty() && params.database != QLatin1String(":memory:"))
         writers_ = std::make_unique<detail::WriterQueue>(params.database);
     } else if (!sqlite) {
       execDirect(QStringLiteral("SET client_min_messages TO warning"));
@@ -552,6 +631,63 @@ void Connection::execDirect(const QString& sql) {
   const QString msg = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
   PQclear(r);
   if (!ok) throw DbError(msg.isEmpty() ? QStringLiteral("connection lost") : msg, sql);
+}
+
+void Connection::load(const QString& table, const QStringList& columns, Query& rows) {
+  if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_));
+  const QString list = columns.join(QLatin1Char(','));
+  if (engine() == Engine::SQLite) {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(table, list, marks.join(QLatin1Char(',')));
+    while (rows.next()) {
+      Query dst = prepare(insert);
+      for (int i = 0; i < columns.size(); ++i) dst.bind(rows.value(i));
+      dst.exec();
+    }
+    return;
+  }
+  PGconn* c = static_cast<PGconn*>(handle_);
+  const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, list);
+  PGresult* r = PQexec(c, sql.toUtf8().constData());
+  const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+  QString msg = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  PQclear(r);
+  if (!started) throw DbError(msg.isEmpty() ? QStringLiteral("connection lost") : msg, sql);
+  QByteArray buf;
+  constexpr int kChunk = 1 << 20;
+  buf.reserve(kChunk + 4096);
+  bool sent = true;
+  const char* abandon = nullptr;
+  try {
+    while (sent && rows.next()) {
+      for (int i = 0; i < columns.size(); ++i) {
+        if (i) buf += '\t';
+        rows.st_->appendCopyText(i, buf);
+      }
+      buf += '\n';
+      if (buf.size() >= kChunk) {
+        sent = PQputCopyData(c, buf.constData(), int(buf.size())) == 1;
+        buf.clear();
+      }
+    }
+    if (sent && !buf.isEmpty()) sent = PQputCopyData(c, buf.constData(), int(buf.size())) == 1;
+  } catch (const DbError& e) {
+    // The source failed: the server drops what it took of this COPY.
+    abandon = "source failed";
+    msg = e.message();
+  }
+  PQputCopyEnd(c, abandon);
+  bool ok = sent && !abandon;
+  while ((r = PQgetResult(c)) != nullptr) {
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      ok = false;
+      if (msg.isEmpty()) msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    }
+    PQclear(r);
+  }
+  if (!ok) throw DbError(msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : msg, sql);
 }
 
 void Connection::begin() {

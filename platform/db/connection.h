@@ -25,6 +25,9 @@ struct ConnectParams {
   QString user;
   QString password;
   bool readOnly = false;  // SQLite: open the file without changing it
+  // SQLite: hold the file alone while open; opening fails at once when any
+  // other connection (of this program or another) has it open.
+  bool exclusive = false;
 };
 
 class Connection;
@@ -44,6 +47,8 @@ class Statement {
   virtual int rowsAffected() const = 0;
   virtual void finish() = 0;
   int columnIndex(const QString& name);
+  // The value in the text format of PostgreSQL's COPY, appended to out.
+  virtual void appendCopyText(int index, QByteArray& out) const;
   const QString& sql() const { return sql_; }
   bool busy = false;
 
@@ -102,6 +107,11 @@ class Connection {
   QVariant scalar(const QString& sql, const QVariantList& values = {});
   // Statements with no values and no caching (DDL, pragmas).
   void execDirect(const QString& sql);
+
+  // Adds every row `rows` has left to `table`, its columns in the order of
+  // `columns`, in the caller's transaction: on PostgreSQL as one COPY, which
+  // the server takes many times faster than row-by-row inserts.
+  void load(const QString& table, const QStringList& columns, Query& rows);
 
   // Transactions: the outermost begin starts one, inner ones join it.
   void begin();

@@ -63,22 +63,9 @@ void copy_table(Connection& from, Connection& to, const QString& table) {
   const int n = src.columnCount();
   if (n == 0) return;
   QStringList cols;
-  QStringList marks;
-  for (int i = 0; i < n; ++i) {
-    cols << src.columnName(i);
-    marks << QStringLiteral("?");
-  }
-  const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-  bool hasId = false;
-  for (const QString& col : cols)
-    if (col.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) hasId = true;
-  while (src.next()) {
-    Query dst = to.prepare(sql);
-    for (int i = 0; i < n; ++i) dst.bind(src.value(i));
-    dst.exec();
-  }
-  if (hasId) follow_id_sequence(to, table);
+  for (int i = 0; i < n; ++i) cols << src.columnName(i);
+  to.load(table, cols, src);
+  if (cols.contains(QStringLiteral("id"), Qt::CaseInsensitive)) follow_id_sequence(to, table);
 }
 
 void follow_id_sequence(Connection& c, const QString& table) {

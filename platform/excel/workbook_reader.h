@@ -2,8 +2,9 @@
 // Reads the cells of one sheet of a workbook as text: .xlsx (shared and inline
 // strings, numbers, the stored result of a formula; nothing is evaluated, no
 // macro, link or external data is followed) and .xls (through freexl). The
-// file, the unpacked parts and the row count are capped, so a crafted or huge
-// file is refused instead of filling the memory.
+// file, the unpacked parts, the row count and the text kept are capped, and an
+// .xlsx is read as a stream, so a crafted or huge file is refused instead of
+// filling the memory.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,6 +16,9 @@ struct WorkbookLimits {
   qint64 maxPartBytes = 512LL << 20;  // one unpacked part of an .xlsx
   int maxRows = 200000;               // rows of the used range
   int keepColumns = 64;               // columns kept per row (the rest is counted, not kept)
+  // What the reader keeps of an .xlsx: the shared strings, the kept cells and
+  // their texts. Bounds the memory of a small file that unpacks to much.
+  qint64 maxKeptBytes = 96LL << 20;
 };
 
 class WorkbookReader {
@@ -36,8 +40,27 @@ class WorkbookReader {
  private:
   Status readXlsx(const QString& path, const WorkbookLimits& limits);
   Status readXls(const QString& path, const WorkbookLimits& limits);
-  void setCell(int row, int column, const QString& text, const WorkbookLimits& limits);
-  QVector<QStringList> cells_;
+  // Counts a cell with text in the used range and keeps it when its column
+  // is kept: as the kept text number `text`, or (text < 0) as a new text
+  // `own`. False when the kept bytes would pass the cap.
+  bool setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits);
+  quint32 addText(QStringView s);
+  qint64 keptBytes() const;
+  void finish();
+  void clear();
+
+  struct Cell {
+    quint32 row;
+    quint32 column;
+    quint32 text;
+  };
+  // Every kept text one after another (shared strings first, then the texts
+  // of other cells): text i runs from starts_[i] to starts_[i + 1].
+  QString chars_;
+  QVector<quint32> starts_ = {0};
+  QVector<Cell> cells_;        // by row and column once read
+  QVector<quint32> rowStart_;  // row r's cells are cells_[rowStart_[r] .. rowStart_[r + 1])
+  qint64 styleBytes_ = 0;      // what the styles part left in memory
   int rows_ = 0;
   int columns_ = 0;
 };

@@ -49,6 +49,15 @@ QString literal(const QString& s) {
 
 QString ref(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
+// A number column adds up when its heading names a quantity or an amount
+// (数量, 金额, 税额, 余额 ...); a price, a discount or a rate does not. Rows
+// without headings (the field stands for it) cannot tell: every fractional
+// column adds up.
+bool addsUp(const Column& c) {
+  if (c.caption.isEmpty() || c.caption == c.field) return true;
+  return c.caption.contains(QString::fromUtf8("数量")) || c.caption.contains(QString::fromUtf8("额"));
+}
+
 }  // namespace
 
 Template default_template(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
@@ -85,7 +94,7 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
       in.width = qMax(in.width, textWidth(format_value(v, {})));
     }
     in.number = allNumbers && anyValue;
-    in.money = in.number && anyDouble;
+    in.money = in.number && anyDouble && addsUp(c);
     in.width = qBound(10.0, in.width + 3, 70.0);
     info.push_back(in);
   }

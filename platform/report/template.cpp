@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
+
 #include "platform/report/expression.h"
 
 namespace report {
@@ -13,6 +15,10 @@ namespace {
 const char* const kFormat = "tallyra-report";
 constexpr int kVersion = 1;
 constexpr double kMaxMm = 2000;
+// What a template may ask of the layout: objects in all, and objects placed
+// on one page (a band repeats as often as it fits).
+constexpr int kMaxItems = 1000;
+constexpr double kMaxPageWork = 10000;
 
 struct BandName {
   BandKind kind;
@@ -40,6 +46,7 @@ const char* const kVAlign[] = {"top", "middle", "bottom"};
 class Reader {
  public:
   QString error;
+  int objects = 0;  // read so far, in all bands
 
   bool fail(const QString& where, const QString& what) {
     if (error.isEmpty()) error = where + QStringLiteral(": ") + what;
@@ -216,6 +223,7 @@ class Reader {
     if (!items.isArray()) return fail(where, QStringLiteral("items must be a list"));
     const QJsonArray a = items.toArray();
     for (int i = 0; i < a.size(); ++i) {
+      if (++objects > kMaxItems) return fail(where, QStringLiteral("more than %1 objects in the template").arg(kMaxItems));
       Item it;
       if (!item(a[i], it, where + QStringLiteral(".items[%1]").arg(i))) return false;
       b.items.push_back(it);
@@ -306,6 +314,23 @@ bool parse(const QByteArray& json, Template& out, QString* error) {
       t.bands.push_back(b);
     }
   }
+  // Every band fits the printable page, and a page places a bounded number of
+  // objects: the bands of the data repeat as often as they fit, the others
+  // come once.
+  const double printable = t.page.paperHeight() - t.page.top - t.page.bottom;
+  double work = 0;
+  for (int i = 0; i < t.bands.size(); ++i) {
+    const Band& b = t.bands[i];
+    const QString bw = QStringLiteral("bands[%1]").arg(i);
+    if (b.height > printable + 1e-6) return finish(r.fail(bw, QStringLiteral("taller than the printable page")));
+    const bool repeats = b.kind == BandKind::Detail || b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+    if (b.items.isEmpty()) continue;
+    // A repeated band without height never fills a page.
+    if (repeats && b.height < 0.05) return finish(r.fail(bw, QStringLiteral("objects on a band without height")));
+    work += b.items.size() * (repeats ? std::floor(printable / b.height) + 1 : 1);
+  }
+  if (work > kMaxPageWork)
+    return finish(r.fail(where, QStringLiteral("a page would place more than %1 objects").arg(kMaxPageWork)));
   // Group footers close groups that a header opened.
   QStringList groups;
   for (const Band& b : t.bands)

@@ -18,6 +18,7 @@ const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
 const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
 const QString kPendingReviewed = QStringLiteral("产品入库单已审核，不能红冲。  ");
 const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
+const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
 
 namespace {
 
@@ -185,10 +186,16 @@ std::optional<CheckFailure> check_receipt(Receipt& r) {
   // Numbers are only given once every line passed, so a refusal changes nothing.
   int goods = 0;
   double sum = 0;
-  for (const QVariantMap& line : r.lines) {
+  for (int row = 0; row < r.lines.size(); ++row) {
+    const QVariantMap& line = r.lines[row];
     if (!has_goods(line)) continue;
     if (text::round6(number_of(line, "sl")) <= 0)
       return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
+    // Each line is received into its own warehouse, which must be one.
+    if (sys_config.KG[22] &&
+        (text_of(line, "ckbm").isEmpty() ||
+         conn().scalar(QStringLiteral("select 1 from ckbm where ckbm=?"), {text_of(line, "ckbm")}).isNull()))
+      return CheckFailure{QStringLiteral("仓库不能为空。  "), "lines", row, "ckbm"};
     ++goods;
     sum += number_of(line, "zkje");
   }
@@ -234,40 +241,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     const qint64 pending_id = new_id + 1;
     if (pending) {
       h["in_out_flag"] = 1;
-      QVariantMap p;
-      p["id"] = pending_id;
-      p["rq"] = login_date;
-      p["dwbm"] = h.value("dwbm");
-      p["djbh"] = make_djbh(kProductReceipt, login_date.date());
-      p["djlx"] = kProductReceipt;
-      p["zy"] = QString();
-      p["jsr"] = null_if_empty(h.value("jsr"));
-      p["bmbm"] = null_if_empty(h.value("bmbm"));
-      p["je"] = h.value("je");
-      p["zdr"] = czy_name;
-      p["hcd"] = 0;
-      p["hcbz"] = 0;
-      p["djgs"] = QStringLiteral("自定义");
-      p["xjyhbm"] = QStringLiteral("1");
-      p["sfje"] = 0.0;
-      p["ye"] = 0.0;
-      p["ckbm"] = h.value("ckbm");
-      p["skrq"] = QVariant();
-      p["ckbm2"] = QString();
-      p["hh"] = 1;
-      p["dj"] = 0.0;
-      p["dzbz"] = 0;
-      p["kpje"] = 0.0;
-      p["kh"] = QString();
-      p["draft"] = 3;
-      p["ifcheck"] = QStringLiteral("f");
-      p["project_bm"] = null_if_empty(h.value("project_bm"));
-      p["project_mc"] = null_if_empty(h.value("project_mc"));
-      p["yhje"] = 0;
-      p["taxje"] = 0;
-      p["zhekou"] = 100;
-      p["in_out_flag"] = 0;
-      insert_row(QStringLiteral("prindx"), kHeaderColumns, p);
+      write_pending_header(kProductReceipt, pending_id, h);
     }
 
     QList<QVariantList> lines;
@@ -291,7 +265,11 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
                        sl * zkdj, line.value("bz").isNull() ? QString() : line.value("bz").toString(),
                        number_of(line, "fzsl")});
         } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq)) {
-          result.message = o.warehouse_text + kCapacityRefused;
+          // The full warehouse is the line's own when each line has one.
+          const QString shown = !sys_config.KG[22]                    ? o.warehouse_text
+                                : text_of(line, "ckmc").isEmpty() ? warehouse
+                                                                  : text_of(line, "ckmc");
+          result.message = shown + kCapacityRefused;
           r.header = before;
           return result;
         }
@@ -315,6 +293,15 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         if (order > 0) {
           // The order lock: an order window rewriting this order waits, or is waited for.
           conn().lockTable(QStringLiteral("prindxdd"));
+          // The order may have been rewritten since it was chosen, its lines
+          // renumbered: the credited line must still hold these goods.
+          const QVariant held = conn().scalar(QStringLiteral("select spbm from jhdd where id=? and hh=?"),
+                                              {order, line.value("yyhh").toInt()});
+          if (held.isNull() || held.toString().trimmed() != spbm) {
+            result.message = kOrderChanged;
+            r.header = before;
+            return result;
+          }
           conn().exec(QStringLiteral("update jhdd set jhsl=jhsl+? where id=? and hh=?"),
                       {sl, order, line.value("yyhh").toInt()});
           conn().exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
@@ -393,13 +380,10 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     if (!received) {
       // The goods wait in a pending product receipt: it goes with the
       // reversal, unless the warehouse has reviewed it already.
-      const qint64 pending = receipt_id + 1;
-      if (conn().execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=3"),
-                              {pending, kProductReceipt}) != 1) {
+      if (!drop_pending_document(kProductReceipt, receipt_id)) {
         result.message = kPendingReviewed;
         return result;
       }
-      conn().exec(QStringLiteral("delete from ccprk where id=?"), {pending});
     }
 
     // The copy carries the receipt's own columns listed here; the rest keep

@@ -20,10 +20,12 @@ struct Receipt {
 };
 
 // A refused check: its message and the header field (or "lines") the focus
-// goes to.
+// goes to; for a line, its grid row and column when the check names them.
 struct CheckFailure {
   QString message;
   QString field;
+  int row = -1;
+  QString column;
 };
 
 // The checks a save (and the printing of a new receipt) runs first, in their
@@ -71,5 +73,8 @@ extern const QString kCapacityRefused;   // "  仓库空间不够！", after the
 extern const QString kShortageRefused;   // "商品库存数量不够。", after the goods code
 extern const QString kPendingReviewed;   // the pending product receipt was reviewed
 extern const QString kDraftSavedElsewhere;
+// An order line the receipt credits no longer holds its goods: the order was
+// rewritten after it was chosen.
+extern const QString kOrderChanged;
 
 }  // namespace purchase

@@ -460,8 +460,11 @@ void Tjhd::cell_typed(int row, const QString& field, const QString& text) {
     if (blank) return;
     ADOQuery2.setValue(row, QStringLiteral("ckbm"), text);
     const QString keep1 = result1, keep2 = result2;
-    if (lookup_code_name(QStringLiteral("ckbm"), text, QStringLiteral("bm")))
-      ADOQuery2.setValue(row, QStringLiteral("ckmc"), result2);
+    // A code that is no warehouse shows no name (the save refuses it); a
+    // warehouse keeps its code as stored.
+    const bool found = lookup_code_name(QStringLiteral("ckbm"), text, QStringLiteral("bm"));
+    if (found) ADOQuery2.setValue(row, QStringLiteral("ckbm"), result1);
+    ADOQuery2.setValue(row, QStringLiteral("ckmc"), found ? result2 : QString());
     result1 = keep1;
     result2 = keep2;
     return;

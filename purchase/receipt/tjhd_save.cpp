@@ -50,6 +50,7 @@ bool Tjhd::save_check() {
     QWidget* target = header_control(failure->field);
     if (failure->field == "sfje") target = dxDBCurrencyEdit1;
     if (!target) target = DBGridEh1;
+    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
     if (target->isEnabled()) target->setFocus();
     return false;
   }

@@ -1,5 +1,6 @@
 #include "purchase/return/return_save.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -13,6 +14,8 @@
 #include "shell/shared_state.h"
 
 namespace purchase {
+
+const QString kSerialCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
 
 namespace {
 
@@ -52,12 +55,10 @@ void track_price(const QString& spbm, const QString& spmc, const QString& dwbm, 
                 {spbm, spmc, dwbm, dwmc, zkdj, zk, moment(now)});
 }
 
-// The numbers the operator ticked for the goods in the warehouse become the
-// line's return rows (role 9), and each number's stock row, whoever received
-// it, is marked returned. A number ticked twice (in stock and as a copy from
-// the source receipt) is taken once. False when a ticked number is no longer
-// in stock: another document took it since it was ticked.
-bool take_serials(const QString& spbm, const QString& ckbm, qint64 id, int line, const QString& djbh) {
+// The numbers the operator ticked for the goods in the warehouse, each once
+// (a number ticked in stock and as a copy from the source receipt counts
+// once), in number order; the ticks are cleared.
+QList<QVariantMap> ticked_serials(const QString& spbm, const QString& ckbm) {
   const QList<QVariantMap> ticked = read_rows(
       QStringLiteral("select sn, vchcode, dwbm, serialinputid, comment, billdate, goodsid from serial "
                      "where checkczy=? and spbm=? and checkflag=1 and update_flag=2 and tag=0 and ckbm=? order by sn"),
@@ -65,23 +66,33 @@ bool take_serials(const QString& spbm, const QString& ckbm, qint64 id, int line,
   conn().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=? and spbm=? and "
                              "checkflag=1 and update_flag=2 and ckbm=?"),
               {me(), spbm, ckbm});
+  QList<QVariantMap> out;
   QSet<QString> seen;
-  for (const QVariantMap& row : ticked) {
-    const QString sn = row.value("sn").toString();
-    if (seen.contains(sn)) continue;
-    seen.insert(sn);
-    // The copies from a source receipt are not stock rows (vchtype 2).
-    if (conn().execAffected(QStringLiteral("update serial set tag=1, comment='已退货' where sn=? and spbm=? and "
-                                           "ckbm=? and update_flag=2 and tag=0 and vchtype<>?"),
-                            {sn, spbm, ckbm, kReturn}) == 0)
-      return false;
-    conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                               "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
-                               "values (?,?,?,?,?,?,?,?,?,?,?,0,?,?,9,0,?,'')"),
-                {id, kReturn, row.value("vchcode").toInt(), line, spbm, row.value("dwbm").toString(), ckbm, me(),
-                 row.value("serialinputid").toInt(), sn, row.value("comment").toString(), row.value("billdate"),
-                 row.value("goodsid").toInt(), djbh});
-  }
+  for (const QVariantMap& row : ticked)
+    if (!seen.contains(row.value("sn").toString())) {
+      seen.insert(row.value("sn").toString());
+      out << row;
+    }
+  return out;
+}
+
+// A ticked number becomes a row of the return's line (role 9) and its stock
+// row, whoever received it, is marked returned. False when it is no longer
+// in stock: another document took it since it was ticked.
+bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckbm, qint64 id, int line,
+                 const QString& djbh) {
+  const QString sn = row.value("sn").toString();
+  // The copies from a source receipt are not stock rows (vchtype 2).
+  if (conn().execAffected(QStringLiteral("update serial set tag=1, comment='已退货' where sn=? and spbm=? and "
+                                         "ckbm=? and update_flag=2 and tag=0 and vchtype<>?"),
+                          {sn, spbm, ckbm, kReturn}) == 0)
+    return false;
+  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                             "values (?,?,?,?,?,?,?,?,?,?,?,0,?,?,9,0,?,'')"),
+              {id, kReturn, row.value("vchcode").toInt(), line, spbm, row.value("dwbm").toString(), ckbm, me(),
+               row.value("serialinputid").toInt(), sn, row.value("comment").toString(), row.value("billdate"),
+               row.value("goodsid").toInt(), djbh});
   return true;
 }
 
@@ -145,6 +156,14 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     const QString dwbm = text_of(h, "dwbm");
 
     QList<QVariantMap> lines;
+    // Per serial goods, the ticked numbers no line has taken yet: each line
+    // takes as many as its quantity, and none may be left over.
+    QHash<QString, QList<QVariantMap>> ticked;
+    auto serial_count_refused = [&](const QString& spbm) {
+      result.message = spbm + kSerialCountRefused;
+      r.header = before;
+      return result;
+    };
     int n = 0;
     for (const QVariantMap& grid_line : r.lines) {
       if (!has_goods(grid_line)) continue;
@@ -161,13 +180,23 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
       const double zkdj = number_of(line, "zkdj");
       if (text::round6(zkdj) > 0)
         track_price(spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"), now);
-      if (uses_serials(spbm) && !take_serials(spbm, ckbm, id, n, djbh)) {
-        result.message = spbm + kShortageRefused;
-        r.header = before;
-        return result;
+      if (uses_serials(spbm)) {
+        if (!ticked.contains(spbm)) ticked.insert(spbm, ticked_serials(spbm, ckbm));
+        QList<QVariantMap>& left = ticked[spbm];
+        const double sl = number_of(line, "sl");
+        const qint64 count = qRound64(sl);
+        if (text::round6(sl - double(count)) != 0 || count > left.size()) return serial_count_refused(spbm);
+        for (qint64 i = 0; i < count; ++i)
+          if (!take_serial(left.takeFirst(), spbm, ckbm, id, n, djbh)) {
+            result.message = spbm + kShortageRefused;
+            r.header = before;
+            return result;
+          }
       }
       lines << stored_line(line);
     }
+    for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it)
+      if (!it.value().isEmpty()) return serial_count_refused(it.key());
     drop_source_serials();
 
     const double je = number_of(h, "je");

@@ -38,7 +38,11 @@ struct ReturnOptions {
 };
 
 // On success the header carries the saved id and number. On failure nothing
-// is written and the header is as it was before the attempt.
+// is written and the header is as it was before the attempt. Each serial
+// line takes as many of the operator's ticked numbers of its goods as its
+// quantity, read under the save's lock; when they differ (ticks left over,
+// or fewer than the quantity) the save is refused with the goods code
+// followed by kSerialCountRefused.
 SaveResult save_return(ReturnDocument& r, const ReturnOptions& o);
 
 // Red reversal of the saved return with this id: a negated copy under the
@@ -52,5 +56,7 @@ ReversalResult reverse_return(qint64 return_id);
 // return is entered: the next copy, the save and leaving the window drop them.
 void copy_source_serials(qint64 receipt_id);
 void drop_source_serials();
+
+extern const QString kSerialCountRefused;  // "商品序列号个数与数量不符。  ", after the goods code
 
 }  // namespace purchase

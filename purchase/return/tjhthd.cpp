@@ -439,7 +439,8 @@ void Tjhthd::BitBtn4Click() {
 }
 
 // 原进货单: the lines of a receipt of the partner, at the receipt's prices,
-// and its serial numbers offered for the choice.
+// and its serial numbers offered for the choice, in place of any receipt
+// chosen before.
 void Tjhthd::BitBtn5Click() {
   serial_jhthd_src = true;
   if (dxButtonEdit1->text().isEmpty()) {
@@ -451,6 +452,10 @@ void Tjhthd::BitBtn5Click() {
   if (!source) return;
   const qint64 receipt = source->id;
   const QString number = source->djbh;
+  // One source per return: the lines of a receipt chosen before go, as its
+  // serial copies do below; lines typed by hand stay.
+  for (int row = ADOQuery2.rowCount() - 1; row >= 0; --row)
+    if (db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) ADOQuery2.deleteRow(row);
   lines->delete_blank_lines();
   const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
   const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));

@@ -11,17 +11,24 @@ namespace shell {
 // "CODE-Y-M-D.bak", the numbers without leading zeros.
 QString backup_file_name(const QString& code, const QDate& day);
 
-// Writes every table of the set into a new file at path. The file is written
-// under a temporary name and renamed over path only when complete, so a failure
-// (or the process dying) leaves an earlier backup at path as it was.
+// Writes every table of the set into a new file at path, with the version of
+// its tables. The file is written under a temporary name and renamed over path
+// only when complete, so a failure (or the process dying) leaves an earlier
+// backup at path as it was; what a backup that died left in the folder goes
+// when the next one there starts.
 bool backup_account_set(db::Connection& set, const QString& path, QString* error = nullptr);
 
 // True when path opens as a database holding the tables of an account set.
 bool is_account_set_backup(const QString& path);
 
-// Replaces the rows of every table of the set that the backup holds with the
-// backup's rows, in one transaction: on any failure the set stays as it was.
-// Columns are matched by name; tables the backup lacks are left alone.
+// Replaces the rows of every table of the set with the backup's, in one
+// transaction, and recounts the warehouses' running totals. Before anything
+// changes it refuses, with the reason in the user's words in `error`, a file
+// that is no backup, is damaged or incomplete, holds text in number columns or
+// no settings row or operator, or comes from a newer version; and a set any
+// other program has open. A backup of an older version is brought up to date
+// by the set's own upgrade steps. On SQLite the set's connection is closed
+// meanwhile and opened again afterwards.
 bool restore_account_set(db::Connection& set, const QString& path, QString* error = nullptr);
 
 }  // namespace shell

@@ -36,6 +36,8 @@ struct WaitWindow {
 
 // The dialog, the wait window and the message of a backup.
 void run_backup() {
+  // The folder must exist, or the file dialog opens wherever a dialog was last.
+  QDir().mkpath(backup_dir());
   const QString proposed =
       QDir(backup_dir()).filePath(backup_file_name(zt_code, QDate::currentDate()));
   const QString path = prompter().saveFileName(QString(), proposed, kFilter);
@@ -61,23 +63,27 @@ void restore_action() {
   write_log(QStringLiteral("进行恢复"));
   const QString path = prompter().openFileName(QString(), backup_dir(), kFilter);
   if (path.isEmpty()) return;
-  bool ok;
+  QString why;
+  bool restored;
+  bool loaded = false;
   {
     WaitWindow wait;
-    ok = restore_account_set(account_db(), path);
-    if (ok) {
+    restored = restore_account_set(account_db(), path, &why);
+    if (restored) {
       try {
-        ok = load_settings();
+        loaded = load_settings();
       } catch (const db::DbError&) {
-        ok = false;
       }
     }
   }
-  if (!ok) {
-    show_info(QStringLiteral("恢复出错！   "));
+  if (!restored) {
+    show_info(QStringLiteral("恢复出错！   \n") + why);
     return;
   }
-  show_info(QStringLiteral("恢复完成！   "));
+  // The rows are the backup's even when its settings cannot be read: the
+  // settings in memory are no longer the set's, so log in again either way.
+  show_info(loaded ? QStringLiteral("恢复完成！   ")
+                   : QStringLiteral("恢复出错！   \n") + QStringLiteral("恢复后的帐套设置不能读取，请重新登录。"));
   // The restored set holds its own operators and rights: log in again.
   login_step = QStringLiteral("0");
   {

@@ -100,7 +100,7 @@ const QList<CleanupKind>& cleanup_kinds() {
       {QStringLiteral("付款单"), 3, false},        {QStringLiteral("进货退货单"), 2, false},
       {QStringLiteral("销售订单"), 2, true},      {QStringLiteral("销售单"), 4, false},
       {QStringLiteral("收款单"), 6, false},        {QStringLiteral("销售退货单"), 5, false},
-      {QStringLiteral("销售（POS）单"), 7, false}, {QStringLiteral("销售退货（POS）"), 8, false},
+      {QStringLiteral("销售（POS）单"), 7, false, false}, {QStringLiteral("销售退货（POS）"), 8, false, false},
       {QStringLiteral("委托发货单"), 28, false},  {QStringLiteral("委托结算单"), 29, false},
       {QStringLiteral("委托退货单"), 30, false},  {QStringLiteral("委托调价单"), 31, false},
       {QStringLiteral("领料单"), 9, false},        {QStringLiteral("退料单"), 10, false},

@@ -19,6 +19,7 @@ struct CleanupKind {
   QString caption;
   int djlx;
   bool order;  // kept in prindxdd
+  bool shown = true;  // the retail kinds get no box: the counter's documents stay
 };
 const QList<CleanupKind>& cleanup_kinds();
 

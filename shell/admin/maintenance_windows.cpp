@@ -99,11 +99,17 @@ Tsjql::Tsjql(QWidget* parent) : QDialog(parent) {
 
   auto* grid = new QGridLayout;
   const auto& kinds = shell::cleanup_kinds();
+  int cell = 0;
   for (int i = 0; i < kinds.size(); ++i) {
     auto* box = new QCheckBox(kinds[i].caption, this);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
     boxes << box;
-    grid->addWidget(box, i / 4, i % 4);
+    if (!kinds[i].shown) {
+      box->hide();
+      continue;
+    }
+    grid->addWidget(box, cell / 4, cell % 4);
+    ++cell;
   }
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("确认"));
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("返回"));

@@ -146,6 +146,35 @@ QString make_ddbh(int kind, const QDate& date) {
   return free_day_number(QStringLiteral("prindxdd"), k->prefix, date, num);
 }
 
+void write_pending_header(int kind, qint64 id, const QVariantMap& source) {
+  auto text_or_null = [&source](const char* key) {
+    const QVariant v = source.value(QLatin1String(key));
+    return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
+  };
+  account_db().exec(
+      QStringLiteral("insert into prindx (id,rq,dwbm,djbh,djlx,zy,jsr,bmbm,je,zdr,hcd,hcbz,djgs,xjyhbm,sfje,ye,"
+                     "ckbm,skrq,ckbm2,hh,dj,dzbz,kpje,kh,draft,ifcheck,project_bm,project_mc,yhje,taxje,zhekou,"
+                     "in_out_flag,yyid) values (?,?,?,?,?,'',?,?,?,?,0,0,'自定义','1',0,0,?,null,'',1,0,0,0,'',3,'f',"
+                     "?,?,0,0,100,0,?)"),
+      {id, login_date, source.value(QStringLiteral("dwbm")), make_djbh(kind, login_date.date()), kind,
+       text_or_null("jsr"), text_or_null("bmbm"), source.value(QStringLiteral("je")), czy_name,
+       source.value(QStringLiteral("ckbm")), text_or_null("project_bm"), text_or_null("project_mc"),
+       source.value(QStringLiteral("id"))});
+}
+
+bool drop_pending_document(int kind, qint64 source_id) {
+  const shell::DocKind* k = shell::find_doc_kind(kind);
+  if (!k || k->line_table.isEmpty()) throw db::DbError(QStringLiteral("no pending document of kind %1").arg(kind));
+  db::Connection& c = account_db();
+  const QVariant id = c.scalar(
+      QStringLiteral("select id from prindx where yyid=? and djlx=? and draft=3 and ifcheck='f' and hcbz=0"),
+      {source_id, kind});
+  if (id.isNull()) return false;
+  c.exec(QStringLiteral("delete from prindx where id=?"), {id});
+  c.exec(QStringLiteral("delete from %1 where id=?").arg(k->line_table), {id});
+  return true;
+}
+
 bool prindx_id_range(const QDate& start, const QDate& end) {
   // The count keeps PostgreSQL from answering max and min by walking the id
   // index until a row of the period turns up, which for an early period means

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace shell {
 
@@ -60,6 +61,23 @@ QString make_djbh_serial(int kind);
 void advance_djbh_serial(int kind);
 // Order number: "JHD-"/"XSD-" + yyyy-MM-dd + "-" + n, free in `prindxdd`.
 QString make_ddbh(int kind, const QDate& date);
+
+// Pending documents. A purchase receipt or sales bill whose stock movement
+// waits for the warehouse's review leaves a pending product receipt (kind
+// 11, lines in ccprk) or product issue (kind 40, lines in ccpck): a header
+// with draft 3 and ifcheck 'f' whose yyid names the source document, which is
+// how the source's reversal finds it whatever ids were drawn in between.
+//
+// Writes the pending header `id` of `kind` for the source header `source`
+// (prindx columns by lower-case name, its own id among them): dated and
+// numbered on login_date, made by czy_name, with the source's partner,
+// handler, department, amount, warehouse and project. The caller writes the
+// lines under the same id.
+void write_pending_header(int kind, qint64 id, const QVariantMap& source);
+// Removes the pending document of `kind` that holds the movement of the
+// source document, with its lines. False, with nothing removed, when none is
+// left pending: the warehouse has reviewed it.
+bool drop_pending_document(int kind, qint64 source_id);
 
 // Highest and lowest `prindx` id dated from start to end (both at 00:00) into
 // open_id and open_id2, both 0 when there is none. Always true.

@@ -38,8 +38,8 @@ bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph
 // Sets every warehouse's running total of stock (ckbm.kczl, which the capacity
 // test reads) to the sum of its sptz rows. The postings keep it as they go;
 // a step that rewrites sptz rows by other statements (clearing the account
-// set, opening stock) calls this in its transaction afterwards. A backup
-// holds the totals with the rows, so a restore needs no recount.
+// set, opening stock, restoring a backup, whose totals may be of an older
+// version or not agree with its rows) calls this in its transaction afterwards.
 void recount_warehouse_stock(db::Connection& c);
 
 // A quantity, unit cost or signed amount as the postings store it: its decimal

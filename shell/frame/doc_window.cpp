@@ -107,8 +107,11 @@ PickerField* DocWindow::add_picker(const QString& editName, const QString& label
   edit->setObjectName(editName);
   auto* f = new PickerField(edit, use, this);
   f->may_edit = [this] { return editable(); };
-  f->store = [this, column](const QString& code, const QString&) {
+  f->store = [this, column](const QString& code, const QString& name) {
     set_header(column, code);
+    // A document keeps the project's name beside its code: both or neither.
+    if (column == QLatin1String("project_bm"))
+      set_header(QStringLiteral("project_mc"), code.isEmpty() ? QVariant() : QVariant(name));
     header_chosen(column);
   };
   pickers_ << f;
@@ -213,12 +216,14 @@ void DocWindow::append_init() {
   set_header(QStringLiteral("djlx"), spec_.djlx);
   set_header(QStringLiteral("sfje"), 0.0);
   set_header(QStringLiteral("zdr"), czy_name);
+  // With typed numbers each new document starts empty: the user types its own.
   QString djbh;
-  if (sys_config.djbh_modify) djbh = dxDBEdit3->text();
-  else if (spec_.orders) djbh = make_ddbh(spec_.djlx, login_date.date());
-  else if (spec_.djlx == 1 && sys_config.KG[24]) djbh = make_djbh_serial(spec_.djlx);
-  else if (spec_.djlx == 4 && sys_config.KG[25]) djbh = make_djbh_serial(spec_.djlx);
-  else djbh = make_djbh(spec_.djlx, login_date.date());
+  if (!sys_config.djbh_modify) {
+    if (spec_.orders) djbh = make_ddbh(spec_.djlx, login_date.date());
+    else if (spec_.djlx == 1 && sys_config.KG[24]) djbh = make_djbh_serial(spec_.djlx);
+    else if (spec_.djlx == 4 && sys_config.KG[25]) djbh = make_djbh_serial(spec_.djlx);
+    else djbh = make_djbh(spec_.djlx, login_date.date());
+  }
   set_header(QStringLiteral("djbh"), djbh);
   for (int i = 0; i < pickers_.size(); ++i) {
     pickers_[i]->clear();

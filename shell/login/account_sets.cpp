@@ -54,7 +54,15 @@ bool open_account_set(db::Connection& c, db::Connection& master, const QString& 
     if (error) *error = QStringLiteral("%1 is missing").arg(p.database);
     return false;
   }
-  return c.open(p, error);
+  if (!c.open(p, error)) return false;
+  try {
+    schema::upgrade_account_set(c);
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    c.close();
+    return false;
+  }
+  return true;
 }
 
 bool connected_to_set(db::Connection& c, db::Connection& master, const QString& code) {

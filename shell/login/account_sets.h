@@ -21,7 +21,8 @@ QString code_problem_message(CodeProblem problem);
 db::ConnectParams set_connect_params(db::Connection& master, const QString& code);
 // Opens c on the set. False (c closed) for a code that is not valid, a set
 // whose file is missing (an embedded set is never created by connecting) or a
-// connection that fails.
+// connection that fails. A set made by an earlier version is brought up to
+// date first (schema::upgrade_account_set); false when that fails.
 bool open_account_set(db::Connection& c, db::Connection& master, const QString& code,
                       QString* error = nullptr);
 // c is open on the set `code`.

@@ -1,5 +1,6 @@
 #include "shell/login/tlogin.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QShowEvent>
@@ -46,8 +47,15 @@ Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("下一步>"), true);
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("取消"));
 
+  // One group, so the arrow keys move between the two modes.
+  auto* modes = new QButtonGroup(this);
+  modes->addButton(RadioButton1);
+  modes->addButton(RadioButton2);
+  Label1 = label(QString(), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label(QStringLiteral("请输入服务器(SQL Server)的机器名称或IP地址，"), this));
+  layout->addWidget(Label1);
   layout->addWidget(label(QStringLiteral("系统将登陆到您所指定的机器。在登录之前，"), this));
   layout->addWidget(label(QStringLiteral("请确认网络已经正确连接。"), this));
   layout->addWidget(label(QStringLiteral("选择服务器："), this));
@@ -71,6 +79,15 @@ Tlogin::Tlogin(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Button1);
   buttons->addWidget(Button2);
   layout->addLayout(buttons);
+
+  // Tab follows the page from top to bottom: server, mode, user, password.
+  QWidget::setTabOrder(ComboBox1, dxEdit1);
+  QWidget::setTabOrder(dxEdit1, RadioButton1);
+  QWidget::setTabOrder(RadioButton1, RadioButton2);
+  QWidget::setTabOrder(RadioButton2, dxEdit2);
+  QWidget::setTabOrder(dxEdit2, dxEdit3);
+  QWidget::setTabOrder(dxEdit3, Button1);
+  QWidget::setTabOrder(Button1, Button2);
 
   connect(Button1, &QPushButton::clicked, this, &Tlogin::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &Tlogin::Button2Click);
@@ -100,6 +117,10 @@ void Tlogin::providerChanged() {
   const bool server = provider() != kEmbedded;
   for (QWidget* w : std::initializer_list<QWidget*>{dxEdit1, dxEdit2, dxEdit3, RadioButton1, RadioButton2})
     w->setEnabled(server);
+  // The text names the server the page connects to.
+  const bool postgres = provider().compare(kServer, Qt::CaseInsensitive) == 0;
+  Label1->setText(QStringLiteral("请输入服务器(%1)的机器名称或IP地址，")
+                      .arg(postgres ? QStringLiteral("数据库服务器") : QStringLiteral("SQL Server")));
 }
 
 void Tlogin::showEvent(QShowEvent* e) {
@@ -129,8 +150,13 @@ void Tlogin::Button1Click() {
   const bool known = shell::master_connect_params(chosen, dxEdit1->text(), dxEdit2->text(),
                                                   dxEdit3->text(), windowsMode, &p);
   if (known) conn_base = shell::describe_connection(p);
-  if (!known || !master.open(p)) {
-    show_info(QStringLiteral("数据库连接失败！    "));
+  QString reason;
+  if (!known || !master.open(p, &reason)) {
+    // The server's own reason below, so a refused login can be told from an
+    // unreachable server.
+    QString text = QStringLiteral("数据库连接失败！    ");
+    if (!reason.trimmed().isEmpty()) text += QLatin1Char('\n') + reason.trimmed();
+    show_info(text);
     return;
   }
   shell::write_server_settings(dxEdit1->text(), dxEdit2->text(), windowsMode, chosen);

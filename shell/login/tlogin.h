@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -12,6 +13,7 @@ class Tlogin : public QDialog {
  public:
   explicit Tlogin(QWidget* parent = nullptr);
 
+  QLabel* Label1;  // the first line of the explanation, naming the server
   QComboBox* ComboBox1;  // engine: the embedded data file or a PostgreSQL server
   QLineEdit* dxEdit1;  // server
   QLineEdit* dxEdit2;  // user

@@ -81,12 +81,16 @@ void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, cons
     print_var_values << v.value;
   }
   print_var_count = static_cast<int>(vars.size());
+  // The window below keeps its own kind once the dialog is closed.
+  const QString callerKind = cur_djlx;
   cur_djlx = djlx;
   Tprintform* f = window<Tprintform>();
   f->RMDBDataSet1 = &ds;
   f->caller_view = options.view;
+  f->caller_caption = options.view ? options.view->window()->windowTitle() : QString();
   f->columns = options.columns.isEmpty() ? visible_columns(options.view) : options.columns;
   f->exec();
+  cur_djlx = callerKind;
 }
 
 void register_print_windows() {

@@ -208,7 +208,7 @@ void Tprintform::BitBtn1Click() {
   report::Template t;
   if (loadTemplate(row, t)) {
     const shell::DatasetRows rows(RMDBDataSet1.data());
-    const report::Document doc = report::build(t, rows, shell::print_variables(), columns);
+    const report::Document doc = report::build(t, rows, variables(), columns);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ADOQuery1.text(row, QStringLiteral("reportname")));
     printer.setFromTo(1, doc.pageCount());
@@ -225,7 +225,7 @@ void Tprintform::BitBtn2Click() {
   if (!loadTemplate(row, t)) return;
   if (t.name.isEmpty()) t.name = ADOQuery1.text(row, QStringLiteral("reportname"));
   const shell::DatasetRows rows(RMDBDataSet1.data());
-  showPreview(t, rows, shell::print_variables(), columns, this);
+  showPreview(t, rows, variables(), columns, this);
   dxDBGrid1->setFocus();
 }
 
@@ -233,7 +233,7 @@ void Tprintform::BitBtn2Click() {
 void Tprintform::BitBtn3Click() {
   if (!has_designer()) return;
   const shell::DatasetRows rows(RMDBDataSet1.data());
-  const report::Variables vars = shell::print_variables();
+  const report::Variables vars = variables();
   const int row = current_row();
   if (row < 0) {
     report::Template t = report::automatic_template(kSystemTemplate);
@@ -262,6 +262,15 @@ void Tprintform::appendTemplate(const QString& name, const QByteArray& bytes) {
   select_row(row);
 }
 
+report::Variables Tprintform::variables() const {
+  report::Variables vars = shell::print_variables();
+  const QString title = QStringLiteral("标题");
+  for (const report::Variable& v : vars)
+    if (v.name == title) return vars;
+  if (!caller_caption.isEmpty()) vars.push_back({title, caller_caption});
+  return vars;
+}
+
 // 从文件导入: only a template of our own format is taken.
 void Tprintform::BitBtn4Click() {
   const QString path = shell::prompter().openFileName(QStringLiteral("从文件导入"), repFolder(),
@@ -286,7 +295,11 @@ void Tprintform::BitBtn5Click() {
   const QString proposed = repFolder() + QLatin1Char('/') + ADOQuery1.text(row, QStringLiteral("reportname"));
   QString path = shell::prompter().saveFileName(QStringLiteral("导出为文件"), proposed, QStringLiteral("Report Files (*.rep)"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".rep");
+  if (QFileInfo(path).suffix().isEmpty()) {
+    // The dialog asked about the name as typed, not about the one written.
+    path += QStringLiteral(".rep");
+    if (QFileInfo::exists(path) && !ask_confirm_no(QStringLiteral("文件已存在，是否覆盖？"))) return;
+  }
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
     show_info(QStringLiteral("导出出错！   "));

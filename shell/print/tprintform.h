@@ -24,6 +24,9 @@ class Tprintform : public QDialog {
   QPointer<db::Dataset> RMDBDataSet1;
   QVector<report::Column> columns;
   QPointer<QTableView> caller_view;
+  // The calling window's caption: the system template's title when the
+  // caller gives no 标题.
+  QString caller_caption;
 
   QTableView* dxDBGrid1;
   QPushButton* BitBtn1;  // 打印
@@ -68,6 +71,8 @@ class Tprintform : public QDialog {
   // The template of a row; false (after saying so) when it is not readable.
   bool loadTemplate(int row, report::Template& t);
   void appendTemplate(const QString& name, const QByteArray& bytes);
+  // The print variables, with the caller's caption as 标题 when none is given.
+  report::Variables variables() const;
   bool open_ = false;
   int callerRow_ = -1;
   int callerColumn_ = 0;

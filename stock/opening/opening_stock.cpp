@@ -158,7 +158,9 @@ void move_batch_totals(db::Connection& c, const QString& spbm, double d, double 
 
 }  // namespace
 
-qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId) {
+qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId,
+                          BatchRefusal* refused) {
+  if (refused) *refused = BatchRefusal::None;
   db::Transaction t(c);
   lock_rows(c, b.ckbm, b.spbm);
   StoredBatch stored;
@@ -167,6 +169,14 @@ qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials
     if (!stored.found) throw db::DbError(QStringLiteral("batch %1 not found").arg(b.id));
   }
   const double d = b.qty - stored.qcsl;
+  // Checked under the lock, so two workstations cannot both pass them.
+  const BatchRefusal refusal = batch_taken(c, b)                     ? BatchRefusal::Taken
+                               : below_zero6(stored.sl + d)            ? BatchRefusal::BelowStock
+                                                                       : BatchRefusal::None;
+  if (refusal != BatchRefusal::None) {
+    if (refused) *refused = refusal;
+    return 0;
+  }
   qint64 id = b.id;
   if (id != 0) {
     c.exec(QStringLiteral("update sppctz set qcsl=?,jj=?,ph=?,scrq=?,sl=? where id=?"),

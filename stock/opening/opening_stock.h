@@ -60,9 +60,18 @@ struct StoredBatch {
 StoredBatch read_batch(db::Connection& c, qint64 id);
 // Another batch of the warehouse and goods with the same cost, number and date.
 bool batch_taken(db::Connection& c, const OpeningBatch& b);
+// Why a batch was not written.
+enum class BatchRefusal {
+  None,
+  Taken,       // another batch has the same cost, number and date (batch_taken)
+  BelowStock,  // the change would take the batch's present quantity below 0
+};
 // Writes the batch (appending a new one) and moves the stock row and the
 // totals by its change; returns the batch's id. With `serials`, as above.
-qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId);
+// The refusals are read under the write lock; a refused batch writes nothing
+// and returns 0 with the reason in `refused`.
+qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId,
+                          BatchRefusal* refused = nullptr);
 // Deletes a batch and takes its opening quantity and value off the stock row
 // and the totals. False when the batch is gone or used (nothing written).
 bool delete_opening_batch(db::Connection& c, qint64 id);

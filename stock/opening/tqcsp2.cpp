@@ -292,21 +292,23 @@ void Tqcsp3::BitBtn1Click() {
   if (q > 0 && j == 0 && !ask_confirm(QStringLiteral("期初成本单价为零，是否继续？"))) return;
   db::Connection& c = account_db();
   const stock::OpeningBatch b{id_, ckbm_, spbm_, ph, scrq, q, j};
+  stock::BatchRefusal refused = stock::BatchRefusal::None;
+  qint64 id = 0;
   try {
-    if (stock::batch_taken(c, b)) {
-      show_info(QStringLiteral("错误信息，同样的批次已经存在。"));
-      return;
-    }
-    const double sl = id_ != 0 ? stock::read_batch(c, id_).sl : 0;
-    if (below_zero6(sl + q - b0_)) {
-      show_info(QStringLiteral("批次库存数量不能为负值。"));
-      return;
-    }
-    id_ = stock::save_opening_batch(c, b, serial_, QString::number(czy_id));
+    id = stock::save_opening_batch(c, b, serial_, QString::number(czy_id), &refused);
   } catch (const db::DbError&) {
     // Rolled back; the window stays open with what was typed.
     return;
   }
+  if (refused == stock::BatchRefusal::Taken) {
+    show_info(QStringLiteral("错误信息，同样的批次已经存在。"));
+    return;
+  }
+  if (refused == stock::BatchRefusal::BelowStock) {
+    show_info(QStringLiteral("批次库存数量不能为负值。"));
+    return;
+  }
+  id_ = id;
   accept();
 }
 

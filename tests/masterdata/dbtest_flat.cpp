@@ -205,6 +205,25 @@ class FlatTest : public QObject {
     QCOMPARE(number("select count(*) from xjyhbm"), qint64(1));
   }
 
+  // A birth date nobody typed stays unknown, however often the record is saved.
+  void unknown_birth_date_stays_empty() {
+    shell::ScriptedPrompter prompts;
+    c().exec("insert into ygbm (ygbm, ygmc, zz) values ('001', '张三', 0)");
+    Windows w = windows("ygbm");
+    w.list->FormShow();
+    FlatEditBase* e = prepare(w, 2, 0);
+    box(e, "ygmc")->setText("张三丰");
+    QVERIFY(e->savedata());
+    e->reject();
+    e = prepare(w, 1);
+    box(e, "ygbm")->setText("002");
+    box(e, "ygmc")->setText("李四");
+    QVERIFY(e->savedata());
+    e->reject();
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(number("select count(*) from ygbm where CSRQ is null"), qint64(2));
+  }
+
   void employee_conditions_and_check_box() {
     c().exec("insert into ygbm (ygbm, ygmc, zz) values ('A01', '张三', 0), ('B01', '张四', 1), ('B02', '李四', 0)");
     auto* list = shell::window<Tygbm>();
@@ -224,6 +243,35 @@ class FlatTest : public QObject {
     static_cast<QCheckBox*>(e->field("zz"))->setChecked(true);
     e->okClick();
     QCOMPARE(number("select zz from ygbm where ygbm='A01'"), qint64(1));
+  }
+
+  // 查询 shows the conditions window, which hands a condition set over;
+  // its boxes keep their text, and 取消 leaves the list as it is.
+  void employee_query_window_hands_conditions() {
+    c().exec("insert into ygbm (ygbm, ygmc, zz) values ('A01', '张三', 0), ('B01', '张四', 1), ('B02', '李四', 0)");
+    auto* list = shell::window<Tygbm>();
+    list->FormShow();
+    test::ModalScript script;
+    script.on(QStringLiteral("Tygbm2"), [](QWidget* w) {
+      w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("b"));
+      w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    list->BitBtn4->click();
+    QVERIFY(script.done());
+    QCOMPARE(result_flag, 1);
+    QVERIFY(result_conditions.find(QStringLiteral("ygbm")));
+    QCOMPARE(list->ADOQuery1.rowCount(), 2);
+    QString kept;
+    test::ModalScript again;
+    again.on(QStringLiteral("Tygbm2"), [&kept](QWidget* w) {
+      kept = w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+      w->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("无此人"));
+      w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    });
+    list->BitBtn4->click();
+    QVERIFY(again.done());
+    QCOMPARE(kept, QStringLiteral("b"));
+    QCOMPARE(list->ADOQuery1.rowCount(), 2);
   }
 
   // 打印预览 hands the employee list to the print dialog under its own key;

@@ -201,6 +201,8 @@ class GoodsTest : public QObject {
   void editing_the_code() {
     goods();
     c().exec("insert into sptz (ckbm, spbm, sl) values ('K1', 'A001', 2)");
+    // An order line alone names B002.
+    c().exec("insert into jhdd (id, hh, spbm) values (1, 1, 'B002')");
     shell::ScriptedPrompter prompts;
     const struct {
       const char* opened;
@@ -209,11 +211,12 @@ class GoodsTest : public QObject {
     } cases[] = {{"A002", "B002", "商品编码重复,请重新输入。  "},
                  {"A002", "A002", nullptr},
                  {"A002", "C009", nullptr},
-                 {"A001", "C010", "该商品已经被使用,不能修改商品编码"}};
+                 {"A001", "C010", "该商品已经被使用,不能修改商品编码"},
+                 {"B002", "C011", "该商品已经被使用,不能修改商品编码"}};
     for (const auto& k : cases) {
       prompts.clear();
       Tspbm1* w = open_record(2, QLatin1String(k.opened));
-      QCOMPARE(w->flmc->text(), QString::fromUtf8(k.opened == QLatin1String("A001") ? "饼干" : "零食"));
+      QCOMPARE(w->flmc->text(), QString::fromUtf8(k.opened == QLatin1String("A002") ? "零食" : "饼干"));
       edit(w, "spbm")->setText(QLatin1String(k.typed));
       QCOMPARE(w->savedata(), k.message == nullptr);
       QCOMPARE(prompts.messages(), k.message ? QStringList{QString::fromUtf8(k.message)} : QStringList{});

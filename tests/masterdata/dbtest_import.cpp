@@ -136,6 +136,7 @@ class ImportTest : public QObject {
       QTest::addRow("%s limit not whole", f) << f << "limit" << "第3行库存上限不是整数，导入已取消";
       QTest::addRow("%s code too long", f) << f << "long" << "第3行商品编码超过20个字节";
       QTest::addRow("%s no name", f) << f << "noname" << "第3行商品全名不能为空";
+      QTest::addRow("%s empty sheet", f) << f << "empty" << "的工作表是空的，没有可以导入的数据。";
     }
   }
   void refused_workbooks_write_nothing() {
@@ -148,8 +149,9 @@ class ImportTest : public QObject {
       bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString("十个")};
     if (damage == "long") bad = {QString("D0123456789012345678901"), QString("名")};
     if (damage == "noname") bad = {QString("D01"), QVariant(), QString("只有简称")};
-    Texcel* w = importing(Texcel::Goods, format,
-                          {kGoodsHeader, {QString("B01"), QString("第一行")}, bad, {QString("A01"), QString("x")}});
+    QVector<QVariantList> rows = {kGoodsHeader, {QString("B01"), QString("第一行")}, bad, {QString("A01"), QString("x")}};
+    if (damage == "empty") rows.clear();
+    Texcel* w = importing(Texcel::Goods, format, rows);
     if (damage == "rows") w->limits.maxRows = 3;
     if (damage == "broken") {
       QFile f(w->pages[0].FileEdit->text());
@@ -162,6 +164,35 @@ class ImportTest : public QObject {
     QCOMPARE(number("select count(*) from spbm"), 1);
     QCOMPARE(number("select count(*) from spbm_tmp"), 0);
     QVERIFY(w->pages[0].ProblemLabel->isHidden());
+  }
+
+  // Rows go in a statement at a time: a code that repeats in another
+  // statement, or in another case, is still staged, rows that set other
+  // columns go in as they are, and the staged rows keep the sheet's order.
+  void many_rows_in_batches() {
+    shell::ScriptedPrompter p;
+    QVector<QVariantList> rows = {kGoodsHeader};
+    for (int i = 0; i < 1300; ++i) {
+      const QString code = i < 650 ? QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'))
+                                   : QStringLiteral("k%1").arg(i - 650, 4, 10, QLatin1Char('0'));
+      QVariantList r{code, QStringLiteral("商品%1").arg(i)};
+      if (i % 7 != 0) r << QStringLiteral("简%1").arg(i);
+      rows << r;
+    }
+    Texcel* w = importing(Texcel::Goods, "xlsx", rows);
+    w->import_file(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
+    QCOMPARE(number("select count(*) from spbm"), 651);
+    QCOMPARE(number("select count(*) from spbm_tmp"), 650);
+    QCOMPARE(text("select spjc from spbm where spbm='K0001'"), QString("简1"));
+    QVERIFY(c().scalar("select spjc from spbm where spbm='K0007'").isNull());
+    QCOMPARE(text("select spmc from spbm where spbm='K0649'"), QString("商品649"));
+    const QStringList codes = staged();
+    QCOMPARE(codes.first(), QString("k0000"));
+    QCOMPARE(codes.last(), QString("k0649"));
+    QCOMPARE(number("select id from spbm_tmp where spbm='k0649'"), 650);
+    QCOMPARE(text("select spjc from spbm_tmp where spbm='k0002'"), QString("简652"));
+    QCOMPARE(text("select spjc from spbm_tmp where spbm='k0001'"), QString());  // the staging default
   }
 
   void header_only_and_no_file() {

@@ -395,6 +395,25 @@ class PartnersTest : public QObject {
     list->hide();
   }
 
+  // A category added from the edit window's category picker shows in the
+  // list's tree once the edit window closes, saved or not.
+  void category_added_while_editing_shows_in_the_tree() {
+    categories();
+    auto* list = shell::window<Twldwbm>();
+    list->show();
+    QCOMPARE(list->dxDBTreeList1->topLevelItemCount(), 3);
+    test::ModalScript script;
+    script.on("Twldwbm1", [&](QWidget* w) {
+      c().exec("insert into wlflbm (id, parent, flbm, flmc, pybm, leval, sonnum) values "
+               "('05', '-1', '04', '零售', 'LS', 1, 0)");
+      static_cast<QDialog*>(w)->reject();
+    });
+    list->BitBtn1->click();
+    QVERIFY(script.done());
+    QCOMPARE(list->dxDBTreeList1->topLevelItemCount(), 4);
+    list->hide();
+  }
+
   // The picker searches only when asked, and a second search narrows the
   // rows it holds.
   void picker_search() {

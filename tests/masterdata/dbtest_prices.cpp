@@ -226,6 +226,33 @@ class PricesTest : public QObject {
     v->sort_by(2);
     QCOMPARE(cell(0), QStringLiteral("3"));
   }
+
+  // The goods list, the price list and the tracking views take the main
+  // window's client area below its toolbar.
+  void lists_take_the_main_area_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("goods list") << "Tspbm";
+    QTest::newRow("price list") << "Twjgl";
+    QTest::newRow("price tracking") << "Tzkgz";
+    QTest::newRow("return price tracking") << "Ttuihuozkgz";
+  }
+  void lists_take_the_main_area() {
+    QFETCH(QString, window);
+    QWidget main;
+    main.setGeometry(40, 30, 900, 700);
+    shell::set_window_parent(&main);
+    QDialog* w = nullptr;
+    if (window == "Tspbm") w = shell::window<Tspbm>();
+    if (window == "Twjgl") w = shell::window<Twjgl>();
+    if (window == "Tzkgz") w = shell::window<Tzkgz>();
+    if (window == "Ttuihuozkgz") w = shell::window<Ttuihuozkgz>();
+    w->show();
+    const QRect g = main.geometry();
+    QCOMPARE(w->geometry(), QRect(g.x(), g.y() + 50, g.width() - 8, g.height() - 58));
+    w->hide();
+    shell::clear_windows();
+    shell::set_window_parent(nullptr);
+  }
 };
 
 TALLYRA_TEST_MAIN(PricesTest)

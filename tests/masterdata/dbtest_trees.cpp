@@ -176,6 +176,11 @@ class TreesTest : public QObject {
     focus(*win.list, deep);
     win.list->add_child();
     QCOMPARE(prompts.messages(), QStringList{QStringLiteral("代码最多5级。")});
+
+    // Codes differing only in the case of letters are one code to every lookup.
+    QVERIFY(add(win, 1, a, QString(w, QLatin1Char('A')), "字母"));
+    QVERIFY(!add(win, 1, a, QString(w, QLatin1Char('a')), "小写"));
+    QCOMPARE(prompts.lastMessage(), QStringLiteral("编码已经被使用   "));
   }
 
   void editing_keeps_the_parent_part_and_frees_the_item_only_on_leaves() {

@@ -117,11 +117,11 @@ class DbTest : public QObject {
     c().exec("insert into prindx (id, djlx) values (?, ?)", {7, 2});
     db::Query q = c().run("select * from prindx where id=?", {7});
     QVERIFY(q.next());
-    QCOMPARE(q.columnCount(), 32);
+    QCOMPARE(q.columnCount(), 33);
     const QStringList order = {"id", "rq", "dwbm", "djbh", "djlx", "zy", "jsr", "bmbm", "je", "zdr",
                                "hcd", "hcbz", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "skrq", "ckbm2",
                                "hh", "dj", "dzbz", "kpje", "kh", "draft", "ifcheck", "project_bm",
-                               "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
+                               "project_mc", "yhje", "taxje", "zhekou", "in_out_flag", "yyid"};
     for (int i = 0; i < order.size(); ++i) QCOMPARE(q.columnName(i).toLower(), order[i]);
     QCOMPARE(db::to_int64(q.value("draft")), 0);
     QCOMPARE(db::to_int64(q.value("hcd")), 0);
@@ -129,6 +129,7 @@ class DbTest : public QObject {
     QCOMPARE(db::to_int64(q.value("hh")), 1);
     QCOMPARE(db::to_double(q.value("dj")), 0.0);
     QCOMPARE(db::to_int64(q.value("in_out_flag")), 0);
+    QVERIFY(q.value("yyid").isNull());
   }
 
   void date_matches_its_day_only_at_midnight() {
@@ -285,7 +286,7 @@ class DbTest : public QObject {
     db::Dataset ds;
     ds.load(c(), "select * from prindx where 1=2");
     QCOMPARE(ds.rowCount(), 0);
-    QCOMPARE(ds.columnCount(), 32);
+    QCOMPARE(ds.columnCount(), 33);
     QVERIFY(ds.hasColumn("IN_OUT_FLAG"));
   }
 
@@ -301,6 +302,48 @@ class DbTest : public QObject {
     db::copy_table(src, c(), "t_ser");
     c().exec("insert into t_ser (name) values (?)", {"new"});
     QCOMPARE(c().scalar("select id from t_ser where name=?", {"new"}).toInt(), 4);
+  }
+
+  // Rows loaded in bulk (COPY on PostgreSQL) arrive as they were read,
+  // whatever characters the text holds.
+  void loaded_rows_arrive_unchanged_data() {
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<QVariant>("qty");
+    QTest::addColumn<QVariant>("rq");
+    const QVariant none;
+    QTest::newRow("tab, newline, return") << QVariant("a\tb\nc\rd") << QVariant(1.5) << none;
+    QTest::newRow("backslashes") << QVariant("\\N \\ \\t x\\") << QVariant(0.1) << none;
+    QTest::newRow("nulls") << none << none << none;
+    QTest::newRow("empty text") << QVariant("") << QVariant(-5.5e-7) << none;
+    QTest::newRow("chinese and a date") << QVariant("测试公司（北京）") << QVariant(123456789.123456)
+                                       << QVariant("2026-12-13 10:20:30");
+  }
+  void loaded_rows_arrive_unchanged() {
+    QFETCH(QVariant, name);
+    QFETCH(QVariant, qty);
+    QFETCH(QVariant, rq);
+    db::Connection src("load-source");
+    db::ConnectParams p;
+    p.database = set->folder() + "/load.db";
+    QVERIFY(src.open(p));
+    src.execDirect("create table t_val (id integer primary key, name varchar(50), qty FLOAT, rq DATETIME)");
+    src.exec("insert into t_val (id, name, qty, rq) values (?, ?, ?, ?)", {7, name, qty, rq});
+    src.exec("insert into t_val (id, name, qty, rq) values (?, ?, ?, ?)", {8, "next", 2, rq});
+    {
+      db::Transaction t(c());
+      db::Query rows = src.run("select id, name, qty, rq from t_val order by id");
+      c().load("t_val", {"id", "name", "qty", "rq"}, rows);
+      t.commit();
+    }
+    db::Query q = c().run("select name, qty, rq from t_val where id=?", {7});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).isNull(), name.isNull());
+    QCOMPARE(q.value(0).toString(), name.toString());
+    QCOMPARE(q.value(1).isNull(), qty.isNull());
+    QCOMPARE(q.value(1).toDouble(), qty.toDouble());
+    QCOMPARE(q.value(2).isNull(), rq.isNull());
+    if (!rq.isNull()) QCOMPARE(q.value(2).toString().replace('T', ' ').left(19), rq.toString());
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 2);
   }
 
   void nested_reads_of_one_statement() {

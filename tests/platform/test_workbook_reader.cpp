@@ -1,16 +1,21 @@
 // Reading workbooks: both formats give the same cells as text, nothing looks
 // like a formula to the reader, and broken or oversized files are refused.
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_writer.h"
 #include "tests/support/fixture.h"
 #include "tests/support/xls_file.h"
-
-#include <minizip/zip.h>
+#include "tests/support/xlsx_parts.h"
 
 using excel::WorkbookReader;
+using test::write_oversized;
+using test::write_zip;
 using Status = excel::WorkbookReader::Status;
 
 namespace {
@@ -35,17 +40,25 @@ void write(const QString& format, const QString& path, const QVector<QVariantLis
   QVERIFY2(w.close(&error), qPrintable(error));
 }
 
-// A package of the given parts, as another program might write it.
-bool write_zip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
-  zipFile z = zipOpen64(QFile::encodeName(path).constData(), 0);
-  if (!z) return false;
-  for (const auto& [name, bytes] : parts) {
-    if (zipOpenNewFileInZip(z, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, 8, 6) != ZIP_OK)
-      return false;
-    zipWriteInFileInZip(z, bytes.constData(), static_cast<unsigned>(bytes.size()));
-    zipCloseFileInZip(z);
-  }
-  return zipClose(z, nullptr) == ZIP_OK;
+// The child's side of the memory test: reads the workbook and tells its
+// status, its rows and the peak of its resident memory in kilobytes.
+int read_and_tell(const QString& path) {
+  WorkbookReader book;
+  const Status s = book.read(path);
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  std::printf("%d %d %ld\n", int(s), book.rowCount(), use.ru_maxrss);
+  return 0;
+}
+
+// A compound-file header field of an .xls set to another value.
+void patch32(const QString& path, int offset, quint32 value) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadWrite));
+  QVERIFY(f.seek(offset));
+  char b[4];
+  qToLittleEndian(value, b);
+  QCOMPARE(f.write(b, 4), 4);
 }
 
 const QByteArray kWorkbook =
@@ -117,6 +130,14 @@ class WorkbookReaderTest : public QObject {
       QTest::addRow("%s too many rows", f) << f << "rows" << int(Status::TooLarge);
       QTest::addRow("%s file too big", f) << f << "bytes" << int(Status::TooLarge);
     }
+    // Compound-file headers whose counts do not fit the file: the .xls
+    // library would read past its buffers on them.
+    QTest::newRow("xls claims 0x7fffffff FAT sectors") << "xls" << "0x2C=7fffffff" << int(Status::NotAWorkbook);
+    QTest::newRow("xls directory past the end") << "xls" << "0x30=00010000" << int(Status::NotAWorkbook);
+    QTest::newRow("xls DIFAT of 0x7fffffff sectors") << "xls" << "0x48=7fffffff" << int(Status::NotAWorkbook);
+    QTest::newRow("xls mini FAT of 0x7fffffff sectors") << "xls" << "0x40=7fffffff" << int(Status::NotAWorkbook);
+    QTest::newRow("xls FAT sector past the end") << "xls" << "0x50=00001000" << int(Status::NotAWorkbook);
+    QTest::newRow("xls sector size 2^20") << "xls" << "0x1E=00060014" << int(Status::NotAWorkbook);
   }
   void refusals() {
     QFETCH(QString, format);
@@ -136,6 +157,8 @@ class WorkbookReaderTest : public QObject {
       QFile f(path);
       QVERIFY(f.open(QIODevice::ReadWrite));
       QVERIFY(f.resize(f.size() / 2));
+    } else if (damage.startsWith("0x")) {
+      patch32(path, damage.mid(2, 2).toInt(nullptr, 16), damage.mid(5).toUInt(nullptr, 16));
     } else if (damage == "rows") {
       limits.maxRows = 4;
     } else {
@@ -199,6 +222,50 @@ class WorkbookReaderTest : public QObject {
     QCOMPARE(book.text(0, 3), QString());
   }
 
+  // Small files that unpack to hundreds of megabytes are read as a stream:
+  // the reader's memory stays bounded whatever the sheet's size. Measured in
+  // a child process, whose peak is its own.
+  void oversized_sheets_read_in_bounded_memory_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("megabytes");  // read whole, each took 3 to 8 times as much
+    QTest::addColumn<int>("rows");
+    QTest::newRow("blank cells") << "blank" << 100 << 0;  // no cell with anything in it
+    QTest::newRow("shared strings") << "strings" << 64 << 1;
+  }
+  void oversized_sheets_read_in_bounded_memory() {
+    QFETCH(QString, kind);
+    QFETCH(int, megabytes);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.xlsx");
+    QVERIFY(write_oversized(path, kind, megabytes));
+    QVERIFY(QFileInfo(path).size() < 4 << 20);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
+    QVERIFY(child.waitForFinished(300000));
+    QCOMPARE(child.exitCode(), 0);
+    const QList<QByteArray> told = child.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(told.size(), 3);
+    QCOMPARE(told[0].toInt(), int(Status::Ok));
+    QCOMPARE(told[1].toInt(), rows);
+    const qint64 peakMb = told[2].toLongLong() >> 10;
+    QVERIFY2(peakMb < 200, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+  }
+
+  // More kept text than the cap is refused, not read on.
+  void kept_text_is_capped() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strings.xlsx");
+    QVERIFY(write_oversized(path, "strings", 4));
+    excel::WorkbookLimits limits;
+    limits.maxKeptBytes = 1 << 20;
+    WorkbookReader book;
+    QCOMPARE(book.read(path, limits), Status::TooLarge);
+    limits.maxKeptBytes = 16 << 20;
+    QCOMPARE(book.read(path, limits), Status::Ok);
+    QCOMPARE(book.text(0, 0), QString("x"));
+  }
+
   void number_texts() {
     QCOMPARE(excel::number_text(10000), QString("10000"));
     QCOMPARE(excel::number_text(-3), QString("-3"));
@@ -207,5 +274,10 @@ class WorkbookReaderTest : public QObject {
   }
 };
 
-TALLYRA_TEST_MAIN(WorkbookReaderTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--read") return read_and_tell(QString::fromLocal8Bit(argv[2]));
+  WorkbookReaderTest tc;
+  return test::run_tests(&tc, argc, argv);
+}
 #include "test_workbook_reader.moc"

@@ -100,7 +100,11 @@ class ReceiptSaveTest : public QObject {
     // a missing partner and an empty grid.
     QTest::newRow("first wins") << "djbh= dwbm= blank" << "单据编号不能为空。  " << "djbh";
     QTest::newRow("same day as opening passes") << "rq=2026-01-01" << "" << "";
-    QTest::newRow("warehouse per line") << "ckbm= kg22" << "" << "";
+    // With a warehouse per line the header's may be empty; each goods line
+    // needs a warehouse of its own, and the focus goes to its cell.
+    QTest::newRow("warehouse per line") << "ckbm= kg22 line_ckbm=W1" << "" << "";
+    QTest::newRow("line without warehouse") << "kg22" << "仓库不能为空。  " << "lines:0:ckbm";
+    QTest::newRow("line warehouse no warehouse") << "kg22 line_ckbm=W9" << "仓库不能为空。  " << "lines:0:ckbm";
   }
   void checks_in_order() {
     QFETCH(QString, change);
@@ -114,6 +118,7 @@ class ReceiptSaveTest : public QObject {
       else if (key == "kg7") sys_config.KG[7] = true;
       else if (key == "kg12") sys_config.KG[12] = sys_config.KG[15] = true;
       else if (key == "kg22") sys_config.KG[22] = true;
+      else if (key == "line_ckbm") r.lines[0]["ckbm"] = value;
       else if (key == "blank") r.lines = {QVariantMap{{"spbm", ""}}};
       else if (key == "sl") r.lines[0]["sl"] = 0;
       else if (key == "sfje") r.header["sfje"] = value.toDouble();
@@ -123,7 +128,9 @@ class ReceiptSaveTest : public QObject {
     }
     const auto failure = purchase::check_receipt(r);
     QCOMPARE(failure ? failure->message : QString(), message);
-    QCOMPARE(failure ? failure->field : QString(), field);
+    QCOMPARE(failure ? failure->field + (failure->row < 0 ? QString() : QString(":%1:%2").arg(failure->row).arg(failure->column))
+                     : QString(),
+             field);
     if (!failure) {
       QCOMPARE(r.lines[0]["hh"].toInt(), 1);
       QCOMPARE(r.header["je"].toDouble(), 6.0);
@@ -218,6 +225,21 @@ class ReceiptSaveTest : public QObject {
     QCOMPARE(refused.message, QString("小仓库  仓库空间不够！"));
     QCOMPARE(test::database_text(c()), before);
     QCOMPARE(r.header, header);
+
+    // With a warehouse per line the full one is the line's, not the header's.
+    sys_config.KG[22] = true;
+    Receipt lined = receipt({line("A", 3, 1), line("B", 6, 1)});
+    for (QVariantMap& l : lined.lines) {
+      l["ckbm"] = "WS";
+      l["ckmc"] = "小仓库";
+    }
+    lined.lines[0]["ckbm"] = "W1";
+    lined.lines[0]["ckmc"] = "一号库";
+    QVERIFY(!purchase::check_receipt(lined));
+    const auto full = purchase::save_receipt(lined, {.warehouse_text = "一号库"});
+    QCOMPARE(full.message, QString("小仓库  仓库空间不够！"));
+    QCOMPARE(test::database_text(c()), before);
+    sys_config.KG[22] = false;
 
     Receipt ok = receipt({line("A", 10, 5), line("S", 1, 3)});
     type_serial("SN1", "S", "JH-preview");
@@ -340,12 +362,72 @@ class ReceiptSaveTest : public QObject {
     Receipt later = receipt({line("A", 1, 2)});
     const auto pending = save(later);
     QVERIFY(pending.ok);
+    QCOMPARE(number("select yyid from prindx where id=?", {pending.id + 1}), double(pending.id));
     c().exec("update prindx set draft=0 where id=?", {pending.id + 1});  // reviewed
     const QString reviewed = test::database_text(c());
     const auto refused = purchase::reverse_receipt(pending.id);
     QVERIFY(!refused.ok);
     QCOMPARE(refused.message, purchase::kPendingReviewed);
     QCOMPARE(test::database_text(c()), reviewed);
+
+    // A draft finished later keeps its id while its pending receipt takes a
+    // new one: the reversal finds the pending receipt by its source.
+    Receipt r2 = receipt({line("A", 2, 2)});
+    const auto draft = save(r2, {.draft = true});
+    QVERIFY(draft.ok);
+    Receipt between = receipt({line("B", 1, 3)});
+    QVERIFY(save(between, {.direct_stock_in = true}).ok);
+    const auto finished = save(r2, {.finishing_draft = true});
+    QVERIFY(finished.ok);
+    QCOMPARE(finished.id, draft.id);
+    const qint64 waiting = c().scalar("select id from prindx where djlx=11 and draft=3 and yyid=?", {draft.id}).toLongLong();
+    QVERIFY(waiting > draft.id + 1);
+    QCOMPARE(number("select count(*) from ccprk where id=?", {waiting}), 1.0);
+    const auto undone = purchase::reverse_receipt(draft.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(number("select count(*) from prindx where id=?", {waiting}), 0.0);
+    QCOMPARE(number("select count(*) from ccprk where id=?", {waiting}), 0.0);
+  }
+
+  // An order rewritten between 选择订单 and the save: a credited line that no
+  // longer holds the goods refuses the save, and nothing is written.
+  void order_changed_since_chosen_data() {
+    QTest::addColumn<QString>("rewrite");
+    QTest::newRow("lines renumbered") << "update jhdd set spbm='B' where id=52 and hh=1";
+    QTest::newRow("line gone") << "delete from jhdd where id=52 and hh=1";
+    QTest::newRow("order gone") << "delete from jhdd where id=52";
+  }
+  void order_changed_since_chosen() {
+    QFETCH(QString, rewrite);
+    c().exec("insert into prindxdd (id,djbh,djlx,dwbm) values (52,'JHD-3',1,'S1')");
+    c().exec("insert into jhdd (id,hh,spbm,sl,jhsl) values (52,1,'A',3,0), (52,2,'B',3,0)");
+    QVariantMap a = line("A", 2, 4);
+    a["yyid"] = 52;
+    a["yyhh"] = 1;
+    Receipt r = receipt({line("B", 1, 1), a});
+    c().exec(rewrite);
+    const QString before = test::database_text(c());
+    QVERIFY(!purchase::check_receipt(r));
+    const auto refused = purchase::save_receipt(r, {});
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.message, QString("订单已经被修改，请重新选择订单。  "));
+    QCOMPARE(test::database_text(c()), before);
+  }
+
+  // What the save and the reversal look up beyond the shared postings is
+  // served by an index.
+  void statements_use_indexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("pending of a receipt")
+        << "select id from prindx where yyid=? and djlx=? and draft=3 and ifcheck='f' and hcbz=0" << QVariantList{1, 11};
+    QTest::newRow("credited order line") << "select spbm from jhdd where id=? and hh=?" << QVariantList{1, 1};
+    QTest::newRow("line warehouse") << "select 1 from ckbm where ckbm=?" << QVariantList{"W1"};
+  }
+  void statements_use_indexes() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
   }
 
   // Free goods move at cost 0 and leave the price history alone; an order

@@ -299,16 +299,58 @@ class ReturnSaveTest : public QObject {
     QCOMPARE(c().scalar("select comment from serial where sn='SN2' and vchtype=1").toString(), QString("蓝色"));
   }
 
-  // Numbers ticked in another warehouse are not taken; a line priced 0 keeps
-  // no price history; no refund leaves the account alone.
+  // Each serial line takes as many ticked numbers as its quantity; ticks
+  // left by a refused attempt, a number ticked by another operator (or in
+  // another warehouse) make the counts differ and the save is refused whole.
+  void serial_numbers_match_the_quantity_data() {
+    QTest::addColumn<QString>("ticks");       // sn, or sn@operator
+    QTest::addColumn<QString>("quantities");  // one S line each
+    QTest::addColumn<QString>("message");     // empty: saved
+    QTest::addColumn<QString>("taken");       // sn:line of the return's rows
+    QTest::newRow("as many as the quantity") << "SN1 SN2" << "2" << "" << "SN1:1 SN2:1";
+    QTest::newRow("two lines share the ticks") << "SN1 SN2" << "1 1" << "" << "SN1:1 SN2:2";
+    QTest::newRow("ticks left by a refused attempt") << "SN1 SN2" << "1" << "S商品序列号个数与数量不符。  " << "";
+    QTest::newRow("ticked by another operator") << "SN1@8" << "1" << "S商品序列号个数与数量不符。  " << "";
+    QTest::newRow("ticked in another warehouse") << "SN1#W2" << "1" << "S商品序列号个数与数量不符。  " << "";
+    QTest::newRow("more lines than ticks") << "SN1" << "1 1" << "S商品序列号个数与数量不符。  " << "";
+    QTest::newRow("part of a number") << "SN1" << "0.5" << "S商品序列号个数与数量不符。  " << "";
+  }
+  void serial_numbers_match_the_quantity() {
+    QFETCH(QString, ticks);
+    QFETCH(QString, quantities);
+    QFETCH(QString, message);
+    QFETCH(QString, taken);
+    for (const QString& t : ticks.split(' ')) {
+      const QString sn = t.section('@', 0, 0).section('#', 0, 0);
+      if (t.contains('#')) c().exec("update serial set ckbm=? where sn=?", {t.section('#', 1), sn});
+      c().exec("update serial set checkflag=1, checkczy=? where sn=? and update_flag=2 and vchtype=1",
+               {t.contains('@') ? t.section('@', 1) : QString::number(czy_id), sn});
+    }
+    QList<QVariantMap> lines;
+    for (const QString& q : quantities.split(' ')) lines << line("S", q.toDouble(), 100, 100);
+    ReturnDocument r = doc(lines);
+    QVERIFY(!purchase::check_return(r));
+    const QString before = test::database_text(c());
+    const auto saved = purchase::save_return(r, {});
+    QCOMPARE(saved.message, message);
+    QCOMPARE(saved.ok, message.isEmpty());
+    if (!saved.ok) {
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QStringList rows;
+    db::Query q = c().run("select sn, vchlineno from serial where update_flag=9 and prindxid=? order by sn", {saved.id});
+    while (q.next()) rows << q.value(0).toString() + ":" + q.value(1).toString();
+    QCOMPARE(rows.join(' '), taken);
+    QCOMPARE(number("select count(*) from serial where checkflag<>0"), 0.0);
+  }
+
+  // A line priced 0 keeps no price history; no refund leaves the account
+  // alone.
   void edges() {
-    c().exec("update serial set ckbm='W2' where sn='SN1'");
-    tick("SN1");
-    ReturnDocument r = doc({line("S", 1, 0, 100)});
+    ReturnDocument r = doc({line("A", 1, 0, 5)});
     const auto saved = save(r);
     QVERIFY(saved.ok);
-    QCOMPARE(number("select count(*) from serial where update_flag=9"), 0.0);
-    QCOMPARE(number("select tag from serial where sn='SN1'"), 0.0);
     QCOMPARE(number("select count(*) from pricetracktuihuo"), 0.0);
     QCOMPARE(number("select qmye from xjyhbm where bm='01'"), 0.0);
 

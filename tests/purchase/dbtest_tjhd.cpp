@@ -488,6 +488,76 @@ class TjhdTest : public QObject {
     close(w);
   }
 
+  // With typed numbers every new receipt starts with an empty number; a
+  // project box left empty clears the project's name with its code; with a
+  // warehouse per line, a line whose warehouse is no warehouse is refused
+  // with the focus on its warehouse cell.
+  void typed_number_project_and_line_warehouse() {
+    sys_config.okflag = true;
+    sys_config.djbh_modify = true;
+    sys_config.KG[12] = true;
+    c().exec("insert into project (bm, mc) values ('X1', '一期工程')");
+    Tjhd* w = open(1);
+    QCOMPARE(w->dxDBEdit3->text(), QString());
+    w->dxDBEdit3->setText("JH-A1");
+    emit w->dxDBEdit3->textEdited("JH-A1");
+    w->dxButtonEdit1->setText("P1");
+    w->picker("dwbm")->enter();
+    w->dxButtonEdit6->setText("X1");
+    QVERIFY(w->picker("project_bm")->enter());
+    QCOMPARE(w->header("project_mc").toString(), QStringLiteral("一期工程"));
+    emit w->dxButtonEdit6->textEdited(QString());
+    w->dxButtonEdit6->clear();
+    w->picker("project_bm")->leave();
+    QCOMPARE(w->header("project_bm").toString(), QString());
+    QVERIFY(w->header("project_mc").isNull());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "1", true);
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QVERIFY2(p.entries().isEmpty(), qPrintable(p.lastMessage()));
+    }
+    QCOMPARE(c().scalar("select djbh from prindx where djlx=1").toString(), QStringLiteral("JH-A1"));
+    QVERIFY(c().scalar("select project_mc from prindx where djlx=1").isNull());
+    // The next receipt: no number until one is typed.
+    QCOMPARE(w->dxDBEdit3->text(), QString());
+    QCOMPARE(w->header("djbh").toString(), QString());
+    w->dxButtonEdit1->setText("P1");
+    w->picker("dwbm")->enter();
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "1", true);
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QCOMPARE(p.messages(), QStringList{"单据编号不能为空。  "});
+    }
+    close(w);
+
+    sys_config.djbh_modify = false;
+    sys_config.KG[22] = true;
+    w = open(1);
+    w->dxButtonEdit1->setText("P1");
+    w->picker("dwbm")->enter();
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "ckbm", "C1", true);
+    w->lines->type_cell(0, "sl", "1", true);
+    w->lines->type_cell(1, "spbm", "G2", true);
+    w->lines->type_cell(1, "ckbm", "C9", true);
+    w->lines->type_cell(1, "sl", "1", true);
+    QCOMPARE(cell(w, 1, "ckmc"), QString());
+    w->lines->set_current(0, "spbm");
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QCOMPARE(p.messages(), QStringList{"仓库不能为空。  "});
+    }
+    QCOMPARE(w->lines->current_row(), 1);
+    QCOMPARE(w->DBGridEh1->columnField(w->DBGridEh1->currentIndex().column()), QStringLiteral("ckbm"));
+    QCOMPARE(c().scalar("select count(*) from prindx where djbh<>'JH-A1'").toInt(), 0);
+    close(w);
+  }
+
   void print_variables_in_order() {
     header(4, 0);
     c().exec("update prindx set zy='月初进货', sfje=12.5 where id=4");

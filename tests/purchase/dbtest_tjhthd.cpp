@@ -224,11 +224,12 @@ class TjhthdTest : public QObject {
     c().exec("insert into serial (prindxid, vchtype, spbm, ckbm, sn, update_flag, tag, employee) values "
              "(9, 1, 'S1', 'C1', 'N1', 2, 0, '5'), (9, 1, 'S1', 'C1', 'N2', 2, 0, '5')");
     bool answer = false;
+    qint64 source = 9;
     register_window_show("Tdjyy", [&] {
       picked << "Tdjyy:" + para1 + "|" + para2;
       if (answer) {
-        open_id = 9;
-        result1 = "JH-9";
+        open_id = source;
+        result1 = QString("JH-%1").arg(source);
         result_flag = 2;
       }
     });
@@ -282,6 +283,25 @@ class TjhthdTest : public QObject {
     }
     QCOMPARE(num(w, 1, "zk"), 1.0);
     QCOMPARE(num(w, 1, "zkje"), 12.0);
+
+    // Another receipt chosen: its lines and copies replace the first one's,
+    // the line of its own stays.
+    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, ckbm, draft) values (10, '2026-05-03', 'P1', 'JH-10', 1, 'C1', 0)");
+    c().exec("insert into jhd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje, sll, ph, scrq) values "
+             "(10, 1, 'S1', 1, 90, 90, 1, 90, 90, 0, '', null)");
+    c().exec("insert into serial (prindxid, vchtype, spbm, ckbm, sn, update_flag, tag, employee) values "
+             "(10, 1, 'S1', 'C1', 'N3', 2, 0, '5')");
+    source = 10;
+    w->BitBtn5Click();
+    QCOMPARE(cell(w, 0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(num(w, 0, "yyid"), 0.0);
+    QCOMPARE(cell(w, 1, "spbm"), QStringLiteral("S1"));
+    QCOMPARE(num(w, 1, "yyid"), 10.0);
+    QCOMPARE(cell(w, 1, "bz"), QStringLiteral("JH-10"));
+    QCOMPARE(cell(w, 2, "spbm"), QString());
+    QCOMPARE(w->ADOQuery2.rowCount(), 2 + 16);
+    QCOMPARE(c().scalar("select count(*) from serial where vchtype=2 and sn='N3'").toInt(), 1);
+    QCOMPARE(c().scalar("select count(*) from serial where vchtype=2").toInt(), 1);
 
     // Left without saving: the copies go.
     close(w);

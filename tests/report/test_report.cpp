@@ -70,6 +70,19 @@ class ReportTest : public QObject {
     QTest::newRow("unknown paper") << wrap({}, QStringLiteral(", \"page\": {\"size\": \"A9\"}"));
     QTest::newRow("margins eat the page")
         << wrap({}, QStringLiteral(", \"page\": {\"margins\": {\"left\": 120, \"right\": 100}}"));
+    // What the layout would be asked: 60,000 objects (17.9 GB over 2,000
+    // rows), a page of 274 one-millimetre rows of 40 objects, rows that
+    // never fill a page, a band taller than the page.
+    const QString line = q("{'type': 'line', 'x': 1, 'y': 0, 'w': 5, 'h': 0}");
+    QStringList many;
+    for (int i = 0; i < 60000; ++i) many << line;
+    QTest::newRow("60,000 objects")
+        << wrap(q("{'kind': 'detail', 'height': 250, 'items': [%1]}").arg(many.join(QLatin1Char(','))));
+    QTest::newRow("too many objects on a page")
+        << wrap(q("{'kind': 'detail', 'height': 1, 'items': [%1]}").arg(many.mid(0, 40).join(QLatin1Char(','))));
+    QTest::newRow("objects on a band without height")
+        << wrap(q("{'kind': 'detail', 'height': 0, 'items': [%1]}").arg(line));
+    QTest::newRow("band taller than the page") << wrap(q("{'kind': 'summary', 'height': 280}"));
   }
   void parser_refuses_what_it_does_not_know() {
     QFETCH(QByteArray, json);
@@ -146,6 +159,35 @@ class ReportTest : public QObject {
     QCOMPARE(d.pageText(0).split(QLatin1Char('\n')),
              QStringList({"仓库 一号库", "1 SP0001 1.5", "2 SP0002 3", "小计 2 4.5", "仓库 二号库", "3 SP0003 4.5",
                           "4 SP0004 6", "小计 2 10.5", "总计 15.00 [完]", "本页 10 1/1"}));
+  }
+
+  // The system template adds up quantities and amounts, never prices,
+  // discounts or rates; rows without headings add up every fraction.
+  void system_template_sums_quantities_and_amounts_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("summed");
+    QTest::newRow("quantity") << "数量" << true;
+    QTest::newRow("amount") << "金额" << true;
+    QTest::newRow("tax amount") << "税额" << true;
+    QTest::newRow("stock quantity") << "库存数量" << true;
+    QTest::newRow("unit price") << "单价" << false;
+    QTest::newRow("discount") << "折扣" << false;
+    QTest::newRow("tax rate") << "税率" << false;
+    QTest::newRow("average cost") << "成本均价" << false;
+    QTest::newRow("no heading") << "" << true;
+  }
+  void system_template_sums_quantities_and_amounts() {
+    QFETCH(QString, caption);
+    QFETCH(bool, summed);
+    TableSource rows = goods(3);
+    const QVector<Column> columns{{QStringLiteral("spbm"), QStringLiteral("商品编码")},
+                                  {QStringLiteral("je"), caption.isEmpty() ? QStringLiteral("je") : caption}};
+    const Template t = default_template(rows, company(), columns, Page());
+    QStringList sums;
+    for (const Band& b : t.bands)
+      if (b.kind == BandKind::Summary)
+        for (const Item& it : b.items) sums << it.text;
+    QCOMPARE(sums.contains(QStringLiteral("[sum:je]")), summed);
   }
 
   // A long report repeats its page header and column heading on every page,

@@ -135,6 +135,29 @@ struct SqliteSet {
   }
 };
 
+// Runs the statements on a backup file, which stays a file of one piece.
+bool change_file(const QString& file, const QStringList& statements) {
+  db::Connection f(QStringLiteral("change-file"));
+  db::ConnectParams p;
+  p.database = file;
+  p.exclusive = true;
+  if (!f.open(p)) return false;
+  for (const QString& sql : statements) f.execDirect(sql);
+  f.execDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
+  return true;
+}
+
+// Runs a backup of the set in a child process killed before its rename.
+bool backup_killed_before_rename(db::Connection& set, const QString& file) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("backup-before-rename"));
+  env.insert(QStringLiteral("TALLYRA_BACKUP_CHILD"), set.params().database + QLatin1Char('|') + file);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {});
+  return child.waitForFinished(30000) && child.exitStatus() == QProcess::CrashExit;
+}
+
 int count(db::Connection& c, const QString& sql, const QVariantList& v = {}) {
   return db::to_int64(c.scalar(sql, v));
 }
@@ -257,14 +280,131 @@ class BackupTest : public QObject {
     shell::ScriptedPrompter p;
     p.yes().answer(file);
     shell::restore_action();
-    QCOMPARE(p.messages(), QStringList{QStringLiteral("恢复出错！   ")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("恢复出错！   \n所选文件不是帐套备份文件。")});
     QCOMPARE(contents(c()).value("prindx"), before.value("prindx"));
   }
 
+  // A real backup changed one way each: refused before anything changes, with
+  // the reason in plain words (no path, no engine text).
+  void hostile_backup_is_refused_and_nothing_changes_data() {
+    QTest::addColumn<QStringList>("change");  // statements run on the backup file
+    QTest::addColumn<QString>("reason");
+    QStringList others;  // every table but the three a backup was once known by
+    for (const QString& t : template_tables())
+      if (t != QLatin1String("xtpz") && t != QLatin1String("prindx") && t != QLatin1String("czyxx"))
+        others << QStringLiteral("drop table %1").arg(t);
+    QTest::newRow("only settings, headers and operators")
+        << others << QStringLiteral("备份文件不完整：缺少数据表 %1。").arg(others.first().mid(11));
+    QTest::newRow("renamed column") << QStringList{"alter table prindx rename column djbh to djbh2"}
+                                    << "备份文件不完整：数据表 prindx 缺少列 djbh。";
+    QTest::newRow("missing column") << QStringList{"alter table sjlog drop column title"}
+                                    << "备份文件不完整：数据表 sjlog 缺少列 title。";
+    QTest::newRow("no settings row") << QStringList{"delete from xtpz"} << "备份文件中没有系统设置或操作员。";
+    QTest::newRow("no operator") << QStringList{"delete from czyxx"} << "备份文件中没有系统设置或操作员。";
+    QTest::newRow("view in place of a table")
+        << QStringList{"drop table ckbm", "create view ckbm as select * from bmbm"}
+        << "备份文件不完整：缺少数据表 ckbm。";
+    QTest::newRow("text in a number column") << QStringList{"update prindx set je='一百' where id=1"}
+                                             << "备份文件中数据表 prindx 的数字列里有不是数字的值。";
+    QTest::newRow("newer version") << QStringList{"update backup_schema set version=version+1"}
+                                   << "备份文件来自较新版本的程序，不能在这里恢复。";
+    QTest::newRow("damaged version row") << QStringList{"update backup_schema set version='x'"}
+                                         << "备份文件已损坏。";
+  }
+  void hostile_backup_is_refused_and_nothing_changes() {
+    QFETCH(QStringList, change);
+    QFETCH(QString, reason);
+    add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
+    c().exec("insert into ckbm (ckbm, ckmc, kczl) values ('01', '仓库', 0)");
+    const QString file = bakDir() + QStringLiteral("/h.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    QVERIFY(change_file(file, change));
+    c().exec("update xtpz set dwqc=? where id=1", {QStringLiteral("现在的公司")});
+    add_header(2, 1, QStringLiteral("2026-12-14 00:00:00"));
+    auto before = contents(c());
+    shell::ScriptedPrompter p;
+    p.yes().answer(file);
+    shell::restore_action();
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("恢复出错！   \n") + reason});
+    auto after = contents(c());
+    after.remove(QStringLiteral("sjlog"));  // the action's own log line
+    before.remove(QStringLiteral("sjlog"));
+    QCOMPARE(after, before);
+  }
+
+  // A backup written before backups recorded their version, whose warehouse
+  // totals disagree with its stock rows: taken, and the totals recounted.
+  void previous_version_backup_restores_and_recounts() {
+    c().exec("insert into ckbm (ckbm, ckmc, kczl) values ('01', '仓库', 0)");
+    c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('01', 'G1', 0, 8)");
+    c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('01', 'G2', 0, 4)");
+    add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
+    const QString file = bakDir() + QStringLiteral("/old.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    QVERIFY(change_file(file, {"drop table backup_schema", "update ckbm set kczl=99"}));
+    c().exec("delete from prindx");
+    c().exec("delete from sptz");
+    QString why;
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    QCOMPARE(count(c(), "select count(*) from prindx"), 1);
+    QCOMPARE(count(c(), "select count(*) from sptz"), 2);
+    QCOMPARE(c().scalar("select kczl from ckbm where ckbm='01'").toDouble(), 12.0);
+    QVERIFY(!c().tableExists(QStringLiteral("backup_schema")));
+  }
+
+  // Another program on the set: refused, nothing changed, and this program
+  // keeps working on the set; with the other gone the restore goes through.
+  void restore_refused_while_another_program_has_the_set() {
+    const QString file = bakDir() + QStringLiteral("/held.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
+    const auto before = contents(c());
+    auto other = set->second_connection(QStringLiteral("other-workstation"));
+    QVERIFY(other->isOpen());
+    QCOMPARE(count(*other, "select count(*) from prindx"), 1);
+    QString why;
+    QVERIFY(!shell::restore_account_set(c(), file, &why));
+    QCOMPARE(why, QStringLiteral("帐套正在被其他程序使用，请先在其他工作站上退出本软件。"));
+    QVERIFY(c().isOpen());
+    QCOMPARE(contents(c()), before);
+    other->close();
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    QCOMPARE(count(c(), "select count(*) from prindx"), 0);
+  }
+
+  // A backup killed before its rename leaves its temporary file; the next
+  // backup into the folder clears it, and leaves every other file alone.
+  void killed_backup_temporary_goes_with_the_next_backup() {
+    if (test::engine() != db::Engine::SQLite) QSKIP("the file handling is the same on both engines");
+    const QStringList others{QStringLiteral(".notes.tmp"), QStringLiteral("a.bak.tmp"),
+                             QStringLiteral(".a.bak.1234.tmp")};
+    for (const QString& name : others) {
+      QFile f(bakDir() + QLatin1Char('/') + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString file = bakDir() + QStringLiteral("/keep.bak");
+    QVERIFY(backup_killed_before_rename(c(), file));
+    const auto files = [&] {
+      QStringList l = QDir(bakDir()).entryList(QDir::Files | QDir::Hidden);
+      l.sort();
+      return l;
+    };
+    QCOMPARE(files().size(), others.size() + 1);
+
+    QVERIFY(shell::backup_account_set(c(), file));
+    QStringList expected = others;
+    expected << QStringLiteral("keep.bak");
+    expected.sort();
+    QCOMPARE(files(), expected);
+  }
+
   void cancelled_dialogs_run_nothing() {
+    // The dialog proposes the backup folder, made when missing.
+    QVERIFY(QDir(bakDir()).removeRecursively());
     shell::ScriptedPrompter p;
     p.yes();  // the question; the file dialog is then cancelled
     shell::backup_action();
+    QVERIFY(QFileInfo(bakDir()).isDir());
     p.yes();
     shell::restore_action();
     QVERIFY(p.messages().isEmpty());
@@ -284,14 +424,7 @@ class BackupTest : public QObject {
     f.close();
     add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TALLYRA_CRASH_AT"), QStringLiteral("backup-before-rename"));
-    env.insert(QStringLiteral("TALLYRA_BACKUP_CHILD"), c().params().database + QLatin1Char('|') + file);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(backup_killed_before_rename(c(), file));
 
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
@@ -463,6 +596,11 @@ class BackupTest : public QObject {
     QCOMPARE(w.DateEdit2->date(), QDate(2026, 12, 14));
     QCOMPARE(w.boxes.size(), 33);
     QCOMPARE(w.boxes.first()->text(), QStringLiteral("进货订单"));
+    // The counter's documents are never cleaned up: their boxes are not shown.
+    QStringList hidden;
+    for (QCheckBox* b : w.boxes)
+      if (b->isHidden()) hidden << b->text();
+    QCOMPARE(hidden, (QStringList{QStringLiteral("销售（POS）单"), QStringLiteral("销售退货（POS）")}));
     w.DateEdit1->clear();
     w.DateEdit2->clear();
     QEvent out(QEvent::FocusOut);

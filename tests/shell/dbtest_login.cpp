@@ -289,12 +289,14 @@ class LoginTest : public QObject {
 
   void failed_connection_keeps_the_file_data() {
     QTest::addColumn<QString>("settings");
-    QTest::newRow("server refuses") << "[servers]\nname=127.0.0.1:1\nuser=u1\nmm=old\nfs=0\nProvider=PostgreSQL\n";
-    QTest::newRow("unknown provider") << "[servers]\nname=srv\nuser=u1\nmm=old\nfs=0\nProvider=SQLOLEDB.1\n";
-    QTest::newRow("embedded, no data folder") << "[servers]\nname=srv\nuser=u1\nmm=old\nfs=0\n";
+    QTest::addColumn<bool>("reason");  // the engine's reason below the message
+    QTest::newRow("server refuses") << "[servers]\nname=127.0.0.1:1\nuser=u1\nmm=old\nfs=0\nProvider=PostgreSQL\n" << true;
+    QTest::newRow("unknown provider") << "[servers]\nname=srv\nuser=u1\nmm=old\nfs=0\nProvider=SQLOLEDB.1\n" << false;
+    QTest::newRow("embedded, no data folder") << "[servers]\nname=srv\nuser=u1\nmm=old\nfs=0\n" << true;
   }
   void failed_connection_keeps_the_file() {
     QFETCH(QString, settings);
+    QFETCH(bool, reason);
     Home home;
     home.writeSettings(settings);
     QDir(home.dataDir()).removeRecursively();  // the embedded engine finds no folder
@@ -308,7 +310,11 @@ class LoginTest : public QObject {
     QVERIFY(page.RadioButton2->isChecked());
     login_step = QStringLiteral("0");
     page.Button1->click();
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("数据库连接失败！    ")});
+    QCOMPARE(prompts.messages().size(), 1);
+    const QStringList lines = prompts.lastMessage().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("数据库连接失败！    "));
+    QCOMPARE(lines.size() > 1, reason);
+    if (reason) QVERIFY(!lines.at(1).trimmed().isEmpty());
     QVERIFY(page.isVisible());
     QCOMPARE(login_step, QStringLiteral("0"));
     QCOMPARE(home.settingsBytes(), before);
@@ -331,7 +337,7 @@ class LoginTest : public QObject {
     const QByteArray before = home.settingsBytes();
     login_step = QStringLiteral("0");
     page.Button1Click();
-    QCOMPARE(prompts.lastMessage(), QStringLiteral("数据库连接失败！    "));
+    QVERIFY(prompts.lastMessage().startsWith(QStringLiteral("数据库连接失败！    \n")));
     QCOMPARE(home.settingsBytes(), before);
     page.dxEdit1->setText(QStringLiteral("myserver"));
     page.dxEdit2->setText(QStringLiteral("typed"));
@@ -369,21 +375,24 @@ class LoginTest : public QObject {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("serverFields");
-    QTest::newRow("no file: the data file") << "" << 0 << false;
-    QTest::newRow("data file") << "Provider=SQLite\n" << 0 << false;
-    QTest::newRow("server") << "Provider=postgresql\n" << 1 << true;
-    QTest::newRow("another system's name kept") << "Provider=SQLOLEDB.1\n" << 2 << true;
+    QTest::addColumn<QString>("server");  // what the explanation calls the server
+    QTest::newRow("no file: the data file") << "" << 0 << false << "SQL Server";
+    QTest::newRow("data file") << "Provider=SQLite\n" << 0 << false << "SQL Server";
+    QTest::newRow("server") << "Provider=postgresql\n" << 1 << true << "数据库服务器";
+    QTest::newRow("another system's name kept") << "Provider=SQLOLEDB.1\n" << 2 << true << "SQL Server";
   }
   void engine_choice_on_the_server_page() {
     QFETCH(QString, stored);
     QFETCH(int, index);
     QFETCH(bool, serverFields);
+    QFETCH(QString, server);
     Home home;
     if (!stored.isEmpty()) home.writeSettings(QStringLiteral("[servers]\n") + stored);
     shell::ScriptedPrompter prompts;
     Tlogin page;
     page.show();
     QCOMPARE(page.ComboBox1->currentIndex(), index);
+    QCOMPARE(page.Label1->text(), QStringLiteral("请输入服务器(%1)的机器名称或IP地址，").arg(server));
     for (QWidget* w : std::initializer_list<QWidget*>{page.dxEdit1, page.dxEdit2, page.dxEdit3,
                                                       page.RadioButton1, page.RadioButton2})
       QCOMPARE(w->isEnabled(), serverFields);
@@ -689,6 +698,30 @@ class LoginTest : public QObject {
 
   // With several operators listed, Tab leaves the list for the password,
   // which shows "*" for each character (as the server page's does).
+  // The two modes lie between the server and the user in the Tab order, and
+  // the arrow keys move between them.
+  void keyboard_reaches_the_login_mode() {
+    Home home;
+    home.writeSettings(QStringLiteral("[servers]\nProvider=PostgreSQL\n"));
+    shell::ScriptedPrompter prompts;
+    Tlogin page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QVERIFY(page.RadioButton1->isChecked());
+    page.dxEdit1->setFocus();
+    QTest::keyClick(page.dxEdit1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.RadioButton1));
+    QTest::keyClick(page.RadioButton1, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.RadioButton2));
+    QVERIFY(page.RadioButton2->isChecked() && !page.RadioButton1->isChecked());
+    QTest::keyClick(page.RadioButton2, Qt::Key_Up);
+    QVERIFY(page.RadioButton1->isChecked());
+    QTest::keyClick(page.RadioButton1, Qt::Key_Down);
+    QTest::keyClick(page.RadioButton2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.dxEdit2));
+  }
+
   void keyboard_reaches_the_password() {
     Home home;
     QVERIFY(home.connectMaster());

@@ -234,7 +234,53 @@ class PrintTest : public QObject {
     report::Template t;
     QVERIFY(report::parse(file.readAll(), t));
     QVERIFY(t.automatic);
+    file.close();
+    // ".rep" is added after the dialog: the file it names is not replaced
+    // without a question.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("mine");
+    file.close();
+    prompts.clear();
+    prompts.answer(path).no();
+    f.BitBtn5->click();
+    QCOMPARE(prompts.entries().size(), 2);
+    QCOMPARE(prompts.entries().last().text, QStringLiteral("文件已存在，是否覆盖？"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("mine"));
+    file.close();
+    prompts.answer(path).yes();
+    f.BitBtn5->click();
+    QCOMPARE(prompts.lastMessage(), QStringLiteral("导出完毕!"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(report::parse(file.readAll(), t));
     f.BitBtn7->click();
+  }
+
+  // The system template prints the calling window's caption as its title,
+  // and the window below keeps its document kind once the dialog closes.
+  void the_caller_titles_the_page_and_keeps_its_kind() {
+    db::Dataset ds;
+    loadLines(ds);
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("采购入库单"));
+    auto* grid = new QTableView(&window);
+    auto* model = new db::DatasetModel(&ds, grid);
+    model->setColumns({{"spmc", "商品名称"}, {"je", "金额"}});
+    grid->setModel(model);
+    cur_djlx = QStringLiteral("1");
+    test::ModalScript script;
+    QString page;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* w) {
+      auto* pv = static_cast<report::Preview*>(w);
+      page = pv->document().pageText(0);
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    shell::print_rows(ds, "spbm", {}, "-100", {.view = grid});
+    QVERIFY(script.done() && !script.failed());
+    QVERIFY2(page.contains(QStringLiteral("采购入库单")), qPrintable(page));
+    QCOMPARE(cur_djlx, QStringLiteral("1"));
   }
 
   // Printing three lines through the dialog to a PDF: the company, the

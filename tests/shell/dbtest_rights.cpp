@@ -114,10 +114,13 @@ class RightsTest : public QObject {
     QCOMPARE(main.parent_menu("dxBarSubItemXsphb"), QStringLiteral("dxBarSubItemXstj"));
     QCOMPARE(main.item("dxBarButton75")->shortcut(), QKeySequence(Qt::Key_F1));
     // Never shown in the menu, yet runnable from elsewhere.
-    for (const QString& n : b({27, 124, 248})) {
+    for (const QString& n : b({27, 124})) {
       QVERIFY(!main.item(n)->isVisible());
       QVERIFY(main.may_run(n));
     }
+    // The import has no other way in than its item in 系统维护.
+    QVERIFY(main.item("dxBarButton248")->isVisible());
+    QCOMPARE(main.parent_menu("dxBarButton248"), QStringLiteral("dxBarSubItemXtwh"));
     QVERIFY(!main.allowed("dxBarButton259"));
     QVERIFY(main.allowed("dxBarButton258"));
     main.show();

@@ -61,6 +61,20 @@ class TemplateTest : public QObject {
                                         set.folder() + "/data", set.code(), &error));
     QCOMPARE(set.db().scalar("select title from sjlog where id=?", {1}).toString(), QString("kept"));
   }
+
+  // A set made before a column was added gets it, with its index, when it
+  // is upgraded; its rows stay, and a second upgrade changes nothing.
+  void an_older_set_gets_the_added_columns() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    set.db().exec("insert into prindx (id, djlx) values (?, ?)", {5, 11});
+    set.db().execDirect("drop index prindx_yyid");
+    set.db().execDirect("alter table prindx drop column yyid");
+    schema::upgrade_account_set(set.db());
+    schema::upgrade_account_set(set.db());
+    QCOMPARE(set.db().scalar("select djlx from prindx where id=5 and yyid is null").toInt(), 11);
+    QCOMPARE(test::full_scan_in_plan(set.db(), "select id from prindx where yyid=?", {5}), QString());
+  }
 };
 
 TALLYRA_TEST_MAIN(TemplateTest)

@@ -387,9 +387,12 @@ class OpeningListsTest : public QObject {
     }
     print_right = true;
     int printed = -1;
+    QString kind;
+    cur_djlx = QStringLiteral("1");  // a document window below
     test::ModalScript script;
     script.on("Tprintform", [&](QWidget* d) {
       printed = w->ADOQuery1.rowCount();
+      kind = cur_djlx;
       static_cast<QDialog*>(d)->reject();
     });
     w->findChild<QPushButton*>(window == "Twtsp" ? "BitBtn5" : "BitBtn3")->click();
@@ -399,7 +402,9 @@ class OpeningListsTest : public QObject {
     QStringList given;
     for (int k = 0; k < print_var_count; ++k) given << print_var_names[k] + "=" + print_var_values[k];
     QCOMPARE(given, vars);
-    QCOMPARE(cur_djlx, QString("-100"));
+    // A list prints as kind "-100"; the window below gets its own kind back.
+    QCOMPARE(kind, QString("-100"));
+    QCOMPARE(cur_djlx, QString("1"));
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the consigned list
