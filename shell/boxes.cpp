@@ -206,7 +206,9 @@ QString WidgetPrompter::postAction(const QString& label) {
   switch (box.exec()) {
     case 1: return QStringLiteral("bill");
     case 6: return QStringLiteral("draft");
-    default: return QStringLiteral("exit");
+    case 7: return QStringLiteral("exit");
+    // Esc or the close box is no choice: only 废弃退出 throws the document away.
+    default: return QString();
   }
 }
 
@@ -287,7 +289,7 @@ QString ScriptedPrompter::postAction(const QString& label) {
   QString a = take();
   if (a.isEmpty()) a = QStringLiteral("exit");
   entries_.push_back({QStringLiteral("post"), QStringLiteral("过帐提示"), label, a});
-  return a;
+  return a == QLatin1String("close") ? QString() : a;
 }
 
 double ScriptedPrompter::inputNumber(const QString& prompt) {

@@ -12,6 +12,7 @@
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
+  ui::use_chinese_dates();
   shell::GuardedApplication app(argc, argv);
   ui::install_qt_translations();
   Tmainform* main = shell::start_up();

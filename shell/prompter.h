@@ -16,7 +16,8 @@ class Prompter {
   // Yes/No; defaultYes says which button Enter presses.
   virtual bool question(BoxIcon icon, const QString& caption, const QString& text,
                         bool defaultYes) = 0;
-  // The three-way prompt before a save: "bill", "draft" or "exit".
+  // The three-way prompt before a save: "bill", "draft" or "exit"; empty when
+  // the box was closed without a choice.
   virtual QString postAction(const QString& label) = 0;
   // The number typed and confirmed, or 0.
   virtual double inputNumber(const QString& prompt) = 0;
@@ -54,8 +55,8 @@ class ScriptedPrompter : public Prompter {
   ScriptedPrompter();   // installs itself
   ~ScriptedPrompter() override;  // puts the previous prompter back
 
-  // Queues answers: "yes"/"no" for questions, "bill"/"draft"/"exit", a number
-  // for inputs, a path for file dialogs.
+  // Queues answers: "yes"/"no" for questions, "bill"/"draft"/"exit" (or
+  // "close": no choice), a number for inputs, a path for file dialogs.
   ScriptedPrompter& answer(const QString& a);
   ScriptedPrompter& yes() { return answer(QStringLiteral("yes")); }
   ScriptedPrompter& no() { return answer(QStringLiteral("no")); }

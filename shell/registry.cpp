@@ -1,7 +1,10 @@
 #include "shell/registry.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QList>
+#include <QTimer>
 
 namespace shell {
 namespace {
@@ -17,7 +20,42 @@ Registry& reg() {
   return r;
 }
 
+// Watches windows closing and hands the focus to the window below, once the
+// closing window's own event loop has ended.
+class FocusReturn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Hide || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    const Qt::WindowType type = w->windowType();
+    if (!w->isWindow() || !w->parentWidget() || (type != Qt::Dialog && type != Qt::Window)) return false;
+    QPointer<QWidget> gone = w;
+    QPointer<QWidget> below = w->parentWidget()->window();
+    QTimer::singleShot(0, below, [gone, below] {
+      QWidget* active = QApplication::activeWindow();
+      if (active && active != gone && active->isVisible()) return;
+      // A modal window still open comes first; it is what the user answers.
+      QWidget* target = QApplication::activeModalWidget();
+      if (!target || !target->isVisible()) target = below;
+      if (!target || !target->isVisible()) return;
+      target->activateWindow();
+      if (!target->focusWidget()) target->setFocus(Qt::ActiveWindowFocusReason);
+    });
+    return false;
+  }
+};
+
 }  // namespace
+
+void return_focus_on_close() {
+  static QPointer<FocusReturn> filter;
+  if (filter || !qApp) return;
+  filter = new FocusReturn(qApp);
+  qApp->installEventFilter(filter);
+}
 
 QWidget* registered_window(std::type_index type) {
   auto it = reg().windows.find(type);

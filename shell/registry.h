@@ -15,6 +15,9 @@ QWidget* window_parent();
 void set_window_parent(QWidget* w);
 // Deletes every registered instance (tests, and the end of the process).
 void clear_windows();
+// From now on, when a window or box closes, the window below it takes the
+// keyboard focus back (a window manager may leave it with no window).
+void return_focus_on_close();
 
 template <class T>
 T* window() {

@@ -24,6 +24,7 @@ Tmainform* start_up() {
   if (!Tmainform::has_login_driver()) Tmainform::set_login_driver(&run_login_wizard);
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
+  return_focus_on_close();
   register_print_windows();
   register_dialog_windows();
 

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    ui::use_chinese_dates();
     QApplication app(argc, argv);
     ui::install_qt_translations();
     QApplication::setApplicationName(QStringLiteral("update"));

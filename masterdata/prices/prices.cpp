@@ -87,6 +87,7 @@ Twjgl::Twjgl(QWidget* parent)
   setObjectName(QStringLiteral("Twjgl"));
   resize(1000, 560);
   dxDBGrid1->horizontalHeader()->setStretchLastSection(false);
+  dxDBGrid1->setFrozenColumns(2);  // code and name stay while the prices scroll
   for (const char* f : {"ysj1", "ysj2", "ysj3", "lsj", "zdsj", "zxjj", "cbjj"})
     dxDBGrid1->setDisplayMask(QLatin1String(f), QStringLiteral("0.######"));
   dxDBGrid1->setDisplayMask(QStringLiteral("kcsl"), QStringLiteral("0.####"));
@@ -395,6 +396,7 @@ PriceTrackView::PriceTrackView(const char* table, bool discounts, QWidget* paren
   proxy_ = new QSortFilterProxyModel(this);
   proxy_->setSourceModel(model);
   dxDBGrid1->setModel(proxy_);
+  dxDBGrid1->setFrozenColumns(2);  // the partner stays while the prices scroll
   dxDBGrid1->horizontalHeader()->setSectionsClickable(true);
   connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &PriceTrackView::sort_by);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("过滤条件"));

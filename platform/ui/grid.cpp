@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -62,6 +63,27 @@ class GridDelegate : public QStyledItemDelegate {
     o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
   }
 
+  // Every cell is typed as text (the window reads the number from it): a
+  // spin box would round to two decimals and stop at 99.99. The editor covers
+  // its cell, so the old value is not drawn beside it.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setFrame(false);
+    e->setAutoFillBackground(true);
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    if (!e) return QStyledItemDelegate::setEditorData(editor, i);
+    const QVariant v = i.data(Qt::EditRole);
+    e->setText(v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? text::plain_number(v.toDouble())
+                                                                                 : v.toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) m->setData(i, e->text(), Qt::EditRole);
+    else QStyledItemDelegate::setModelData(editor, m, i);
+  }
+
   QHash<QString, QString> masks;
   QStringList checks;
   QStringList dates;
@@ -90,13 +112,18 @@ class GridFooter : public QWidget {
     p.drawLine(0, 0, width(), 0);
     const QHeaderView* h = grid_->horizontalHeader();
     const int offset = grid_->viewport()->x() - x();
+    // Frozen columns keep their place; the others scroll beside them.
+    const int frozen = grid_->frozenWidth();
     for (int c = 0; c < h->count(); ++c) {
       if (h->isSectionHidden(c)) continue;
       const QString field = grid_->columnField(c);
       if (field.isEmpty()) continue;
       const QString t = grid_->footerText(field);
-      const int left = h->sectionViewportPosition(c) + offset;
+      const bool fixed = c < grid_->frozenCount_;
+      const int left = (fixed ? h->sectionPosition(c) : h->sectionViewportPosition(c)) + offset;
       const QRect cell(left, 1, h->sectionSize(c), height() - 1);
+      if (fixed || frozen == 0) p.setClipping(false);
+      else p.setClipRect(QRect(offset + frozen, 0, width(), height()));
       p.setPen(palette().color(QPalette::Mid));
       p.drawLine(cell.right(), 1, cell.right(), height());
       if (t.isEmpty()) continue;
@@ -124,6 +151,10 @@ void Grid::setModel(QAbstractItemModel* model) {
   for (const auto& c : modelConnections_) disconnect(c);
   modelConnections_.clear();
   QTableView::setModel(model);
+  if (frozen_) {
+    frozen_->setModel(model);
+    if (model) frozen_->setSelectionModel(selectionModel());
+  }
   if (model) {
     auto r = [this] { recompute(); };
     modelConnections_ << connect(model, &QAbstractItemModel::modelReset, this, r)
@@ -152,6 +183,7 @@ bool Grid::setFieldVisible(const QString& field, bool visible) {
   const int c = fieldColumn(field);
   if (c < 0) return false;
   setColumnHidden(c, !visible);
+  syncFrozen();
   footer_->update();
   return true;
 }
@@ -159,6 +191,93 @@ bool Grid::setFieldVisible(const QString& field, bool visible) {
 bool Grid::isFieldVisible(const QString& field) const {
   const int c = fieldColumn(field);
   return c >= 0 && !isColumnHidden(c);
+}
+
+void Grid::setFrozenColumns(int n) {
+  frozenCount_ = qMax(0, n);
+  if (frozenCount_ > 0 && !frozen_) {
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("frozen"));
+    // Clicks on the frozen cells give the focus to the grid itself.
+    frozen_->setFocusProxy(this);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setItemDelegate(itemDelegate());
+    setHorizontalScrollMode(ScrollPerPixel);
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int, int size) { frozen_->setRowHeight(row, size); });
+    connect(frozen_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(frozen_, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(),
+            &QHeaderView::sectionClicked);
+  }
+  if (frozen_ && model()) {
+    frozen_->setModel(model());
+    frozen_->setSelectionModel(selectionModel());
+  }
+  syncFrozen();
+}
+
+int Grid::frozenWidth() const {
+  int w = 0;
+  const QHeaderView* h = horizontalHeader();
+  for (int c = 0; c < frozenCount_ && c < h->count(); ++c)
+    if (!h->isSectionHidden(c)) w += h->sectionSize(c);
+  return w;
+}
+
+void Grid::syncFrozen() {
+  if (!frozen_) return;
+  const bool on = frozenCount_ > 0 && model();
+  frozen_->setVisible(on);
+  if (!on) return;
+  frozen_->setSelectionBehavior(selectionBehavior());
+  frozen_->setSelectionMode(selectionMode());
+  frozen_->setEditTriggers(editTriggers());
+  frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  for (int c = 0; c < model()->columnCount(); ++c) {
+    const bool shown = c < frozenCount_ && !isColumnHidden(c);
+    frozen_->setColumnHidden(c, !shown);
+    if (shown) frozen_->setColumnWidth(c, columnWidth(c));
+  }
+  frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+  frozen_->horizontalHeader()->setSectionsClickable(horizontalHeader()->sectionsClickable());
+  const QRect vp = viewport()->geometry();
+  frozen_->setGeometry(vp.x(), horizontalHeader()->y(), frozenWidth(),
+                       vp.bottom() + 1 - horizontalHeader()->y());
+  frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+  frozen_->raise();
+  if (footer_->isVisible()) footer_->raise();
+  footer_->update();
+}
+
+void Grid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  syncFrozen();
+}
+
+void Grid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!frozen_ || frozenCount_ == 0 || !index.isValid()) {
+    QTableView::scrollTo(index, hint);
+    return;
+  }
+  QScrollBar* h = horizontalScrollBar();
+  const int keep = h->value();
+  QTableView::scrollTo(index, hint);
+  // A frozen cell is always in view sideways; another must not hide under them.
+  if (index.column() < frozenCount_) {
+    h->setValue(keep);
+  } else {
+    const int hidden = frozenWidth() - columnViewportPosition(index.column());
+    if (hidden > 0) h->setValue(h->value() - hidden);
+  }
 }
 
 void Grid::setDisplayMask(const QString& field, const QString& mask) {
@@ -250,15 +369,17 @@ double Grid::footerSum(const QString& field) const { return sums_.value(field.to
 
 void Grid::updateGeometries() {
   QTableView::updateGeometries();
-  if (!footer_ || footer_->isHidden()) return;
-  const QMargins m = viewportMargins();
-  const int h = footer_->rowHeight();
-  if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
-  const QRect vp = viewport()->geometry();
-  footer_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth() -
-                           (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0),
-                       h);
-  footer_->raise();
+  if (footer_ && !footer_->isHidden()) {
+    const QMargins m = viewportMargins();
+    const int h = footer_->rowHeight();
+    if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth() -
+                             (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0),
+                         h);
+    footer_->raise();
+  }
+  syncFrozen();
 }
 
 void Grid::scrollContentsBy(int dx, int dy) {
@@ -270,6 +391,10 @@ void Grid::keyPressEvent(QKeyEvent* e) {
   const QModelIndex i = currentIndex();
   if (e->key() == Qt::Key_Space && i.isValid() && isCheckColumn(i.column())) {
     emit checkToggled(i.row(), columnField(i.column()));
+    return;
+  }
+  if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier && i.isValid()) {
+    emit doubleClicked(i);
     return;
   }
   QTableView::keyPressEvent(e);

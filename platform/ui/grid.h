@@ -12,7 +12,10 @@
 //  - display masks for number columns ("#.######");
 //  - check-box columns, whose clicks (or Space) are handed to the window as
 //    checkToggled, so the window decides what a tick means;
-//  - showing and hiding columns (the column layouts).
+//  - showing and hiding columns (the column layouts);
+//  - leading columns frozen: they stay in place while the others scroll.
+// F4 on a cell runs what a double click on it runs (doubleClicked), so every
+// cell action is reached from the keyboard.
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
@@ -47,6 +50,12 @@ class Grid : public QTableView {
   // Cells of the field show a check box, ticked when the value is true.
   void setCheckField(const QString& field);
 
+  // The first n columns stay in place while the others scroll sideways.
+  void setFrozenColumns(int n);
+  int frozenColumns() const { return frozenCount_; }
+  // A cell of another column never hides under the frozen ones.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   // Footer of one field. The footer row shows as soon as one is set.
   void setFooterSum(const QString& field, const QString& mask = QStringLiteral("0.######"));
   void setFooterCount(const QString& field);
@@ -67,6 +76,7 @@ class Grid : public QTableView {
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   friend class GridFooter;
@@ -78,8 +88,12 @@ class Grid : public QTableView {
   void recompute();
   void applyDelegates();
   bool isCheckColumn(int column) const;
+  void syncFrozen();
+  int frozenWidth() const;
 
   GridFooter* footer_;
+  QTableView* frozen_ = nullptr;  // the frozen columns, over the left of the cells
+  int frozenCount_ = 0;
   QHash<QString, FooterSpec> footers_;  // by lower-case field
   QHash<QString, double> sums_;
   QStringList checkFields_;            // lower case

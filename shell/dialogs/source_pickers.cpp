@@ -126,6 +126,9 @@ void SourcePicker::load(const QString& sql, const QVariantList& values) {
   // Without columns (the query failed) there is nothing to show or choose.
   if (ADOQuery1.columnCount() > 0)
     for (int i = 0; i < fillers_; ++i) ADOQuery1.setValue(ADOQuery1.appendRow(), QStringLiteral("id"), 0);
+  // Numbers differ at their end: they show whole.
+  const int number = DBGrid1->fieldColumn(QStringLiteral("djbh"));
+  if (number >= 0) DBGrid1->resizeColumnToContents(number);
   select_row(0);
 }
 

@@ -46,6 +46,9 @@ DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), sp
   dxDBEdit3->setObjectName(QStringLiteral("dxDBEdit3"));
   dxDBEdit2 = new QLineEdit(this);
   dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
+  // What is typed is what is saved: no more than the columns hold.
+  limit_gbk_bytes(dxDBEdit3, 20);
+  limit_gbk_bytes(dxDBEdit2, 60);
   Label11 = marker(this, "Label11", "已冲红");
   Label13 = marker(this, "Label13", "红字反冲");
 
@@ -346,9 +349,11 @@ bool DocWindow::exit_window() {
       if (!before_bill() || !save_check() || !save_data()) return false;
     } else if (post_action == QLatin1String("draft")) {
       if (!save_check() || !save_data()) return false;
-    } else {
+    } else if (post_action == QLatin1String("exit")) {
       account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"),
                         {QString::number(czy_id)});
+    } else {
+      return false;  // closed without a choice: back to the document
     }
   }
   return true;

@@ -131,7 +131,8 @@ class DocWindow : public QDialog {
   // calls them from the exit prompt, the save button and 红冲.
   virtual bool save_check() { return true; }
   // The exit prompt's question, answered into post_action ("bill", "draft"
-  // or "exit"); by default the three-way choice of the kinds with drafts.
+  // or "exit"; empty: no choice, the window stays); by default the three-way
+  // choice of the kinds with drafts.
   virtual void ask_exit();
   // The exit prompt chose "bill" and the books are open: questions asked
   // before the check (是否直接入库？); false stops.

@@ -89,9 +89,12 @@ GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<Line
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (double_clicked) double_clicked(i.row(), grid_->columnField(i.column()));
   });
-  // When the grid takes the focus the goods code is the current column.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == grid_ && current_row() >= 0 && current_field().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
+  // When the grid takes the focus from another field of the window the goods
+  // code is the current column; a cell editor handing it back, or the window
+  // coming back from a dialog, leaves the cell where it is.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old)) return;
+    if (current_row() >= 0 && current_field().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
       set_current(current_row(), QStringLiteral("spbm"));
   });
 }
@@ -141,15 +144,17 @@ void GoodsLines::type_cell(int row, const QString& field, const QString& text, b
   if (enter) next_column();
 }
 
+// Enter moves to the next column the user may type in, and from the last one
+// to the goods code of the next line.
 void GoodsLines::next_column() {
   const QModelIndex i = grid_->currentIndex();
   if (!i.isValid()) return;
   for (int c = i.column() + 1; c < model_->columnCount(); ++c) {
-    if (grid_->isColumnHidden(c)) continue;
+    if (grid_->isColumnHidden(c) || !(model_->flags(model_->index(i.row(), c)) & Qt::ItemIsEditable)) continue;
     grid_->setCurrentIndex(model_->index(i.row(), c));
     return;
   }
-  if (i.row() + 1 < model_->rowCount()) grid_->setCurrentIndex(model_->index(i.row() + 1, 0));
+  if (i.row() + 1 < model_->rowCount()) set_current(i.row() + 1, QStringLiteral("spbm"));
 }
 
 bool GoodsLines::eventFilter(QObject* o, QEvent* e) {

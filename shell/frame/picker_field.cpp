@@ -88,11 +88,12 @@ bool PickerField::enter() {
     take(code, name);
     return true;
   }
-  if (enter_fallback) {
-    enter_fallback();
-    return false;
-  }
-  return click();
+  if (enter_fallback) enter_fallback();
+  else if (click()) return true;
+  // Nothing chosen: Enter still moves on, so an empty box is no trap (unless
+  // the window's fallback put the focus somewhere itself).
+  if (edit_->window()->focusWidget() == edit_) move_on();
+  return false;
 }
 
 void PickerField::leave() {

@@ -4,6 +4,7 @@
 //  - button, F4, Alt+Down or a double click: para1 := the trimmed text, then
 //    the picker (opened by its class name);
 //  - Enter: the text is looked up by code, then by name, else the picker opens;
+//    the focus moves on whether or not anything was chosen;
 //  - leaving the box after typing without confirming: the text and the code
 //    are cleared and, unless the text was blank, the code held before comes
 //    back with its name.

@@ -83,6 +83,7 @@ Tqcsp::Tqcsp(QWidget* parent) : QDialog(parent) {
   dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  dxDBGrid1->setFrozenColumns(1);  // the goods code stays while the figures scroll
   for (const char* f : {"qckcsl", "qckcje", "fzsl"}) dxDBGrid1->setDisplayMask(QString::fromLatin1(f), kQtyMask);
   dxDBGrid1->setDisplayMask(QStringLiteral("qccbjj"), QStringLiteral("0.######"));
   dxDBGrid1->setFooterText(QStringLiteral("spbm"), QStringLiteral("    合计"));

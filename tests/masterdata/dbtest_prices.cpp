@@ -58,6 +58,21 @@ class PricesTest : public QObject {
     QCOMPARE(w->dxDBGrid1->cellText(0, "ml"), QStringLiteral("0"));
   }
 
+  // The lists keep their first two columns in view while the others scroll.
+  void frozen_columns_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("物价管理") << "Twjgl";
+    QTest::newRow("价格折扣跟踪") << "Tzkgz";
+    QTest::newRow("退货价格折扣跟踪") << "Ttuihuozkgz";
+  }
+  void frozen_columns() {
+    QFETCH(QString, window);
+    ui::Grid* grid = window == "Twjgl"   ? shell::window<Twjgl>()->dxDBGrid1
+                     : window == "Tzkgz" ? shell::window<Tzkgz>()->dxDBGrid1
+                                         : shell::window<Ttuihuozkgz>()->dxDBGrid1;
+    QCOMPARE(grid->frozenColumns(), 2);
+  }
+
   void single_edit() {
     shell::ScriptedPrompter prompts;
     auto* w = shell::window<Twjgl>();

@@ -2,6 +2,7 @@
 // model, masks, check boxes, and Tab leaving the grid.
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -115,6 +116,78 @@ class GridTest : public QObject {
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Tab);
     QVERIFY(next->hasFocus());
+  }
+
+  // Typing on a cell starts editing with the typed character, as text (a
+  // number cell is no spin box that stops at 99.99); the editor covers its
+  // cell, so the old value is not drawn beside it. F4 runs what a double
+  // click runs.
+  void keyboard_on_a_cell() {
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    addLine(m, "A", 12.5, 2);
+    g.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    g.setCurrentIndex(m->index(0, 1));
+    QSignalSpy doubled(&g, &QAbstractItemView::doubleClicked);
+    QTest::keyClick(&g, Qt::Key_F4);
+    QCOMPARE(doubled.size(), 1);
+    QCOMPARE(doubled.at(0).at(0).toModelIndex(), m->index(0, 1));
+    QTest::keyClick(&g, Qt::Key_7);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && g.isAncestorOf(editor));
+    QCOMPARE(editor->text(), QStringLiteral("7"));
+    QVERIFY(editor->autoFillBackground());
+    QCOMPARE(editor->geometry(), g.visualRect(m->index(0, 1)));
+    QTest::keyClicks(editor, "50.125");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("750.125"));
+    // F2 shows a number as it is held.
+    g.setCurrentIndex(m->index(0, 2));
+    QTest::keyClick(&g, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("2"));
+  }
+
+  // Frozen leading columns stay in place while the others scroll under them.
+  void frozen_columns() {
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    for (int i = 0; i < 30; ++i) addLine(m, QString("G%1").arg(i), i, i * 2);
+    g.setFooterSum("je");
+    for (int c = 0; c < 4; ++c) g.setColumnWidth(c, 150);
+    g.resize(360, 200);
+    g.setFrozenColumns(2);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    auto* frozen = g.findChild<QTableView*>("frozen");
+    QVERIFY(frozen && frozen->isVisible());
+    QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1));
+    QVERIFY(frozen->isColumnHidden(2) && frozen->isColumnHidden(3));
+    QCOMPARE(frozen->width(), 300);
+    QCOMPARE(frozen->x(), g.viewport()->x());
+    // Scrolled to the right end, the last column shows beside the frozen ones.
+    g.scrollTo(m->index(0, 3));
+    QVERIFY(g.horizontalScrollBar()->value() > 0);
+    QVERIFY(g.columnViewportPosition(3) >= frozen->width());
+    QCOMPARE(frozen->x(), g.viewport()->x());
+    // Rows scroll together; a hidden frozen column gives its room back.
+    g.scrollTo(m->index(25, 2));
+    QCOMPARE(frozen->verticalScrollBar()->value(), g.verticalScrollBar()->value());
+    QVERIFY(g.verticalScrollBar()->value() > 0);
+    g.setFieldVisible("sl", false);
+    QCOMPARE(frozen->width(), 150);
+    g.setFieldVisible("sl", true);
+    QCOMPARE(frozen->width(), 300);
+    // Selecting in the frozen part is selecting in the grid.
+    QCOMPARE(frozen->selectionModel(), g.selectionModel());
   }
 };
 

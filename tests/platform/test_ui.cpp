@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -84,6 +85,9 @@ class UiTest : public QObject {
              qPrintable(question.button(QMessageBox::Yes)->text()));
     QVERIFY2(question.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")),
              qPrintable(question.button(QMessageBox::No)->text()));
+    // Qt's own dialogs (calendars, file lists) name months and days in Chinese.
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
+    QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
   }
 };
 

@@ -2,9 +2,12 @@
 // state, the warehouse preset, browsing, goods entry, line arithmetic through
 // the grid's cells, partner re-pricing, the exit prompt and printing.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "platform/db/values.h"
@@ -403,6 +406,14 @@ class TjhdTest : public QObject {
       QCOMPARE(p.lastMessage(), QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐"));
     }
     {
+      // Closing the question without a choice goes back to the receipt.
+      shell::ScriptedPrompter p;
+      p.answer("close");
+      w->reject();
+      QVERIFY(w->isVisible());
+      QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东供应"));
+    }
+    {
       // A typed serial number of this operator goes with "exit"; another's stays.
       c().exec("insert into serial (sn, employee, update_flag) values ('A', '1', 0), ('B', '2', 0)");
       shell::ScriptedPrompter p;
@@ -573,6 +584,87 @@ class TjhdTest : public QObject {
     QCOMPARE(print_var_values[14], QStringLiteral("一号库"));
     // Viewed documents print without their blank lines.
     QCOMPARE(w->ADOQuery2.rowCount(), 1);
+    close(w);
+  }
+
+  // The frame's text boxes take no more than their columns hold (GBK bytes).
+  void header_texts_hold_their_columns_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("说明") << "dxDBEdit2" << QString(31, QChar(0x8865)) << QString(30, QChar(0x8865));
+    QTest::newRow("说明, mixed") << "dxDBEdit2" << QString(29, QChar(0x8865)) + "abc" << QString(29, QChar(0x8865)) + "ab";
+    QTest::newRow("编号") << "dxDBEdit3" << QString(21, QChar('7')) << QString(20, QChar('7'));
+  }
+  void header_texts_hold_their_columns() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    sys_config.djbh_modify = true;
+    Tjhd* w = open(1);
+    auto* edit = w->findChild<QLineEdit*>(box);
+    edit->clear();
+    edit->setFocus();
+    for (const QChar ch : typed) {  // typed one key at a time (keyClicks knows no Chinese)
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(edit, &press);
+    }
+    QCOMPARE(edit->text(), kept);
+    close(w);
+  }
+
+  // A receipt typed with the keyboard alone: Enter on an empty lookup opens
+  // its picker once and moves on; typing on a cell starts editing it; Enter
+  // moves to the next column the user may type in, and from the last to the
+  // next line's goods code; F4 on a serial goods' quantity takes its numbers.
+  void keyboard_entry() {
+    int serial_windows = 0, handler_pickers = 0;
+    register_window_show("Tygbmcx", [&] { ++handler_pickers; });  // chooses nothing
+    register_window_show("Tserialinputin", [&] {
+      ++serial_windows;
+      serial_count = 2;
+    });
+    Tjhd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto type = [&](const QString& text) {
+      // Key by key to whatever has the focus: the first opens the cell editor.
+      for (const QChar ch : text) QTest::keyClick(focus(), ch.toLatin1());
+      QTest::keyClick(focus(), Qt::Key_Return);
+      QApplication::processEvents();  // the cell editor commits after its key
+    };
+    w->dxButtonEdit4->setFocus();
+    QTest::keyClick(w->dxButtonEdit4, Qt::Key_Return);
+    QCOMPARE(handler_pickers, 1);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxDBEdit2));
+    QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+    type("G1");
+    QCOMPARE(cell(w, 0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+    type("5");
+    QCOMPARE(num(w, 0, "sl"), 5.0);
+    QCOMPARE(w->lines->current_field(), QStringLiteral("dj"));
+    type("2");
+    QCOMPARE(num(w, 0, "je"), 10.0);
+    QCOMPARE(w->lines->current_row(), 0);
+    QVERIFY(w->lines->current_field() != QLatin1String("spbm"));
+    // Enter walks the remaining typed columns, then to the next line.
+    for (int i = 0; i < 30 && w->lines->current_row() == 0; ++i) {
+      const QModelIndex at = w->DBGridEh1->currentIndex();
+      QVERIFY2(at.flags() & Qt::ItemIsEditable, qPrintable(w->lines->current_field()));
+      QTest::keyClick(w->DBGridEh1, Qt::Key_Return);
+    }
+    QCOMPARE(w->lines->current_row(), 1);
+    QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+    type("S1");
+    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+    QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
+    QCOMPARE(serial_windows, 1);
+    QCOMPARE(num(w, 1, "sl"), 2.0);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
     close(w);
   }
 

@@ -146,6 +146,29 @@ class SourcePickersTest : public QObject {
     QCOMPARE(p->DBGrid1->currentIndex().row(), 0);
   }
 
+  // Long document numbers differ only at their end: the column shows them whole.
+  void numbers_show_whole_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("orders") << "Tddyy" << "1" << "prindxdd" << qint64(12);
+    QTest::newRow("receipts") << "Tdjyy" << "1" << "prindx" << qint64(22);
+    QTest::newRow("dispatches") << "Twtfhyy" << "28" << "prindx" << qint64(46);
+  }
+  void numbers_show_whole() {
+    QFETCH(QString, picker);
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(qint64, id);
+    const QString number = QStringLiteral("JH-2026-12-100000001");
+    c().exec(QString("update %1 set djbh=? where id=?").arg(table), {number, id});
+    auto p = make_picker(picker);
+    show(*p, kind, "P1");
+    const int column = p->DBGrid1->fieldColumn("djbh");
+    QVERIFY(p->DBGrid1->columnWidth(column) > p->DBGrid1->fontMetrics().horizontalAdvance(number));
+  }
+
   void columns_show_names_and_dates() {
     Tddyy dd;
     show(dd, "1", "P1");

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -71,7 +72,9 @@ class BoxesTest : public QObject {
     QTest::newRow("save") << "BitBtn1" << "bill";
     QTest::newRow("draft") << "BitBtn2" << "draft";
     QTest::newRow("discard") << "BitBtn3" << "exit";
-    QTest::newRow("close box") << "" << "exit";
+    // Closing without a choice is no choice: the document stays.
+    QTest::newRow("close box") << "" << "";
+    QTest::newRow("escape") << "Esc" << "";
   }
   void post_action_buttons() {
     QFETCH(QString, button);
@@ -79,6 +82,7 @@ class BoxesTest : public QObject {
     whenModal([button](QWidget* w) {
       QCOMPARE(w->windowTitle(), QStringLiteral("过帐提示"));
       if (button.isEmpty()) w->close();
+      else if (button == "Esc") QTest::keyClick(w, Qt::Key_Escape);
       else w->findChild<QPushButton*>(button)->click();
     });
     QString choice;
@@ -94,6 +98,7 @@ class BoxesTest : public QObject {
     QTest::newRow("ok button") << "3" << "ok" << 3.0;
     QTest::newRow("cancel after typing") << "99" << "cancel" << 0.0;
     QTest::newRow("close box") << "7" << "close" << 0.0;
+    QTest::newRow("escape") << "8" << "escape" << 0.0;
   }
   void input_number_answers() {
     QFETCH(QString, typed);
@@ -106,6 +111,7 @@ class BoxesTest : public QObject {
       if (how == "enter") QTest::keyClick(edit, Qt::Key_Return);
       else if (how == "ok") w->findChild<QPushButton*>("BitBtn1")->click();
       else if (how == "cancel") w->findChild<QPushButton*>("BitBtn2")->click();
+      else if (how == "escape") QTest::keyClick(edit, Qt::Key_Escape);
       else w->close();
     });
     QCOMPARE(::input_number(QStringLiteral("商品均价为0,请输入均价")), expected);
@@ -150,6 +156,38 @@ class BoxesTest : public QObject {
     });
     QCOMPARE(::input_number(QStringLiteral("商品均价为0,请输入均价")), 0.0);
     QVERIFY(closed);
+  }
+
+  // When a question or a window closes, the window below takes the keyboard
+  // focus back where it was.
+  void the_window_below_takes_the_focus_back_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("question") << "question";
+    QTest::newRow("window") << "window";
+  }
+  void the_window_below_takes_the_focus_back() {
+    QFETCH(QString, kind);
+    shell::return_focus_on_close();
+    QWidget below;
+    auto* first = new QLineEdit(&below);
+    auto* second = new QLineEdit(&below);
+    auto* l = new QVBoxLayout(&below);
+    l->addWidget(first);
+    l->addWidget(second);
+    below.show();
+    below.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&below));
+    second->setFocus();
+    if (kind == QLatin1String("question")) {
+      whenModal(pressEnter);
+      ask_confirm(QStringLiteral("确实要删除吗?"));
+    } else {
+      QDialog over(&below);
+      whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+      over.exec();
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), &below);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(second));
   }
 
   void scripted_prompter_records_and_answers() {

@@ -97,6 +97,7 @@ class OpeningStockTest : public QObject {
     Tqcsp w;
     show(w, "qc");
     QCOMPARE(w.windowTitle(), QStringLiteral("期初库存商品"));
+    QCOMPARE(w.dxDBGrid1->frozenColumns(), 1);  // the goods code stays in view
     // On show the opening list holds the goods in use with a stock row.
     QCOMPARE(column(w.list, "spbm"), (QStringList{"A1", "A3"}));
     QCOMPARE(w.list.value(0, "qckcsl").toDouble(), 10.0);
