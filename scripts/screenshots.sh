@@ -5,8 +5,9 @@
 # opening consigned goods with their edit dialog, the goods record and the
 # goods picker, the partner, warehouse and member-card windows, the purchase
 # receipt with five lines and the price reference, the purchase order
-# (executed, and a new one typed by keyboard), the purchase return with
-# lines copied from a receipt, and the opening-stock list
+# (executed, and a new one typed by keyboard), a purchase receipt typed with
+# the keyboard alone (its serial numbers in the entry dialog, then saved), the
+# purchase return with lines copied from a receipt, and the opening-stock list
 # with its category tree and its opening edit, the report designer with its
 # preview, and the receipt picker Tdjyy with receipts.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
@@ -15,7 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform masterdata_dbtest_pickers shell_dbtest_serials \
+cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers >/dev/null
@@ -45,6 +46,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/stock_dbtest_opening_lists" screenshot
 "$build/tests/masterdata_dbtest_goods" screenshots
 "$build/tests/purchase_dbtest_tjhd" screenshot
+"$build/tests/shots_receipt_keyboard" "$out"
 "$build/tests/purchase_dbtest_tjhdd" screenshot
 "$build/tests/purchase_dbtest_tjhthd" screenshot
 "$build/tests/shell_dbtest_price_dialogs" screenshot
