@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QCryptographicHash>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
@@ -56,13 +56,15 @@ db::ConnectParams master_params(const QString& dataDir) {
 
 namespace {
 
-// On PostgreSQL each case's set is a copy of one set the program builds from
-// the template file when its first case asks: the server copies a database
-// far faster than the schema scripts run, and the copy starts from the very
-// rows a set made the production way holds. Nobody connects to that set, as
-// the server copies a database only while no session is on it.
+// On PostgreSQL each case's set is a copy of one source set built from the
+// template file by the first program of a run that asks: the server copies a
+// database far faster than the schema scripts run, and the copy starts from
+// the very rows a set made the production way holds. Its name comes from the
+// template's bytes, so every program of a run shares it and a changed schema
+// gets a source of its own. Nobody connects to it, as the server copies a
+// database only while no session is on it.
 struct PgSource {
-  QString database;  // empty until built
+  QString database;  // empty until found or built
   QString strategy;  // how the server copies it
   bool tried = false;
 };
@@ -71,56 +73,52 @@ PgSource& pg_source() {
   return s;
 }
 
-// Unique on a server that several programs, and several runs, share.
 QString pg_source_code() {
-  QString program = QCoreApplication::applicationName().toLower();
-  static const QRegularExpression notName(QStringLiteral("[^a-z0-9]"));
-  program.remove(notName);
-  return QStringLiteral("ztpl%1p%2r%3")
-      .arg(program.left(24))
-      .arg(QCoreApplication::applicationPid())
-      .arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
+  QFile f(template_file());
+  const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return QStringLiteral("ztpl") +
+         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(20));
 }
 
-void drop_pg_source() {
-  PgSource& s = pg_source();
-  if (s.database.isEmpty()) return;
-  db::Connection m(QStringLiteral("fixture-source-drop"));
-  QString error;
-  if (m.open(master_params(QString()), &error)) {
-    try {
-      m.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(schema::pg_identifier(s.database)));
-    } catch (const db::DbError& e) {
-      error = e.message();
-    }
-  }
-  if (!error.isEmpty()) qWarning("dropping %s failed: %s", qPrintable(s.database), qPrintable(error));
-  s.database.clear();
-}
+// Programs of one run start together: one builds the source while the others
+// wait for it on this session lock.
+constexpr qint64 kSourceLock = 74100034;
 
 QString pg_source_database(db::Connection& master, const QString& dataDir, QString* error) {
   PgSource& s = pg_source();
   if (s.tried) {
-    if (s.database.isEmpty() && error) *error = QStringLiteral("the program's source set could not be built");
+    if (s.database.isEmpty() && error) *error = QStringLiteral("the run's source set could not be built");
     return s.database;
   }
   s.tried = true;
   const QString code = pg_source_code();
-  if (!schema::create_account_set(master, template_file(), dataDir, code, error)) return {};
-  s.database = schema::pg_database(code);
+  const QString database = schema::pg_database(code);
   try {
-    // Keeps every session off it, the autovacuum daemon's too.
-    master.execDirect(
-        QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(schema::pg_identifier(s.database)));
+    master.scalar(QStringLiteral("select pg_advisory_lock(%1)").arg(kSourceLock));
+    struct Unlock {
+      db::Connection& m;
+      ~Unlock() {
+        try {
+          m.scalar(QStringLiteral("select pg_advisory_unlock(%1)").arg(kSourceLock));
+        } catch (const db::DbError&) {
+        }
+      }
+    } unlock{master};
+    if (db::to_int64(master.scalar(QStringLiteral("select count(*) from pg_database where datname=?"), {database})) == 0) {
+      if (!schema::create_account_set(master, template_file(), dataDir, code, error)) return {};
+      // Keeps every session off it, the autovacuum daemon's too.
+      master.execDirect(
+          QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(schema::pg_identifier(database)));
+    }
     // Servers from 15 on copy through the write-ahead log unless told to
     // copy the files, which is several times faster for a set this small.
     if (db::to_int64(master.scalar(QStringLiteral("select current_setting('server_version_num')::int"))) >= 150000)
       s.strategy = QStringLiteral(" STRATEGY FILE_COPY");
   } catch (const db::DbError& e) {
     if (error) *error = e.message();
-    drop_pg_source();
     return {};
   }
+  s.database = database;
   return s.database;
 }
 
@@ -275,9 +273,7 @@ int run_tests(QObject* tests, int argc, char** argv) {
     qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");
     return 77;
   }
-  const int failed = QTest::qExec(tests, argc, argv);
-  drop_pg_source();
-  return failed;
+  return QTest::qExec(tests, argc, argv);
 }
 
 QString pdf_text(const QString& file) {
