@@ -26,20 +26,13 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-void settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(const QString& file) {
-  QScreen* s = QApplication::primaryScreen();
-  return s && s->grabWindow(0).save(file);
-}
+using shots::settle;
+using shots::shoot;
 
 QWidget* focus() { return QApplication::focusWidget(); }
 
