@@ -10,6 +10,8 @@
 
 namespace shell {
 
+const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
+
 const QStringList kHeaderColumns = {
     "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
     "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",

@@ -66,6 +66,9 @@ struct ReversalResult {
   qint64 copy_id = 0;
 };
 
+// A posting refused for stock, after the goods code.
+extern const QString kShortageRefused;  // "商品库存数量不够。"
+
 // The number of a new document of kind djlx, made inside the save's lock: the
 // typed one when numbers are typed (djbh_modify); from the settings counter,
 // advanced at once, when the KG switch `counter_switch` (0: none) is on; else
