@@ -135,6 +135,60 @@ class TlldTest : public QObject {
     set.reset();
   }
 
+  // Buttons and stamps per mode; 红冲 needs the stock documents' right
+  // (bz9); the project only on requisitions and their returns, with KG12.
+  void buttons_per_mode_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("hcd");
+    QTest::addColumn<int>("hcbz");
+    QTest::addColumn<bool>("right");
+    // save print layout reverse prev next | 已冲红 红字反冲 | project shown
+    QTest::addColumn<QString>("on");
+    QTest::newRow("new requisition") << 9 << 1 << 0 << 0 << true << "111000|00|1";
+    QTest::newRow("new loss") << 12 << 1 << 0 << 0 << true << "111000|00|0";
+    QTest::newRow("from a query") << 10 << 2 << 0 << 0 << true << "010111|00|1";
+    QTest::newRow("without the right") << 11 << 2 << 0 << 0 << false << "010011|00|0";
+    QTest::newRow("reversed") << 40 << 2 << 0 << 1 << true << "010011|10|0";
+    QTest::newRow("reversal copy") << 13 << 2 << 1 << 1 << true << "010011|01|0";
+    QTest::newRow("viewed") << 9 << 3 << 0 << 0 << true << "010011|00|1";
+  }
+  void buttons_per_mode() {
+    QFETCH(int, kind);
+    QFETCH(int, mode);
+    QFETCH(int, hcd);
+    QFETCH(int, hcbz);
+    QFETCH(bool, right);
+    QFETCH(QString, on);
+    sys_config.KG[12] = true;
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', ?, 'C1', '张三', ?, ?, 5)",
+             {kind, hcd, hcbz});
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je) values (4, 1, 'G1', 2, 2.5, 5)")
+                 .arg(shell::find_doc_kind(kind)->line_table));
+    shell::OperatorRights r = shell::all_rights();
+    r.bz[9] = right;
+    shell::set_current_rights(r);
+    Tlld* w = open(kind, mode, mode == 1 ? 0 : 4);
+    QString got;
+    for (QPushButton* b : {w->BitBtn2, w->BitBtn1, w->BitBtn6, w->BitBtn7, w->BitBtn11, w->BitBtn12})
+      got += b->isEnabled() ? '1' : '0';
+    got += '|';
+    got += w->Label11->isVisibleTo(w) ? '1' : '0';
+    got += w->Label13->isVisibleTo(w) ? '1' : '0';
+    got += '|';
+    got += w->dxButtonEdit6->isVisibleTo(w) ? '1' : '0';
+    QCOMPARE(got, on);
+    QCOMPARE(w->dxButtonEdit2->isReadOnly(), mode != 1);
+    if (mode != 1) {
+      QCOMPARE(w->windowTitle(), QStringLiteral("制单：张三"));
+      QCOMPARE(w->dxButtonEdit2->text(), QStringLiteral("一号库"));
+      QCOMPARE(cell(w, 0, "spmc"), QStringLiteral("螺丝"));
+      QCOMPARE(w->ADOQuery2.rowCount(), 17);
+    }
+    close(w);
+  }
+
   // Per kind: titles and labels, the price of a new line, which of the
   // price, batch and date columns take typing and whether price and amount
   // show.
