@@ -354,8 +354,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one receipt, the
     // second finds it reversed.
-    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"),
-                            {receipt_id}) != 1) {
+    if (!claim_reversal(receipt_id)) {
       result.already_done = true;
       return result;
     }

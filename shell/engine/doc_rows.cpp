@@ -114,6 +114,10 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
   return make_djbh(djlx, date_of(header.value("rq")));
 }
 
+bool claim_reversal(qint64 id) {
+  return account_db().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) == 1;
+}
+
 bool number_posted(const QString& djbh, qint64 own_id) {
   return !account_db()
               .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),

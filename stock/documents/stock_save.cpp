@@ -190,7 +190,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one document,
     // the second finds it reversed.
-    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {doc_id}) != 1) {
+    if (!claim_reversal(doc_id)) {
       result.already_done = true;
       return result;
     }

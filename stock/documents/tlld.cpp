@@ -101,17 +101,6 @@ Tlld::Tlld(QWidget* parent)
   });
   connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (editable() && t.trimmed().isEmpty()) set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tlld::BitBtn2Click);
   connect(BitBtn6, &QPushButton::clicked, this, &Tlld::BitBtn6Click);
@@ -230,34 +219,14 @@ void Tlld::get_cbjj_info1(int row) {
   }
 }
 
-bool Tlld::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
-  return true;
-}
-
 void Tlld::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "ph" || f == "bz") {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return;
-  }
-  if (f == "scrq") {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return;
-  }
+  if (text_cell(row, field, text)) return;
   if (f != "sl" && f != "dj") return;
   ADOQuery2.setValue(row, field, blank ? 0.0 : shell::typed_number(text));
   if (!blank) re_calc(row);
-}
-
-void Tlld::DBGridEh1DblClick(int row, const QString& field) {
-  if (row < 0 || row >= ADOQuery2.rowCount()) return;
-  if (serial_double_click(row, field)) return;
-  if (same(field, "spbm") && editable()) goods_picker(row);
 }
 
 // ---- buttons -------------------------------------------------------------

@@ -38,9 +38,7 @@ class Tlld : public shell::GoodsDocWindow {
   // The unit cost of a new line by kind, and the cost routine of 9 and 12.
   void get_cbjj_info(int row);
   void get_cbjj_info1(int row);
-  bool re_calc2(int row);
-  void cell_typed(int row, const QString& field, const QString& text);
-  void DBGridEh1DblClick(int row, const QString& field);
+  void cell_typed(int row, const QString& field, const QString& text) override;
   void BitBtn2Click();
   void BitBtn6Click();
   shell::PrintVars print_vars() override;
@@ -62,8 +60,8 @@ class Tlld : public shell::GoodsDocWindow {
 
  private:
   stock::StockDocument on_screen() const;
-  void init_line(int row);
-  bool cell_editable(int row, const QString& field);
+  void init_line(int row) override;
+  bool cell_editable(int row, const QString& field) override;
   bool project_shown() const;
   void show_project(bool shown);
 };
