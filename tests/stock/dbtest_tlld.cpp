@@ -235,6 +235,11 @@ class TlldTest : public QObject {
     got += '|';
     for (const char* f : {"dj", "je"}) got += w->DBGridEh1->isFieldVisible(f) ? '1' : '0';
     QCOMPARE(got, typed);
+    // The print variables in their order, the title the kind's printed one.
+    QStringList vars;
+    for (const auto& v : w->print_vars()) vars << v.name + "=" + v.value;
+    QCOMPARE(vars.join(','), QString("仓库=一号库,制单日期=2026-05-20,单据编号=%1,摘要=,标题=%2,单据经手人=")
+                                 .arg(w->dxDBEdit3->text(), QString::fromUtf8(stock::stock_doc_spec(kind)->print_title)));
     QCOMPARE(shown.filter("Txzpc").size(), goods == "B1" && (kind == 9 || kind == 12) ? 1 : 0);
     if (shown.filter("Txzpc").size()) QCOMPARE(shown.filter("Txzpc").first(), QStringLiteral("Txzpc:C1|B1|lrdj"));
     close(w);
@@ -454,6 +459,68 @@ class TlldTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
     // The document stays on screen for another try.
     QCOMPARE(cell(w, row, "spbm"), QStringLiteral("G1"));
+    close(w);
+  }
+
+  // Leaving a new document: without a warehouse at once; else the question
+  // "单据是否保存。   ": No drops the operator's typed numbers, Yes saves
+  // (refused while the books are not opened, the window staying open).
+  void leaving_a_new_document_data() {
+    QTest::addColumn<bool>("warehouse");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("books");
+    QTest::addColumn<QString>("messages");  // questions and messages shown
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("typed");  // this operator's typed numbers left
+    QTest::newRow("no warehouse") << false << "" << true << "" << true << 0 << 2;
+    QTest::newRow("not saved") << true << "no" << true << "单据是否保存。   " << true << 0 << 0;
+    QTest::newRow("saved") << true << "yes" << true << "单据是否保存。   " << true << 1 << 0;
+    QTest::newRow("books not opened") << true << "yes" << false
+                                      << "单据是否保存。   |系统处于期初建帐状态，不能过帐，请先开帐" << false << 0 << 2;
+  }
+  void leaving_a_new_document() {
+    QFETCH(bool, warehouse);
+    QFETCH(QString, answer);
+    QFETCH(bool, books);
+    QFETCH(QString, messages);
+    QFETCH(bool, closed);
+    QFETCH(int, saved);
+    QFETCH(int, typed);
+    Tlld* w = open(11);
+    if (warehouse) choose_warehouse(w, "C1");
+    w->lines->type_cell(0, "spbm", "S1", true);
+    w->DBGridEh1DblClick(0, "sl");
+    sys_config.okflag = books;
+    shell::ScriptedPrompter p;
+    if (!answer.isEmpty()) p.answer(answer);
+    QCOMPARE(w->exit_window(), closed);
+    QStringList texts;
+    for (const auto& e : p.entries()) texts << e.text;
+    QCOMPARE(texts.join('|'), messages);
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from prindx where djlx=11")), qint64(saved));
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from serial where update_flag=0 and employee='1'")), qint64(typed));
+    sys_config.okflag = true;
+    close(w);
+  }
+
+  // 前一张 / 后一张 walk the documents of the kind shown, reversal copies
+  // included, and no other kind's.
+  void browses_its_own_kind() {
+    for (auto [id, kind, hcd] : {std::tuple{1, 9, 0}, {2, 12, 0}, {3, 9, 1}, {4, 12, 0}})
+      c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) values "
+               "(?, '2026-05-01 00:00:00', ?, ?, 'C1', '张三', ?, ?, 0)",
+               {id, QString("X-%1").arg(id), kind, hcd, hcd});
+    Tlld* w = open(9, 2, 1);
+    QVERIFY(w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(3));
+    QVERIFY(w->Label13->isVisibleTo(w));
+    QVERIFY(!w->browse(true));
+    close(w);
+    w = open(12, 3, 4);
+    QVERIFY(w->browse(false));
+    QCOMPARE(w->doc_id(), qint64(2));
+    QVERIFY(!w->browse(false));
     close(w);
   }
 
