@@ -1,6 +1,5 @@
 #include "stock/documents/tlld.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
