@@ -93,3 +93,55 @@ create table byd (
 );
 create index byd_id on byd (id, hh);
 create index byd_spbm on byd (spbm);
+
+-- Warehouse transfer (14) chyk and stock price adjustment (15) chtj: each
+-- line leaves at its present cost cbjj and comes back at its new cost dj.
+create table chyk (
+  id BIGINT not null,
+  hh smallint,
+  spbm varchar(50),
+  scrq DATETIME,
+  ph varchar(50),
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  bz varchar(2000),
+  cbjj FLOAT not null default 0,
+  fzsl FLOAT not null default 0
+);
+create index chyk_id on chyk (id, hh);
+create index chyk_spbm on chyk (spbm);
+
+create table chtj (
+  id BIGINT not null,
+  hh smallint,
+  spbm varchar(50),
+  scrq DATETIME,
+  ph varchar(50),
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  bz varchar(2000),
+  cbjj FLOAT not null default 0,
+  fzsl FLOAT not null default 0
+);
+create index chtj_id on chtj (id, hh);
+create index chtj_spbm on chtj (spbm);
+
+-- Assembly and disassembly (16): consumed lines (rkckbz '0') and produced
+-- lines ('1'), each numbered from 1.
+create table zzcx (
+  id BIGINT not null,
+  hh smallint,
+  spbm varchar(50),
+  scrq DATETIME,
+  ph varchar(50),
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  bz varchar(2000),
+  rkckbz varchar(1) not null default '0',
+  fzsl FLOAT not null default 0
+);
+create index zzcx_id on zzcx (id, rkckbz, hh);
+create index zzcx_spbm on zzcx (spbm);

@@ -6,6 +6,7 @@
 #include "stock/borrowed/register.h"
 #include "stock/checks/tkcbj.h"
 #include "stock/checks/tpczk.h"
+#include "stock/documents/tchyk.h"
 #include "stock/documents/tlld.h"
 #include "stock/opening/tqcsp.h"
 
@@ -23,6 +24,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Tlld"), [] { shell::window<Tlld>()->exec(); });
   for (int kind : {9, 10, 11, 12, 13, 40})
     register_document_window(kind, [] { shell::window<Tlld>()->exec(); });
+  // The transfer and the price adjustment (the kind in para1).
+  register_window_show(QStringLiteral("Tchyk"), [] { shell::window<Tchyk>()->exec(); });
+  for (int kind : {14, 15})
+    register_document_window(kind, [] { shell::window<Tchyk>()->exec(); });
 }
 
 }  // namespace stock

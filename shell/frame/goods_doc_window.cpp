@@ -93,7 +93,7 @@ bool GoodsDocWindow::get_sp_info(int row, const QString& how) {
 void GoodsDocWindow::set_row_null(int row) {
   for (const char* f : {"spbm", "bz", "ph", "ckbm", "ckmc", "sptm", "taxflag"})
     if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll", "kpje"})
+  for (const char* f : {"sl", "dj", "zk", "sll", "kpje", "cbjj"})
     if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
   for (const char* f : {"yyid", "yyhh"})
     if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0);

@@ -33,7 +33,33 @@ const shell::DocSpec kProductIssue = spec(40, "产成品出库", "cprcd", true, 
 const shell::DocSpec kLoss = spec(12, "报损单", "bsd", true, 19, 4, -9, "报损单", "出货仓库");
 const shell::DocSpec kOverage = spec(13, "报溢单", "byd", false, 2, 5, -10, "报溢单", "入货仓库");
 
+// The transfer pair's buttons carry the captions of its own window.
+const QVector<shell::DocButtonSpec> kTransferButtons{{DocButton::Save, "BitBtn2", "保存单据(&A)"},
+                                                     {DocButton::Print, "BitBtn1", "打印"},
+                                                     {DocButton::Layout, "BitBtn6", "配置"},
+                                                     {DocButton::Reverse, "BitBtn7", "红冲"},
+                                                     {DocButton::Prev, "BitBtn11", "前一张"},
+                                                     {DocButton::Next, "BitBtn12", "后一张"},
+                                                     {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+
+shell::DocSpec transfer(int djlx, const char* title, const char* word, const char* key) {
+  shell::DocSpec s{djlx, title, word, key, 14, false, nullptr, kTransferButtons};
+  s.serial_out = word != nullptr;
+  s.serial_role = word ? 18 : 0;
+  s.print_title = title;
+  s.warehouse_label = "发货仓库";
+  return s;
+}
+
+const shell::DocSpec kTransfer = transfer(14, "存货移库", "chykd", "chyk");
+const shell::DocSpec kPriceAdjustment = transfer(15, "存货调价", nullptr, "chtj");
+
 }  // namespace
+
+const QList<const shell::DocSpec*>& transfer_doc_specs() {
+  static const QList<const shell::DocSpec*> all{&kTransfer, &kPriceAdjustment};
+  return all;
+}
 
 const QList<const shell::DocSpec*>& stock_doc_specs() {
   static const QList<const shell::DocSpec*> all{&kRequisition, &kRequisitionReturn, &kProductReceipt,
@@ -42,8 +68,9 @@ const QList<const shell::DocSpec*>& stock_doc_specs() {
 }
 
 const shell::DocSpec* stock_doc_spec(int djlx) {
-  for (const shell::DocSpec* s : stock_doc_specs())
-    if (s->djlx == djlx) return s;
+  for (const auto* list : {&stock_doc_specs(), &transfer_doc_specs()})
+    for (const shell::DocSpec* s : *list)
+      if (s->djlx == djlx) return s;
   return nullptr;
 }
 

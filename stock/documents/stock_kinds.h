@@ -11,6 +11,11 @@
 //   40    产成品出库   out    cprcd        3     9 / -12
 //   12    报损单       out    bsd          19    4 / -9
 //   13    报溢单       in     byd          2     5 / -10, unused: it only brings numbers in
+//
+// The transfer pair on the layout of kind 14, each line issued at its present
+// cost cbjj and received at its new cost dj:
+//   14    存货移库     from ckbm into ckbm2, serial word chykd, role 18, print key chyk
+//   15    存货调价     ckbm into itself, no serial numbers, print key chtj
 #include <QList>
 
 #include "shell/frame/doc_window.h"
@@ -18,11 +23,15 @@
 namespace stock {
 
 const QList<const shell::DocSpec*>& stock_doc_specs();
-// nullptr for a kind outside the family.
+// Kinds 14 and 15.
+const QList<const shell::DocSpec*>& transfer_doc_specs();
+// nullptr for a kind outside the family (either list).
 const shell::DocSpec* stock_doc_spec(int djlx);
 
 // Goods leave the warehouse (kinds 9, 12, 40); the others bring them in.
 inline bool issues_goods(const shell::DocSpec& s) { return s.serial_out; }
+// A transfer kind: issued at cbjj out of ckbm, received at dj into ckbm2.
+inline bool is_transfer(int djlx) { return djlx == 14 || djlx == 15; }
 // The requisition and its return carry a project.
 inline bool has_project(int djlx) { return djlx == 9 || djlx == 10; }
 // How a new line is priced.

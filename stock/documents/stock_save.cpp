@@ -18,8 +18,10 @@ using namespace shell;
 
 namespace {
 
-// The line tables of the family share these columns, in this order.
+// The line tables of the requisition family share these columns, in this
+// order; the transfer pair's add the present cost before fzsl.
 const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "fzsl"};
+const QStringList kTransferColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl"};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -29,26 +31,47 @@ QString line_table(int djlx) {
   return k ? k->line_table : QString();
 }
 
-QVariantList stored_line(const QVariantMap& line, qint64 id, int hh) {
-  auto text = [&](const char* key) { return line.value(QLatin1String(key)).isNull() ? QString() : line.value(QLatin1String(key)).toString(); };
-  return {id,
-          hh,
-          text_of(line, "spbm"),
-          stored_date(date_of(line.value("scrq"))),
-          text("ph"),
-          number_of(line, "sl"),
-          number_of(line, "dj"),
-          number_of(line, "je"),
-          text("bz"),
-          number_of(line, "fzsl")};
+QVariantList stored_line(const QVariantMap& line, qint64 id, int hh, const QStringList& columns) {
+  QVariantList v{id, hh};
+  for (int i = 2; i < columns.size(); ++i) {
+    const QString& c = columns[i];
+    if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
+    else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
+    else if (c == QLatin1String("ph") || c == QLatin1String("bz"))
+      v << (line.value(c).isNull() ? QString() : line.value(c).toString());
+    else v << (line.value(c).isNull() ? 0.0 : line.value(c).toDouble());
+  }
+  return v;
 }
 
-bool post_line(const DocSpec& kind, const QString& ckbm, const QVariantMap& line, double sl) {
+// A transfer kind issues the quantity out of ckbm at its present cost and
+// receives it into ckbm2 at its new cost; the others post it once at dj.
+bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line, double sl) {
   const QString spbm = text_of(line, "spbm");
   const QString ph = text_of(line, "ph");
   const double dj = number_of(line, "dj");
   const QDate scrq = date_of(line.value("scrq"));
+  const QString ckbm = text_of(header, "ckbm");
+  if (is_transfer(kind.djlx))
+    return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq) &&
+           post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq);
   return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq) : post_stock_in(spbm, ckbm, ph, sl, dj, scrq);
+}
+
+// A transfer: the in-stock numbers this operator ticked in the sending
+// warehouse get the document's copies (role 18) and move, unticked, to the
+// receiving warehouse, keeping the document that first received them.
+void move_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& from,
+                         const QString& to) {
+  const QString ticked = QStringLiteral("update_flag=2 and tag=0 and vchtype<>2 and checkflag=1 and checkczy=? "
+                                        "and spbm=? and ckbm=?");
+  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
+                             "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,'' "
+                             "from serial where ") + ticked,
+              {id, kind.djlx, line, me(), kind.serial_role, me(), spbm, from});
+  conn().exec(QStringLiteral("update serial set ckbm=?, checkflag=0, checkczy='' where ") + ticked,
+              {to, me(), spbm, from});
 }
 
 // The numbers this operator typed for the goods become the document's
@@ -78,6 +101,8 @@ void take_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, in
 
 }  // namespace
 
+const QStringList& line_columns(int djlx) { return is_transfer(djlx) ? kTransferColumns : kLineColumns; }
+
 std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec& kind) {
   QVariantMap& h = d.header;
   if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
@@ -87,6 +112,11 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
   if (min_rq2.isValid() && rq < min_rq2.date())
     return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
   if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
+  if (kind.djlx == 14) {
+    if (text_of(h, "ckbm2").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm2"};
+    if (text_of(h, "ckbm2") == text_of(h, "ckbm"))
+      return CheckFailure{QStringLiteral("发货、收货仓库不能一样。  "), "ckbm"};
+  }
   if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
     return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
   if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
@@ -112,6 +142,9 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
     if (has_goods(line)) line["hh"] = ++n;
   h["je"] = text::round6(sum);
   for (const char* key : {"jsr", "bmbm"}) h[key] = null_if_empty(h.value(key));
+  // A price adjustment receives into the warehouse it issues from.
+  if (kind.djlx == 15) h["ckbm2"] = h.value("ckbm");
+  if (is_transfer(kind.djlx)) h["ye"] = 0.0;
   return std::nullopt;
 }
 
@@ -120,6 +153,7 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
   const QVariantMap before = d.header;
   const QVariantMap& in = d.header;
   const QString table = line_table(kind.djlx);
+  const QStringList& columns = line_columns(kind.djlx);
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
@@ -131,6 +165,10 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
     h["djbh"] = make_number(kind.djlx, in);
     h["djlx"] = kind.djlx;
     for (const char* key : {"zy", "jsr", "bmbm", "je", "zdr", "djgs", "ckbm"}) h[key] = in.value(key);
+    if (is_transfer(kind.djlx)) {
+      h["ckbm2"] = in.value("ckbm2");
+      h["ye"] = 0.0;
+    }
     for (const char* key : {"jsr", "bmbm"}) h[key] = null_if_empty(h.value(key));
     if (has_project(kind.djlx) && !text_of(in, "project_bm").isEmpty()) {
       h["project_bm"] = in.value("project_bm");
@@ -144,18 +182,19 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
       if (!has_goods(line)) continue;
       ++n;
       const QString spbm = text_of(line, "spbm");
-      if (!post_line(kind, ckbm, line, number_of(line, "sl"))) {
+      if (!post_line(kind, h, line, number_of(line, "sl"))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
-      if (uses_serials(spbm)) {
-        if (issues_goods(kind)) take_ticked_serials(kind, spbm, id, n, ckbm);
+      if (kind.serial_word && uses_serials(spbm)) {
+        if (is_transfer(kind.djlx)) move_ticked_serials(kind, spbm, id, n, ckbm, text_of(h, "ckbm2"));
+        else if (issues_goods(kind)) take_ticked_serials(kind, spbm, id, n, ckbm);
         else take_typed_serials(kind, spbm, id, n, ckbm);
       }
-      lines << stored_line(line, id, n);
+      lines << stored_line(line, id, n, columns);
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
-    for (const QVariantList& line : lines) insert_values(table, kLineColumns, line);
+    for (const QVariantList& line : lines) insert_values(table, columns, line);
     t.commit();
     QVariantMap saved = before;
     for (auto it = h.constBegin(); it != h.constEnd(); ++it) saved[it.key()] = it.value();
@@ -182,6 +221,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
       return result;
     }
     const QString table = line_table(kind->djlx);
+    const QStringList& columns = line_columns(kind->djlx);
     QList<QVariantMap> lines;
     for (const QVariantMap& line : read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {doc_id}))
       if (has_goods(line)) lines << line;
@@ -194,18 +234,27 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
       result.already_done = true;
       return result;
     }
-    const QString ckbm = text_of(doc, "ckbm");
-
     // Serial numbers, once per goods: an incoming document's numbers must all
     // still be in stock and become reversed; an outgoing document's own rows
     // become reversed and the numbers it consumed are in stock again.
     QSet<QString> done;
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      if (done.contains(spbm) || !uses_serials(spbm)) continue;
+      if (!kind->serial_word || done.contains(spbm) || !uses_serials(spbm)) continue;
       done.insert(spbm);
       const QVariantList own{kind->djlx, doc_id, spbm, kind->serial_role};
       const QString where = QStringLiteral("vchtype=? and prindxid=? and spbm=? and update_flag=?");
+      if (is_transfer(kind->djlx)) {
+        // The numbers moved go back while still in stock where they went; a
+        // number that left the receiving warehouse since stays where it is.
+        const QList<QVariantMap> rows = read_rows(QStringLiteral("select sn from serial where ") + where, own);
+        conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
+        for (const QVariantMap& row : rows)
+          conn().exec(QStringLiteral("update serial set ckbm=? where update_flag=2 and tag=0 and spbm=? and sn=? "
+                                     "and ckbm=?"),
+                      {text_of(doc, "ckbm"), spbm, row.value("sn").toString(), text_of(doc, "ckbm2")});
+        continue;
+      }
       if (!issues_goods(*kind)) {
         if (!conn().scalar(QStringLiteral("select 1 from serial where ") + where + QStringLiteral(" and tag<>0 limit 1"), own)
                  .isNull()) {
@@ -229,19 +278,23 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     QList<QVariantList> copied;
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      if (!post_line(*kind, ckbm, line, -number_of(line, "sl"))) {
+      if (!post_line(*kind, doc, line, -number_of(line, "sl"))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
-      QVariantMap negated;
-      for (const char* key : {"spbm", "scrq", "ph", "dj", "bz"}) negated[key] = line.value(key);
+      QVariantMap negated = line;
       negated["sl"] = -number_of(line, "sl");
       negated["je"] = -number_of(line, "je");
-      copied << stored_line(negated, copy_id, line.value("hh").toInt());
+      negated["fzsl"] = 0.0;
+      copied << stored_line(negated, copy_id, line.value("hh").toInt(), columns);
     }
 
     QVariantMap copy;
     for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm"}) copy[key] = doc.value(key);
+    if (is_transfer(kind->djlx)) {
+      copy["ckbm2"] = doc.value("ckbm2");
+      copy["ye"] = -number_of(doc, "ye");
+    }
     copy["id"] = copy_id;
     copy["rq"] = login_date;
     copy["zy"] = QStringLiteral("（红字反冲）");
@@ -250,7 +303,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     copy["hcd"] = 1;
     copy["hcbz"] = 1;
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
-    for (const QVariantList& line : copied) insert_values(table, kLineColumns, line);
+    for (const QVariantList& line : copied) insert_values(table, columns, line);
     t.commit();
     result.ok = true;
     result.copy_id = copy_id;

@@ -9,7 +9,10 @@
 // takes the numbers this operator typed for the goods as its own in-stock
 // rows; an outgoing kind (9, 12, 40) copies the numbers this operator ticked
 // in the warehouse as its own rows and marks the ticked ones consumed with its
-// tags.
+// tags. A transfer (14) issues each line out of ckbm at its present cost
+// cbjj and receives it into ckbm2 at its new cost dj, and moves the in-stock
+// numbers this operator ticked; a price adjustment (15) does the same within
+// one warehouse, without serial numbers.
 #include <QList>
 #include <QVariantMap>
 
@@ -27,6 +30,9 @@ struct StockDocument {
   QVariantMap header;        // prindx columns by lower-case name
   QList<QVariantMap> lines;  // grid order; a line with an empty spbm is blank
 };
+
+// The columns of the kind's line table, in their order.
+const QStringList& line_columns(int djlx);
 
 // The checks of a save (and of printing a new document), in their order.
 // When all pass the goods lines are numbered 1..n (hh), the header's je is

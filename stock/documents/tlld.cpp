@@ -48,8 +48,10 @@ bool price_hidden(int djlx) { return djlx == 9 || djlx == 10 || djlx == 11 || dj
 
 }  // namespace
 
-Tlld::Tlld(QWidget* parent)
-    : shell::GoodsDocWindow(stock::stock_doc_specs(), shell::find_doc_kind(9)->line_table, kColumns, parent) {
+Tlld::Tlld(QWidget* parent) : Tlld(stock::stock_doc_specs(), kColumns, parent) {}
+
+Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent)
+    : shell::GoodsDocWindow(kinds, shell::find_doc_kind(kinds.first()->djlx)->line_table, columns, parent) {
   setObjectName(QStringLiteral("Tlld"));
   resize(1000, 600);
   BitBtn1 = button(DocButton::Print);
@@ -138,12 +140,13 @@ void Tlld::on_show() {
 void Tlld::apply_layout() {
   // All six kinds share the layout of kind 9; the kinds without a price of
   // their own never show it.
+  const int layout = spec().layout_kind;
   if (price_hidden(doc_kind())) {
-    shell::show_init(DBGridEh1, 9, {QStringLiteral("dj"), QStringLiteral("je")});
+    shell::show_init(DBGridEh1, layout, {QStringLiteral("dj"), QStringLiteral("je")});
     DBGridEh1->setFieldVisible(QStringLiteral("dj"), false);
     DBGridEh1->setFieldVisible(QStringLiteral("je"), false);
   } else {
-    shell::show_init(DBGridEh1, 9);
+    shell::show_init(DBGridEh1, layout);
   }
 }
 
@@ -170,7 +173,8 @@ void Tlld::on_close() {
 
 void Tlld::init_line(int row) {
   for (const char* f : {"spbm", "ph", "bz"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "je", "fzsl"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
+  for (const char* f : {"sl", "dj", "je", "fzsl", "cbjj"})
+    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
 }
 
 // A requisition's price, batch and date come from the goods or the batch;
@@ -206,13 +210,13 @@ void Tlld::get_cbjj_info(int row) {
 // picks (none: cost 0, no batch).
 void Tlld::get_cbjj_info1(int row) {
   if (sp_info.cbsf == kAverageCost) {
-    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.cbjj);
+    ADOQuery2.setValue(row, cost_field(), sp_info.cbjj);
     ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
     ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
   } else if (sp_info.cbsf == kCostByBatch) {
     const shell::BatchChoice b =
         pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"), QStringLiteral("lrdj"));
-    ADOQuery2.setValue(row, QStringLiteral("dj"), b.price);
+    ADOQuery2.setValue(row, cost_field(), b.price);
     ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
     ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
   }
@@ -246,7 +250,7 @@ void Tlld::BitBtn2Click() {
 
 void Tlld::BitBtn6Click() {
   if (mode() != 1) return;
-  shell::edit_layout(9);
+  shell::edit_layout(spec().layout_kind);
   apply_layout();
 }
 
@@ -266,8 +270,8 @@ stock::StockDocument Tlld::on_screen() const {
   for (const QString& col : ADOQuery1.columns()) d.header[col.toLower()] = header(col);
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
     QVariantMap line;
-    for (const char* col : {"hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "fzsl"})
-      line[QLatin1String(col)] = ADOQuery2.value(row, QLatin1String(col));
+    for (const QString& col : stock::line_columns(doc_kind()))
+      if (col != QLatin1String("id")) line[col] = ADOQuery2.value(row, col);
     d.lines << line;
   }
   return d;
@@ -284,7 +288,8 @@ bool Tlld::save_check() {
   }
   for (int row = 0; row < d.lines.size() && row < ADOQuery2.rowCount(); ++row)
     if (d.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), d.lines[row].value("hh"));
-  for (const char* key : {"je", "jsr", "bmbm"}) set_header(QLatin1String(key), d.header.value(key));
+  for (const char* key : {"je", "jsr", "bmbm", "ckbm2", "ye"})
+    if (d.header.contains(QLatin1String(key))) set_header(QLatin1String(key), d.header.value(key));
   return true;
 }
 

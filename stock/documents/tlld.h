@@ -47,6 +47,10 @@ class Tlld : public shell::GoodsDocWindow {
   void reverse_document() override;
 
  protected:
+  // A later member of the stock sub-family: its kinds and grid columns.
+  Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent);
+  // The line column the cost of goods leaving stock is written to.
+  virtual QString cost_field() const { return QStringLiteral("dj"); }
   void kind_chosen() override;
   void on_show() override;
   void after_new() override;
@@ -58,10 +62,12 @@ class Tlld : public shell::GoodsDocWindow {
   shell::MathProfile profile() const override;
   void goods_resolved(int row) override { get_cbjj_info(row); }
 
- private:
+ protected:
   stock::StockDocument on_screen() const;
   void init_line(int row) override;
   bool cell_editable(int row, const QString& field) override;
+
+ private:
   bool project_shown() const;
   void show_project(bool shown);
 };
