@@ -54,7 +54,21 @@ shell::DocSpec transfer(int djlx, const char* title, const char* word, const cha
 const shell::DocSpec kTransfer = transfer(14, "存货移库", "chykd", "chyk");
 const shell::DocSpec kPriceAdjustment = transfer(15, "存货调价", nullptr, "chtj");
 
+shell::DocSpec assembly() {
+  shell::DocSpec s{16, "组装拆卸单", nullptr, "zzcx", 16, false, nullptr, kTransferButtons};
+  s.serial_role = 3;
+  s.tag_stock_out = -11;
+  s.tag_opening_out = -2;
+  s.print_title = "组装拆卸单";
+  s.warehouse_label = "出货仓库(必填)";
+  return s;
+}
+
+const shell::DocSpec kAssembly = assembly();
+
 }  // namespace
+
+const shell::DocSpec& assembly_doc_spec() { return kAssembly; }
 
 const QList<const shell::DocSpec*>& transfer_doc_specs() {
   static const QList<const shell::DocSpec*> all{&kTransfer, &kPriceAdjustment};
@@ -71,7 +85,7 @@ const shell::DocSpec* stock_doc_spec(int djlx) {
   for (const auto* list : {&stock_doc_specs(), &transfer_doc_specs()})
     for (const shell::DocSpec* s : *list)
       if (s->djlx == djlx) return s;
-  return nullptr;
+  return djlx == 16 ? &kAssembly : nullptr;
 }
 
 NewLinePrice new_line_price(int djlx) {

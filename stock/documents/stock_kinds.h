@@ -16,6 +16,7 @@
 // cost cbjj and received at its new cost dj:
 //   14    存货移库     from ckbm into ckbm2, serial word chykd, role 18, print key chyk
 //   15    存货调价     ckbm into itself, no serial numbers, print key chtj
+// and the assembly (16, 组装拆卸单, layout 16, print key zzcx).
 #include <QList>
 
 #include "shell/frame/doc_window.h"
@@ -25,6 +26,9 @@ namespace stock {
 const QList<const shell::DocSpec*>& stock_doc_specs();
 // Kinds 14 and 15.
 const QList<const shell::DocSpec*>& transfer_doc_specs();
+// Kind 16: its serial words are per grid ("zzcxd_out", "zzcxd_in"), none at
+// show; consumed numbers get role-3 copies and the tags -11 / -2.
+const shell::DocSpec& assembly_doc_spec();
 // nullptr for a kind outside the family (either list).
 const shell::DocSpec* stock_doc_spec(int djlx);
 
@@ -32,6 +36,10 @@ const shell::DocSpec* stock_doc_spec(int djlx);
 inline bool issues_goods(const shell::DocSpec& s) { return s.serial_out; }
 // A transfer kind: issued at cbjj out of ckbm, received at dj into ckbm2.
 inline bool is_transfer(int djlx) { return djlx == 14 || djlx == 15; }
+// The assembly: consumed lines (rkckbz "0") out of ckbm, produced lines
+// ("1") into ckbm2, each at its own cost dj.
+inline bool is_assembly(int djlx) { return djlx == 16; }
+inline bool two_warehouses(int djlx) { return is_transfer(djlx) || is_assembly(djlx); }
 // The requisition and its return carry a project.
 inline bool has_project(int djlx) { return djlx == 9 || djlx == 10; }
 // How a new line is priced.

@@ -1,5 +1,6 @@
 #include "stock/documents/stock_save.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -22,6 +23,8 @@ namespace {
 // order; the transfer pair's add the present cost before fzsl.
 const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "fzsl"};
 const QStringList kTransferColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl"};
+// The assembly's lines of both grids, told apart by rkckbz.
+const QStringList kAssemblyColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "rkckbz", "fzsl"};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -37,11 +40,27 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, int hh, const QStri
     const QString& c = columns[i];
     if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
     else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
-    else if (c == QLatin1String("ph") || c == QLatin1String("bz"))
+    else if (c == QLatin1String("ph") || c == QLatin1String("bz") || c == QLatin1String("rkckbz"))
       v << (line.value(c).isNull() ? QString() : line.value(c).toString());
     else v << (line.value(c).isNull() ? 0.0 : line.value(c).toDouble());
   }
   return v;
+}
+
+// An assembly's consumed line (the upper grid) leaves ckbm; a produced one
+// enters ckbm2.
+bool consumed(const QVariantMap& line) { return text_of(line, "rkckbz") != QLatin1String("1"); }
+// The line takes numbers out of stock (else it brings them in).
+bool line_out(const DocSpec& kind, const QVariantMap& line) {
+  return is_assembly(kind.djlx) ? consumed(line) : issues_goods(kind);
+}
+// A refused posting: the goods code, after "出库商品" or "入库商品" on an
+// assembly.
+QString refused(const DocSpec& kind, const QVariantMap& line) {
+  const QString prefix = !is_assembly(kind.djlx) ? QString()
+                         : consumed(line)        ? QStringLiteral("出库商品")
+                                                 : QStringLiteral("入库商品");
+  return prefix + text_of(line, "spbm") + kShortageRefused;
 }
 
 // A transfer kind issues the quantity out of ckbm at its present cost and
@@ -55,6 +74,9 @@ bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap
   if (is_transfer(kind.djlx))
     return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq) &&
            post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq);
+  if (is_assembly(kind.djlx))
+    return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq)
+                          : post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq);
   return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq) : post_stock_in(spbm, ckbm, ph, sl, dj, scrq);
 }
 
@@ -76,10 +98,10 @@ void move_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, in
 
 // The numbers this operator typed for the goods become the document's
 // in-stock rows.
-void take_typed_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm) {
+void take_typed_serials(const DocSpec& kind, int role, const QString& spbm, qint64 id, int line, const QString& ckbm) {
   conn().exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=?, ckbm=?, employee=? "
                              "where spbm=? and update_flag=0 and employee=?"),
-              {kind.djlx, id, line, kind.serial_role, ckbm, me(), spbm, me()});
+              {kind.djlx, id, line, role, ckbm, me(), spbm, me()});
 }
 
 // The numbers this operator ticked in the warehouse (in stock or opening
@@ -101,7 +123,30 @@ void take_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, in
 
 }  // namespace
 
-const QStringList& line_columns(int djlx) { return is_transfer(djlx) ? kTransferColumns : kLineColumns; }
+const QStringList& line_columns(int djlx) {
+  return is_transfer(djlx) ? kTransferColumns : is_assembly(djlx) ? kAssemblyColumns : kLineColumns;
+}
+
+namespace {
+
+// One pass over the goods lines of a grid (rkckbz `grid`, or every line when
+// empty): quantity above 0, unit cost not below 0; their count and total.
+std::optional<CheckFailure> check_lines(const QList<QVariantMap>& lines, const QString& grid, const QString& field,
+                                        int* goods, double* sum) {
+  for (int row = 0; row < lines.size(); ++row) {
+    const QVariantMap& line = lines[row];
+    if (!has_goods(line) || (!grid.isNull() && text_of(line, "rkckbz") != grid)) continue;
+    if (text::round6(number_of(line, "sl")) <= 0)
+      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), field, row, "sl"};
+    if (text::round6(number_of(line, "dj")) < 0)
+      return CheckFailure{QStringLiteral("单价不能小于0。  "), field, row, "dj"};
+    ++*goods;
+    *sum += number_of(line, "je");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec& kind) {
   QVariantMap& h = d.header;
@@ -112,11 +157,10 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
   if (min_rq2.isValid() && rq < min_rq2.date())
     return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
   if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
-  if (kind.djlx == 14) {
-    if (text_of(h, "ckbm2").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm2"};
-    if (text_of(h, "ckbm2") == text_of(h, "ckbm"))
-      return CheckFailure{QStringLiteral("发货、收货仓库不能一样。  "), "ckbm"};
-  }
+  if ((kind.djlx == 14 || is_assembly(kind.djlx)) && text_of(h, "ckbm2").isEmpty())
+    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm2"};
+  if (kind.djlx == 14 && text_of(h, "ckbm2") == text_of(h, "ckbm"))
+    return CheckFailure{QStringLiteral("发货、收货仓库不能一样。  "), "ckbm"};
   if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
     return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
   if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
@@ -126,25 +170,28 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
   // Numbers are given only once every line passed, so a refusal changes nothing.
   int goods = 0;
   double sum = 0;
-  for (int row = 0; row < d.lines.size(); ++row) {
-    const QVariantMap& line = d.lines[row];
-    if (!has_goods(line)) continue;
-    if (text::round6(number_of(line, "sl")) <= 0)
-      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines", row, "sl"};
-    if (text::round6(number_of(line, "dj")) < 0)
-      return CheckFailure{QStringLiteral("单价不能小于0。  "), "lines", row, "dj"};
-    ++goods;
-    sum += number_of(line, "je");
+  if (is_assembly(kind.djlx)) {
+    // The consumed grid, then the produced one; the header carries the
+    // produced total.
+    double consumed_sum = 0;
+    if (auto f = check_lines(d.lines, QStringLiteral("0"), QStringLiteral("consumed"), &goods, &consumed_sum)) return f;
+    if (goods == 0) return CheckFailure{QStringLiteral("没有录入出库商品。  "), "consumed"};
+    goods = 0;
+    if (auto f = check_lines(d.lines, QStringLiteral("1"), QStringLiteral("produced"), &goods, &sum)) return f;
+    if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "produced"};
+  } else {
+    if (auto f = check_lines(d.lines, QString(), QStringLiteral("lines"), &goods, &sum)) return f;
+    if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
   }
-  if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
-  int n = 0;
+  // Each grid of an assembly is numbered from 1.
+  QHash<QString, int> n;
   for (QVariantMap& line : d.lines)
-    if (has_goods(line)) line["hh"] = ++n;
+    if (has_goods(line)) line["hh"] = ++n[text_of(line, "rkckbz")];
   h["je"] = text::round6(sum);
   for (const char* key : {"jsr", "bmbm"}) h[key] = null_if_empty(h.value(key));
   // A price adjustment receives into the warehouse it issues from.
   if (kind.djlx == 15) h["ckbm2"] = h.value("ckbm");
-  if (is_transfer(kind.djlx)) h["ye"] = 0.0;
+  if (two_warehouses(kind.djlx)) h["ye"] = 0.0;
   return std::nullopt;
 }
 
@@ -165,7 +212,7 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
     h["djbh"] = make_number(kind.djlx, in);
     h["djlx"] = kind.djlx;
     for (const char* key : {"zy", "jsr", "bmbm", "je", "zdr", "djgs", "ckbm"}) h[key] = in.value(key);
-    if (is_transfer(kind.djlx)) {
+    if (two_warehouses(kind.djlx)) {
       h["ckbm2"] = in.value("ckbm2");
       h["ye"] = 0.0;
     }
@@ -177,19 +224,25 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
     const QString ckbm = text_of(h, "ckbm");
 
     QList<QVariantList> lines;
-    int n = 0;
-    for (const QVariantMap& line : d.lines) {
-      if (!has_goods(line)) continue;
-      ++n;
+    QHash<QString, int> numbers;  // per grid of an assembly
+    // Goods lines in grid order; an assembly posts every consumed line
+    // before any produced one (the direction is the same for all other lines).
+    QList<QVariantMap> ordered;
+    for (bool out : {true, false})
+      for (const QVariantMap& line : d.lines)
+        if (has_goods(line) && line_out(kind, line) == out) ordered << line;
+    for (const QVariantMap& line : ordered) {
+      const int n = ++numbers[text_of(line, "rkckbz")];
       const QString spbm = text_of(line, "spbm");
       if (!post_line(kind, h, line, number_of(line, "sl"))) {
-        result.message = spbm + kShortageRefused;
+        result.message = refused(kind, line);
         return result;
       }
-      if (kind.serial_word && uses_serials(spbm)) {
+      if (kind.serial_role != 0 && uses_serials(spbm)) {
         if (is_transfer(kind.djlx)) move_ticked_serials(kind, spbm, id, n, ckbm, text_of(h, "ckbm2"));
-        else if (issues_goods(kind)) take_ticked_serials(kind, spbm, id, n, ckbm);
-        else take_typed_serials(kind, spbm, id, n, ckbm);
+        else if (line_out(kind, line)) take_ticked_serials(kind, spbm, id, n, ckbm);
+        else if (is_assembly(kind.djlx)) take_typed_serials(kind, 2, spbm, id, n, text_of(h, "ckbm2"));
+        else take_typed_serials(kind, kind.serial_role, spbm, id, n, ckbm);
       }
       lines << stored_line(line, id, n, columns);
     }
@@ -223,7 +276,9 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     const QString table = line_table(kind->djlx);
     const QStringList& columns = line_columns(kind->djlx);
     QList<QVariantMap> lines;
-    for (const QVariantMap& line : read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {doc_id}))
+    const QString order = is_assembly(kind->djlx) ? QStringLiteral("rkckbz, hh") : QStringLiteral("hh");
+    for (const QVariantMap& line :
+         read_rows(QStringLiteral("select * from %1 where id=? order by %2").arg(table, order), {doc_id}))
       if (has_goods(line)) lines << line;
 
     db::Transaction t(conn());
@@ -240,9 +295,13 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     QSet<QString> done;
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      if (!kind->serial_word || done.contains(spbm) || !uses_serials(spbm)) continue;
-      done.insert(spbm);
-      const QVariantList own{kind->djlx, doc_id, spbm, kind->serial_role};
+      const bool out = line_out(*kind, line);
+      const QString key = spbm + (out ? QStringLiteral("|out") : QStringLiteral("|in"));
+      if (kind->serial_role == 0 || done.contains(key) || !uses_serials(spbm)) continue;
+      done.insert(key);
+      // An assembly's produced numbers are in-stock rows of the document.
+      const int role = is_assembly(kind->djlx) && !out ? 2 : kind->serial_role;
+      const QVariantList own{kind->djlx, doc_id, spbm, role};
       const QString where = QStringLiteral("vchtype=? and prindxid=? and spbm=? and update_flag=?");
       if (is_transfer(kind->djlx)) {
         // The numbers moved go back while still in stock where they went; a
@@ -255,7 +314,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
                       {text_of(doc, "ckbm"), spbm, row.value("sn").toString(), text_of(doc, "ckbm2")});
         continue;
       }
-      if (!issues_goods(*kind)) {
+      if (!out) {
         if (!conn().scalar(QStringLiteral("select 1 from serial where ") + where + QStringLiteral(" and tag<>0 limit 1"), own)
                  .isNull()) {
           result.message = spbm + kShortageRefused;
@@ -279,7 +338,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
       if (!post_line(*kind, doc, line, -number_of(line, "sl"))) {
-        result.message = spbm + kShortageRefused;
+        result.message = refused(*kind, line);
         return result;
       }
       QVariantMap negated = line;
@@ -291,7 +350,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
 
     QVariantMap copy;
     for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm"}) copy[key] = doc.value(key);
-    if (is_transfer(kind->djlx)) {
+    if (two_warehouses(kind->djlx)) {
       copy["ckbm2"] = doc.value("ckbm2");
       copy["ye"] = -number_of(doc, "ye");
     }
