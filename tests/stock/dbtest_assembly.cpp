@@ -201,7 +201,7 @@ class AssemblyTest : public QObject {
       QCOMPARE(test::database_text(c()), before);
       return;
     }
-    if (action == "full") c().exec("update ckbm set kcsx=0.5, kczl=0 where ckbm='C2'");
+    if (action == "full") c().exec("update ckbm set kcsx=3, kczl=2.5 where ckbm='C2'");
     stock::StockDocument d = document(action == "short" ? "0:S1:2:100;0:G1:11:10;1:P1:1:25" : "0:G1:2:10;1:P1:1:25");
     QVERIFY(!stock::check_stock_document(d, kind()));
     const QString before = test::database_text(c());
