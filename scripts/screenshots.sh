@@ -10,7 +10,8 @@
 # purchase return with lines copied from a receipt, and the opening-stock list
 # with its category tree and its opening edit, the report designer with its
 # preview, the receipt picker Tdjyy with receipts, and the stock document
-# window as a requisition and as an overage.
+# window as a requisition and as an overage, and the transfer window as a
+# warehouse transfer and as a price adjustment.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail

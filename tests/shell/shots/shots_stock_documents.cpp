@@ -1,6 +1,8 @@
 // Screenshots of the stock document window: a requisition (kind 9) with its
 // price and amount hidden and a project, and an overage (kind 13) priced at
-// the latest purchase price, each with lines typed into the grid. Run on a
+// the latest purchase price, each with lines typed into the grid; then the
+// warehouse transfer (kind 14) and the price adjustment (kind 15) with new
+// costs typed. Run on a
 // real display (see scripts/screenshots.sh); the pictures go to the folder
 // given as argument.
 #include <QApplication>
@@ -16,18 +18,21 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "stock/documents/tchyk.h"
 #include "stock/documents/tlld.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-// The kind's window with the warehouse, handler, memo and lines filled in.
+// The kind's window with the warehouse, handler, memo and lines filled in
+// (a line "G1|2.5" also types its new cost).
+template <class W = Tlld>
 bool show_kind(int kind, const QString& memo, const QList<QPair<QString, QString>>& lines, const QString& file) {
   para1 = QString::number(kind);
   open_mode = 1;
   open_id = 0;
-  Tlld* w = shell::window<Tlld>();
+  W* w = shell::window<W>();
   w->setGeometry(0, 40, 1300, 700);
   w->show();
   if (!QTest::qWaitForWindowExposed(w)) return false;
@@ -37,6 +42,10 @@ bool show_kind(int kind, const QString& memo, const QList<QPair<QString, QString
   w->picker(QStringLiteral("ckbm"))->enter();
   w->dxButtonEdit4->setText(QStringLiteral("E1"));
   w->picker(QStringLiteral("jsr"))->enter();
+  if (kind == 14) {
+    w->picker(QStringLiteral("ckbm2"))->edit()->setText(QStringLiteral("C2"));
+    w->picker(QStringLiteral("ckbm2"))->enter();
+  }
   if (kind == 9) {
     w->dxButtonEdit6->setText(QStringLiteral("X1"));
     w->picker(QStringLiteral("project_bm"))->enter();
@@ -44,8 +53,10 @@ bool show_kind(int kind, const QString& memo, const QList<QPair<QString, QString
   w->dxDBEdit2->setText(memo);
   w->set_header(QStringLiteral("zy"), memo);
   for (int row = 0; row < lines.size(); ++row) {
-    w->lines->type_cell(row, QStringLiteral("spbm"), lines[row].first, true);
+    const QStringList goods = lines[row].first.split('|');
+    w->lines->type_cell(row, QStringLiteral("spbm"), goods[0], true);
     w->lines->type_cell(row, QStringLiteral("sl"), lines[row].second, true);
+    if (goods.size() > 1) w->lines->type_cell(row, QStringLiteral("dj"), goods[1], true);
   }
   w->lines->set_current(lines.size(), QStringLiteral("spbm"));
   w->DBGridEh1->setFocus();
@@ -71,7 +82,7 @@ int main(int argc, char** argv) {
   shell::set_current_rights(shell::all_rights());
   sys_config.okflag = true;
   sys_config.KG[12] = true;
-  c.exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库')");
+  c.exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库'), ('C2', '二号库')");
   c.exec("insert into ygbm (ygbm, ygmc) values ('E1', '李明')");
   c.exec("insert into project (bm, mc) values ('X1', '二号车间改造')");
   c.exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, dunitratio, cbsf, cbjj, zxjj, kcsl, kcje) values "
@@ -88,6 +99,14 @@ int main(int argc, char** argv) {
   if (!show_kind(13, QStringLiteral("盘点盘盈"),
                  {{QStringLiteral("G1"), QStringLiteral("35")}, {QStringLiteral("G3"), QStringLiteral("1")}},
                  out + QStringLiteral("/tlld_overage.png")))
+    ++failures;
+  if (!show_kind<Tchyk>(14, QStringLiteral("调往二号库"),
+                        {{QStringLiteral("G1"), QStringLiteral("1000")}, {QStringLiteral("G3"), QStringLiteral("4")}},
+                        out + QStringLiteral("/tchyk_transfer.png")))
+    ++failures;
+  if (!show_kind<Tchyk>(15, QStringLiteral("电机重新核价"),
+                        {{QStringLiteral("G3|125"), QStringLiteral("20")}, {QStringLiteral("G2|0.055"), QStringLiteral("8000")}},
+                        out + QStringLiteral("/tchyk_adjustment.png")))
     ++failures;
   std::printf("stock document screenshots: %d failed\n", failures);
   return failures;
