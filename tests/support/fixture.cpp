@@ -311,6 +311,17 @@ bool create_case_set(db::Connection& master, const QString& dataDir, QString* co
   return !code->isEmpty();
 }
 
+// The master session a finished case left on PostgreSQL, when it is open on
+// the same server outside a transaction.
+bool reuse_master(db::Connection& master, const db::ConnectParams& p) {
+  if (p.engine != db::Engine::PostgreSQL || !master.isOpen() || master.inTransaction()) return false;
+  const db::ConnectParams& q = master.params();
+  if (q.engine != p.engine || q.database != p.database || q.host != p.host || q.port != p.port || q.user != p.user ||
+      q.password != p.password)
+    return false;
+  return true;
+}
+
 }  // namespace
 
 AccountSet::AccountSet() {
@@ -325,7 +336,7 @@ AccountSet::AccountSet() {
 
   TDM1* dm = create_data_module();
   QString error;
-  if (!dm->ADOConnection2.open(master_params(dataDir), &error)) {
+  if (!reuse_master(dm->ADOConnection2, master_params(dataDir)) && !dm->ADOConnection2.open(master_params(dataDir), &error)) {
     qWarning("master connection failed: %s", qPrintable(error));
     return;
   }
@@ -346,7 +357,9 @@ AccountSet::~AccountSet() {
   TDM1* dm = create_data_module();
   dm->ADOConnection1.close();
   if (engine() == db::Engine::PostgreSQL && !code_.isEmpty()) PgSets::instance().drop(code_);
-  dm->ADOConnection2.close();
+  // The server's maintenance database outlives the case; its session serves
+  // the next one.
+  if (engine() != db::Engine::PostgreSQL) dm->ADOConnection2.close();
   reset_shared_state();
 }
 
