@@ -408,6 +408,32 @@ class TchykTest : public QObject {
     close(w);
   }
 
+  // 红冲 of a transfer needs its own right (bz13), of an adjustment the stock
+  // documents' right (bz9).
+  void reversal_right_by_kind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("withheld");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("transfer without bz13") << 14 << 13 << false;
+    QTest::newRow("transfer without bz9") << 14 << 9 << true;
+    QTest::newRow("adjustment without bz9") << 15 << 9 << false;
+    QTest::newRow("adjustment without bz13") << 15 << 13 << true;
+  }
+  void reversal_right_by_kind() {
+    QFETCH(int, kind);
+    QFETCH(int, withheld);
+    QFETCH(bool, enabled);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, ckbm2, zdr, je) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', ?, 'C1', 'C2', '张三', 5)",
+             {kind});
+    shell::OperatorRights r = shell::all_rights();
+    r.bz[withheld] = false;
+    shell::set_current_rights(r);
+    Tchyk* w = open(kind, 2, 4);
+    QCOMPARE(w->BitBtn7->isEnabled(), enabled);
+    close(w);
+  }
+
   // A refused save or reversal leaves every table and the counter as they
   // were, the serial rows included.
   void refusals_change_nothing_data() {
