@@ -1,0 +1,316 @@
+#include "payments/voucher_save.h"
+
+#include <QDate>
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "shell/dm1.h"
+#include "shell/engine/balances.h"
+#include "shell/engine/discount.h"
+#include "shell/engine/documents.h"
+#include "shell/shared_state.h"
+
+namespace payments {
+
+namespace {
+
+constexpr int kTransfer = 23;
+
+db::Connection& conn() { return account_db(); }
+
+QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
+double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
+QDate date_of(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// prindx in its column order; the header is written naming its columns, a
+// null leaving the column to its default.
+const QStringList kHeaderColumns = {
+    "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
+    "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",
+    "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
+    "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
+
+void insert_header(const QVariantMap& h) {
+  QStringList names, marks;
+  QVariantList values;
+  for (const QString& c : kHeaderColumns) {
+    const QVariant v = h.value(c);
+    if (v.isNull()) continue;
+    names << c;
+    marks << QStringLiteral("?");
+    values << v;
+  }
+  conn().exec(QStringLiteral("insert into prindx (%1) values (%2)").arg(names.join(','), marks.join(',')), values);
+}
+
+// The common checks of the money documents: number and dates.
+std::optional<Refusal> check_number_and_date(const QVariantMap& h) {
+  if (text_of(h, "djbh").isEmpty()) return Refusal{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date()) return Refusal{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return Refusal{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  return std::nullopt;
+}
+
+const QString kNoDepartment = QStringLiteral("部门不能为空。  ");
+const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
+
+void null_when_empty(QVariantMap& h, const char* key) {
+  if (text_of(h, key).isEmpty()) h[QLatin1String(key)] = QVariant();
+}
+
+QString number_for(int kind, const QVariantMap& h) {
+  if (sys_config.djbh_modify) return text_of(h, "djbh");
+  return make_djbh(kind, date_of(h.value("rq")));
+}
+
+// What a settled document's balance moves by for a line: the amount counted
+// positive, a return's with its sign changed.
+double balance_change(const VoucherKind& kind, int djlx, double jsje) {
+  return djlx == kind.return_kind ? -jsje : jsje;
+}
+
+bool settles(const SettledLine& l) { return l.djid != 0 && text::round6(l.jsje) != 0; }
+
+// The voucher's saved lines with their documents' kinds.
+QList<SettledLine> saved_lines(const VoucherKind& kind, qint64 id) {
+  QList<SettledLine> lines;
+  db::Query q = conn().run(QStringLiteral("select a.hh, a.djid, a.jsje, b.djlx from %1 a left join prindx b "
+                                          "on b.id=a.djid where a.id=? order by a.hh")
+                               .arg(QLatin1String(kind.line_table)),
+                           {id});
+  while (q.next())
+    lines << SettledLine{q.value(0).toInt(), db::to_int64(q.value(1)), q.value(3).toInt(), q.value(2).toDouble()};
+  return lines;
+}
+
+// Each line that settles something takes its amount off its document's
+// balance (sign -1) or gives it back (+1).
+void move_balances(const VoucherKind& kind, const QList<SettledLine>& lines, int sign) {
+  for (const SettledLine& l : lines) {
+    if (!settles(l)) continue;
+    conn().exec(QStringLiteral("update prindx set ye=ye+? where id=?"),
+                {sign * balance_change(kind, l.djlx, l.jsje), l.djid});
+  }
+}
+
+void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+  const QString sql =
+      QStringLiteral("insert into %1 (id,hh,djid,jsje) values (?,?,?,?)").arg(QLatin1String(kind.line_table));
+  for (const SettledLine& l : lines)
+    if (settles(l)) conn().exec(sql, {id, l.hh, l.djid, l.jsje});
+}
+
+// Marks the document reversed under the lock; false when it was reversed
+// meanwhile (or is a reversal copy).
+bool mark_reversed(qint64 id) {
+  return conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) == 1;
+}
+
+// The reversal copy of a money document: dated login_date, same number and
+// kind, the memo "（红字反冲）", the amounts negated, made by this operator.
+QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& negated, const QStringList& copied) {
+  QVariantMap c;
+  c["id"] = id;
+  c["rq"] = db::date_text(login_date.date());
+  for (const QString& k : copied) c[k] = doc.value(k);
+  for (const QString& k : negated) c[k] = doc.value(k).isNull() ? QVariant() : QVariant(-doc.value(k).toDouble());
+  c["zy"] = QStringLiteral("（红字反冲）");
+  c["zdr"] = czy_name;
+  c["hcd"] = 1;
+  c["hcbz"] = 1;
+  return c;
+}
+
+QVariantMap read_header(qint64 id, int djlx) {
+  db::Query q = conn().run(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
+  QVariantMap m;
+  if (!q.next()) return m;
+  for (int i = 0; i < q.columnCount(); ++i) m.insert(q.columnName(i).toLower(), q.value(i));
+  return m;
+}
+
+}  // namespace
+
+std::optional<Refusal> check_voucher(const VoucherKind& kind, QVariantMap& h) {
+  if (auto r = check_number_and_date(h)) return r;
+  if (text_of(h, "dwbm").isEmpty()) return Refusal{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return Refusal{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return Refusal{kNoHandler, "jsr"};
+  if (text::round6(number_of(h, "sfje")) == 0) return Refusal{QStringLiteral("付款金额不能为0。  "), "sfje"};
+  if (text_of(h, "xjyhbm").isEmpty()) return Refusal{QStringLiteral("付款账户不能为空。  "), "xjyhbm"};
+  null_when_empty(h, "jsr");
+  null_when_empty(h, "bmbm");
+  if (kind.djlx == receipt_voucher().djlx) null_when_empty(h, "xjyhbm");
+  return std::nullopt;
+}
+
+Saved save_voucher(const VoucherKind& kind, Voucher& v) {
+  Saved saved;
+  QVariantMap h = v.header;
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    const QString djbh = number_for(kind.djlx, h);
+    const double payment = number_of(h, "sfje");
+    const double discount = number_of(h, "yhje");
+    const double stored = payment - discount;
+    h["id"] = id;
+    h["djbh"] = djbh;
+    h["djlx"] = kind.djlx;
+    h["je"] = stored;
+    h["sfje"] = stored;
+    h["yhje"] = discount;
+    if (h.value("ye").isNull()) h["ye"] = 0.0;
+    move_balances(kind, v.lines, -1);
+    post_partner_balance(text_of(h, "dwbm"), QLatin1String(kind.balance), -stored);
+    if (text::round6(stored) != 0) post_cash_balance(text_of(h, "xjyhbm"), kind.cash_sign * stored);
+    if (text::round6(discount) > 0) {
+      QVariantMap source = h;
+      if (source.value("djgs").isNull()) source["djgs"] = QString();
+      const QString zy = h.value("zy").isNull() || h.value("zy").toString().isEmpty()
+                             ? djbh + QStringLiteral("优惠金额")
+                             : h.value("zy").toString();
+      shell::write_discount_document(source, kind.discount_sign * discount, QStringLiteral("优惠金额"), zy);
+    }
+    insert_header(h);
+    write_lines(kind, id, v.lines);
+    t.commit();
+    v.header = h;
+    saved.ok = true;
+    saved.id = id;
+    saved.djbh = djbh;
+  } catch (const db::DbError& e) {
+    qWarning("voucher save: %s", e.what());
+  }
+  return saved;
+}
+
+bool release_settlement(const VoucherKind& kind, qint64 id) {
+  try {
+    db::Transaction t(conn());
+    move_balances(kind, saved_lines(kind, id), +1);
+    conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)), {id});
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("voucher reselection: %s", e.what());
+    return false;
+  }
+}
+
+bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+  try {
+    db::Transaction t(conn());
+    move_balances(kind, lines, -1);
+    write_lines(kind, id, lines);
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("voucher settlement: %s", e.what());
+    return false;
+  }
+}
+
+Reversed reverse_voucher(const VoucherKind& kind, qint64 id) {
+  Reversed r;
+  try {
+    const QVariantMap doc = read_header(id, kind.djlx);
+    if (doc.isEmpty()) return r;
+    db::Transaction t(conn());
+    const qint64 copy_id = next_prindx_id();
+    if (!mark_reversed(id)) {
+      r.already_done = true;
+      return r;
+    }
+    const QVariantMap copy =
+        reversal_copy(doc, copy_id, {"je", "sfje", "ye", "yhje"},
+                      {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"});
+    move_balances(kind, saved_lines(kind, id), +1);
+    conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)), {id});
+    const double copy_paid = copy.value("sfje").toDouble();
+    post_partner_balance(text_of(doc, "dwbm"), QLatin1String(kind.balance), -copy_paid);
+    if (text::round6(copy_paid) != 0) post_cash_balance(text_of(doc, "xjyhbm"), kind.cash_sign * copy_paid);
+    insert_header(copy);
+    t.commit();
+    r.ok = true;
+    r.copy_id = copy_id;
+  } catch (const db::DbError& e) {
+    qWarning("voucher reversal: %s", e.what());
+  }
+  return r;
+}
+
+std::optional<Refusal> check_transfer(QVariantMap& h, const QString& from_name, const QString& to_name) {
+  if (auto r = check_number_and_date(h)) return r;
+  if (text_of(h, "xjyhbm").isEmpty()) return Refusal{QStringLiteral("取款账户不能为空。  "), "xjyhbm"};
+  if (text_of(h, "ckbm2").isEmpty()) return Refusal{QStringLiteral("存款账户不能为空。  "), "ckbm2"};
+  if (from_name == to_name) return Refusal{QStringLiteral("账户不能一样。  "), "xjyhbm"};
+  if (text::round6(number_of(h, "je")) <= 0) return Refusal{QStringLiteral("账户金额不能小于等于0。  "), "je"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return Refusal{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return Refusal{kNoHandler, "jsr"};
+  null_when_empty(h, "jsr");
+  null_when_empty(h, "bmbm");
+  return std::nullopt;
+}
+
+Saved save_transfer(QVariantMap& header) {
+  Saved saved;
+  QVariantMap h = header;
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    const QString djbh = number_for(kTransfer, h);
+    h["id"] = id;
+    h["djbh"] = djbh;
+    h["djlx"] = kTransfer;
+    if (h.value("ye").isNull()) h["ye"] = 0.0;
+    const double je = number_of(h, "je");
+    post_cash_balance(text_of(h, "xjyhbm"), -je);
+    post_cash_balance(text_of(h, "ckbm2"), je);
+    insert_header(h);
+    t.commit();
+    header = h;
+    saved.ok = true;
+    saved.id = id;
+    saved.djbh = djbh;
+  } catch (const db::DbError& e) {
+    qWarning("transfer save: %s", e.what());
+  }
+  return saved;
+}
+
+Reversed reverse_transfer(qint64 id) {
+  Reversed r;
+  try {
+    const QVariantMap doc = read_header(id, kTransfer);
+    if (doc.isEmpty()) return r;
+    db::Transaction t(conn());
+    const qint64 copy_id = next_prindx_id();
+    if (!mark_reversed(id)) {
+      r.already_done = true;
+      return r;
+    }
+    const QVariantMap copy =
+        reversal_copy(doc, copy_id, {"je"}, {"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm2"});
+    const double je = copy.value("je").toDouble();
+    post_cash_balance(text_of(doc, "xjyhbm"), -je);
+    post_cash_balance(text_of(doc, "ckbm2"), je);
+    insert_header(copy);
+    t.commit();
+    r.ok = true;
+    r.copy_id = copy_id;
+  } catch (const db::DbError& e) {
+    qWarning("transfer reversal: %s", e.what());
+  }
+  return r;
+}
+
+}  // namespace payments
