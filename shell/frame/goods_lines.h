@@ -48,6 +48,8 @@ class GoodsLines : public QObject {
   ui::Grid* grid() const { return grid_; }
   MathProfile profile;
 
+  // The line table of the kind shown (a window of several kinds).
+  void set_table(const QString& table);
   // Opens the lines of a document (0: none) and appends the blank lines.
   void open(qint64 id, int blanks = 16);
   void append_blanks(int n);
