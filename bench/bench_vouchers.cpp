@@ -32,7 +32,7 @@ void fill_book() {
   c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
                         "insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,sfje,ye,hcbz,draft) "
                         "select i, %1, 'W' || (i % %2), 'H' || i, 1 + i % 31, '', 100, 0, "
-                        "case when i % 5 = 0 then 100 else 0 end, 0, 0 from s")
+                        "case when i % 7 = 0 then 100 else 0 end, 0, 0 from s")
              .arg(day)
              .arg(kPartners),
          {kHeaders});

@@ -35,7 +35,7 @@ ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
   return e;
 }
 
-bool MoneyWindow::accept_check(const std::optional<Refusal>& refused) {
+bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {
   if (!refused) return true;
   show_info(refused->message);
   if (QWidget* w = field_control(refused->field); w && w->isEnabled()) w->setFocus();

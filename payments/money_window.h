@@ -25,7 +25,7 @@ class MoneyWindow : public shell::DocWindow {
   // An amount box: at most two decimals shown, a negative allowed.
   ui::NumberEdit* amount_edit(const char* name);
   // Shows the refusal and puts the focus on its field; false when refused.
-  bool accept_check(const std::optional<Refusal>& refused);
+  bool accept_check(const std::optional<CheckFailure>& refused);
   // The control of a checked field beyond the frame's (the amounts).
   virtual QWidget* field_control(const QString& field) const { return header_control(field); }
   // The header as the window shows it, by lower-case column name.

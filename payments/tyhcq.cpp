@@ -134,7 +134,7 @@ void Tyhcq::BitBtn2Click() {
 
 void Tyhcq::reverse_document() {
   if (!confirm_reversal()) return;
-  const payments::Reversed r = payments::reverse_transfer(doc_id());
+  const payments::ReversalResult r = payments::reverse_transfer(doc_id());
   reversal_done(r.ok, QString(), r.already_done);
 }
 

@@ -7,11 +7,14 @@
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
-#include "shell/engine/discount.h"
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
 
 namespace payments {
+
+using shell::date_of;
+using shell::number_of;
+using shell::text_of;
 
 namespace {
 
@@ -19,43 +22,13 @@ constexpr int kTransfer = 23;
 
 db::Connection& conn() { return account_db(); }
 
-QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
-double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
-QDate date_of(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDate) return v.toDate();
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-// prindx in its column order; the header is written naming its columns, a
-// null leaving the column to its default.
-const QStringList kHeaderColumns = {
-    "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
-    "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",
-    "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
-    "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
-
-void insert_header(const QVariantMap& h) {
-  QStringList names, marks;
-  QVariantList values;
-  for (const QString& c : kHeaderColumns) {
-    const QVariant v = h.value(c);
-    if (v.isNull()) continue;
-    names << c;
-    marks << QStringLiteral("?");
-    values << v;
-  }
-  conn().exec(QStringLiteral("insert into prindx (%1) values (%2)").arg(names.join(','), marks.join(',')), values);
-}
-
 // The common checks of the money documents: number and dates.
-std::optional<Refusal> check_number_and_date(const QVariantMap& h) {
-  if (text_of(h, "djbh").isEmpty()) return Refusal{QStringLiteral("单据编号不能为空。  "), "djbh"};
+std::optional<CheckFailure> check_number_and_date(const QVariantMap& h) {
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
   const QDate rq = date_of(h.value("rq"));
-  if (min_rq.isValid() && rq < min_rq.date()) return Refusal{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq.isValid() && rq < min_rq.date()) return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
   if (min_rq2.isValid() && rq < min_rq2.date())
-    return Refusal{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
   return std::nullopt;
 }
 
@@ -64,11 +37,6 @@ const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
 
 void null_when_empty(QVariantMap& h, const char* key) {
   if (text_of(h, key).isEmpty()) h[QLatin1String(key)] = QVariant();
-}
-
-QString number_for(int kind, const QVariantMap& h) {
-  if (sys_config.djbh_modify) return text_of(h, "djbh");
-  return make_djbh(kind, date_of(h.value("rq")));
 }
 
 // What a settled document's balance moves by for a line: the amount counted
@@ -130,35 +98,33 @@ QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& 
 }
 
 QVariantMap read_header(qint64 id, int djlx) {
-  db::Query q = conn().run(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
-  QVariantMap m;
-  if (!q.next()) return m;
-  for (int i = 0; i < q.columnCount(); ++i) m.insert(q.columnName(i).toLower(), q.value(i));
-  return m;
+  return shell::read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
 }
+
+void insert_header(const QVariantMap& h) { shell::insert_row(QStringLiteral("prindx"), shell::kHeaderColumns, h); }
 
 }  // namespace
 
-std::optional<Refusal> check_voucher(const VoucherKind& kind, QVariantMap& h) {
+std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& h) {
   if (auto r = check_number_and_date(h)) return r;
-  if (text_of(h, "dwbm").isEmpty()) return Refusal{QStringLiteral("供货单位不能为空。  "), "dwbm"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return Refusal{kNoDepartment, "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return Refusal{kNoHandler, "jsr"};
-  if (text::round6(number_of(h, "sfje")) == 0) return Refusal{QStringLiteral("付款金额不能为0。  "), "sfje"};
-  if (text_of(h, "xjyhbm").isEmpty()) return Refusal{QStringLiteral("付款账户不能为空。  "), "xjyhbm"};
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return CheckFailure{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return CheckFailure{kNoHandler, "jsr"};
+  if (text::round6(number_of(h, "sfje")) == 0) return CheckFailure{QStringLiteral("付款金额不能为0。  "), "sfje"};
+  if (text_of(h, "xjyhbm").isEmpty()) return CheckFailure{QStringLiteral("付款账户不能为空。  "), "xjyhbm"};
   null_when_empty(h, "jsr");
   null_when_empty(h, "bmbm");
   if (kind.djlx == receipt_voucher().djlx) null_when_empty(h, "xjyhbm");
   return std::nullopt;
 }
 
-Saved save_voucher(const VoucherKind& kind, Voucher& v) {
-  Saved saved;
+SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
+  SaveResult saved;
   QVariantMap h = v.header;
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
-    const QString djbh = number_for(kind.djlx, h);
+    const QString djbh = shell::make_number(kind.djlx, h);
     const double payment = number_of(h, "sfje");
     const double discount = number_of(h, "yhje");
     const double stored = payment - discount;
@@ -219,8 +185,8 @@ bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine
   }
 }
 
-Reversed reverse_voucher(const VoucherKind& kind, qint64 id) {
-  Reversed r;
+ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id) {
+  ReversalResult r;
   try {
     const QVariantMap doc = read_header(id, kind.djlx);
     if (doc.isEmpty()) return r;
@@ -248,26 +214,26 @@ Reversed reverse_voucher(const VoucherKind& kind, qint64 id) {
   return r;
 }
 
-std::optional<Refusal> check_transfer(QVariantMap& h, const QString& from_name, const QString& to_name) {
+std::optional<CheckFailure> check_transfer(QVariantMap& h, const QString& from_name, const QString& to_name) {
   if (auto r = check_number_and_date(h)) return r;
-  if (text_of(h, "xjyhbm").isEmpty()) return Refusal{QStringLiteral("取款账户不能为空。  "), "xjyhbm"};
-  if (text_of(h, "ckbm2").isEmpty()) return Refusal{QStringLiteral("存款账户不能为空。  "), "ckbm2"};
-  if (from_name == to_name) return Refusal{QStringLiteral("账户不能一样。  "), "xjyhbm"};
-  if (text::round6(number_of(h, "je")) <= 0) return Refusal{QStringLiteral("账户金额不能小于等于0。  "), "je"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return Refusal{kNoDepartment, "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return Refusal{kNoHandler, "jsr"};
+  if (text_of(h, "xjyhbm").isEmpty()) return CheckFailure{QStringLiteral("取款账户不能为空。  "), "xjyhbm"};
+  if (text_of(h, "ckbm2").isEmpty()) return CheckFailure{QStringLiteral("存款账户不能为空。  "), "ckbm2"};
+  if (from_name == to_name) return CheckFailure{QStringLiteral("账户不能一样。  "), "xjyhbm"};
+  if (text::round6(number_of(h, "je")) <= 0) return CheckFailure{QStringLiteral("账户金额不能小于等于0。  "), "je"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return CheckFailure{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return CheckFailure{kNoHandler, "jsr"};
   null_when_empty(h, "jsr");
   null_when_empty(h, "bmbm");
   return std::nullopt;
 }
 
-Saved save_transfer(QVariantMap& header) {
-  Saved saved;
+SaveResult save_transfer(QVariantMap& header) {
+  SaveResult saved;
   QVariantMap h = header;
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
-    const QString djbh = number_for(kTransfer, h);
+    const QString djbh = shell::make_number(kTransfer, h);
     h["id"] = id;
     h["djbh"] = djbh;
     h["djlx"] = kTransfer;
@@ -287,8 +253,8 @@ Saved save_transfer(QVariantMap& header) {
   return saved;
 }
 
-Reversed reverse_transfer(qint64 id) {
-  Reversed r;
+ReversalResult reverse_transfer(qint64 id) {
+  ReversalResult r;
   try {
     const QVariantMap doc = read_header(id, kTransfer);
     if (doc.isEmpty()) return r;

@@ -13,15 +13,15 @@
 #include <optional>
 
 #include "payments/settlement.h"
+#include "shell/engine/doc_rows.h"
 
 namespace payments {
 
-// A refused check: its message and the header field the focus goes to
-// ("djbh", "rq", a picker's column, "sfje", "je").
-struct Refusal {
-  QString message;
-  QString field;
-};
+// A refused check names the header field the focus goes to ("djbh", "rq", a
+// picker's column, "sfje", "je").
+using shell::CheckFailure;
+using shell::ReversalResult;
+using shell::SaveResult;
 
 // One settlement line: the document it settles (0: none), that document's
 // kind and the amount as shown (a return negative).
@@ -39,20 +39,14 @@ struct Voucher {
 
 // The checks of a payment or receipt voucher, in their order. When all pass,
 // an empty handler and department (and on receipts the account) become null.
-std::optional<Refusal> check_voucher(const VoucherKind& kind, QVariantMap& header);
-
-struct Saved {
-  bool ok = false;
-  qint64 id = 0;
-  QString djbh;
-};
+std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& header);
 
 // The voucher's save: id and number under the lock; je = sfje = payment less
 // discount, yhje = the discount; every line that settles something lowers its
 // document's open balance; the partner's balance and the account move by the
 // stored payment; a discount above 0 is booked as an expense document; then
 // the header and the lines that settle something are written.
-Saved save_voucher(const VoucherKind& kind, Voucher& v);
+SaveResult save_voucher(const VoucherKind& kind, Voucher& v);
 
 // 重选单据: the saved lines of voucher `id` give their documents back what
 // they settled and are deleted, in one transaction of their own. False after
@@ -62,21 +56,16 @@ bool release_settlement(const VoucherKind& kind, qint64 id);
 // something are written under `id` and lower their documents' balances.
 bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines);
 
-struct Reversed {
-  bool ok = false;
-  bool already_done = false;  // reversed meanwhile (another workstation): reload
-  qint64 copy_id = 0;
-};
 // Red reversal of voucher `id`: the settled documents are open again by what
 // it settled, its lines go, the partner's balance and the account are put
 // back by the stored payment, and a negated copy without lines is added. The
 // discount document stays.
-Reversed reverse_voucher(const VoucherKind& kind, qint64 id);
+ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id);
 
 // The cash transfer (kind 23): header only, from account xjyhbm to ckbm2.
 // `from_name` and `to_name` are the names the two account fields show.
-std::optional<Refusal> check_transfer(QVariantMap& header, const QString& from_name, const QString& to_name);
-Saved save_transfer(QVariantMap& header);
-Reversed reverse_transfer(qint64 id);
+std::optional<CheckFailure> check_transfer(QVariantMap& header, const QString& from_name, const QString& to_name);
+SaveResult save_transfer(QVariantMap& header);
+ReversalResult reverse_transfer(qint64 id);
 
 }  // namespace payments

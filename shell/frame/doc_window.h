@@ -32,8 +32,9 @@ namespace shell {
 // A bill cannot be posted before the books are opened.
 extern const QString kOkflagRefused;
 
-// The buttons whose state the frame keeps.
-enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse, Stop };
+// The buttons whose state the frame keeps (Allocate and Reselect: the
+// vouchers' 自动分配 and 重选单据, kept by the member).
+enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse, Stop, Allocate, Reselect };
 
 struct DocButtonSpec {
   DocButton role;

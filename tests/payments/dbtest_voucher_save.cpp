@@ -245,7 +245,7 @@ class VoucherSaveTest : public QObject {
     const VoucherKind& kind = *payments::find_voucher(djlx);
     Voucher v = voucher(kind, dwbm, payment, discount);
     QVERIFY(!payments::check_voucher(kind, v.header));
-    const payments::Saved s = payments::save_voucher(kind, v);
+    const payments::SaveResult s = payments::save_voucher(kind, v);
     QVERIFY(s.ok);
     QCOMPARE(s.id, qint64(14));
     QCOMPARE(open_balances(), settled);
@@ -277,7 +277,7 @@ class VoucherSaveTest : public QObject {
     QVERIFY(payments::save_settlement(kind, 14, v.lines));
     QCOMPARE(test::database_text(c()), saved);
 
-    const payments::Reversed r = payments::reverse_voucher(kind, 14);
+    const payments::ReversalResult r = payments::reverse_voucher(kind, 14);
     QVERIFY(r.ok);
     QCOMPARE(open_balances() + balances(), before);
     QCOMPARE(rows("select count(*) from fkd"), QString("0;"));
@@ -287,7 +287,7 @@ class VoucherSaveTest : public QObject {
     QCOMPARE(rows("select count(*) from prindx where djlx=21"), QString("1;"));  // the discount stays
     // Reversed already: nothing more happens.
     const QString reversed = test::database_text(c());
-    const payments::Reversed again = payments::reverse_voucher(kind, 14);
+    const payments::ReversalResult again = payments::reverse_voucher(kind, 14);
     QVERIFY(!again.ok);
     QVERIFY(again.already_done);
     QCOMPARE(test::database_text(c()), reversed);
@@ -297,12 +297,12 @@ class VoucherSaveTest : public QObject {
     QVariantMap h{{"djbh", "YX-preview"}, {"rq", "2026-12-10 00:00:00"}, {"xjyhbm", "01"}, {"ckbm2", "02"},
                   {"je", 500.0},          {"djgs", "自定义"},             {"zdr", "张三"}};
     QVERIFY(!payments::check_transfer(h, "现金", "银行"));
-    const payments::Saved s = payments::save_transfer(h);
+    const payments::SaveResult s = payments::save_transfer(h);
     QVERIFY(s.ok);
     QCOMPARE(rows("select bm, qmye from xjyhbm order by bm"), QString("01|9500;02|1000;"));
     QCOMPARE(rows("select djbh, djlx, xjyhbm, ckbm2, je, dwbm, jsr, bmbm from prindx where id=?", {s.id}),
              QString("YX-2026-12-10-1|23|01|02|500|null|null|null;"));
-    const payments::Reversed r = payments::reverse_transfer(s.id);
+    const payments::ReversalResult r = payments::reverse_transfer(s.id);
     QVERIFY(r.ok);
     QCOMPARE(rows("select bm, qmye from xjyhbm order by bm"), QString("01|10000;02|500;"));
     QCOMPARE(rows("select je, hcd, hcbz, zy, xjyhbm, ckbm2 from prindx where id=?", {r.copy_id}),
