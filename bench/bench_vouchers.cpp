@@ -1,7 +1,11 @@
 // Payment vouchers on a book of 10^6 document headers (100 partners, every
-// kind, one in five still open): one partner's open items listed as the
+// kind, one in seven still open): one partner's open items listed as the
 // voucher lists them when the partner is chosen (goal: at most 200 ms), against
-// the same statement read whole through the raw driver.
+// the same statement read whole through the raw driver; and a payment of 2 with
+// 0.5 off settling 200 open receipts of another supplier saved as the window
+// saves it (check, then the save transaction: id, number, the balance of each
+// settled receipt, payable, cash, the discount document, header and lines)
+// against the same statements through the raw driver (goal: at most 1.3x).
 #include <QApplication>
 
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include "bench/raw_postings.h"
 #include "bench/support.h"
 #include "payments/settlement.h"
+#include "payments/voucher_save.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
@@ -21,6 +26,10 @@ constexpr int kHeaders = 1000000;
 constexpr int kPartners = 100;
 constexpr int kRounds = 10;
 const char* const kPartner = "W42";
+constexpr int kSettled = 200;
+constexpr int kVouchers = 5;
+constexpr qint64 kFirstSettled = 2000001;
+const QDate kDay(2026, 12, 10);
 
 bool pg() { return test::engine() == db::Engine::PostgreSQL; }
 
@@ -39,6 +48,12 @@ void fill_book() {
   for (int p = 0; p < kPartners; ++p)
     c.exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {QString("W%1").arg(p), QString("单位%1").arg(p)});
   c.exec("insert into xjyhbm (bm,mc) values (?,?)", {"01", "现金"});
+  // The supplier of the settling save: 200 open receipts.
+  c.exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {"PB", "供应商"});
+  for (int i = 0; i < kSettled; ++i)
+    c.exec("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,sfje,ye,hcbz,draft) "
+           "values (?, '2026-11-01 00:00:00', 'PB', ?, 1, '', 1000, 0, 1000, 0, 0)",
+           {kFirstSettled + i, QString("JH-%1").arg(i)});
   t.commit();
   if (pg()) c.execDirect("VACUUM ANALYZE");
 }
@@ -75,6 +90,64 @@ int raw_open_items_pg(PGconn* c) {
   return n;
 }
 
+payments::Voucher make_voucher() {
+  payments::Voucher v;
+  v.header = {{"djbh", "FK-preview"}, {"rq", "2026-12-10 00:00:00"}, {"dwbm", "PB"}, {"xjyhbm", "01"},
+              {"sfje", 2.0},          {"yhje", 0.5},                 {"zdr", "bench"}, {"jsr", QString()},
+              {"bmbm", QString()}};
+  for (int i = 0; i < kSettled; ++i) v.lines << payments::SettledLine{i + 1, kFirstSettled + i, 1, 0.0125};
+  return v;
+}
+
+void layer_run(const std::vector<payments::Voucher>& vouchers) {
+  const payments::VoucherKind& kind = payments::payment_voucher();
+  for (payments::Voucher v : vouchers) {
+    if (payments::check_voucher(kind, v.header) || !payments::save_voucher(kind, v).ok) {
+      std::fprintf(stderr, "save refused\n");
+      std::exit(1);
+    }
+  }
+}
+
+void raw_run(benchraw::Raw& r, bool sqlite) {
+  using benchraw::Param;
+  using benchraw::Row;
+  const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
+  const QString login = QDate(2026, 12, 10).toString("yyyy-MM-dd") + " 00:00:00";
+  for (int d = 0; d < kVouchers; ++d) {
+    r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+    Row row;
+    r.run("select max(id) as num from prindx", {}, &row);
+    const double id = row.num[0] + 1;
+    r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
+    const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
+    r.run("select count(*) from prindx where djbh=?", {number}, &row);
+    for (int i = 0; i < kSettled; ++i)
+      r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
+    r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);
+    r.run("update xjyhbm set qmye=qmye+? where bm=?", {-1.5, "01"}, nullptr);
+    r.run("select max(id) as num from prindx", {}, &row);
+    const double discount = row.num[0] + 2;
+    r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {21.0, login}, &row);
+    const QString fy = QString("FY-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
+    r.run("select count(*) from prindx where djbh=?", {fy}, &row);
+    r.run("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,zdr,hcd,hcbz,djgs,xjyhbm,sfje,ye,ckbm2,hh,dj,dzbz,kpje,kh,"
+          "draft,ifcheck,yhje,taxje,zhekou,in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          {discount, day, "PB", fy, 21.0, number + "优惠金额", -0.5, "bench", 0.0, 0.0, "", "01", 1.5, 0.0, "", 1.0,
+           0.0, 0.0, 0.0, "", 0.0, "t", -0.5, 0.0, 100.0, 0.0},
+          nullptr);
+    r.run("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)", {discount, -0.5, "优惠金额"}, nullptr);
+    r.run("insert into prindx (id,rq,dwbm,djbh,djlx,jsr,bmbm,je,zdr,xjyhbm,sfje,ye,yhje) "
+          "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          {id, day, "PB", number, 3.0, Param(), Param(), 1.5, "bench", "01", 1.5, 0.0, 0.5}, nullptr);
+    for (int i = 0; i < kSettled; ++i)
+      r.run("insert into fkd (id,hh,djid,jsje) values (?,?,?,?)", {id, double(i + 1), double(kFirstSettled + i), 0.0125},
+            nullptr);
+    r.direct("COMMIT");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +179,17 @@ int main(int argc, char** argv) {
   bench::report(QString("open items of one partner (%1 of %2 headers)").arg(listed).arg(kHeaders), layer, rawMs,
                 layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
+  std::unique_ptr<benchraw::Raw> raw;
+  if (sqlite) raw = std::make_unique<benchraw::RawSqlite>(sh);
+  else raw = std::make_unique<benchraw::RawPg>(ph);
+  const std::vector<payments::Voucher> vouchers(kVouchers, make_voucher());
+  layer_run(vouchers);  // warm both paths
+  raw_run(*raw, sqlite);
+  double saveLayer = 0, saveRaw = 0;
+  bench::compare(5, [&] { layer_run(vouchers); }, [&] { raw_run(*raw, sqlite); }, saveLayer, saveRaw);
+  bench::report(QString("%1 vouchers settling %2 receipts each").arg(kVouchers).arg(kSettled), saveLayer, saveRaw,
+                "(target <= 1.3)");
+  raw.reset();
   if (sh) sqlite3_close(sh);
   if (ph) PQfinish(ph);
   return 0;
