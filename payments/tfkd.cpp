@@ -29,8 +29,14 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打�
                                              {DocButton::Next, "BitBtn7", "后一张"},
                                              {DocButton::Reverse, "BitBtn8", "红冲"}};
 
-const shell::DocSpec kPaymentSpec{3, "付款单", nullptr, "fkd", 0, false, nullptr, kButtons};
-const shell::DocSpec kReceiptSpec{6, "收款单", nullptr, "skd", 0, false, nullptr, kButtons};
+// A new voucher shows 10 empty lines, a saved one or a partner's open items
+// 11 lines at least.
+const shell::DocSpec kPaymentSpec{.djlx = 3, .caption = "付款单", .serial_word = nullptr, .print_key = "fkd",
+                                  .layout_kind = 0, .drafts = false, .source_picker = nullptr, .buttons = kButtons,
+                                  .blank_lines = 10, .blank_after_saved = 11};
+const shell::DocSpec kReceiptSpec{.djlx = 6, .caption = "收款单", .serial_word = nullptr, .print_key = "skd",
+                                  .layout_kind = 0, .drafts = false, .source_picker = nullptr, .buttons = kButtons,
+                                  .blank_lines = 10, .blank_after_saved = 11};
 
 }  // namespace
 
@@ -73,7 +79,8 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   dxButtonEdit4 = account->edit();
   SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("..."));
   SpeedButton1->setToolTip(QStringLiteral("往来单位详情"));
-  header_layout()->addWidget(SpeedButton1, 0, 6);
+  SpeedButton1->setFixedWidth(32);
+  header_layout()->addWidget(SpeedButton1, 0, 6, Qt::AlignLeft);
 
   lines = new shell::SettlementLines(ADOQuery2, QLatin1String(kind.line_table), kind.return_kind, this);
   DBGridEh1 = lines->grid();
@@ -126,9 +133,9 @@ void VoucherWindow::header_defaults() {
   dxDBCurrencyEdit2->setValue(0.0);
 }
 
-void VoucherWindow::new_lines() { lines->open_new(10); }
+void VoucherWindow::new_lines() { lines->open_new(spec().blank_lines); }
 
-void VoucherWindow::load_lines(qint64 id) { lines->open_saved(id, 11); }
+void VoucherWindow::load_lines(qint64 id) { lines->open_saved(id, spec().blank_after_saved); }
 
 void VoucherWindow::after_new() {}
 
@@ -174,7 +181,7 @@ void VoucherWindow::header_chosen(const QString& column) {
 // ---- lines ---------------------------------------------------------------
 
 void VoucherWindow::select_qk_dj() {
-  lines->list(open_items(kind_, header(QStringLiteral("dwbm")).toString()), 11);
+  lines->list(open_items(kind_, header(QStringLiteral("dwbm")).toString()), spec().blank_after_saved);
 }
 
 void VoucherWindow::auto_allocate() {

@@ -1,10 +1,8 @@
 #include "payments/tyhcq.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
@@ -17,19 +15,29 @@ using shell::DocButton;
 
 namespace {
 
-const shell::DocSpec kSpec{23, "存现取现转账", nullptr, "yhcq", 0, false, nullptr,
-                           {{DocButton::Print, "BitBtn1", "打印"},
-                            {DocButton::Save, "BitBtn2", "保存(&A)"},
-                            {DocButton::Exit, "BitBtn3", "退出(&Q)"},
-                            {DocButton::Prev, "BitBtn4", "前一张"},
-                            {DocButton::Next, "BitBtn5", "后一张"},
-                            {DocButton::Reverse, "BitBtn6", "红冲"}}};
+// Header only, kept in the middle of the desktop.
+const shell::DocSpec kSpec{.djlx = 23,
+                           .caption = "存现取现转账",
+                           .serial_word = nullptr,
+                           .print_key = "yhcq",
+                           .layout_kind = 0,
+                           .drafts = false,
+                           .source_picker = nullptr,
+                           .buttons = {{DocButton::Print, "BitBtn1", "打印"},
+                                       {DocButton::Save, "BitBtn2", "保存(&A)"},
+                                       {DocButton::Exit, "BitBtn3", "退出(&Q)"},
+                                       {DocButton::Prev, "BitBtn4", "前一张"},
+                                       {DocButton::Next, "BitBtn5", "后一张"},
+                                       {DocButton::Reverse, "BitBtn6", "红冲"}},
+                           .blank_lines = 0,
+                           .blank_after_saved = 0,
+                           .centred = true};
 
 }  // namespace
 
 Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   setObjectName(QStringLiteral("Tyhcq"));
-  resize(640, 300);
+  resize(640, 240);
   BitBtn1 = button(DocButton::Print);
   BitBtn2 = button(DocButton::Save);
   BitBtn3 = button(DocButton::Exit);
@@ -81,12 +89,6 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
 QWidget* Tyhcq::field_control(const QString& field) const {
   if (field == QLatin1String("je")) return dxDBCurrencyEdit1;
   return header_control(field);
-}
-
-void Tyhcq::on_show() {
-  // Kept at its designed size, in the middle of the desktop.
-  resize(640, 300);
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 }
 
 void Tyhcq::header_defaults() {

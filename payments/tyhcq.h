@@ -32,7 +32,6 @@ class Tyhcq : public payments::MoneyWindow {
   shell::PrintVars print_vars() override;
 
  protected:
-  void on_show() override;
   void header_defaults() override;
   void new_lines() override {}
   void load_lines(qint64) override {}
