@@ -26,6 +26,17 @@ bool MoneyWindow::exit_window() {
   return true;
 }
 
+void MoneyWindow::save_button() {
+  if (mode() != 1) return;
+  if (!sys_config.okflag) {
+    show_info(shell::kOkflagRefused);
+    return;
+  }
+  if (!save_check() || !save_data()) return;
+  append_init();
+  if (first_field()->isEnabled()) first_field()->setFocus();
+}
+
 ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
   auto* e = new ui::NumberEdit(this);
   e->setObjectName(QLatin1String(name));

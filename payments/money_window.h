@@ -20,6 +20,8 @@ class MoneyWindow : public shell::DocWindow {
   MoneyWindow(const shell::DocSpec& spec, QWidget* parent);
 
   bool exit_window() override;
+  // 保存: a new document, behind the books-opened guard; a blank one follows.
+  void save_button();
 
  protected:
   // An amount box: at most two decimals shown, a negative allowed.
@@ -30,6 +32,8 @@ class MoneyWindow : public shell::DocWindow {
   virtual QWidget* field_control(const QString& field) const { return header_control(field); }
   // The header as the window shows it, by lower-case column name.
   QVariantMap header_on_screen() const;
+  // The field a new document starts at.
+  virtual QWidget* first_field() const = 0;
   // Saving a document that was changed after it was saved (重选单据); false
   // when there is nothing of the kind.
   virtual bool save_changed() { return false; }

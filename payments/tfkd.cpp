@@ -110,13 +110,15 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
                                                          DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
   });
 
-  connect(BitBtn2, &QPushButton::clicked, this, &VoucherWindow::BitBtn2Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &VoucherWindow::save_button);
   connect(BitBtn4, &QPushButton::clicked, this, &VoucherWindow::auto_allocate);
   connect(BitBtn5, &QPushButton::clicked, this, &VoucherWindow::reselect);
   connect(SpeedButton1, &QPushButton::clicked, this, &VoucherWindow::SpeedButton1Click);
 }
 
 QTableView* VoucherWindow::print_view() { return DBGridEh1; }
+
+QWidget* VoucherWindow::first_field() const { return dxButtonEdit1; }
 
 QWidget* VoucherWindow::field_control(const QString& field) const {
   if (field == QLatin1String("sfje")) return dxDBCurrencyEdit1;
@@ -237,17 +239,6 @@ bool VoucherWindow::save_data() {
 }
 
 bool VoucherWindow::save_data_xg() { return save_settlement(kind_, doc_id(), lines_on_screen()); }
-
-void VoucherWindow::BitBtn2Click() {
-  if (mode() != 1) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  if (!save_check() || !save_data()) return;
-  append_init();
-  if (dxButtonEdit1->isEnabled()) dxButtonEdit1->setFocus();
-}
 
 void VoucherWindow::reselect() {
   if (!BitBtn5->isEnabled()) return;

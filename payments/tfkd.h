@@ -55,8 +55,6 @@ class VoucherWindow : public MoneyWindow {
   void reselect();
   // The lines of the new allocation after 重选单据.
   bool save_data_xg();
-  // 保存单据(&A).
-  void BitBtn2Click();
   // A double click on a line: the settled document in its own window.
   void open_line(int row);
   void SpeedButton1Click();
@@ -80,6 +78,7 @@ class VoucherWindow : public MoneyWindow {
   bool save_data() override;
   void reverse_document() override;
   QWidget* field_control(const QString& field) const override;
+  QWidget* first_field() const override;
   bool save_changed() override { return save_data_xg(); }
   bool changed_after_save() const override { return reselection != 0; }
 

@@ -83,8 +83,10 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
     if (editable()) BitBtn2->setFocus();
   });
-  connect(BitBtn2, &QPushButton::clicked, this, &Tyhcq::BitBtn2Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &Tyhcq::save_button);
 }
+
+QWidget* Tyhcq::first_field() const { return dxButtonEdit3; }
 
 QWidget* Tyhcq::field_control(const QString& field) const {
   if (field == QLatin1String("je")) return dxDBCurrencyEdit1;
@@ -121,17 +123,6 @@ bool Tyhcq::save_data() {
   QVariantMap h = transfer_on_screen();
   if (payments::check_transfer(h, dxButtonEdit3->text(), dxButtonEdit4->text())) return false;
   return payments::save_transfer(h).ok;
-}
-
-void Tyhcq::BitBtn2Click() {
-  if (mode() != 1) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  if (!save_check() || !save_data()) return;
-  append_init();
-  if (dxButtonEdit3->isEnabled()) dxButtonEdit3->setFocus();
 }
 
 void Tyhcq::reverse_document() {

@@ -28,7 +28,6 @@ class Tyhcq : public payments::MoneyWindow {
   QPushButton* BitBtn5;   // 后一张
   QPushButton* BitBtn6;   // 红冲
 
-  void BitBtn2Click();
   shell::PrintVars print_vars() override;
 
  protected:
@@ -44,6 +43,7 @@ class Tyhcq : public payments::MoneyWindow {
   bool save_data() override;
   void reverse_document() override;
   QWidget* field_control(const QString& field) const override;
+  QWidget* first_field() const override;
 
  private:
   QVariantMap transfer_on_screen() const;

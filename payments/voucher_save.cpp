@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
@@ -76,12 +78,6 @@ void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& l
     if (settles(l)) conn().exec(sql, {id, l.hh, l.djid, l.jsje});
 }
 
-// Marks the document reversed under the lock; false when it was reversed
-// meanwhile (or is a reversal copy).
-bool mark_reversed(qint64 id) {
-  return conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) == 1;
-}
-
 // The reversal copy of a money document: dated login_date, same number and
 // kind, the memo "（红字反冲）", the amounts negated, made by this operator.
 QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& negated, const QStringList& copied) {
@@ -96,6 +92,12 @@ QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& 
   c["hcbz"] = 1;
   return c;
 }
+
+// The red reversal frame of a money document: under the lock, the document
+// is marked reversed (unless it was meanwhile), `undo` puts back what it
+// posted, and the negated copy is written.
+ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
+                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo);
 
 QVariantMap read_header(qint64 id, int djlx) {
   return shell::read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
@@ -186,32 +188,16 @@ bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine
 }
 
 ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id) {
-  ReversalResult r;
-  try {
-    const QVariantMap doc = read_header(id, kind.djlx);
-    if (doc.isEmpty()) return r;
-    db::Transaction t(conn());
-    const qint64 copy_id = next_prindx_id();
-    if (!mark_reversed(id)) {
-      r.already_done = true;
-      return r;
-    }
-    const QVariantMap copy =
-        reversal_copy(doc, copy_id, {"je", "sfje", "ye", "yhje"},
-                      {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"});
-    move_balances(kind, saved_lines(kind, id), +1);
-    conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)), {id});
-    const double copy_paid = copy.value("sfje").toDouble();
-    post_partner_balance(text_of(doc, "dwbm"), QLatin1String(kind.balance), -copy_paid);
-    if (text::round6(copy_paid) != 0) post_cash_balance(text_of(doc, "xjyhbm"), kind.cash_sign * copy_paid);
-    insert_header(copy);
-    t.commit();
-    r.ok = true;
-    r.copy_id = copy_id;
-  } catch (const db::DbError& e) {
-    qWarning("voucher reversal: %s", e.what());
-  }
-  return r;
+  return run_reversal(kind.djlx, id, {"je", "sfje", "ye", "yhje"},
+                      {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"},
+                      [&kind, id](const QVariantMap& doc, const QVariantMap& copy) {
+                        move_balances(kind, saved_lines(kind, id), +1);
+                        conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)),
+                                    {id});
+                        const double paid = copy.value("sfje").toDouble();
+                        post_partner_balance(text_of(doc, "dwbm"), QLatin1String(kind.balance), -paid);
+                        if (text::round6(paid) != 0) post_cash_balance(text_of(doc, "xjyhbm"), kind.cash_sign * paid);
+                      });
 }
 
 std::optional<CheckFailure> check_transfer(QVariantMap& h, const QString& from_name, const QString& to_name) {
@@ -254,29 +240,42 @@ SaveResult save_transfer(QVariantMap& header) {
 }
 
 ReversalResult reverse_transfer(qint64 id) {
+  return run_reversal(kTransfer, id, {"je"}, {"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm2"},
+                      [](const QVariantMap& doc, const QVariantMap& copy) {
+                        const double je = copy.value("je").toDouble();
+                        post_cash_balance(text_of(doc, "xjyhbm"), -je);
+                        post_cash_balance(text_of(doc, "ckbm2"), je);
+                      });
+}
+
+namespace {
+
+ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
+                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo) {
   ReversalResult r;
   try {
-    const QVariantMap doc = read_header(id, kTransfer);
+    const QVariantMap doc = read_header(id, djlx);
     if (doc.isEmpty()) return r;
     db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
-    if (!mark_reversed(id)) {
+    // Of two workstations reversing one document, the second finds it
+    // reversed.
+    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
       r.already_done = true;
       return r;
     }
-    const QVariantMap copy =
-        reversal_copy(doc, copy_id, {"je"}, {"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm2"});
-    const double je = copy.value("je").toDouble();
-    post_cash_balance(text_of(doc, "xjyhbm"), -je);
-    post_cash_balance(text_of(doc, "ckbm2"), je);
+    const QVariantMap copy = reversal_copy(doc, copy_id, negated, copied);
+    undo(doc, copy);
     insert_header(copy);
     t.commit();
     r.ok = true;
     r.copy_id = copy_id;
   } catch (const db::DbError& e) {
-    qWarning("transfer reversal: %s", e.what());
+    qWarning("money document reversal: %s", e.what());
   }
   return r;
 }
+
+}  // namespace
 
 }  // namespace payments

@@ -28,21 +28,13 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "tests/payments/money_books.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
-namespace {
+using moneytest::rows;
 
-QString rows(const QString& sql, const QVariantList& values = {}) {
-  QString out;
-  db::Query q = account_db().run(sql, values);
-  while (q.next()) {
-    QStringList cells;
-    for (int i = 0; i < q.columnCount(); ++i) cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-    out += cells.join('|') + ';';
-  }
-  return out;
-}
+namespace {
 
 template <class W>
 W* open(int mode, qint64 id = 0) {
@@ -83,9 +75,7 @@ class MoneyWindowsTest : public QObject {
   db::Connection& c() { return set->db(); }
 
   void doc(qint64 id, int djlx, const QString& dwbm, double je, double ye, int hcd = 0, int hcbz = 0) {
-    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, zy, je, sfje, yhje, ye, hcd, hcbz, zdr, xjyhbm) "
-             "values (?, '2026-11-01 00:00:00', ?, ?, ?, '', ?, ?, 0, ?, ?, ?, '管理员', '01')",
-             {id, dwbm, QString("D-%1").arg(id), djlx, je, je, ye, hcd, hcbz});
+    moneytest::add_document(id, djlx, dwbm, je, ye, hcd, hcbz);
   }
   // A payment typed and saved in the window: 1000 with 50 off, allocated.
   Tfkd* saved_payment() {

@@ -8,34 +8,17 @@
 #include "payments/settlement.h"
 #include "payments/voucher_save.h"
 #include "platform/db/values.h"
-#include "platform/text/numfmt.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
+#include "tests/payments/money_books.h"
 #include "tests/support/fixture.h"
 
+using moneytest::rows;
 using payments::SettledLine;
 using payments::Voucher;
 using payments::VoucherKind;
 
 namespace {
-
-// Rows of the queries as text, numbers at 6 decimals.
-QString rows(const QString& sql, const QVariantList& values = {}) {
-  QString out;
-  db::Query q = account_db().run(sql, values);
-  while (q.next()) {
-    QStringList cells;
-    for (int i = 0; i < q.columnCount(); ++i) {
-      const QVariant v = q.value(i);
-      const int t = v.typeId();
-      const bool number = t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ||
-                          t == QMetaType::Short || t == QMetaType::Float;
-      cells << (v.isNull() ? QStringLiteral("null") : number ? text::format_mask(v.toDouble(), "0.######") : v.toString());
-    }
-    out += cells.join('|') + ';';
-  }
-  return out;
-}
 
 QString balances() {
   return rows("select dwbm, qmys, qmyf from wldwbm order by dwbm") + rows("select bm, qmye from xjyhbm order by bm");
@@ -93,9 +76,7 @@ class VoucherSaveTest : public QObject {
   db::Connection& c() { return set->db(); }
 
   void doc(qint64 id, int djlx, const QString& dwbm, double je, double ye, int hcbz = 0, int draft = 0) {
-    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, zy, je, sfje, ye, hcbz, draft) "
-             "values (?, '2026-11-01 00:00:00', ?, ?, ?, '', ?, 0, ?, ?, ?)",
-             {id, dwbm, QString("D-%1").arg(id), djlx, je, ye, hcbz, draft});
+    moneytest::add_document(id, djlx, dwbm, je, ye, 0, hcbz, draft);
   }
 
  private slots:
