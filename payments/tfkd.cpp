@@ -110,6 +110,14 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
                                                          DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
   });
 
+  // A partner chosen lists its open documents (a code put back on leaving
+  // the field lists nothing again); the picker's answer is not left for
+  // another window.
+  connect(partner, &shell::PickerField::chosen, this, [this] {
+    sel_dwbm.clear();
+    sel_dwmc.clear();
+    select_qk_dj();
+  });
   connect(BitBtn2, &QPushButton::clicked, this, &VoucherWindow::save_button);
   connect(BitBtn4, &QPushButton::clicked, this, &VoucherWindow::auto_allocate);
   connect(BitBtn5, &QPushButton::clicked, this, &VoucherWindow::reselect);
@@ -170,14 +178,6 @@ void VoucherWindow::on_close() {
   reselection = 0;
   ADOQuery1.clear();
   ADOQuery2.clear();
-}
-
-void VoucherWindow::header_chosen(const QString& column) {
-  if (column != QLatin1String("dwbm")) return;
-  // The partner picker's answer is taken; it is not left for another window.
-  sel_dwbm.clear();
-  sel_dwmc.clear();
-  select_qk_dj();
 }
 
 // ---- lines ---------------------------------------------------------------

@@ -73,7 +73,6 @@ class VoucherWindow : public MoneyWindow {
   QTableView* print_view() override;
   void member_state() override;
   void on_close() override;
-  void header_chosen(const QString& column) override;
   bool save_check() override;
   bool save_data() override;
   void reverse_document() override;

@@ -169,6 +169,13 @@ class MoneyWindowsTest : public QObject {
     w->BitBtn4->click();
     QCOMPARE(w->lines->amount(0), 1050.0);
     QCOMPARE(w->lines->amount(1), 0.0);
+    // Typing over the partner and leaving the field puts it back; the lines
+    // keep their amounts.
+    w->dxButtonEdit1->setFocus();
+    QTest::keyClicks(w->dxButtonEdit1, "x");
+    w->dxButtonEdit4->setFocus();
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("供应商一"));
+    QCOMPARE(w->lines->amount(0), 1050.0);
     w->BitBtn2->click();
     QCOMPARE(rows("select djbh, je, sfje, yhje from prindx where djlx=3"), QString("FK-2026-12-12-1|950|950|50;"));
     QCOMPARE(rows("select id, ye from prindx where id in (1, 2) order by id"), QString("1|0;2|30;"));
