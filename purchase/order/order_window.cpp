@@ -95,21 +95,6 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
   connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int, const QString&) { return editable(); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (!editable() || !t.trimmed().isEmpty()) return;
-    lines_changed = true;
-    set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) {
-    if (same(f, "spbm") && editable()) goods_picker(row);
-  };
 
   connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
   connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);
@@ -234,27 +219,12 @@ void OrderWindow::goods_found(int row) {
   }
 }
 
-// The quantity from the auxiliary quantity.
-bool OrderWindow::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
-  return true;
-}
-
 // A confirmed cell, as the column rules say.
 void OrderWindow::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "ph" || f == "bz") {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return;
-  }
-  if (f == "scrq") {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return;
-  }
+  if (text_cell(row, field, text)) return;
   if (f != "sl" && f != "dj" && f != "zk" && f != "sll") return;
   lines_changed = true;
   if (blank) {

@@ -171,17 +171,6 @@ Tjhd::Tjhd(QWidget* parent) : shell::GoodsDocWindow({&kSpec}, QStringLiteral("jh
   connect(dxDBCurrencyEdit2, &QLineEdit::textEdited, this, &Tjhd::dxDBCurrencyEdit2Change);
   connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, &Tjhd::dxDBCurrencyEdit2Change);
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (editable() && t.trimmed().isEmpty()) set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tjhd::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhd::BitBtn4Click);
@@ -367,15 +356,7 @@ void Tjhd::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "ph" || f == "bz") {
-    if (!blank) ADOQuery2.setValue(row, field, text);
-    return;
-  }
-  if (f == "scrq") {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return;
-  }
+  if (text_cell(row, field, text)) return;
   if (f == "taxflag") {
     QString flag = text.trimmed().toUpper();
     if (flag.isEmpty() && sys_config.jhd_taxflag_default) flag = QStringLiteral("Y");

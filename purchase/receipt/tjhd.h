@@ -54,8 +54,8 @@ class Tjhd : public shell::GoodsDocWindow {
   bool re_calc_tax(int row);
   void refresh_totals() override;
   // A confirmed cell.
-  void cell_typed(int row, const QString& field, const QString& text);
-  void DBGridEh1DblClick(int row, const QString& field);
+  void cell_typed(int row, const QString& field, const QString& text) override;
+  void DBGridEh1DblClick(int row, const QString& field) override;
   bool serial_goods(const QString& spbm);
 
   // Header and buttons.
@@ -88,8 +88,8 @@ class Tjhd : public shell::GoodsDocWindow {
  private:
   purchase::Receipt receipt_on_screen() const;
   void take_checked(const purchase::Receipt& r);
-  void init_line(int row);
-  bool cell_editable(int row, const QString& field);
+  void init_line(int row) override;
+  bool cell_editable(int row, const QString& field) override;
   shell::MathProfile profile() const override;
   bool find_goods(const QString& code, const QString& how) override;
   void goods_found(int row) override;

@@ -151,17 +151,6 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::GoodsDocWindow({&kSpec}, QStringLiteral
   });
   connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (editable() && t.trimmed().isEmpty()) set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tjhthd::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhthd::BitBtn4Click);
@@ -271,12 +260,6 @@ bool Tjhthd::get_cbjj_info(int row) {
   return true;
 }
 
-bool Tjhthd::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
-  return true;
-}
-
 // 应收税金: the tax of the lines flagged "Y".
 void Tjhthd::refresh_tax() {
   shell::Totals totals;
@@ -291,10 +274,7 @@ void Tjhthd::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "bz") {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return;
-  }
+  if (f == "bz" && text_cell(row, field, text)) return;
   if (f == "taxflag") {
     QString flag = text.trimmed().toUpper();
     if (flag.isEmpty() && sys_config.jhd_taxflag_default) flag = QStringLiteral("Y");
@@ -314,12 +294,6 @@ void Tjhthd::cell_typed(int row, const QString& field, const QString& text) {
   else ADOQuery2.setValue(row, field, shell::typed_number(text));
   re_calc(row);
   refresh_tax();
-}
-
-void Tjhthd::DBGridEh1DblClick(int row, const QString& field) {
-  if (row < 0 || row >= ADOQuery2.rowCount()) return;
-  if (serial_double_click(row, field)) return;
-  if (same(field, "spbm") && mode() == 1) goods_picker(row);
 }
 
 // ---- header --------------------------------------------------------------

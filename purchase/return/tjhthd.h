@@ -41,11 +41,9 @@ class Tjhthd : public shell::GoodsDocWindow {
 
   // Lines.
   bool get_cbjj_info(int row);
-  bool re_calc2(int row);
   void refresh_tax();
   // A confirmed cell.
-  void cell_typed(int row, const QString& field, const QString& text);
-  void DBGridEh1DblClick(int row, const QString& field);
+  void cell_typed(int row, const QString& field, const QString& text) override;
 
   // Header and buttons.
   void partner_chosen();
@@ -71,8 +69,8 @@ class Tjhthd : public shell::GoodsDocWindow {
 
  private:
   purchase::ReturnDocument on_screen() const;
-  void init_line(int row);
-  bool cell_editable(int row, const QString& field);
+  void init_line(int row) override;
+  bool cell_editable(int row, const QString& field) override;
   shell::MathProfile profile() const override;
   bool find_goods(const QString& code, const QString& how) override;
   void goods_found(int row) override;

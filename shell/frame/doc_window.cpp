@@ -162,7 +162,9 @@ void DocWindow::reversal_done(bool ok, const QString& message, bool already_done
   apply_state();
 }
 
-void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(2, w, 1); }
+void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(body_->indexOf(totals_), w, 1); }
+
+void DocWindow::add_above_header(QWidget* w) { body_->insertWidget(body_->indexOf(header_), w); }
 
 QVariant DocWindow::header(const QString& column) const {
   if (ADOQuery1.rowCount() == 0 || !ADOQuery1.hasColumn(column)) return {};

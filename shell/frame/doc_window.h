@@ -135,6 +135,8 @@ class DocWindow : public QDialog {
   // captions below it.
   void set_lines_widget(QWidget* w);
   QHBoxLayout* totals_row() const { return totals_; }
+  // A widget between the reversal markers and the header (a big title).
+  void add_above_header(QWidget* w);
 
   // Hooks.
   // At every show, before anything is read: reset the window's own state.
