@@ -67,3 +67,28 @@ create table lsd (
 create index lsd_id on lsd (id, hh);
 create index lsd_spbm on lsd (spbm);
 create index lsd_ckbm on lsd (ckbm);
+
+-- Sales order lines (prindxdd rows with djlx 2); jhsl is the quantity
+-- delivered so far, which a bill taking the order's lines starts from.
+create table xsdd (
+  id BIGINT not null,
+  hh smallint,
+  spbm varchar(50),
+  scrq DATETIME,
+  ph varchar(50),
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000),
+  jhsl FLOAT not null default 0,
+  fzsl FLOAT not null default 0
+);
+create index xsdd_id on xsdd (id, hh);
+create index xsdd_spbm on xsdd (spbm);

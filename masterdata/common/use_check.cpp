@@ -54,6 +54,7 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "jhdd", "spbm"},
     {CodeKind::Goods, "xsd", "spbm"},
     {CodeKind::Goods, "lsd", "spbm"},
+    {CodeKind::Goods, "xsdd", "spbm"},
     {CodeKind::Goods, "ccprk", "spbm"},
     {CodeKind::Goods, "sptz", "spbm"},
     {CodeKind::Goods, "sppctz", "spbm"},
