@@ -92,3 +92,6 @@ create table xsdd (
 );
 create index xsdd_id on xsdd (id, hh);
 create index xsdd_spbm on xsdd (spbm);
+
+-- The sales bill window walks every bill of its kind, drafts included, by id.
+create index prindx_kind_id on prindx (djlx, id);

@@ -11,6 +11,8 @@
 
 namespace purchase {
 
+using namespace shell;
+
 namespace {
 
 // Order lines, in the table's column order (jhdd and xsdd alike).
@@ -20,16 +22,11 @@ const char* const kLineNumbers[] = {"sl", "dj", "je", "zk", "zkdj", "zkje", "sll
 
 db::Connection& conn() { return account_db(); }
 
-QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
-double number_of(const QVariantMap& m, const char* key) { return db::to_double(m.value(QLatin1String(key))); }
-bool has_goods(const QVariantMap& line) { return !text_of(line, "spbm").isEmpty(); }
 
 QVariant date_value(const QVariant& v) {
   const QDate d = v.isNull() ? QDate() : db::to_date(v);
   return d.isValid() ? QVariant(db::date_text(d)) : QVariant();
 }
-
-QVariant null_if_empty(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v; }
 
 void write_lines(const shell::OrderKind& kind, qint64 id, const QList<QVariantMap>& lines) {
   QStringList marks;

@@ -58,7 +58,9 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 }  // namespace
 
 OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent)
-    : shell::DocWindow(spec, parent), kind_(shell::find_order_kind(spec.djlx)), texts_(texts) {
+    : shell::GoodsDocWindow({&spec}, shell::find_order_kind(spec.djlx)->line_table, kColumns, parent),
+      kind_(shell::find_order_kind(spec.djlx)),
+      texts_(texts) {
   resize(1100, 640);
   BitBtn1 = button(DocButton::Print);
   BitBtn2 = button(DocButton::Save);
@@ -82,16 +84,10 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   add_header_widget(dxDBEdit2, QStringLiteral("说明"));
   dxButtonEdit1 = partner->edit();
   dxButtonEdit4 = handler->edit();
-  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("商品详情"));
-  SpeedButton2 = shell::make_button(this, QStringLiteral("SpeedButton2"), QStringLiteral("往来单位详情"));
-  header_layout()->addWidget(SpeedButton1, 0, 6);
-  header_layout()->addWidget(SpeedButton2, 1, 6);
+  add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));
   // The stamp of an executed or completed order takes the frame's marker.
   Label13->setText(QString());
 
-  lines = new shell::GoodsLines(ADOQuery2, kind_->line_table, kColumns, this);
-  DBGridEh1 = lines->grid();
-  set_lines_widget(DBGridEh1);
 
   partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
   handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
@@ -118,17 +114,12 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
   connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);
   connect(BitBtn7, &QPushButton::clicked, this, &OrderWindow::BitBtn7Click);
-  connect(SpeedButton1, &QPushButton::clicked, this, &OrderWindow::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &OrderWindow::SpeedButton2Click);
 }
 
 // Orders round amounts to cents and leave the amount with tax unrounded; a
 // discount typed as 0 or less means none.
 shell::MathProfile OrderWindow::profile() const { return shell::return_order_profile(sys_config); }
 
-QTableView* OrderWindow::print_view() { return DBGridEh1; }
-
-QString OrderWindow::line_text(int row, const char* field) const { return ADOQuery2.text(row, QLatin1String(field)); }
 
 bool OrderWindow::editable() const {
   if (mode() == 1) return true;
@@ -156,10 +147,6 @@ void OrderWindow::header_defaults() {
   set_header(QStringLiteral("dwbm"), QString());
   set_header(QStringLiteral("jsr"), QString());
 }
-
-void OrderWindow::new_lines() { lines->open(0); }
-
-void OrderWindow::load_lines(qint64 id) { lines->open(id); }
 
 void OrderWindow::after_new() {
   locked_ = false;
@@ -206,8 +193,7 @@ bool OrderWindow::has_content() const { return !dxButtonEdit1->text().isEmpty();
 void OrderWindow::on_close() {
   lines_changed = false;
   locked_ = false;
-  ADOQuery1.clear();
-  ADOQuery2.clear();
+  GoodsDocWindow::on_close();
 }
 
 // The partner picker's answer is used once.
@@ -234,16 +220,8 @@ void OrderWindow::init_line(int row) {
     ADOQuery2.setValue(row, QLatin1String(f), 0.0);
 }
 
-bool OrderWindow::get_sp_info(int row, const QString& mode) {
-  const QString code = line_text(row, "spbm");
-  const QStringList order = mode == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
-  bool found = false;
-  for (const QString& m : order)
-    if ((found = lookup_goods(code, m))) break;
-  if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-  lines->show_goods(row);
+// A resolved line takes the goods' last purchase price (KG1) and no discount.
+void OrderWindow::goods_found(int row) {
   if (ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[1]) {
     ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj);
     re_calc(row);
@@ -254,22 +232,6 @@ bool OrderWindow::get_sp_info(int row, const QString& mode) {
       ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
     re_calc(row);
   }
-  return true;
-}
-
-bool OrderWindow::set_row_null(int row) {
-  for (const char* f : {"spbm", "bz", "ph"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  lines->show_goods(row);
-  return re_calc(row);
-}
-
-bool OrderWindow::re_calc(int row) {
-  shell::Line l = lines->line(row);
-  shell::re_calc(l, profile());
-  lines->put(row, l);
-  return true;
 }
 
 // The quantity from the auxiliary quantity.
@@ -277,32 +239,6 @@ bool OrderWindow::re_calc2(int row) {
   const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
   if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
   return true;
-}
-
-void OrderWindow::goods_enter(int row, const QString& text) {
-  if (!editable()) return;
-  lines_changed = true;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
-  if (get_sp_info(row, QStringLiteral("tm"))) {
-    lines->set_current(row, QStringLiteral("sl"));
-    return;
-  }
-  goods_picker(row);
-}
-
-void OrderWindow::goods_picker(int row) {
-  if (!editable()) return;
-  lines_changed = true;
-  para1.clear();
-  para2 = line_text(row, "spbm");
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tspbmcx"));
-  if (result_flag > 0) {
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-    get_sp_info(row, QStringLiteral("bm"));
-  } else if (!get_sp_info(row, QStringLiteral("bm"))) {
-    set_row_null(row);
-  }
 }
 
 // A confirmed cell, as the column rules say.
@@ -422,13 +358,6 @@ void OrderWindow::BitBtn6Click() {
   apply_layout();
   if (mode() == 1) lines->reset_hidden_columns([this](int row) { re_calc(row); });
 }
-
-void OrderWindow::SpeedButton1Click() {
-  const int row = lines->current_row();
-  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
-}
-
-void OrderWindow::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
 
 // 打印: a saved order prints without its blank lines, which come back so
 // that an open order can still take lines.

@@ -8,8 +8,7 @@
 // A new order (mode 1) is entered and saved with 保存单据; a saved order
 // (mode 2) is edited in place while no bill has taken lines from it and it is
 // not complete, and only by an operator with the kind's right.
-#include "shell/frame/doc_window.h"
-#include "shell/frame/goods_lines.h"
+#include "shell/frame/goods_doc_window.h"
 
 class QLabel;
 class QPushButton;
@@ -31,19 +30,14 @@ struct OrderTexts {
   const char* no_partner;     // "供货单位不能为空。  "
 };
 
-class OrderWindow : public shell::DocWindow {
+class OrderWindow : public shell::GoodsDocWindow {
   Q_OBJECT
  public:
   OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent);
 
-  db::Dataset ADOQuery2;  // the lines
-  shell::GoodsLines* lines;
-  ui::Grid* DBGridEh1;
   ui::ButtonEdit* dxButtonEdit1;     // partner dwbm
   ui::ButtonEdit* dxButtonEdit4;     // 经手人 jsr
   ui::DateEdit* DBDateTimeEditEh2;   // 交货日期 jhrq
-  QPushButton* SpeedButton1;  // 商品详情
-  QPushButton* SpeedButton2;  // 往来单位详情
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
   QPushButton* BitBtn3;   // 退出(&Q)
@@ -63,12 +57,7 @@ class OrderWindow : public shell::DocWindow {
   bool editable() const override;
 
   // Lines.
-  bool get_sp_info(int row, const QString& mode);
-  bool set_row_null(int row);
-  bool re_calc(int row);
   bool re_calc2(int row);
-  void goods_enter(int row, const QString& text);
-  void goods_picker(int row);
   void cell_typed(int row, const QString& field, const QString& text);
 
   // Buttons.
@@ -76,8 +65,6 @@ class OrderWindow : public shell::DocWindow {
   void BitBtn2Click();  // 保存单据
   void BitBtn6Click();  // 单据配置
   void BitBtn7Click();  // 执行中止
-  void SpeedButton1Click();
-  void SpeedButton2Click();
   bool browse(bool forward) override;
   bool exit_window() override;
   bool save_check() override;
@@ -87,16 +74,12 @@ class OrderWindow : public shell::DocWindow {
  protected:
   void on_show() override;
   void header_defaults() override;
-  void new_lines() override;
-  void load_lines(qint64 id) override;
   void after_new() override;
   void after_load() override;
   void apply_layout() override;
   void member_state() override;
   bool has_content() const override;
   void header_chosen(const QString& column) override;
-  db::Dataset& print_lines() override { return ADOQuery2; }
-  QTableView* print_view() override;
   void print_button() override { BitBtn1Click(); }
   void on_close() override;
 
@@ -108,8 +91,10 @@ class OrderWindow : public shell::DocWindow {
   void init_line(int row);
   void show_stamp();
   void delivery_date_left();
-  QString line_text(int row, const char* field) const;
-  shell::MathProfile profile() const;
+  shell::MathProfile profile() const override;
+  void goods_found(int row) override;
+  void goods_touched() override { lines_changed = true; }
+  QString picker_warehouse() const override { return QString(); }
   const shell::OrderKind* kind_;
   OrderTexts texts_;
   bool locked_ = false;

@@ -5,7 +5,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
-#include "purchase/common/doc_rows.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -13,6 +12,8 @@
 #include "shell/shared_state.h"
 
 namespace purchase {
+
+using namespace shell;
 
 const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
 const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
@@ -83,23 +84,6 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
     }
   }
   return out;
-}
-
-bool number_posted(const QString& djbh, qint64 own_id) {
-  return !conn()
-              .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),
-                      {djbh, own_id})
-              .isNull();
-}
-
-QString make_number(const QVariantMap& header) {
-  if (sys_config.djbh_modify) return text_of(header, "djbh");
-  if (sys_config.KG[24]) {
-    const QString n = make_djbh_serial(kReceipt);
-    advance_djbh_serial(kReceipt);
-    return n;
-  }
-  return make_djbh(kReceipt, date_of(header.value("rq")));
 }
 
 // The whole-document discount as an expense document of item 1000; the
@@ -223,12 +207,12 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     if (sys_config.KG[22] && text_of(h, "ckbm").isEmpty()) h["ckbm"] = QVariant();
     if (!o.finishing_draft) {
       h["id"] = new_id;
-      h["djbh"] = make_number(h);
+      h["djbh"] = make_number(kReceipt, h, kReceiptCounterSwitch);
     }
     // A made number is made again while a posted document carries it; a
     // typed one is kept as typed.
     while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), h.value("id").toLongLong()))
-      h["djbh"] = make_number(h);
+      h["djbh"] = make_number(kReceipt, h, kReceiptCounterSwitch);
     const qint64 id = h.value("id").toLongLong();
     const QString djbh = text_of(h, "djbh");
     h["djlx"] = kReceipt;

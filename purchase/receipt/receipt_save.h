@@ -12,20 +12,20 @@
 
 #include <optional>
 
+#include "shell/engine/doc_rows.h"
+
 namespace purchase {
+
+using shell::CheckFailure;
+using shell::ReversalResult;
+using shell::SaveResult;
+
+// The KG switch that numbers receipts from the settings counter.
+inline constexpr int kReceiptCounterSwitch = 24;
 
 struct Receipt {
   QVariantMap header;        // prindx columns by lower-case name
   QList<QVariantMap> lines;  // grid order; a line with an empty spbm is blank
-};
-
-// A refused check: its message and the header field (or "lines") the focus
-// goes to; for a line, its grid row and column when the check names them.
-struct CheckFailure {
-  QString message;
-  QString field;
-  int row = -1;
-  QString column;
 };
 
 // The checks a save (and the printing of a new receipt) runs first, in their
@@ -46,23 +46,9 @@ struct SaveOptions {
   QDateTime now;           // the saving moment; the clock when not set
 };
 
-struct SaveResult {
-  bool ok = false;
-  QString message;  // why it was refused; empty after a database error
-  qint64 id = 0;
-  QString djbh;
-};
-
 // On success the header carries the saved id, number and flags. On failure
 // nothing is written and the header is as it was before the attempt.
 SaveResult save_receipt(Receipt& r, const SaveOptions& o);
-
-struct ReversalResult {
-  bool ok = false;
-  QString message;            // why it was refused
-  bool already_done = false;  // reversed meanwhile (another workstation): reload
-  qint64 copy_id = 0;
-};
 
 // Red reversal of the posted receipt with this id: a negated copy under the
 // same number dated login_date, posted back through stock, serials, order

@@ -37,7 +37,7 @@ const shell::DocSpec kSpec{
      {DocButton::Next, "BitBtn12", "后一张"},
      {DocButton::Layout, "BitBtn6", "单据配置"},
      {DocButton::Reverse, "BitBtn7", "红冲单据"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}};
+     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}, false, purchase::kReceiptCounterSwitch};
 
 // The grid's columns in their order; typed columns follow the switches and
 // the mode as cell_editable says.
@@ -90,7 +90,7 @@ ui::NumberEdit* amount_edit(QWidget* parent, const char* name) {
 
 }  // namespace
 
-Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
+Tjhd::Tjhd(QWidget* parent) : shell::GoodsDocWindow({&kSpec}, QStringLiteral("jhd"), kColumns, parent) {
   setObjectName(QStringLiteral("Tjhd"));
   resize(1100, 640);
   BitBtn1 = button(DocButton::Print);
@@ -129,14 +129,8 @@ Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
   dxButtonEdit4 = handler->edit();
   dxButtonEdit5 = account->edit();
   dxButtonEdit6 = project->edit();
-  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("商品信息"));
-  SpeedButton2 = shell::make_button(this, QStringLiteral("SpeedButton2"), QStringLiteral("单位信息"));
-  header_layout()->addWidget(SpeedButton1, 0, 6);
-  header_layout()->addWidget(SpeedButton2, 1, 6);
+  add_info_buttons(QStringLiteral("商品信息"), QStringLiteral("单位信息"));
 
-  lines = new shell::GoodsLines(ADOQuery2, QStringLiteral("jhd"), kColumns, this);
-  DBGridEh1 = lines->grid();
-  set_lines_widget(DBGridEh1);
   Label15 = new QLabel(QStringLiteral("折前合计金额: "), this);
   Label15->setObjectName(QStringLiteral("Label15"));
   Label16 = new QLabel(QStringLiteral("合计金额: "), this);
@@ -193,8 +187,6 @@ Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhd::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &Tjhd::BitBtn5Click);
   connect(BitBtn6, &QPushButton::clicked, this, &Tjhd::BitBtn6Click);
-  connect(SpeedButton1, &QPushButton::clicked, this, &Tjhd::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &Tjhd::SpeedButton2Click);
   auto* Action1 = new QAction(this);
   Action1->setObjectName(QStringLiteral("Action1"));
   Action1->setShortcut(Qt::Key_F11);
@@ -203,10 +195,6 @@ Tjhd::Tjhd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
 }
 
 shell::MathProfile Tjhd::profile() const { return shell::receipt_profile(sys_config); }
-
-QTableView* Tjhd::print_view() { return DBGridEh1; }
-
-QString Tjhd::line_text(int row, const char* field) const { return ADOQuery2.text(row, QLatin1String(field)); }
 
 // ---- showing -------------------------------------------------------------
 
@@ -247,10 +235,6 @@ void Tjhd::header_defaults() {
   dxDBCurrencyEdit2->setValue(QVariant());
   dxDBCurrencyEdit2->setText(QStringLiteral("0"));
 }
-
-void Tjhd::new_lines() { lines->open(0); }
-
-void Tjhd::load_lines(qint64 id) { lines->open(id); }
 
 void Tjhd::after_new() {
   refresh_totals();
@@ -296,8 +280,7 @@ void Tjhd::on_close() {
   Label15->setText(QStringLiteral("折前合计金额: "));
   Label16->setText(QStringLiteral("合计金额: "));
   Label18->setText(QStringLiteral("优惠后金额: "));
-  ADOQuery1.clear();
-  ADOQuery2.clear();
+  GoodsDocWindow::on_close();
 }
 
 // ---- lines ---------------------------------------------------------------
@@ -323,56 +306,26 @@ bool Tjhd::serial_goods(const QString& spbm) {
   return lines->serial_goods(spbm);
 }
 
-bool Tjhd::get_sp_info(int row, const QString& mode) {
-  const QString code = line_text(row, "spbm");
-  const QStringList order = mode == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
-  bool found = false;
-  for (const QString& m : order)
-    if ((found = lookup_goods_price(code, m, sel_dwbm))) break;
-  if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  if (this->mode() == 1) {
-    // The resolved code replaces a typed barcode or name.
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-    ADOQuery2.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
-    lines->show_goods(row);
-    const bool draft = finishing_draft();
-    const QString ckbm = header(QStringLiteral("ckbm")).toString();
-    if (sys_config.KG[22] && !draft && !ckbm.isEmpty()) {
-      ADOQuery2.setValue(row, QStringLiteral("ckbm"), ckbm);
-      ADOQuery2.setValue(row, QStringLiteral("ckmc"), dxButtonEdit2->text());
-    }
-    if (!draft && ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[1])
-      ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj);
-    if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
-      ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-      if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-        ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
-    }
-    if (!draft && sys_config.jhd_taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
-    re_calc(row);
-  } else {
-    lines->show_goods(row);
+bool Tjhd::find_goods(const QString& code, const QString& how) { return lookup_goods_price(code, how, sel_dwbm); }
+
+// A resolved line takes the header's warehouse (one per line), the goods'
+// last purchase price, no discount and the default tax rate and flag.
+void Tjhd::goods_found(int row) {
+  const bool draft = finishing_draft();
+  const QString ckbm = header(QStringLiteral("ckbm")).toString();
+  if (sys_config.KG[22] && !draft && !ckbm.isEmpty()) {
+    ADOQuery2.setValue(row, QStringLiteral("ckbm"), ckbm);
+    ADOQuery2.setValue(row, QStringLiteral("ckmc"), dxButtonEdit2->text());
   }
-  return true;
-}
-
-void Tjhd::set_row_null(int row) {
-  for (const char* f : {"spbm", "bz", "ph", "ckbm", "ckmc", "sptm", "taxflag"})
-    ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll", "kpje"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  ADOQuery2.setValue(row, QStringLiteral("yyid"), 0);
-  ADOQuery2.setValue(row, QStringLiteral("yyhh"), 0);
-  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  lines->show_goods(row);
+  if (!draft && ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[1])
+    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj);
+  if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
+    ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
+    if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
+      ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
+  }
+  if (!draft && sys_config.jhd_taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
   re_calc(row);
-}
-
-bool Tjhd::re_calc(int row) {
-  shell::Line l = lines->line(row);
-  shell::re_calc(l, profile());
-  lines->put(row, l);
-  return true;
 }
 
 bool Tjhd::re_calc1(int row) {
@@ -406,31 +359,6 @@ void Tjhd::dxDBCurrencyEdit2Change() {
   const double yhje = db::to_double(dxDBCurrencyEdit2->value());
   if (yhje < 0) return;
   set_header(QStringLiteral("yhje"), yhje);
-  refresh_totals();
-}
-
-void Tjhd::goods_enter(int row, const QString& text) {
-  if (!editable()) return;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
-  if (get_sp_info(row, QStringLiteral("tm"))) {
-    refresh_totals();
-    lines->set_current(row, QStringLiteral("sl"));
-    return;
-  }
-  goods_picker(row);
-}
-
-void Tjhd::goods_picker(int row) {
-  para1 = header(QStringLiteral("ckbm")).toString();
-  para2 = line_text(row, "spbm");
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tspbmcx"));
-  if (result_flag > 0) {
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-    get_sp_info(row, QStringLiteral("bm"));
-  } else if (!get_sp_info(row, QStringLiteral("bm"))) {
-    set_row_null(row);
-  }
   refresh_totals();
 }
 
@@ -503,23 +431,8 @@ void Tjhd::DBGridEh1DblClick(int row, const QString& field) {
   if (row < 0 || row >= ADOQuery2.rowCount()) return;
   const QString spbm = line_text(row, "spbm");
   const bool goods = lines->is_goods(row);
-  const bool serial = goods && serial_goods(spbm);
   sp_info.spbm.clear();
-  if (same(field, "sl") && serial) {
-    sp_info.spbm = spbm;
-    if (mode() == 1) {
-      shell::window<Tserialinputin>()->set_djbh(header(QStringLiteral("djbh")).toString());
-      show_registered_window(QStringLiteral("Tserialinputin"));
-      ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
-      serial_count = 0;
-      re_calc(row);
-      refresh_totals();
-    } else {
-      sel_id = doc_id();
-      show_registered_window(QStringLiteral("Tserialdisplay"));
-    }
-    return;
-  }
+  if (serial_double_click(row, field)) return;
   if (same(field, "dj") && sys_config.KG[1] && goods) {
     if (!editable()) return;
     jgck_spbm = spbm;
@@ -634,13 +547,6 @@ void Tjhd::BitBtn6Click() {
     refresh_totals();
   }
 }
-
-void Tjhd::SpeedButton1Click() {
-  const int row = lines->current_row();
-  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
-}
-
-void Tjhd::SpeedButton2Click() { show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString()); }
 
 shell::PrintVars Tjhd::print_vars() {
   QString dwmc, dwbm, dz, dh, khh, sh, yb, lxr;

@@ -5,9 +5,8 @@
 // order, the receipt's line arithmetic and its totals.
 #include <QHash>
 
-#include "shell/frame/doc_window.h"
 #include "purchase/receipt/receipt_save.h"
-#include "shell/frame/goods_lines.h"
+#include "shell/frame/goods_doc_window.h"
 
 class QLabel;
 class QPushButton;
@@ -16,14 +15,11 @@ class ButtonEdit;
 class NumberEdit;
 }  // namespace ui
 
-class Tjhd : public shell::DocWindow {
+class Tjhd : public shell::GoodsDocWindow {
   Q_OBJECT
  public:
   explicit Tjhd(QWidget* parent = nullptr);
 
-  db::Dataset ADOQuery2;  // the lines (jhd)
-  shell::GoodsLines* lines;
-  ui::Grid* DBGridEh1;
   ui::ButtonEdit* dxButtonEdit1;  // 供货单位(必填) dwbm
   ui::ButtonEdit* dxButtonEdit2;  // 收货仓库(必填) ckbm
   ui::ButtonEdit* dxButtonEdit3;  // 部门 bmbm
@@ -36,8 +32,6 @@ class Tjhd : public shell::DocWindow {
   QLabel* Label16;  // 合计金额:
   QLabel* Label18;  // 优惠后金额:
   QLabel* Label19;  // 应收税金:
-  QPushButton* SpeedButton1;  // 商品信息
-  QPushButton* SpeedButton2;  // 单位信息
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据 (F11)
   QPushButton* BitBtn3;   // 退出(&Q)
@@ -56,15 +50,10 @@ class Tjhd : public shell::DocWindow {
   shell::Totals totals;
 
   // Lines.
-  bool get_sp_info(int row, const QString& mode);
-  void set_row_null(int row);
-  bool re_calc(int row);
   bool re_calc1(int row);
   bool re_calc_tax(int row);
-  void refresh_totals();
-  // Goods entry: Enter on a typed code, the goods picker, a confirmed cell.
-  void goods_enter(int row, const QString& text);
-  void goods_picker(int row);
+  void refresh_totals() override;
+  // A confirmed cell.
   void cell_typed(int row, const QString& field, const QString& text);
   void DBGridEh1DblClick(int row, const QString& field);
   bool serial_goods(const QString& spbm);
@@ -77,23 +66,17 @@ class Tjhd : public shell::DocWindow {
   void BitBtn4Click();
   void BitBtn5Click();
   void BitBtn6Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
   void dxDBCurrencyEdit2Change();
   shell::PrintVars print_vars() override;
 
  protected:
   void on_show() override;
   void header_defaults() override;
-  void new_lines() override;
-  void load_lines(qint64 id) override;
   void after_new() override;
   void after_load() override;
   void apply_layout() override;
   void set_member_editable(bool editable) override;
   bool has_content() const override;
-  db::Dataset& print_lines() override { return ADOQuery2; }
-  QTableView* print_view() override;
   void print_button() override { BitBtn1Click(); }
   void on_close() override;
   // Saving and red reversal (receipt_window_save.cpp).
@@ -107,6 +90,7 @@ class Tjhd : public shell::DocWindow {
   void take_checked(const purchase::Receipt& r);
   void init_line(int row);
   bool cell_editable(int row, const QString& field);
-  QString line_text(int row, const char* field) const;
-  shell::MathProfile profile() const;
+  shell::MathProfile profile() const override;
+  bool find_goods(const QString& code, const QString& how) override;
+  void goods_found(int row) override;
 };

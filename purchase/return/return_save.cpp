@@ -6,7 +6,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
-#include "purchase/common/doc_rows.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -14,6 +13,8 @@
 #include "shell/shared_state.h"
 
 namespace purchase {
+
+using namespace shell;
 
 const QString kSerialCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
 

@@ -37,7 +37,7 @@ const shell::DocSpec kSpec{
      {DocButton::Next, "BitBtn12", "后一张"},
      {DocButton::Layout, "BitBtn6", "单据配置"},
      {DocButton::Reverse, "BitBtn7", "红冲"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}};
+     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}, false, 0, true};
 
 // The grid's columns in their order; the batch and its date come from the
 // cost routine, the amounts from the arithmetic.
@@ -80,7 +80,7 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 
 }  // namespace
 
-Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
+Tjhthd::Tjhthd(QWidget* parent) : shell::GoodsDocWindow({&kSpec}, QStringLiteral("jhthd"), kColumns, parent) {
   setObjectName(QStringLiteral("Tjhthd"));
   resize(1100, 640);
   BitBtn1 = button(DocButton::Print);
@@ -120,14 +120,8 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
   dxButtonEdit4 = handler->edit();
   dxButtonEdit5 = account->edit();
   dxButtonEdit6 = project->edit();
-  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("商品详情"));
-  SpeedButton2 = shell::make_button(this, QStringLiteral("SpeedButton2"), QStringLiteral("往来单位详情"));
-  header_layout()->addWidget(SpeedButton1, 0, 6);
-  header_layout()->addWidget(SpeedButton2, 1, 6);
+  add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));
 
-  lines = new shell::GoodsLines(ADOQuery2, QStringLiteral("jhthd"), kColumns, this);
-  DBGridEh1 = lines->grid();
-  set_lines_widget(DBGridEh1);
   Label19 = new QLabel(QStringLiteral("应收税金: "), this);
   Label19->setObjectName(QStringLiteral("Label19"));
   totals_row()->addWidget(Label19);
@@ -173,17 +167,11 @@ Tjhthd::Tjhthd(QWidget* parent) : shell::DocWindow(kSpec, parent) {
   connect(BitBtn4, &QPushButton::clicked, this, &Tjhthd::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &Tjhthd::BitBtn5Click);
   connect(BitBtn6, &QPushButton::clicked, this, &Tjhthd::BitBtn6Click);
-  connect(SpeedButton1, &QPushButton::clicked, this, &Tjhthd::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &Tjhthd::SpeedButton2Click);
 }
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
 // discount is typed to two decimals and 0 counts as none.
 shell::MathProfile Tjhthd::profile() const { return shell::return_order_profile(sys_config); }
-
-QTableView* Tjhthd::print_view() { return DBGridEh1; }
-
-QString Tjhthd::line_text(int row, const char* field) const { return ADOQuery2.text(row, QLatin1String(field)); }
 
 // ---- showing -------------------------------------------------------------
 
@@ -207,10 +195,6 @@ void Tjhthd::apply_layout() { shell::show_init(DBGridEh1, 2); }
 void Tjhthd::set_member_editable(bool on) { dxDBCurrencyEdit1->setReadOnly(!on); }
 
 void Tjhthd::header_defaults() { dxDBCurrencyEdit1->setValue(0.0); }
-
-void Tjhthd::new_lines() { lines->open(0); }
-
-void Tjhthd::load_lines(qint64 id) { lines->open(id); }
 
 void Tjhthd::after_new() { refresh_tax(); }
 
@@ -236,8 +220,7 @@ void Tjhthd::on_close() {
   if (account_db().isOpen()) purchase::drop_source_serials();
   tax_total = 0;
   Label19->setText(QStringLiteral("应收税金: "));
-  ADOQuery1.clear();
-  ADOQuery2.clear();
+  GoodsDocWindow::on_close();
 }
 
 // ---- lines ---------------------------------------------------------------
@@ -257,21 +240,9 @@ bool Tjhthd::cell_editable(int row, const QString& f) {
   return true;
 }
 
-bool Tjhthd::get_sp_info(int row, const QString& mode) {
-  const QString code = line_text(row, "spbm");
-  const QStringList order = mode == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
-  bool found = false;
-  for (const QString& m : order)
-    if ((found = lookup_goods_price(code, m, sel_dwbm))) break;
-  if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  if (this->mode() != 1) {
-    lines->show_goods(row);
-    return true;
-  }
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-  ADOQuery2.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
-  lines->show_goods(row);
+bool Tjhthd::find_goods(const QString& code, const QString& how) { return lookup_goods_price(code, how, sel_dwbm); }
+
+void Tjhthd::goods_found(int row) {
   // Lines of a source receipt keep its prices.
   if (!serial_jhthd_src) ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.buyprice_th);
   if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
@@ -281,7 +252,6 @@ bool Tjhthd::get_sp_info(int row, const QString& mode) {
   }
   if (sys_config.jhd_taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
   re_calc(row);
-  return true;
 }
 
 // The cost at which the line's goods leave stock: the moving average, or the
@@ -292,33 +262,12 @@ bool Tjhthd::get_cbjj_info(int row) {
     ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
     ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
   } else if (sp_info.cbsf == kCostByBatch) {
-    para1 = header(QStringLiteral("ckbm")).toString();
-    para2 = line_text(row, "spbm");
-    para3 = QStringLiteral("lrdj");
-    result_flag = 0;
-    show_registered_window(QStringLiteral("Txzpc"));
-    const bool chosen = result_flag > 0;
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), chosen ? result_price : 0.0);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), chosen ? result1 : QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"),
-                       chosen && !result2.isEmpty() ? QVariant(db::date_text(result_date.date())) : QVariant());
+    const shell::BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
+                                            QStringLiteral("lrdj"));
+    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
+    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
   }
-  return true;
-}
-
-bool Tjhthd::set_row_null(int row) {
-  for (const char* f : {"spbm", "bz", "ph", "sptm", "taxflag"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  lines->show_goods(row);
-  re_calc(row);
-  return true;
-}
-
-bool Tjhthd::re_calc(int row) {
-  shell::Line l = lines->line(row);
-  shell::re_calc(l, profile());
-  lines->put(row, l);
   return true;
 }
 
@@ -335,29 +284,6 @@ void Tjhthd::refresh_tax() {
     totals.add(lines->line(row), line_text(row, "taxflag") == QLatin1String("Y"));
   tax_total = totals.tax;
   Label19->setText(QStringLiteral("应收税金: ") + text::plain_number(tax_total));
-}
-
-void Tjhthd::goods_enter(int row, const QString& text) {
-  if (!editable()) return;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
-  if (get_sp_info(row, QStringLiteral("tm"))) {
-    get_cbjj_info(row);
-    refresh_tax();
-    lines->set_current(row, QStringLiteral("sl"));
-    return;
-  }
-  goods_picker(row);
-}
-
-void Tjhthd::goods_picker(int row) {
-  para1 = header(QStringLiteral("ckbm")).toString();
-  para2 = line_text(row, "spbm");
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tspbmcx"));
-  if (result_flag > 0) ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-  if (get_sp_info(row, QStringLiteral("bm"))) get_cbjj_info(row);
-  else if (result_flag <= 0) set_row_null(row);
-  refresh_tax();
 }
 
 // A confirmed cell, as the line rules say per column.
@@ -392,22 +318,7 @@ void Tjhthd::cell_typed(int row, const QString& field, const QString& text) {
 
 void Tjhthd::DBGridEh1DblClick(int row, const QString& field) {
   if (row < 0 || row >= ADOQuery2.rowCount()) return;
-  const QString spbm = line_text(row, "spbm");
-  if (same(field, "sl") && lines->is_goods(row) && lines->serial_goods(spbm)) {
-    sp_info.spbm = spbm;
-    if (mode() == 1) {
-      shell::window<Tserialinputout>()->set_djbh(header(QStringLiteral("djbh")).toString());
-      show_registered_window(QStringLiteral("Tserialinputout"));
-      ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
-      serial_count = 0;
-      re_calc(row);
-      refresh_tax();
-    } else {
-      sel_id = doc_id();
-      show_registered_window(QStringLiteral("Tserialdisplay"));
-    }
-    return;
-  }
+  if (serial_double_click(row, field)) return;
   if (same(field, "spbm") && mode() == 1) goods_picker(row);
 }
 
@@ -492,22 +403,6 @@ void Tjhthd::BitBtn6Click() {
   if (mode() != 1) return;
   lines->reset_hidden_columns([this](int row) { re_calc(row); });
   refresh_tax();
-}
-
-void Tjhthd::SpeedButton1Click() {
-  const int row = lines->current_row();
-  if (!lines->is_goods(row)) return;
-  para1 = line_text(row, "spbm");
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Tspbm1"));
-}
-
-void Tjhthd::SpeedButton2Click() {
-  const QString dwbm = header(QStringLiteral("dwbm")).toString();
-  if (dwbm.isEmpty()) return;
-  para1 = dwbm;
-  open_mode = 3;
-  show_registered_window(QStringLiteral("Twldwbm1"));
 }
 
 shell::PrintVars Tjhthd::print_vars() {

@@ -5,8 +5,7 @@
 // batch), lines and serial numbers copied from a source receipt (原进货单),
 // the return's line arithmetic and its tax total.
 #include "purchase/return/return_save.h"
-#include "shell/frame/doc_window.h"
-#include "shell/frame/goods_lines.h"
+#include "shell/frame/goods_doc_window.h"
 
 class QLabel;
 class QPushButton;
@@ -15,14 +14,11 @@ class ButtonEdit;
 class NumberEdit;
 }  // namespace ui
 
-class Tjhthd : public shell::DocWindow {
+class Tjhthd : public shell::GoodsDocWindow {
   Q_OBJECT
  public:
   explicit Tjhthd(QWidget* parent = nullptr);
 
-  db::Dataset ADOQuery2;  // the lines (jhthd)
-  shell::GoodsLines* lines;
-  ui::Grid* DBGridEh1;
   ui::ButtonEdit* dxButtonEdit1;  // 供货单位(必填) dwbm
   ui::ButtonEdit* dxButtonEdit2;  // 出货仓库(必填) ckbm
   ui::ButtonEdit* dxButtonEdit3;  // 部门 bmbm
@@ -31,8 +27,6 @@ class Tjhthd : public shell::DocWindow {
   ui::ButtonEdit* dxButtonEdit6;  // 项目 project_bm (KG12)
   ui::NumberEdit* dxDBCurrencyEdit1;  // 收款金额 sfje
   QLabel* Label19;  // 应收税金:
-  QPushButton* SpeedButton1;  // 商品详情
-  QPushButton* SpeedButton2;  // 往来单位详情
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据(&A)
   QPushButton* BitBtn3;   // 退出(&Q)
@@ -46,15 +40,10 @@ class Tjhthd : public shell::DocWindow {
   double tax_total = 0;
 
   // Lines.
-  bool get_sp_info(int row, const QString& mode);
   bool get_cbjj_info(int row);
-  bool set_row_null(int row);
-  bool re_calc(int row);
   bool re_calc2(int row);
   void refresh_tax();
-  // Goods entry: Enter on a typed code, the goods picker, a confirmed cell.
-  void goods_enter(int row, const QString& text);
-  void goods_picker(int row);
+  // A confirmed cell.
   void cell_typed(int row, const QString& field, const QString& text);
   void DBGridEh1DblClick(int row, const QString& field);
 
@@ -64,8 +53,6 @@ class Tjhthd : public shell::DocWindow {
   void BitBtn4Click();
   void BitBtn5Click();
   void BitBtn6Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
   shell::PrintVars print_vars() override;
   bool save_check() override;
   bool save_data() override;
@@ -74,22 +61,21 @@ class Tjhthd : public shell::DocWindow {
  protected:
   void on_show() override;
   void header_defaults() override;
-  void new_lines() override;
-  void load_lines(qint64 id) override;
   void after_new() override;
   void after_load() override;
   void apply_layout() override;
   void set_member_editable(bool editable) override;
   bool has_content() const override;
   void ask_exit() override;
-  db::Dataset& print_lines() override { return ADOQuery2; }
-  QTableView* print_view() override;
   void on_close() override;
 
  private:
   purchase::ReturnDocument on_screen() const;
   void init_line(int row);
   bool cell_editable(int row, const QString& field);
-  QString line_text(int row, const char* field) const;
-  shell::MathProfile profile() const;
+  shell::MathProfile profile() const override;
+  bool find_goods(const QString& code, const QString& how) override;
+  void goods_found(int row) override;
+  void goods_resolved(int row) override { get_cbjj_info(row); }
+  void refresh_totals() override { refresh_tax(); }
 };

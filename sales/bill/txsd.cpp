@@ -11,7 +11,6 @@
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/pick_source.h"
-#include "shell/dialogs/tserialinputout.h"
 #include "shell/dm1.h"
 #include "shell/engine/posting.h"
 #include "shell/mainform.h"
@@ -22,17 +21,38 @@ using shell::DocButton;
 
 namespace {
 
-const shell::DocSpec kSpec{
-    4, "销售单", "xsd", "xsd", 4, true, "Tddyy",
-    {{DocButton::Print, "BitBtn1", "打印(&P)"},
-     {DocButton::Save, "BitBtn2", "保存单据(F11)"},
-     {DocButton::History, "BitBtn4", "收款过程"},
-     {DocButton::Order, "BitBtn5", "选择订单"},
-     {DocButton::Prev, "BitBtn11", "前一张"},
-     {DocButton::Next, "BitBtn12", "后一张"},
-     {DocButton::Layout, "BitBtn6", "单据配置"},
-     {DocButton::Reverse, "BitBtn7", "红冲"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}};
+const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打印(&P)"},
+                                             {DocButton::Save, "BitBtn2", "保存单据(F11)"},
+                                             {DocButton::History, "BitBtn4", "收款过程"},
+                                             {DocButton::Order, "BitBtn5", "选择订单"},
+                                             {DocButton::Prev, "BitBtn11", "前一张"},
+                                             {DocButton::Next, "BitBtn12", "后一张"},
+                                             {DocButton::Layout, "BitBtn6", "单据配置"},
+                                             {DocButton::Reverse, "BitBtn7", "红冲"},
+                                             {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+
+const shell::DocSpec kBill{.djlx = 4,
+                           .caption = "销售单",
+                           .serial_word = "xsd",
+                           .print_key = "xsd",
+                           .layout_kind = 4,
+                           .drafts = true,
+                           .source_picker = "Tddyy",
+                           .buttons = kButtons,
+                           .counter_switch = 25,
+                           .serial_out = true,
+                           .browse_every_row = true};
+// A retail bill, shown only: its own lines and layout, no drafts or orders.
+const shell::DocSpec kRetail{.djlx = 7,
+                             .caption = "销售单",
+                             .serial_word = "xsd",
+                             .print_key = "xsd",
+                             .layout_kind = 7,
+                             .drafts = false,
+                             .source_picker = nullptr,
+                             .buttons = kButtons,
+                             .serial_out = true,
+                             .browse_every_row = true};
 
 const shell::PricedSpec kPriced{
     .lines_table = "xsd",
@@ -48,6 +68,7 @@ const shell::PricedSpec kPriced{
     .no_partner = "您没有选择购货单位",
     .stock_question = "是否直接出库？",
     .history_para = "2",
+    .price_table = "pricetrack",
     .price_column = "saleprice",
     .order_lines = "xsdd",
     .order_kind = shell::SourceKind::SalesOrder,
@@ -104,7 +125,7 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 
 }  // namespace
 
-Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow(kSpec, kPriced, kColumns, parent) {
+Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow({&kBill, &kRetail}, kPriced, kColumns, parent) {
   setObjectName(QStringLiteral("Txsd"));
   DBDateTimeEditEh2 = new ui::DateEdit(this);
   DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
@@ -129,12 +150,10 @@ double Txsd::last_price() const { return sp_info.ysj1; }
 
 // ---- showing -------------------------------------------------------------
 
-void Txsd::on_show() {
-  doc_kind_ = para1.toInt() == 7 ? 7 : 4;
+void Txsd::kind_chosen() {
   // A retail bill's lines carry no barcode and no tax flag.
-  if (doc_kind_ == 7) lines->set_table(QStringLiteral("lsd"), {QStringLiteral("sptm"), QStringLiteral("taxflag")});
+  if (doc_kind() == 7) lines->set_table(QStringLiteral("lsd"), {QStringLiteral("sptm"), QStringLiteral("taxflag")});
   else lines->set_table(QStringLiteral("xsd"));
-  shell::PricedGoodsWindow::on_show();
 }
 
 void Txsd::header_defaults() {
@@ -197,13 +216,6 @@ bool Txsd::get_cbjj_info(int row) {
   return true;
 }
 
-void Txsd::choose_serials(int row) {
-  shell::window<Tserialinputout>()->set_djbh(header(QStringLiteral("djbh")).toString());
-  show_registered_window(QStringLiteral("Tserialinputout"));
-  ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
-  serial_count = 0;
-}
-
 // ---- member card ---------------------------------------------------------
 
 void Txsd::lr_kh() {
@@ -233,7 +245,7 @@ bool Txsd::eventFilter(QObject* o, QEvent* e) {
 // A bill being entered is printed only when it would pass: the checks, a
 // cost for every line (a cost typed here is the goods' cost from now on) and
 // the stock to issue.
-bool Txsd::print_checks() {
+bool Txsd::print_check() {
   if (!save_check()) return false;
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
     if (!lines->is_goods(row)) continue;

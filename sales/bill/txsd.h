@@ -19,7 +19,7 @@ class Txsd : public shell::PricedGoodsWindow {
   ui::DateEdit* DBDateTimeEditEh2;  // 收款日期 skrq
 
   // The kind shown: 4, or 7 for a retail bill.
-  int doc_kind() const { return doc_kind_; }
+  int doc_kind() const { return spec().djlx; }
 
   bool get_cbjj_info(int row) override;
   // 会员卡: the card typed into Tsrhykh is put on the bill when it is in use
@@ -31,21 +31,16 @@ class Txsd : public shell::PricedGoodsWindow {
   bool save_data() override;
 
  protected:
-  void on_show() override;
+  void kind_chosen() override;
   void header_defaults() override;
   void after_load() override;
   void set_member_editable(bool editable) override;
-  int layout_kind() const override { return doc_kind_; }
   shell::MathProfile profile() const override;
   double last_price() const override;
-  void choose_serials(int row) override;
   void order_line_added(int row) override { get_cbjj_info(row); }
   void member_state() override;
   bool has_content() const override;
-  bool print_checks() override;
+  bool print_check() override;
   bool cell_editable(int row, const QString& field) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  int doc_kind_ = 4;
 };

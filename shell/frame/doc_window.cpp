@@ -34,7 +34,11 @@ QLabel* marker(QWidget* parent, const char* name, const char* text) {
 }
 }  // namespace
 
-DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), spec_(spec) {
+DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : DocWindow(QList<const DocSpec*>{&spec}, parent) {}
+
+DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
+    : QDialog(parent), kinds_(kinds), spec_(kinds.first()) {
+  const DocSpec& spec = *spec_;
   setWindowTitle(QString::fromUtf8(spec.caption));
   ADOQuery1.setUpdateTable(header_table(), {QStringLiteral("id")});
 
@@ -88,6 +92,17 @@ DocWindow::DocWindow(const DocSpec& spec, QWidget* parent) : QDialog(parent), sp
   if (QPushButton* b = button(DocButton::Print)) connect(b, &QPushButton::clicked, this, [this] { print_button(); });
   if (QPushButton* b = button(DocButton::Reverse)) connect(b, &QPushButton::clicked, this, [this] { reverse_document(); });
   if (QPushButton* b = button(DocButton::Exit)) connect(b, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool DocWindow::use_kind(int djlx) {
+  for (const DocSpec* s : kinds_)
+    if (s->djlx == djlx) {
+      spec_ = s;
+      setWindowTitle(QString::fromUtf8(s->caption));
+      kind_chosen();
+      return true;
+    }
+  return false;
 }
 
 QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }
@@ -171,13 +186,14 @@ void DocWindow::FormShow() {
   }
   post_action.clear();
   jgck_spbm.clear();
+  if (kinds_.size() > 1) use_kind(para1.trimmed().toInt());
   dxDBEdit3->setReadOnly(!sys_config.djbh_modify);
   mode_ = open_mode;
   id_ = open_id;
-  draft_ = spec_.drafts && mode_ == 1 && from_draft == 1;
+  draft_ = spec_->drafts && mode_ == 1 && from_draft == 1;
   on_show();
-  if (spec_.serial_word) {
-    serial_djlx = QString::fromLatin1(spec_.serial_word);
+  if (spec_->serial_word) {
+    serial_djlx = QString::fromLatin1(spec_->serial_word);
     // Numbers this operator typed for a document never saved, and the ticks
     // this operator left, go; another workstation's stay.
     db::Connection& c = account_db();
@@ -213,16 +229,15 @@ void DocWindow::append_init() {
   ADOQuery1.appendRow();
   set_header(QStringLiteral("rq"), db::date_text(login_date.date()));
   set_header(QStringLiteral("djgs"), QStringLiteral("自定义"));
-  set_header(QStringLiteral("djlx"), spec_.djlx);
+  set_header(QStringLiteral("djlx"), spec_->djlx);
   set_header(QStringLiteral("sfje"), 0.0);
   set_header(QStringLiteral("zdr"), czy_name);
   // With typed numbers each new document starts empty: the user types its own.
   QString djbh;
   if (!sys_config.djbh_modify) {
-    if (spec_.orders) djbh = make_ddbh(spec_.djlx, login_date.date());
-    else if (spec_.djlx == 1 && sys_config.KG[24]) djbh = make_djbh_serial(spec_.djlx);
-    else if (spec_.djlx == 4 && sys_config.KG[25]) djbh = make_djbh_serial(spec_.djlx);
-    else djbh = make_djbh(spec_.djlx, login_date.date());
+    if (spec_->orders) djbh = make_ddbh(spec_->djlx, login_date.date());
+    else if (spec_->counter_switch > 0 && sys_config.KG[spec_->counter_switch]) djbh = make_djbh_serial(spec_->djlx);
+    else djbh = make_djbh(spec_->djlx, login_date.date());
   }
   set_header(QStringLiteral("djbh"), djbh);
   for (int i = 0; i < pickers_.size(); ++i) {
@@ -274,8 +289,8 @@ void DocWindow::apply_state() {
   set(DocButton::Save, fresh);
   set(DocButton::Layout, mode_ == 1);
   // The source picker's button stays off until that picker is registered.
-  set(DocButton::Order, fresh && spec_.source_picker &&
-                            window_show_registered(QString::fromLatin1(spec_.source_picker)));
+  set(DocButton::Order, fresh && spec_->source_picker &&
+                            window_show_registered(QString::fromLatin1(spec_->source_picker)));
   set(DocButton::History, mode_ >= 2 && !flagged);
   set(DocButton::Reverse, mode_ == 2 && !flagged && right);
   member_state();
@@ -283,29 +298,33 @@ void DocWindow::apply_state() {
 
 bool DocWindow::kind_right() const {
   int right = 0;
-  if (spec_.orders) {
-    if (const OrderKind* k = find_order_kind(spec_.djlx)) right = k->right;
-  } else if (const DocKind* k = find_doc_kind(spec_.djlx)) {
+  if (spec_->orders) {
+    if (const OrderKind* k = find_order_kind(spec_->djlx)) right = k->right;
+  } else if (const DocKind* k = find_doc_kind(spec_->djlx)) {
     right = k->right;
   }
   return right == 0 || current_rights().has(right);
 }
 
 QString DocWindow::header_table() const {
-  return spec_.orders ? QStringLiteral("prindxdd") : QStringLiteral("prindx");
+  return spec_->orders ? QStringLiteral("prindxdd") : QStringLiteral("prindx");
 }
 
 bool DocWindow::browse(bool forward) {
   QVariant v;
-  if (spec_.orders) {
+  if (spec_->orders) {
     v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindxdd where djlx=? and id>?")
                                     : QStringLiteral("select max(id) from prindxdd where djlx=? and id<?"),
-                            {spec_.djlx, id_});
+                            {spec_->djlx, id_});
+  } else if (spec_->browse_every_row) {
+    v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindx where djlx=? and id>?")
+                                    : QStringLiteral("select max(id) from prindx where djlx=? and id<?"),
+                            {spec_->djlx, id_});
   } else {
     const int draft = draft_ ? 1 : 0;
     v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindx where djlx=? and draft=? and id>?")
                                     : QStringLiteral("select max(id) from prindx where djlx=? and draft=? and id<?"),
-                            {spec_.djlx, draft, id_});
+                            {spec_->djlx, draft, id_});
   }
   if (v.isNull()) return false;
   id_ = db::to_int64(v);
@@ -328,13 +347,13 @@ bool DocWindow::has_content() const {
 }
 
 void DocWindow::print_document() {
-  if (mode_ == 1 && !save_check()) return;
+  if (mode_ == 1 && !print_check()) return;
   db::Dataset& lines = print_lines();
   // The kind the print dialog drops blank lines by ("100" for purchase orders).
-  const OrderKind* order = spec_.orders ? find_order_kind(spec_.djlx) : nullptr;
-  const QString kind = order ? order->cur_djlx : QString::number(spec_.djlx);
+  const OrderKind* order = spec_->orders ? find_order_kind(spec_->djlx) : nullptr;
+  const QString kind = order ? order->cur_djlx : QString::number(spec_->djlx);
   if (mode_ >= 2 || draft_) drop_blank_rows(lines, kind);
-  print_rows(lines, QString::fromLatin1(spec_.print_key), print_vars(), kind, {.view = print_view()});
+  print_rows(lines, QString::fromLatin1(spec_->print_key), print_vars(), kind, {.view = print_view()});
   if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
 }
 
@@ -364,13 +383,13 @@ void DocWindow::ask_exit() { ask_post_action(QString(), post_action); }
 void DocWindow::reject() {
   if (!closing_ && !exit_window()) return;
   closing_ = true;
-  if (spec_.serial_word && account_db().isOpen())
+  if (spec_->serial_word && account_db().isOpen())
     account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
                       {QString::number(czy_id)});
   // What the window leaves behind for the next document window. An order
   // window is also shown over a document being entered (the order picker's
   // 查看单据), whose partner and goods values stay.
-  if (!spec_.orders) {
+  if (!spec_->orders) {
     sp_info = SpInfo();
     jgck_spbm.clear();
     sel_dwbm.clear();

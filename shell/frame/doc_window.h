@@ -53,14 +53,36 @@ struct DocSpec {
   // Orders: header in prindxdd with their own ids and numbers (make_ddbh),
   // no drafts or reversal, the order kind's right; no serial numbers.
   bool orders = false;
+  // The KG switch that numbers new documents from the settings counter
+  // (make_djbh_serial) instead of by day; 0: numbered by day.
+  int counter_switch = 0;
+  // The serial dialog on a line's quantity takes numbers out of stock
+  // (Tserialinputout) rather than typing new ones (Tserialinputin).
+  bool serial_out = false;
+  // Stock kinds: the role of the serial rows a document owns, and the tags
+  // its consumed in-stock and opening-stock rows get (0: not used).
+  int serial_role = 0;
+  int tag_stock_out = 0;
+  int tag_opening_out = 0;
+  // 前一张/后一张 walk every document of the kind, drafts included, rather
+  // than the drafts or the posted ones apart.
+  bool browse_every_row = false;
+  // Stock kinds: the printed title and the warehouse field's label.
+  const char* print_title = nullptr;
+  const char* warehouse_label = nullptr;
 };
 
 class DocWindow : public QDialog {
   Q_OBJECT
  public:
   DocWindow(const DocSpec& spec, QWidget* parent);
+  // A window of several kinds: the row of the kind in para1 is taken at each
+  // show (the first row until then); every row has the same buttons.
+  DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent);
 
-  const DocSpec& spec() const { return spec_; }
+  const DocSpec& spec() const { return *spec_; }
+  // Shows the window's row of this kind; false when it has none.
+  bool use_kind(int djlx);
   // The window's copies of the form-open parameters.
   int mode() const { return mode_; }
   qint64 doc_id() const { return id_; }
@@ -113,6 +135,8 @@ class DocWindow : public QDialog {
   // Hooks.
   // At every show, before anything is read: reset the window's own state.
   virtual void on_show() {}
+  // The kind's row was taken (a window of several kinds).
+  virtual void kind_chosen() {}
   // Header values of a new document (the row exists; rq, zdr, djlx are set).
   virtual void header_defaults() {}
   // The lines of a new document / of the loaded one (id).
@@ -130,6 +154,8 @@ class DocWindow : public QDialog {
   // Saving (the check, then the transaction) and the red reversal; the frame
   // calls them from the exit prompt, the save button and 红冲.
   virtual bool save_check() { return true; }
+  // What a document being entered must pass before it is printed.
+  virtual bool print_check() { return save_check(); }
   // The exit prompt's question, answered into post_action ("bill", "draft"
   // or "exit"; empty: no choice, the window stays); by default the three-way
   // choice of the kinds with drafts.
@@ -179,7 +205,8 @@ class DocWindow : public QDialog {
  private:
   void markers();
   void header_from_row();
-  const DocSpec& spec_;
+  QList<const DocSpec*> kinds_;
+  const DocSpec* spec_;
   int mode_ = 1;
   qint64 id_ = 0;
   bool draft_ = false;

@@ -267,13 +267,16 @@ const std::pair<const char*, double Line::*> kLineNumbers[] = {
 
 Line GoodsLines::line(int row) const {
   Line l;
-  for (const auto& [field, member] : kLineNumbers) l.*member = ds_.number(row, QLatin1String(field));
+  // Stock lines hold no discount or tax columns.
+  for (const auto& [field, member] : kLineNumbers)
+    if (ds_.hasColumn(QLatin1String(field))) l.*member = ds_.number(row, QLatin1String(field));
   l.dunitratio = ratio(row);
   return l;
 }
 
 void GoodsLines::put(int row, const Line& l) {
-  for (const auto& [field, member] : kLineNumbers) ds_.setValue(row, QLatin1String(field), l.*member);
+  for (const auto& [field, member] : kLineNumbers)
+    if (ds_.hasColumn(QLatin1String(field))) ds_.setValue(row, QLatin1String(field), l.*member);
 }
 
 bool GoodsLines::serial_goods(const QString& spbm) {

@@ -45,6 +45,18 @@ MathProfile return_order_profile(const SysConfig& c) {
   return p;
 }
 
+MathProfile stock_profile(const SysConfig& c) {
+  MathProfile p;
+  p.je = k2;
+  p.zkje = k2;
+  p.sj = k2;
+  p.hsje = k2;
+  p.dj = c.djxs_format;
+  p.dj_back = k2;
+  p.fzsl = c.dwratioxs_format;
+  return p;
+}
+
 double round_mask(double value, const QString& mask) {
   if (mask.isEmpty()) return value;
   return text::format_mask(value, mask).toDouble();

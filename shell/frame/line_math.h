@@ -37,6 +37,8 @@ struct MathProfile {
 MathProfile receipt_profile(const SysConfig& c);       // purchase receipt
 MathProfile sales_profile(const SysConfig& c);         // sales bill
 MathProfile return_order_profile(const SysConfig& c);  // returns and orders
+// Stock documents: the amount sl × dj at "0.##", no discount or tax.
+MathProfile stock_profile(const SysConfig& c);
 
 // Rounds by a mask ("0.####"); an empty mask returns the value.
 double round_mask(double value, const QString& mask);

@@ -42,9 +42,9 @@ QString utf8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-PricedGoodsWindow::PricedGoodsWindow(const DocSpec& spec, const PricedSpec& priced,
+PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const PricedSpec& priced,
                                      const QVector<LineColumn>& columns, QWidget* parent)
-    : DocWindow(spec, parent), priced_(priced) {
+    : GoodsDocWindow(kinds, QLatin1String(priced.lines_table), columns, parent), priced_(priced) {
   resize(1100, 640);
   BitBtn1 = button(DocButton::Print);
   BitBtn2 = button(DocButton::Save);
@@ -81,14 +81,8 @@ PricedGoodsWindow::PricedGoodsWindow(const DocSpec& spec, const PricedSpec& pric
   dxButtonEdit4 = handler->edit();
   dxButtonEdit5 = account->edit();
   dxButtonEdit6 = project->edit();
-  SpeedButton1 = make_button(this, QStringLiteral("SpeedButton1"), utf8(priced.goods_button));
-  SpeedButton2 = make_button(this, QStringLiteral("SpeedButton2"), utf8(priced.partner_button));
-  header_layout()->addWidget(SpeedButton1, 0, 6);
-  header_layout()->addWidget(SpeedButton2, 1, 6);
+  add_info_buttons(utf8(priced.goods_button), utf8(priced.partner_button));
 
-  lines = new GoodsLines(ADOQuery2, QLatin1String(priced.lines_table), columns, this);
-  DBGridEh1 = lines->grid();
-  set_lines_widget(DBGridEh1);
   auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);
     l->setObjectName(QLatin1String(name));
@@ -154,19 +148,11 @@ PricedGoodsWindow::PricedGoodsWindow(const DocSpec& spec, const PricedSpec& pric
   connect(BitBtn4, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn5Click);
   connect(BitBtn6, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn6Click);
-  connect(SpeedButton1, &QPushButton::clicked, this, &PricedGoodsWindow::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &PricedGoodsWindow::SpeedButton2Click);
   auto* Action1 = new QAction(this);
   Action1->setObjectName(QStringLiteral("Action1"));
   Action1->setShortcut(Qt::Key_F11);
   addAction(Action1);
   connect(Action1, &QAction::triggered, this, &PricedGoodsWindow::BitBtn2Click);
-}
-
-QTableView* PricedGoodsWindow::print_view() { return DBGridEh1; }
-
-QString PricedGoodsWindow::line_text(int row, const char* field) const {
-  return ADOQuery2.text(row, QLatin1String(field));
 }
 
 // ---- showing -------------------------------------------------------------
@@ -194,7 +180,7 @@ void PricedGoodsWindow::on_show() {
 void PricedGoodsWindow::apply_layout() {
   QStringList keep;
   if (!line_warehouses()) keep << QStringLiteral("ckbm") << QStringLiteral("ckmc");
-  show_init(DBGridEh1, layout_kind(), keep);
+  show_init(DBGridEh1, spec().layout_kind, keep);
 }
 
 void PricedGoodsWindow::set_member_editable(bool on) {
@@ -232,8 +218,7 @@ void PricedGoodsWindow::on_close() {
   Label15->setText(QStringLiteral("折前合计金额: "));
   Label16->setText(QStringLiteral("合计金额: "));
   Label18->setText(QStringLiteral("优惠后金额: "));
-  ADOQuery1.clear();
-  ADOQuery2.clear();
+  GoodsDocWindow::on_close();
 }
 
 bool PricedGoodsWindow::before_bill() {
@@ -262,23 +247,12 @@ bool PricedGoodsWindow::cell_editable(int row, const QString& f) {
   return true;
 }
 
-bool PricedGoodsWindow::get_sp_info(int row, const QString& mode) {
-  const QString code = line_text(row, "spbm");
-  const QStringList order = mode == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
-  bool found = false;
-  for (const QString& m : order)
-    if ((found = lookup_goods_price(code, m, sel_dwbm))) break;
-  if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  if (this->mode() != 1) {
-    lines->show_goods(row);
-    return true;
-  }
-  // The resolved code replaces a typed barcode or name.
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-  ADOQuery2.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
-  lines->show_goods(row);
-  // A draft's lines keep their own prices, warehouses and tax flags.
+bool PricedGoodsWindow::find_goods(const QString& code, const QString& how) {
+  return lookup_goods_price(code, how, sel_dwbm);
+}
+
+// A draft's lines keep their own prices, warehouses and tax flags.
+void PricedGoodsWindow::goods_found(int row) {
   const bool draft = finishing_draft();
   const QString ckbm = header(QStringLiteral("ckbm")).toString();
   if (line_warehouses() && !draft && !ckbm.isEmpty()) {
@@ -294,25 +268,6 @@ bool PricedGoodsWindow::get_sp_info(int row, const QString& mode) {
   }
   if (!draft && sys_config.*priced_.taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
   re_calc(row);
-  return true;
-}
-
-void PricedGoodsWindow::set_row_null(int row) {
-  for (const char* f : {"spbm", "bz", "ph", "ckbm", "ckmc", "sptm", "taxflag"})
-    ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll", "kpje"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  ADOQuery2.setValue(row, QStringLiteral("yyid"), 0);
-  ADOQuery2.setValue(row, QStringLiteral("yyhh"), 0);
-  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  lines->show_goods(row);
-  re_calc(row);
-}
-
-bool PricedGoodsWindow::re_calc(int row) {
-  Line l = lines->line(row);
-  shell::re_calc(l, profile());
-  lines->put(row, l);
-  return true;
 }
 
 bool PricedGoodsWindow::re_calc1(int row) {
@@ -353,34 +308,6 @@ void PricedGoodsWindow::dxDBCurrencyEdit2Change() {
   const double yhje = db::to_double(dxDBCurrencyEdit2->value());
   if (yhje < 0) return;
   set_header(QStringLiteral("yhje"), yhje);
-  refresh_totals();
-}
-
-void PricedGoodsWindow::goods_enter(int row, const QString& text) {
-  if (!editable()) return;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
-  if (get_sp_info(row, QStringLiteral("tm"))) {
-    get_cbjj_info(row);
-    refresh_totals();
-    lines->set_current(row, QStringLiteral("sl"));
-    return;
-  }
-  goods_picker(row);
-}
-
-void PricedGoodsWindow::goods_picker(int row) {
-  para1 = header(QStringLiteral("ckbm")).toString();
-  para2 = line_text(row, "spbm");
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tspbmcx"));
-  if (result_flag > 0) {
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-    if (get_sp_info(row, QStringLiteral("bm"))) get_cbjj_info(row);
-  } else if (get_sp_info(row, QStringLiteral("bm"))) {
-    get_cbjj_info(row);
-  } else {
-    set_row_null(row);
-  }
   refresh_totals();
 }
 
@@ -438,20 +365,8 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
   if (row < 0 || row >= ADOQuery2.rowCount()) return;
   const QString spbm = line_text(row, "spbm");
   const bool goods = lines->is_goods(row);
-  const bool serial = goods && lines->serial_goods(spbm);
   sp_info.spbm.clear();
-  if (same(field, "sl") && serial) {
-    sp_info.spbm = spbm;
-    if (mode() == 1) {
-      choose_serials(row);
-      re_calc(row);
-      refresh_totals();
-    } else {
-      sel_id = doc_id();
-      show_registered_window(QStringLiteral("Tserialdisplay"));
-    }
-    return;
-  }
+  if (serial_double_click(row, field)) return;
   if (same(field, "ckbm") && line_warehouses() && goods && editable()) {
     result_flag = 0;
     para1.clear();
@@ -495,8 +410,8 @@ void PricedGoodsWindow::partner_chosen() {
 // is none), whatever the price switch says.
 void PricedGoodsWindow::reprice() {
   db::Connection& c = account_db();
-  const QString sql = QStringLiteral("select %1 from pricetrack where spbm=? and wldwbm=?")
-                          .arg(QLatin1String(priced_.price_column));
+  const QString sql = QStringLiteral("select %1 from %2 where spbm=? and wldwbm=?")
+                          .arg(QLatin1String(priced_.price_column), QLatin1String(priced_.price_table));
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
     if (!lines->is_goods(row)) continue;
     const QVariant price = c.scalar(sql, {line_text(row, "spbm"), sel_dwbm});
@@ -510,7 +425,6 @@ void PricedGoodsWindow::reprice() {
 // ---- buttons -------------------------------------------------------------
 
 void PricedGoodsWindow::BitBtn1Click() {
-  if (mode() == 1 && !print_checks()) return;
   print_document();
   if (sys_config.print1 && !printing_for_save) {
     saving_for_print = true;
@@ -597,21 +511,12 @@ void PricedGoodsWindow::BitBtn5Click() {
 // 单据配置: the layout is edited and applied; hidden discount and tax columns
 // carry no discount and no tax on a document being entered.
 void PricedGoodsWindow::BitBtn6Click() {
-  edit_layout(layout_kind());
+  edit_layout(spec().layout_kind);
   apply_layout();
   if (mode() == 1) {
     lines->reset_hidden_columns([this](int row) { re_calc(row); });
     refresh_totals();
   }
-}
-
-void PricedGoodsWindow::SpeedButton1Click() {
-  const int row = lines->current_row();
-  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
-}
-
-void PricedGoodsWindow::SpeedButton2Click() {
-  show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString());
 }
 
 PrintVars PricedGoodsWindow::print_vars() {

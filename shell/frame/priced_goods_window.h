@@ -6,8 +6,7 @@
 // payment history, lines taken from an order, and the save button's sequence
 // with its automatic print (print2) and the print's automatic save (print1).
 // A member is a PricedSpec row and the hooks below.
-#include "shell/frame/doc_window.h"
-#include "shell/frame/goods_lines.h"
+#include "shell/frame/goods_doc_window.h"
 
 class QLabel;
 class QPushButton;
@@ -34,7 +33,8 @@ struct PricedSpec {
   const char* no_partner;       // the price reference without a partner
   const char* stock_question;   // "是否直接入库？"
   const char* history_para;     // para1 of the payment history: "1" purchase, "2" sales
-  const char* price_column;     // pricetrack column of the partner re-pricing
+  const char* price_table;      // the partner re-pricing: "pricetrack", ...
+  const char* price_column;     // ... and its column, "buyprice", "saleprice"
   const char* order_lines;      // order line table of 选择订单
   SourceKind order_kind;
   // Switches (indexes of KG): a new line's last price, the line's own
@@ -48,16 +48,13 @@ struct PricedSpec {
   bool SysConfig::*separate_stock;
 };
 
-class PricedGoodsWindow : public DocWindow {
+class PricedGoodsWindow : public GoodsDocWindow {
   Q_OBJECT
  public:
-  PricedGoodsWindow(const DocSpec& spec, const PricedSpec& priced, const QVector<LineColumn>& columns,
+  PricedGoodsWindow(const QList<const DocSpec*>& kinds, const PricedSpec& priced, const QVector<LineColumn>& columns,
                     QWidget* parent);
   const PricedSpec& priced() const { return priced_; }
 
-  db::Dataset ADOQuery2;  // the lines
-  GoodsLines* lines;
-  ui::Grid* DBGridEh1;
   ui::ButtonEdit* dxButtonEdit1;  // partner dwbm
   ui::ButtonEdit* dxButtonEdit2;  // warehouse ckbm
   ui::ButtonEdit* dxButtonEdit3;  // department bmbm
@@ -70,8 +67,6 @@ class PricedGoodsWindow : public DocWindow {
   QLabel* Label16;  // 合计金额:
   QLabel* Label18;  // 优惠后金额:
   QLabel* Label19;  // 应收税金:
-  QPushButton* SpeedButton1;  // the goods record
-  QPushButton* SpeedButton2;  // the partner record
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
   QPushButton* BitBtn3;   // 退出(&Q)
@@ -90,16 +85,11 @@ class PricedGoodsWindow : public DocWindow {
   Totals totals;
 
   // Lines.
-  virtual bool get_sp_info(int row, const QString& mode);
   virtual bool get_cbjj_info(int row) { Q_UNUSED(row); return true; }
-  void set_row_null(int row);
-  bool re_calc(int row);
   bool re_calc1(int row);
   bool re_calc_tax(int row);
   bool re_calc2(int row);
-  void refresh_totals();
-  void goods_enter(int row, const QString& text);
-  void goods_picker(int row);
+  void refresh_totals() override;
   void cell_typed(int row, const QString& field, const QString& text);
   void DBGridEh1DblClick(int row, const QString& field);
 
@@ -111,47 +101,40 @@ class PricedGoodsWindow : public DocWindow {
   void BitBtn4Click();
   void BitBtn5Click();
   void BitBtn6Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
   void dxDBCurrencyEdit2Change();
   PrintVars print_vars() override;
 
  protected:
   void on_show() override;
   void header_defaults() override;
-  void new_lines() override { lines->open(0); }
-  void load_lines(qint64 id) override { lines->open(id); }
   void after_new() override { refresh_totals(); }
   void after_load() override;
   void apply_layout() override;
   void set_member_editable(bool editable) override;
-  db::Dataset& print_lines() override { return ADOQuery2; }
-  QTableView* print_view() override;
   void print_button() override { BitBtn1Click(); }
   void on_close() override;
   // The exit prompt chose "bill": the stock question, when the settings ask it.
   bool before_bill() override;
 
+  // Goods lines: looked up with the partner's prices; a line resolved while
+  // the document is entered takes its defaults (price, warehouse, discount,
+  // tax, tax flag); then its unit cost.
+  bool find_goods(const QString& code, const QString& how) override;
+  void goods_found(int row) override;
+  void goods_resolved(int row) override { get_cbjj_info(row); }
+
   // Member hooks.
-  virtual MathProfile profile() const = 0;
-  // The lpz kind of the layout shown.
-  virtual int layout_kind() const { return spec().layout_kind; }
   // The price a new line takes with the price switch on (sp_info's field).
   virtual double last_price() const = 0;
-  // Serial numbers of a line's quantity while a new document is entered.
-  virtual void choose_serials(int row) = 0;
   // A line taken from an order; the member may complete it.
   virtual void order_line_added(int row) { Q_UNUSED(row); }
   // After a save by the button: the next document.
   virtual void next_document() { append_init(); }
-  // The checks a document being entered passes before it is printed.
-  virtual bool print_checks() { return true; }
   // Whether the user may type in a cell (the base: the mode, the switches,
   // serial goods' quantity).
   virtual bool cell_editable(int row, const QString& field);
 
   void init_line(int row);
-  QString line_text(int row, const char* field) const;
   bool keep_price() const { return finishing_draft() || lines_from_order; }
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
 

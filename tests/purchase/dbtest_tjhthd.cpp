@@ -13,7 +13,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
-#include "purchase/common/doc_rows.h"
+#include "shell/engine/doc_rows.h"
 #include "purchase/return/tjhthd.h"
 #include "shell/dialogs/register.h"
 #include "shell/dialogs/source_pickers.h"
@@ -164,7 +164,7 @@ class TjhthdTest : public QObject {
     QCOMPARE(num(w, 1, "dj"), 0.0);  // never returned to this partner
     QCOMPARE(num(w, 1, "cbjj"), 7.0);
     QCOMPARE(cell(w, 1, "ph"), QStringLiteral("P9"));
-    QCOMPARE(purchase::date_of(w->ADOQuery2.value(1, "scrq")), QDate(2026, 3, 4));
+    QCOMPARE(shell::date_of(w->ADOQuery2.value(1, "scrq")), QDate(2026, 3, 4));
     // Another partner re-prices every line.
     choose_partner(w, "P2");
     QCOMPARE(num(w, 0, "dj"), 3.0);

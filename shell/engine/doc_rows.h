@@ -1,8 +1,9 @@
 #pragma once
-// What the purchase saves share when they write a document: the values the
-// window hands over (a header and its grid lines as maps by lower-case column
-// name), read back as text, number or date, and written as rows that name
-// their columns. They run on the account-set connection.
+// What the document saves share: the values the window hands over (a header
+// and its grid lines as maps by lower-case column name), read back as text,
+// number or date, and written as rows that name their columns; the answers of
+// a check, a save and a red reversal; the number a new document gets. They
+// run on the account-set connection.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -10,7 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace purchase {
+namespace shell {
 
 // prindx in its column order; every insert names its columns.
 extern const QStringList kHeaderColumns;
@@ -42,4 +43,35 @@ QVariantMap read_row(const QString& sql, const QVariantList& values);
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values);
 bool uses_serials(const QString& spbm);
 
-}  // namespace purchase
+// A refused check: its message and the header field (or "lines") the focus
+// goes to; for a line, its grid row and column when the check names them.
+struct CheckFailure {
+  QString message;
+  QString field;
+  int row = -1;
+  QString column;
+};
+
+struct SaveResult {
+  bool ok = false;
+  QString message;  // why it was refused; empty after a database error
+  qint64 id = 0;
+  QString djbh;
+};
+
+struct ReversalResult {
+  bool ok = false;
+  QString message;            // why it was refused
+  bool already_done = false;  // reversed meanwhile (another workstation): reload
+  qint64 copy_id = 0;
+};
+
+// The number of a new document of kind djlx, made inside the save's lock: the
+// typed one when numbers are typed (djbh_modify); from the settings counter,
+// advanced at once, when the KG switch `counter_switch` (0: none) is on; else
+// by the header's date (make_djbh).
+QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0);
+// A posted header other than own_id carries the number.
+bool number_posted(const QString& djbh, qint64 own_id);
+
+}  // namespace shell

@@ -1,12 +1,14 @@
-#include "purchase/common/doc_rows.h"
+#include "shell/engine/doc_rows.h"
 
 #include <QHash>
 #include <QPair>
 
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
+#include "shell/engine/documents.h"
+#include "shell/shared_state.h"
 
-namespace purchase {
+namespace shell {
 
 const QStringList kHeaderColumns = {
     "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
@@ -100,8 +102,25 @@ QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
   return out;
 }
 
+QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
+  if (sys_config.djbh_modify) return text_of(header, "djbh");
+  if (counter_switch > 0 && sys_config.KG[counter_switch]) {
+    const QString n = make_djbh_serial(djlx);
+    advance_djbh_serial(djlx);
+    return n;
+  }
+  return make_djbh(djlx, date_of(header.value("rq")));
+}
+
+bool number_posted(const QString& djbh, qint64 own_id) {
+  return !account_db()
+              .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),
+                      {djbh, own_id})
+              .isNull();
+}
+
 bool uses_serials(const QString& spbm) {
   return account_db().scalar(QStringLiteral("select isusesn from spbm where spbm = ?"), {spbm}).toInt() != 0;
 }
 
-}  // namespace purchase
+}  // namespace shell

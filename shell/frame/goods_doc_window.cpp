@@ -1,0 +1,172 @@
+#include "shell/frame/goods_doc_window.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "platform/db/values.h"
+#include "platform/ui/grid.h"
+#include "shell/dialogs/tserialinput.h"
+#include "shell/dialogs/tserialinputout.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/lookups.h"
+#include "shell/login/widgets.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+
+namespace {
+bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+GoodsDocWindow::GoodsDocWindow(const QList<const DocSpec*>& kinds, const QString& line_table,
+                               const QVector<LineColumn>& columns, QWidget* parent)
+    : DocWindow(kinds, parent) {
+  lines = new GoodsLines(ADOQuery2, line_table, columns, this);
+  DBGridEh1 = lines->grid();
+  set_lines_widget(DBGridEh1);
+}
+
+QString GoodsDocWindow::line_text(int row, const char* field) const {
+  return ADOQuery2.text(row, QLatin1String(field));
+}
+
+QTableView* GoodsDocWindow::print_view() { return DBGridEh1; }
+
+void GoodsDocWindow::add_info_buttons(const QString& goods_caption, const QString& partner_caption) {
+  if (!goods_caption.isEmpty()) {
+    SpeedButton1 = make_button(this, QStringLiteral("SpeedButton1"), goods_caption);
+    header_layout()->addWidget(SpeedButton1, 0, 6);
+    connect(SpeedButton1, &QPushButton::clicked, this, &GoodsDocWindow::SpeedButton1Click);
+  }
+  if (!partner_caption.isEmpty()) {
+    SpeedButton2 = make_button(this, QStringLiteral("SpeedButton2"), partner_caption);
+    header_layout()->addWidget(SpeedButton2, 1, 6);
+    connect(SpeedButton2, &QPushButton::clicked, this, &GoodsDocWindow::SpeedButton2Click);
+  }
+}
+
+void GoodsDocWindow::SpeedButton1Click() {
+  const int row = lines->current_row();
+  if (lines->is_goods(row)) show_record(QStringLiteral("Tspbm1"), line_text(row, "spbm"));
+}
+
+void GoodsDocWindow::SpeedButton2Click() {
+  show_record(QStringLiteral("Twldwbm1"), header(QStringLiteral("dwbm")).toString());
+}
+
+bool GoodsDocWindow::find_goods(const QString& code, const QString& how) { return lookup_goods(code, how); }
+
+bool GoodsDocWindow::get_sp_info(int row, const QString& how) {
+  const QString code = line_text(row, "spbm");
+  const QStringList order = how == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
+  bool found = false;
+  for (const QString& m : order)
+    if ((found = find_goods(code, m))) break;
+  if (!found) return false;
+  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
+  if (!editable()) {
+    lines->show_goods(row);
+    return true;
+  }
+  // The resolved code replaces a typed barcode or name.
+  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
+  if (ADOQuery2.hasColumn(QStringLiteral("sptm"))) ADOQuery2.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
+  lines->show_goods(row);
+  goods_found(row);
+  return true;
+}
+
+void GoodsDocWindow::set_row_null(int row) {
+  for (const char* f : {"spbm", "bz", "ph", "ckbm", "ckmc", "sptm", "taxflag"})
+    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), QString());
+  for (const char* f : {"sl", "dj", "zk", "sll", "kpje"})
+    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
+  for (const char* f : {"yyid", "yyhh"})
+    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0);
+  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
+  lines->show_goods(row);
+  re_calc(row);
+}
+
+bool GoodsDocWindow::re_calc(int row) {
+  Line l = lines->line(row);
+  shell::re_calc(l, profile());
+  lines->put(row, l);
+  return true;
+}
+
+void GoodsDocWindow::goods_enter(int row, const QString& text) {
+  if (!editable()) return;
+  goods_touched();
+  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
+  if (get_sp_info(row, QStringLiteral("tm"))) {
+    goods_resolved(row);
+    refresh_totals();
+    lines->set_current(row, QStringLiteral("sl"));
+    return;
+  }
+  goods_picker(row);
+}
+
+void GoodsDocWindow::goods_picker(int row) {
+  if (!editable()) return;
+  goods_touched();
+  para1 = picker_warehouse();
+  para2 = line_text(row, "spbm");
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Tspbmcx"));
+  const bool chosen = result_flag > 0;
+  if (chosen) ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
+  if (get_sp_info(row, QStringLiteral("bm"))) goods_resolved(row);
+  else if (!chosen) set_row_null(row);
+  refresh_totals();
+}
+
+BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm, const QString& mode) {
+  para1 = ckbm;
+  para2 = spbm;
+  para3 = mode;
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Txzpc"));
+  BatchChoice b;
+  if (result_flag <= 0) return b;
+  b.chosen = true;
+  b.price = result_price;
+  b.ph = result1;
+  if (!result2.isEmpty()) b.scrq = db::date_text(result_date.date());
+  return b;
+}
+
+bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
+  if (!same(field, "sl") || !lines->is_goods(row)) return false;
+  const QString spbm = line_text(row, "spbm");
+  if (!lines->serial_goods(spbm)) return false;
+  sp_info.spbm = spbm;
+  if (mode() == 1) {
+    const QString djbh = header(QStringLiteral("djbh")).toString();
+    if (spec().serial_out) {
+      shell::window<Tserialinputout>()->set_djbh(djbh);
+      show_registered_window(QStringLiteral("Tserialinputout"));
+    } else {
+      shell::window<Tserialinputin>()->set_djbh(djbh);
+      show_registered_window(QStringLiteral("Tserialinputin"));
+    }
+    ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
+    serial_count = 0;
+    re_calc(row);
+    refresh_totals();
+  } else {
+    sel_id = doc_id();
+    show_registered_window(QStringLiteral("Tserialdisplay"));
+  }
+  return true;
+}
+
+void GoodsDocWindow::on_close() {
+  ADOQuery1.clear();
+  ADOQuery2.clear();
+}
+
+}  // namespace shell

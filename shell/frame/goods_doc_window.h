@@ -1,0 +1,91 @@
+#pragma once
+// The document windows with goods lines, on the frame of DocWindow: the line
+// dataset and its grid (GoodsLines), goods entry by Enter and by the goods
+// picker, the shared part of get_sp_info, clearing a line, the serial
+// dialogs on the quantity, the batch picker, the goods and partner info
+// buttons, the lines as the print set, and the datasets closed on leaving.
+//
+// A member gives its columns and hooks: how a code is looked up (with the
+// partner's prices or without), what a resolved goods line takes in mode 1
+// (prices, discount, tax), the unit cost of a new line, its rounding profile
+// and what is refreshed after the lines changed.
+#include <QVariant>
+
+#include "shell/frame/doc_window.h"
+#include "shell/frame/goods_lines.h"
+
+class QPushButton;
+
+namespace shell {
+
+// What the batch picker answered.
+struct BatchChoice {
+  bool chosen = false;
+  double price = 0;  // the batch's cost; 0 when none was chosen
+  QString ph;        // its batch number; empty when none
+  QVariant scrq;     // its production date as date text; null when none
+};
+
+class GoodsDocWindow : public DocWindow {
+  Q_OBJECT
+ public:
+  // One row of spec per kind the window shows (a single kind: one row).
+  GoodsDocWindow(const QList<const DocSpec*>& kinds, const QString& line_table,
+                 const QVector<LineColumn>& columns, QWidget* parent);
+
+  db::Dataset ADOQuery2;  // the lines
+  GoodsLines* lines;
+  ui::Grid* DBGridEh1;
+  QPushButton* SpeedButton1 = nullptr;  // the goods record of the current line
+  QPushButton* SpeedButton2 = nullptr;  // the partner record (partner documents)
+
+  // The goods of a line from its typed code: with "tm" by barcode, code, name;
+  // with "bm" by code, barcode, name. Found: cached, and while the window is
+  // editable the code (and barcode) written into the line and goods_found.
+  bool get_sp_info(int row, const QString& how);
+  // The line becomes blank.
+  void set_row_null(int row);
+  // The line's arithmetic by the member's profile.
+  bool re_calc(int row);
+  // Goods entry: Enter on a typed code, and the goods picker.
+  void goods_enter(int row, const QString& text);
+  void goods_picker(int row);
+  // The batch picker over the warehouse's batches of the goods, before any
+  // transaction; `mode` as the picker takes it ("lrdj").
+  BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
+  // A double click on the quantity of a serial goods: the kind's serial
+  // dialog in mode 1 (the quantity becomes the count), else the numbers of
+  // the saved document. False when the cell is not such a quantity.
+  bool serial_double_click(int row, const QString& field);
+
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+
+ protected:
+  // Hooks of the members.
+  virtual MathProfile profile() const = 0;
+  // The goods lookup of one key; by default without partner prices.
+  virtual bool find_goods(const QString& code, const QString& how);
+  // A goods was resolved into an editable line: its prices and defaults.
+  virtual void goods_found(int row) { re_calc(row); }
+  // After the goods of a line came from entry or the picker (unit cost).
+  virtual void goods_resolved(int row) { Q_UNUSED(row); }
+  // Goods entry began on a line (before anything is looked up).
+  virtual void goods_touched() {}
+  // The lines changed: totals and captions.
+  virtual void refresh_totals() {}
+  // The warehouse the goods picker starts from.
+  virtual QString picker_warehouse() const { return header(QStringLiteral("ckbm")).toString(); }
+
+  // The info buttons in the header's last column; an empty caption makes none.
+  void add_info_buttons(const QString& goods_caption, const QString& partner_caption);
+  QString line_text(int row, const char* field) const;
+
+  void new_lines() override { lines->open(0); }
+  void load_lines(qint64 id) override { lines->open(id); }
+  db::Dataset& print_lines() override { return ADOQuery2; }
+  QTableView* print_view() override;
+  void on_close() override;
+};
+
+}  // namespace shell
