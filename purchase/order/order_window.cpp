@@ -234,13 +234,6 @@ void OrderWindow::goods_found(int row) {
   }
 }
 
-// The quantity from the auxiliary quantity.
-bool OrderWindow::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
-  return true;
-}
-
 // A confirmed cell, as the column rules say.
 void OrderWindow::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;

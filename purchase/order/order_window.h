@@ -57,7 +57,6 @@ class OrderWindow : public shell::GoodsDocWindow {
   bool editable() const override;
 
   // Lines.
-  bool re_calc2(int row);
   void cell_typed(int row, const QString& field, const QString& text);
 
   // Buttons.

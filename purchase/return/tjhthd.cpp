@@ -74,7 +74,6 @@ const QVector<shell::LineColumn> kColumns{
     {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
 
 const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
-const QString kAverageCost = QStringLiteral("加权平均法");
 
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -254,26 +253,8 @@ void Tjhthd::goods_found(int row) {
   re_calc(row);
 }
 
-// The cost at which the line's goods leave stock: the moving average, or the
-// batch the user picks (no batch: cost 0, no batch number).
 bool Tjhthd::get_cbjj_info(int row) {
-  if (sp_info.cbsf == kAverageCost) {
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  } else if (sp_info.cbsf == kCostByBatch) {
-    const shell::BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
-                                            QStringLiteral("lrdj"));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
-  }
-  return true;
-}
-
-bool Tjhthd::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
+  outgoing_cost(row);
   return true;
 }
 

@@ -41,7 +41,6 @@ class Tjhthd : public shell::GoodsDocWindow {
 
   // Lines.
   bool get_cbjj_info(int row);
-  bool re_calc2(int row);
   void refresh_tax();
   // A confirmed cell.
   void cell_typed(int row, const QString& field, const QString& text);

@@ -119,7 +119,6 @@ const QVector<shell::LineColumn> kColumns{
     {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
 
 const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
-const QString kAverageCost = QStringLiteral("加权平均法");
 
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -194,25 +193,8 @@ bool Txsd::cell_editable(int row, const QString& f) {
   return shell::PricedGoodsWindow::cell_editable(row, f);
 }
 
-// The cost at which the line's goods leave stock: the moving average, or the
-// batch the user picks (no batch: cost 0, no batch number).
 bool Txsd::get_cbjj_info(int row) {
-  if (sp_info.cbsf == kAverageCost) {
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  } else if (sp_info.cbsf == kCostByBatch) {
-    para1 = header(QStringLiteral("ckbm")).toString();
-    para2 = line_text(row, "spbm");
-    para3 = QStringLiteral("lrdj");
-    result_flag = 0;
-    show_registered_window(QStringLiteral("Txzpc"));
-    const bool chosen = result_flag > 0;
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), chosen ? result_price : 0.0);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), chosen ? result1 : QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"),
-                       chosen && !result2.isEmpty() ? QVariant(db::date_text(result_date.date())) : QVariant());
-  }
+  outgoing_cost(row);
   return true;
 }
 

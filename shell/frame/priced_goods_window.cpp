@@ -284,13 +284,6 @@ bool PricedGoodsWindow::re_calc_tax(int row) {
   return true;
 }
 
-bool PricedGoodsWindow::re_calc2(int row) {
-  Line l = lines->line(row);
-  shell::re_calc2(l);
-  lines->put(row, l);
-  return true;
-}
-
 void PricedGoodsWindow::refresh_totals() {
   totals = {};
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)

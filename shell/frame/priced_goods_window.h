@@ -88,7 +88,6 @@ class PricedGoodsWindow : public GoodsDocWindow {
   virtual bool get_cbjj_info(int row) { Q_UNUSED(row); return true; }
   bool re_calc1(int row);
   bool re_calc_tax(int row);
-  bool re_calc2(int row);
   void refresh_totals() override;
   void cell_typed(int row, const QString& field, const QString& text);
   void DBGridEh1DblClick(int row, const QString& field);
