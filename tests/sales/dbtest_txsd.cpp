@@ -24,6 +24,7 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 class TxsdTest : public QObject {
@@ -517,6 +518,61 @@ class TxsdTest : public QObject {
     }
     QCOMPARE(c().scalar("select count(*) from serial where employee='1'").toInt(), 0);
     QCOMPARE(c().scalar("select count(*) from serial where employee='2'").toInt(), 1);
+  }
+
+  // On a real display (scripts/screenshots.sh): a bill with five lines and
+  // its totals, and a reversed bill viewed from a query.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    c().exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, fzdw, dunitratio, cbsf, cbjj) values "
+             "('G3', '六角扳手', '690003', '8mm', '把', '盒', 12, '加权平均法', 11), "
+             "('G4', '不锈钢垫片', '690004', 'M8', '个', '包', 100, '加权平均法', 0.02), "
+             "('G5', '膨胀螺栓', '690005', 'M10×80', '套', '箱', 50, '加权平均法', 1.6)");
+    c().exec("insert into ygbm (ygbm, ygmc) values ('01', '张三')");
+    c().exec("insert into xjyhbm (bm, mc) values ('01', '现金')");
+    sys_config.KG[2] = true;
+    sys_config.xsd_tax = true;
+    sys_config.xsd_taxflag_default = true;
+    Txsd* w = open(1);
+    w->setGeometry(0, 50, 1500, 760);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    w->picker("ckbm")->enter();
+    w->dxButtonEdit4->setText("01");
+    w->picker("jsr")->enter();
+    w->dxButtonEdit5->setText("01");
+    w->picker("xjyhbm")->enter();
+    w->dxDBEdit2->setText("五月门店配送");
+    const QList<QStringList> rows{{"690001", "100", ""}, {"G2", "200", "0.3"}, {"G3", "5", "25"},
+                                  {"G4", "1000", "0.08"}, {"G5", "40", "3.5"}};
+    for (int i = 0; i < rows.size(); ++i) {
+      w->lines->type_cell(i, "spbm", rows[i][0], true);
+      w->lines->type_cell(i, "sl", rows[i][1], true);
+      if (!rows[i][2].isEmpty()) w->lines->type_cell(i, "dj", rows[i][2], true);
+    }
+    w->lines->type_cell(2, "zk", "0.9", true);
+    w->lines->type_cell(4, "sll", "13", true);
+    w->dxDBCurrencyEdit2->setText("20");
+    w->dxDBCurrencyEdit2Change();
+    w->lines->set_current(5, "spbm");
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    w->DBGridEh1->setFocus();
+    shots::settle(400);
+    QVERIFY(shots::shoot(dir + "/Txsd.png"));
+    close(w);
+
+    header(21, 0, 0, 1);
+    c().exec("update prindx set zy='退回重开', sfje=120, xjyhbm='01', jsr='01' where id=21");
+    line(21, 1, "G1", 20, 9);
+    line(21, 2, "G3", 2, 25);
+    w = open(2, 21);
+    w->setGeometry(0, 50, 1500, 760);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    shots::settle(400);
+    QVERIFY(shots::shoot(dir + "/Txsd_reversed.png"));
+    close(w);
   }
 };
 
