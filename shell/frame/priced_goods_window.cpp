@@ -30,13 +30,16 @@ const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
 
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-ui::NumberEdit* amount_edit(QWidget* parent, const char* name) {
+ui::NumberEdit* amount_edit(QWidget* parent, const char* name, int decimals) {
   auto* e = new ui::NumberEdit(parent);
   e->setObjectName(QLatin1String(name));
-  e->setDecimals(4);
-  e->setDisplayMask(QStringLiteral("0.####"));
+  e->setDecimals(decimals);
+  e->setDisplayMask(QStringLiteral("0.") + QString(decimals, QLatin1Char('#')));
   return e;
 }
+
+// An unset settings flag reads as `otherwise`.
+bool flag(bool SysConfig::*f, bool otherwise) { return f ? sys_config.*f : otherwise; }
 
 QString utf8(const char* s) { return QString::fromUtf8(s); }
 
@@ -68,10 +71,12 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   add_header_widget(dxDBEdit3, QStringLiteral("编号"));
   PickerField* account = add_picker(QStringLiteral("dxButtonEdit5"), utf8(priced.account_label), QStringLiteral("xjyhbm"),
                                     {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = amount_edit(this, "dxDBCurrencyEdit1");
+  dxDBCurrencyEdit1 = amount_edit(this, "dxDBCurrencyEdit1", priced.amount_decimals);
   add_header_widget(dxDBCurrencyEdit1, utf8(priced.amount_label));
-  dxDBCurrencyEdit2 = amount_edit(this, "dxDBCurrencyEdit2");
-  add_header_widget(dxDBCurrencyEdit2, QStringLiteral("优惠金额:"));
+  if (priced.discount_amount) {
+    dxDBCurrencyEdit2 = amount_edit(this, "dxDBCurrencyEdit2", 4);
+    add_header_widget(dxDBCurrencyEdit2, QStringLiteral("优惠金额:"));
+  }
   add_header_widget(dxDBEdit2, utf8(priced.memo_label));
   PickerField* project = add_picker(QStringLiteral("dxButtonEdit6"), QStringLiteral("项目"), QStringLiteral("project_bm"),
                                     {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
@@ -89,9 +94,11 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     totals_row()->addWidget(l);
     return l;
   };
-  Label15 = label("Label15", QStringLiteral("折前合计金额: "));
-  Label16 = label("Label16", QStringLiteral("合计金额: "));
-  Label18 = label("Label18", QStringLiteral("优惠后金额: "));
+  if (priced.discount_amount) {
+    Label15 = label("Label15", QStringLiteral("折前合计金额: "));
+    Label16 = label("Label16", QStringLiteral("合计金额: "));
+    Label18 = label("Label18", QStringLiteral("优惠后金额: "));
+  }
   Label19 = label("Label19", QStringLiteral("应收税金: "));
   totals_row()->addStretch();
 
@@ -129,8 +136,10 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   connect(dxDBCurrencyEdit1, &QLineEdit::textEdited, this, [this] {
     set_header(QStringLiteral("sfje"), db::to_double(dxDBCurrencyEdit1->value()));
   });
-  connect(dxDBCurrencyEdit2, &QLineEdit::textEdited, this, &PricedGoodsWindow::dxDBCurrencyEdit2Change);
-  connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, &PricedGoodsWindow::dxDBCurrencyEdit2Change);
+  if (dxDBCurrencyEdit2) {
+    connect(dxDBCurrencyEdit2, &QLineEdit::textEdited, this, &PricedGoodsWindow::dxDBCurrencyEdit2Change);
+    connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, &PricedGoodsWindow::dxDBCurrencyEdit2Change);
+  }
 
   lines->init_line = [this](int row) { init_line(row); };
   lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
@@ -146,13 +155,16 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
 
   connect(BitBtn2, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn4Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn5Click);
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
   connect(BitBtn6, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn6Click);
-  auto* Action1 = new QAction(this);
-  Action1->setObjectName(QStringLiteral("Action1"));
-  Action1->setShortcut(Qt::Key_F11);
-  addAction(Action1);
-  connect(Action1, &QAction::triggered, this, &PricedGoodsWindow::BitBtn2Click);
+  // The kinds with drafts save by F11 too.
+  if (spec().drafts) {
+    auto* Action1 = new QAction(this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    Action1->setShortcut(Qt::Key_F11);
+    addAction(Action1);
+    connect(Action1, &QAction::triggered, this, &PricedGoodsWindow::BitBtn2Click);
+  }
 }
 
 // ---- showing -------------------------------------------------------------
@@ -170,8 +182,10 @@ void PricedGoodsWindow::on_show() {
                                                        : QStringLiteral("自定义字段%1").arg(i));
   DBGridEh1->setFieldVisible(QStringLiteral("ckbm"), line_warehouses());
   DBGridEh1->setFieldVisible(QStringLiteral("ckmc"), line_warehouses());
-  DBGridEh1->setFieldVisible(QStringLiteral("taxflag"), sys_config.*priced_.tax);
-  Label19->setVisible(sys_config.*priced_.tax);
+  if (priced_.tax) {
+    DBGridEh1->setFieldVisible(QStringLiteral("taxflag"), sys_config.*priced_.tax);
+    Label19->setVisible(sys_config.*priced_.tax);
+  }
   dxButtonEdit6->setVisible(sys_config.KG[12]);
   for (QLabel* l : findChildren<QLabel*>())
     if (l->buddy() == dxButtonEdit6) l->setVisible(sys_config.KG[12]);
@@ -185,12 +199,13 @@ void PricedGoodsWindow::apply_layout() {
 
 void PricedGoodsWindow::set_member_editable(bool on) {
   dxDBCurrencyEdit1->setReadOnly(!on);
-  dxDBCurrencyEdit2->setReadOnly(!on);
+  if (dxDBCurrencyEdit2) dxDBCurrencyEdit2->setReadOnly(!on);
 }
 
 void PricedGoodsWindow::header_defaults() {
-  set_header(QStringLiteral("yhje"), 0.0);
   dxDBCurrencyEdit1->setValue(0.0);
+  if (!dxDBCurrencyEdit2) return;
+  set_header(QStringLiteral("yhje"), 0.0);
   dxDBCurrencyEdit2->setValue(QVariant());
   dxDBCurrencyEdit2->setText(QStringLiteral("0"));
 }
@@ -203,8 +218,10 @@ void PricedGoodsWindow::after_load() {
   const QString project = header(QStringLiteral("project_mc")).toString();
   if (!project.isEmpty()) dxButtonEdit6->setText(project);
   dxDBCurrencyEdit1->setValue(header(QStringLiteral("sfje")));
-  const QVariant yhje = header(QStringLiteral("yhje"));
-  dxDBCurrencyEdit2->setValue(yhje.isNull() ? QVariant(0.0) : yhje);
+  if (dxDBCurrencyEdit2) {
+    const QVariant yhje = header(QStringLiteral("yhje"));
+    dxDBCurrencyEdit2->setValue(yhje.isNull() ? QVariant(0.0) : yhje);
+  }
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
   lines->show_saved_columns();
@@ -215,14 +232,17 @@ void PricedGoodsWindow::after_load() {
 void PricedGoodsWindow::on_close() {
   lines_from_order = false;
   totals = {};
-  Label15->setText(QStringLiteral("折前合计金额: "));
-  Label16->setText(QStringLiteral("合计金额: "));
-  Label18->setText(QStringLiteral("优惠后金额: "));
+  if (Label15) {
+    Label15->setText(QStringLiteral("折前合计金额: "));
+    Label16->setText(QStringLiteral("合计金额: "));
+    Label18->setText(QStringLiteral("优惠后金额: "));
+  }
+  Label19->setText(QStringLiteral("应收税金: "));
   GoodsDocWindow::on_close();
 }
 
 bool PricedGoodsWindow::before_bill() {
-  if (sys_config.*priced_.stock_prompt) direct_stock_in = ask_confirm(utf8(priced_.stock_question));
+  if (flag(priced_.stock_prompt, false)) direct_stock_in = ask_confirm(utf8(priced_.stock_question));
   return true;
 }
 
@@ -243,7 +263,7 @@ bool PricedGoodsWindow::cell_editable(int row, const QString& f) {
   if (same(f, "hsje")) return sys_config.KG[priced_.amount_tax_switch];
   if (same(f, "ckbm")) return line_warehouses();
   if (same(f, "sl") && lines->is_goods(row))
-    return !(lines->serial_goods(line_text(row, "spbm")) && !(sys_config.*priced_.separate_stock));
+    return !(lines->serial_goods(line_text(row, "spbm")) && !flag(priced_.separate_stock, false));
   return true;
 }
 
@@ -266,7 +286,7 @@ void PricedGoodsWindow::goods_found(int row) {
     if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
       ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
   }
-  if (!draft && sys_config.*priced_.taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
+  if (!draft && flag(priced_.taxflag_default, false)) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
   re_calc(row);
 }
 
@@ -288,9 +308,10 @@ void PricedGoodsWindow::refresh_totals() {
   totals = {};
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     totals.add(lines->line(row), line_text(row, "taxflag") == QLatin1String("Y"));
+  Label19->setText(QStringLiteral("应收税金: ") + text::plain_number(totals.tax));
+  if (!Label15) return;
   Label15->setText(QStringLiteral("折前合计金额: ") + text::plain_number(totals.je));
   Label16->setText(QStringLiteral("合计金额: ") + text::plain_number(totals.zkje));
-  Label19->setText(QStringLiteral("应收税金: ") + text::plain_number(totals.tax));
   Label18->setText(QStringLiteral("优惠后金额: ") +
                    text::plain_number(totals.after_discount(db::to_double(dxDBCurrencyEdit2->value()))));
 }
@@ -320,10 +341,10 @@ void PricedGoodsWindow::cell_typed(int row, const QString& field, const QString&
     return;
   }
   if (f == "taxflag") {
-    QString flag = text.trimmed().toUpper();
-    if (flag.isEmpty() && sys_config.*priced_.taxflag_default) flag = QStringLiteral("Y");
-    if (flag != QLatin1String("Y") && flag != QLatin1String("N") && !flag.isEmpty()) return;
-    ADOQuery2.setValue(row, QStringLiteral("taxflag"), flag);
+    QString mark = text.trimmed().toUpper();
+    if (mark.isEmpty() && flag(priced_.taxflag_default, false)) mark = QStringLiteral("Y");
+    if (mark != QLatin1String("Y") && mark != QLatin1String("N") && !mark.isEmpty()) return;
+    ADOQuery2.setValue(row, QStringLiteral("taxflag"), mark);
     refresh_totals();
     return;
   }
@@ -347,7 +368,12 @@ void PricedGoodsWindow::cell_typed(int row, const QString& field, const QString&
     return;
   }
   Line l = lines->line(row);
-  if (!type_number(l, field, text, profile(), keep_price())) return;
+  if (f == "sl" && !priced_.quantity_keeps_amount) {
+    l.sl = typed_number(text);
+    shell::re_calc(l, profile());
+  } else if (!type_number(l, field, text, profile(), keep_price())) {
+    return;
+  }
   lines->put(row, l);
   // The second-unit quantity and the discounted price and amount leave the
   // totals as they are until the next cell that refreshes them.
@@ -419,7 +445,7 @@ void PricedGoodsWindow::reprice() {
 
 void PricedGoodsWindow::BitBtn1Click() {
   print_document();
-  if (sys_config.print1 && !printing_for_save) {
+  if (spec().drafts && sys_config.print1 && !printing_for_save) {
     saving_for_print = true;
     BitBtn2Click();
     saving_for_print = false;
@@ -433,12 +459,12 @@ void PricedGoodsWindow::BitBtn2Click() {
     show_info(kOkflagRefused);
     return;
   }
-  if (sys_config.*priced_.stock_prompt) direct_stock_in = ask_confirm(utf8(priced_.stock_question));
+  if (flag(priced_.stock_prompt, false)) direct_stock_in = ask_confirm(utf8(priced_.stock_question));
   post_action = QStringLiteral("bill");
   if (!save_check()) return;
-  // Printing before a save (print2) and saving after a print (print1) are
-  // guarded so that neither triggers the other twice.
-  if (sys_config.print2 && !saving_for_print) {
+  // The kinds with drafts print before a save (print2) and save after a
+  // print (print1), guarded so that neither triggers the other twice.
+  if (spec().drafts && sys_config.print2 && !saving_for_print) {
     printing_for_save = true;
     BitBtn1Click();
     printing_for_save = false;

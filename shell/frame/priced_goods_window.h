@@ -40,12 +40,20 @@ struct PricedSpec {
   // Switches (indexes of KG): a new line's last price, the line's own
   // warehouse, the amount and the amount with tax editable.
   int price_switch, line_warehouse_switch, amount_switch, amount_tax_switch;
-  // Settings flags: the tax column and total, a new line's tax flag "Y", the
-  // stock question, stock movement as a separate step.
+  // Settings flags: the tax column and total (none: always shown), a new
+  // line's tax flag "Y", the stock question (none: not asked), stock
+  // movement as a separate step (none: never).
   bool SysConfig::*tax;
   bool SysConfig::*taxflag_default;
   bool SysConfig::*stock_prompt;
   bool SysConfig::*separate_stock;
+  // The document discount (优惠金额) with the totals before and after it;
+  // without it only the tax total is shown.
+  bool discount_amount = true;
+  // Decimals of the paid or received amount.
+  int amount_decimals = 4;
+  // A new quantity keeps a line's amount and works the price back.
+  bool quantity_keeps_amount = true;
 };
 
 class PricedGoodsWindow : public GoodsDocWindow {
@@ -62,10 +70,10 @@ class PricedGoodsWindow : public GoodsDocWindow {
   ui::ButtonEdit* dxButtonEdit5;  // account xjyhbm
   ui::ButtonEdit* dxButtonEdit6;  // project project_bm (KG12)
   ui::NumberEdit* dxDBCurrencyEdit1;  // paid / received sfje
-  ui::NumberEdit* dxDBCurrencyEdit2;  // 优惠金额: yhje
-  QLabel* Label15;  // 折前合计金额:
-  QLabel* Label16;  // 合计金额:
-  QLabel* Label18;  // 优惠后金额:
+  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (discount_amount)
+  QLabel* Label15 = nullptr;  // 折前合计金额: (discount_amount)
+  QLabel* Label16 = nullptr;  // 合计金额: (discount_amount)
+  QLabel* Label18 = nullptr;  // 优惠后金额: (discount_amount)
   QLabel* Label19;  // 应收税金:
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
@@ -98,7 +106,8 @@ class PricedGoodsWindow : public GoodsDocWindow {
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn4Click();
-  void BitBtn5Click();
+  // 选择订单; a member taking its lines from another source replaces it.
+  virtual void BitBtn5Click();
   void BitBtn6Click();
   void dxDBCurrencyEdit2Change();
   PrintVars print_vars() override;
