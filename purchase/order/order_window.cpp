@@ -239,15 +239,7 @@ void OrderWindow::cell_typed(int row, const QString& field, const QString& text)
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "ph" || f == "bz") {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return;
-  }
-  if (f == "scrq") {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return;
-  }
+  if (text_cell(row, field, text)) return;
   if (f != "sl" && f != "dj" && f != "zk" && f != "sll") return;
   lines_changed = true;
   if (blank) {

@@ -17,6 +17,7 @@ class Txsd : public shell::PricedGoodsWindow {
   explicit Txsd(QWidget* parent = nullptr);
 
   ui::DateEdit* DBDateTimeEditEh2;  // 收款日期 skrq
+  QLabel* Label1;                   // 销售出库单
 
   // The kind shown: 4, or 7 for a retail bill.
   int doc_kind() const { return spec().djlx; }

@@ -65,6 +65,7 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   buttons->addStretch();
 
   auto* markers = new QHBoxLayout;
+  markers_ = markers;
   markers->addStretch();
   markers->addWidget(Label11);
   markers->addWidget(Label13);
@@ -103,6 +104,18 @@ bool DocWindow::use_kind(int djlx) {
       return true;
     }
   return false;
+}
+
+QLabel* DocWindow::add_title(const QString& name, const QString& text) {
+  auto* l = new QLabel(text, this);
+  l->setObjectName(name);
+  QFont f = l->font();
+  f.setPointSizeF(f.pointSizeF() * 1.5);
+  f.setBold(true);
+  l->setFont(f);
+  markers_->insertWidget(1, l);
+  markers_->insertStretch(2);
+  return l;
 }
 
 QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }

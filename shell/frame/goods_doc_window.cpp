@@ -147,6 +147,20 @@ BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm,
   return b;
 }
 
+bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& text) {
+  const bool blank = !lines->is_goods(row);
+  if (same(field, "ph") || same(field, "bz")) {
+    ADOQuery2.setValue(row, field, blank ? QString() : text);
+    return true;
+  }
+  if (same(field, "scrq")) {
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
+    return true;
+  }
+  return false;
+}
+
 void GoodsDocWindow::outgoing_cost(int row) {
   if (sp_info.cbsf == kCostByBatch) {
     const BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),

@@ -55,6 +55,10 @@ class GoodsDocWindow : public DocWindow {
   // The batch picker over the warehouse's batches of the goods, before any
   // transaction; `mode` as the picker takes it ("lrdj").
   BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
+  // A typed batch number, remark or production date: stored as typed (a
+  // date only when it is one), nothing on a line without goods. False for
+  // any other column.
+  bool text_cell(int row, const QString& field, const QString& text);
   // The cost at which a line's goods (sp_info) leave the header's warehouse:
   // the moving average, or the batch the user picks (none: cost 0, no batch).
   void outgoing_cost(int row);

@@ -330,16 +330,7 @@ void PricedGoodsWindow::cell_typed(int row, const QString& field, const QString&
   if (!editable()) return;
   const bool blank = !lines->is_goods(row);
   const QByteArray f = field.toLower().toLatin1();
-  if (f == "ph" || f == "bz") {
-    // A remark typed on a line without goods goes.
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return;
-  }
-  if (f == "scrq") {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return;
-  }
+  if (text_cell(row, field, text)) return;
   if (f == "taxflag") {
     QString mark = text.trimmed().toUpper();
     if (mark.isEmpty() && flag(priced_.taxflag_default, false)) mark = QStringLiteral("Y");

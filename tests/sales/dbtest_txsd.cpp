@@ -206,6 +206,27 @@ class TxsdTest : public QObject {
     close(w);
   }
 
+  // A draft being finished keeps its lines' own prices and tax flags, and a
+  // new quantity works the amount from the price.
+  void finishing_a_draft() {
+    sys_config.KG[2] = true;
+    sys_config.xsd_taxflag_default = true;
+    header(6, 1);
+    c().exec("insert into xsd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje, taxflag) values "
+             "(6, 1, 'G1', 2, 5, 10, 1, 5, 10, 'N')");
+    Txsd* w = open(1, 6, 1);
+    QCOMPARE(sel_dwbm, QStringLiteral("P1"));
+    QCOMPARE(sel_dwmc, QStringLiteral("华东商贸"));
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(w->ADOQuery2.text(0, "taxflag"), QStringLiteral("N"));
+    QCOMPARE(w->Label16->text(), QStringLiteral("合计金额: 10"));
+    QCOMPARE(w->Label1->text(), QStringLiteral("销售出库单"));
+    w->lines->type_cell(0, "sl", "4", true);
+    QCOMPARE(num(w, 0, "je"), 20.0);
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    close(w);
+  }
+
   void member_card_data() {
     QTest::addColumn<QString>("card");  // empty: the input cancelled
     QTest::addColumn<bool>("taken");
