@@ -1,10 +1,12 @@
 #include "stock/register.h"
 
 #include "shell/mainform.h"
+#include "shell/opener.h"
 #include "shell/registry.h"
 #include "stock/borrowed/register.h"
 #include "stock/checks/tkcbj.h"
 #include "stock/checks/tpczk.h"
+#include "stock/documents/tlld.h"
 #include "stock/opening/tqcsp.h"
 
 namespace stock {
@@ -16,6 +18,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tqcsp"), [] { shell::window<Tqcsp>()->exec(); });
   register_window_show(QStringLiteral("Tqcsp4"), [] { shell::window<Tqcsp4>()->exec(); });
   register_window_show(QStringLiteral("Tkcbj"), [] { shell::window<Tkcbj>()->exec(); });
+  // The requisition family: the menu's six items and saved documents of
+  // kinds 9 to 13 and 40 (the kind in para1).
+  register_window_show(QStringLiteral("Tlld"), [] { shell::window<Tlld>()->exec(); });
+  for (int kind : {9, 10, 11, 12, 13, 40})
+    register_document_window(kind, [] { shell::window<Tlld>()->exec(); });
 }
 
 }  // namespace stock

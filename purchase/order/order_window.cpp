@@ -95,21 +95,6 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
   connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int, const QString&) { return editable(); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (!editable() || !t.trimmed().isEmpty()) return;
-    lines_changed = true;
-    set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) {
-    if (same(f, "spbm") && editable()) goods_picker(row);
-  };
 
   connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
   connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);

@@ -57,7 +57,7 @@ class OrderWindow : public shell::GoodsDocWindow {
   bool editable() const override;
 
   // Lines.
-  void cell_typed(int row, const QString& field, const QString& text);
+  void cell_typed(int row, const QString& field, const QString& text) override;
 
   // Buttons.
   void BitBtn1Click();  // 打印
@@ -87,7 +87,7 @@ class OrderWindow : public shell::GoodsDocWindow {
  private:
   Order order_on_screen() const;
   bool save(bool stop);
-  void init_line(int row);
+  void init_line(int row) override;
   void show_stamp();
   void delivery_date_left();
   shell::MathProfile profile() const override;

@@ -16,7 +16,6 @@ namespace purchase {
 using namespace shell;
 
 const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
-const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
 const QString kPendingReviewed = QStringLiteral("产品入库单已审核，不能红冲。  ");
 const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
 const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
@@ -355,8 +354,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one receipt, the
     // second finds it reversed.
-    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"),
-                            {receipt_id}) != 1) {
+    if (!claim_reversal(receipt_id)) {
       result.already_done = true;
       return result;
     }

@@ -17,6 +17,7 @@
 namespace purchase {
 
 using shell::CheckFailure;
+using shell::kShortageRefused;  // "商品库存数量不够。", after the goods code
 using shell::ReversalResult;
 using shell::SaveResult;
 
@@ -56,7 +57,6 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o);
 ReversalResult reverse_receipt(qint64 receipt_id);
 
 extern const QString kCapacityRefused;   // "  仓库空间不够！", after the warehouse
-extern const QString kShortageRefused;   // "商品库存数量不够。", after the goods code
 extern const QString kPendingReviewed;   // the pending product receipt was reviewed
 extern const QString kDraftSavedElsewhere;
 // An order line the receipt credits no longer holds its goods: the order was

@@ -239,8 +239,7 @@ ReversalResult reverse_return(qint64 return_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.
-    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"),
-                            {return_id}) != 1) {
+    if (!claim_reversal(return_id)) {
       result.already_done = true;
       return result;
     }

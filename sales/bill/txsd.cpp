@@ -126,7 +126,11 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 
 Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow({&kBill, &kRetail}, kPriced, kColumns, parent) {
   setObjectName(QStringLiteral("Txsd"));
-  Label1 = add_title(QStringLiteral("Label1"), QStringLiteral("销售出库单"));
+  Label1 = new QLabel(QStringLiteral("销售出库单"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
+  add_above_header(Label1);
   DBDateTimeEditEh2 = new ui::DateEdit(this);
   DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
   add_header_widget(DBDateTimeEditEh2, QStringLiteral("收款日期"));

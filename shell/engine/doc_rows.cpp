@@ -10,6 +10,8 @@
 
 namespace shell {
 
+const QString kShortageRefused = QStringLiteral("商品库存数量不够。");
+
 const QStringList kHeaderColumns = {
     "id",   "rq",   "dwbm",  "djbh",  "djlx",  "zy",         "jsr",        "bmbm",
     "je",   "zdr",  "hcd",   "hcbz",  "djgs",  "xjyhbm",     "sfje",       "ye",
@@ -110,6 +112,10 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
     return n;
   }
   return make_djbh(djlx, date_of(header.value("rq")));
+}
+
+bool claim_reversal(qint64 id) {
+  return account_db().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) == 1;
 }
 
 bool number_posted(const QString& djbh, qint64 own_id) {

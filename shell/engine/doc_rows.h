@@ -66,11 +66,19 @@ struct ReversalResult {
   qint64 copy_id = 0;
 };
 
+// A posting refused for stock, after the goods code.
+extern const QString kShortageRefused;  // "商品库存数量不够。"
+
 // The number of a new document of kind djlx, made inside the save's lock: the
 // typed one when numbers are typed (djbh_modify); from the settings counter,
 // advanced at once, when the KG switch `counter_switch` (0: none) is on; else
 // by the header's date (make_djbh).
 QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0);
+// The red reversal's claim on a document, right after next_prindx_id took
+// the lock: its hcbz set when it is neither reversed nor a reversal copy.
+// False when another workstation reversed it meanwhile; the caller rolls
+// back and shows the document as it now stands.
+bool claim_reversal(qint64 id);
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

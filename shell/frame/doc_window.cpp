@@ -65,7 +65,6 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   buttons->addStretch();
 
   auto* markers = new QHBoxLayout;
-  markers_ = markers;
   markers->addStretch();
   markers->addWidget(Label11);
   markers->addWidget(Label13);
@@ -104,18 +103,6 @@ bool DocWindow::use_kind(int djlx) {
       return true;
     }
   return false;
-}
-
-QLabel* DocWindow::add_title(const QString& name, const QString& text) {
-  auto* l = new QLabel(text, this);
-  l->setObjectName(name);
-  QFont f = l->font();
-  f.setPointSizeF(f.pointSizeF() * 1.5);
-  f.setBold(true);
-  l->setFont(f);
-  markers_->insertWidget(1, l);
-  markers_->insertStretch(2);
-  return l;
 }
 
 QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }
@@ -174,7 +161,9 @@ void DocWindow::reversal_done(bool ok, const QString& message, bool already_done
   apply_state();
 }
 
-void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(2, w, 1); }
+void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(body_->indexOf(totals_), w, 1); }
+
+void DocWindow::add_above_header(QWidget* w) { body_->insertWidget(body_->indexOf(header_), w); }
 
 QVariant DocWindow::header(const QString& column) const {
   if (ADOQuery1.rowCount() == 0 || !ADOQuery1.hasColumn(column)) return {};

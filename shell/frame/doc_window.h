@@ -131,8 +131,8 @@ class DocWindow : public QDialog {
   // captions below it.
   void set_lines_widget(QWidget* w);
   QHBoxLayout* totals_row() const { return totals_; }
-  // The window's title above the header, beside the reversal markers.
-  QLabel* add_title(const QString& name, const QString& text);
+  // A widget between the reversal markers and the header (a big title).
+  void add_above_header(QWidget* w);
 
   // Hooks.
   // At every show, before anything is read: reset the window's own state.
@@ -219,7 +219,6 @@ class DocWindow : public QDialog {
   QGridLayout* header_;
   QVBoxLayout* body_;
   QHBoxLayout* totals_;
-  QHBoxLayout* markers_;
   int next_cell_ = 0;
 };
 

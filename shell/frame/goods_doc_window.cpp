@@ -27,6 +27,18 @@ GoodsDocWindow::GoodsDocWindow(const QList<const DocSpec*>& kinds, const QString
   lines = new GoodsLines(ADOQuery2, line_table, columns, this);
   DBGridEh1 = lines->grid();
   set_lines_widget(DBGridEh1);
+  lines->init_line = [this](int row) { init_line(row); };
+  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
+  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
+  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
+  // Leaving an emptied goods cell blanks the line.
+  lines->goods_confirmed = [this](int row, const QString& t) {
+    if (!editable() || !t.trimmed().isEmpty()) return;
+    goods_touched();
+    set_row_null(row);
+  };
+  lines->enter_cell = [this](int row, const QString&) { goods_picker(row); };
+  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
 }
 
 QString GoodsDocWindow::line_text(int row, const char* field) const {
@@ -98,13 +110,6 @@ bool GoodsDocWindow::re_calc(int row) {
   return true;
 }
 
-bool GoodsDocWindow::re_calc2(int row) {
-  Line l = lines->line(row);
-  shell::re_calc2(l);
-  lines->put(row, l);
-  return true;
-}
-
 void GoodsDocWindow::goods_enter(int row, const QString& text) {
   if (!editable()) return;
   goods_touched();
@@ -147,20 +152,6 @@ BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm,
   return b;
 }
 
-bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& text) {
-  const bool blank = !lines->is_goods(row);
-  if (same(field, "ph") || same(field, "bz")) {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
-    return true;
-  }
-  if (same(field, "scrq")) {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
-    return true;
-  }
-  return false;
-}
-
 void GoodsDocWindow::outgoing_cost(int row) {
   if (sp_info.cbsf == kCostByBatch) {
     const BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
@@ -176,7 +167,7 @@ void GoodsDocWindow::outgoing_cost(int row) {
 }
 
 bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
-  if (!same(field, "sl") || !lines->is_goods(row)) return false;
+  if (!spec().serial_word || !same(field, "sl") || !lines->is_goods(row)) return false;
   const QString spbm = line_text(row, "spbm");
   if (!lines->serial_goods(spbm)) return false;
   sp_info.spbm = spbm;
@@ -198,6 +189,33 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
     show_registered_window(QStringLiteral("Tserialdisplay"));
   }
   return true;
+}
+
+void GoodsDocWindow::DBGridEh1DblClick(int row, const QString& field) {
+  if (row < 0 || row >= ADOQuery2.rowCount()) return;
+  if (serial_double_click(row, field)) return;
+  if (same(field, "spbm")) goods_picker(row);
+}
+
+bool GoodsDocWindow::re_calc2(int row) {
+  Line l = lines->line(row);
+  shell::re_calc2(l);
+  lines->put(row, l);
+  return true;
+}
+
+bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& text) {
+  const bool blank = !lines->is_goods(row);
+  if (same(field, "ph") || same(field, "bz")) {
+    ADOQuery2.setValue(row, field, blank ? QString() : text);
+    return true;
+  }
+  if (same(field, "scrq")) {
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
+    return true;
+  }
+  return false;
 }
 
 void GoodsDocWindow::on_close() {

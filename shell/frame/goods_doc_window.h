@@ -47,18 +47,12 @@ class GoodsDocWindow : public DocWindow {
   void set_row_null(int row);
   // The line's arithmetic by the member's profile.
   bool re_calc(int row);
-  // The quantity from the second-unit quantity (none when that is 0).
-  bool re_calc2(int row);
   // Goods entry: Enter on a typed code, and the goods picker.
   void goods_enter(int row, const QString& text);
   void goods_picker(int row);
   // The batch picker over the warehouse's batches of the goods, before any
   // transaction; `mode` as the picker takes it ("lrdj").
   BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
-  // A typed batch number, remark or production date: stored as typed (a
-  // date only when it is one), nothing on a line without goods. False for
-  // any other column.
-  bool text_cell(int row, const QString& field, const QString& text);
   // The cost at which a line's goods (sp_info) leave the header's warehouse:
   // the moving average, or the batch the user picks (none: cost 0, no batch).
   void outgoing_cost(int row);
@@ -67,12 +61,29 @@ class GoodsDocWindow : public DocWindow {
   // the saved document. False when the cell is not such a quantity.
   bool serial_double_click(int row, const QString& field);
 
+  // The quantity from the auxiliary quantity, where a window lets it be typed.
+  bool re_calc2(int row);
+  // A confirmed cell of the lines, as the member's column rules say.
+  virtual void cell_typed(int row, const QString& field, const QString& text) {
+    Q_UNUSED(row); Q_UNUSED(field); Q_UNUSED(text);
+  }
+  // A double click on a cell: the serial numbers of the quantity, the goods
+  // picker on the goods code.
+  virtual void DBGridEh1DblClick(int row, const QString& field);
+
   void SpeedButton1Click();
   void SpeedButton2Click();
 
  protected:
   // Hooks of the members.
   virtual MathProfile profile() const = 0;
+  // The values of a new blank line.
+  virtual void init_line(int row) { Q_UNUSED(row); }
+  // Whether a cell takes typing now.
+  virtual bool cell_editable(int row, const QString& field) {
+    Q_UNUSED(row); Q_UNUSED(field);
+    return editable();
+  }
   // The goods lookup of one key; by default without partner prices.
   virtual bool find_goods(const QString& code, const QString& how);
   // A goods was resolved into an editable line: its prices and defaults.
@@ -89,6 +100,9 @@ class GoodsDocWindow : public DocWindow {
   // The info buttons in the header's last column; an empty caption makes none.
   void add_info_buttons(const QString& goods_caption, const QString& partner_caption);
   QString line_text(int row, const char* field) const;
+  // A typed batch number, remark or production date: kept on a goods line,
+  // nothing on a blank one. False for any other column.
+  bool text_cell(int row, const QString& field, const QString& text);
 
   void new_lines() override { lines->open(0); }
   void load_lines(qint64 id) override { lines->open(id); }

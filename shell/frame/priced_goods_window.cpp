@@ -141,18 +141,6 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, &PricedGoodsWindow::dxDBCurrencyEdit2Change);
   }
 
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
-  lines->goods_confirmed = [this](int row, const QString& t) {
-    if (editable() && t.trimmed().isEmpty()) set_row_null(row);
-  };
-  lines->enter_cell = [this](int row, const QString&) {
-    if (editable()) goods_picker(row);
-  };
-  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
-
   connect(BitBtn2, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &PricedGoodsWindow::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });

@@ -97,8 +97,8 @@ class PricedGoodsWindow : public GoodsDocWindow {
   bool re_calc1(int row);
   bool re_calc_tax(int row);
   void refresh_totals() override;
-  void cell_typed(int row, const QString& field, const QString& text);
-  void DBGridEh1DblClick(int row, const QString& field);
+  void cell_typed(int row, const QString& field, const QString& text) override;
+  void DBGridEh1DblClick(int row, const QString& field) override;
 
   // Header and buttons.
   void partner_chosen();
@@ -140,9 +140,8 @@ class PricedGoodsWindow : public GoodsDocWindow {
   virtual void next_document() { append_init(); }
   // Whether the user may type in a cell (the base: the mode, the switches,
   // serial goods' quantity).
-  virtual bool cell_editable(int row, const QString& field);
-
-  void init_line(int row);
+  bool cell_editable(int row, const QString& field) override;
+  void init_line(int row) override;
   bool keep_price() const { return finishing_draft() || lines_from_order; }
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
 

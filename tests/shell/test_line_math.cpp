@@ -302,6 +302,14 @@ class LineMathTest : public QObject {
     QCOMPARE(ret.sj, 0.52);
     QCOMPARE(ret.hsje, 4.51);  // unrounded sum of two 2-place values
     QCOMPARE(receipt.hsje, 5.0);
+    // Stock documents: the amount at two places whatever the amount mask,
+    // the auxiliary quantity by its mask.
+    Line stock = make(3, 1.234, 0, 0);
+    shell::re_calc(stock, shell::stock_profile(c));
+    QCOMPARE(stock.je, 3.7);
+    Line aux = make(10, 1, 0, 0, 4);
+    shell::re_calc(aux, shell::stock_profile(masks("0.##", "0", "0.#")));
+    QCOMPARE(aux.fzsl, 2.5);
   }
 
   void totals() {

@@ -1,0 +1,46 @@
+#pragma once
+// Saving a stock document of the requisition family and reversing a saved
+// one. The window hands over the header's prindx columns and its grid lines;
+// each save or reversal is one transaction on the account-set connection that
+// any refusal or database error rolls back whole. No dialog runs inside it.
+//
+// Each line is posted at its unit cost dj into or out of the header's
+// warehouse; serial numbers follow the kind: an incoming kind (10, 11, 13)
+// takes the numbers this operator typed for the goods as its own in-stock
+// rows; an outgoing kind (9, 12, 40) copies the numbers this operator ticked
+// in the warehouse as its own rows and marks the ticked ones consumed with its
+// tags.
+#include <QList>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "shell/engine/doc_rows.h"
+
+namespace shell {
+struct DocSpec;
+}
+
+namespace stock {
+
+struct StockDocument {
+  QVariantMap header;        // prindx columns by lower-case name
+  QList<QVariantMap> lines;  // grid order; a line with an empty spbm is blank
+};
+
+// The checks of a save (and of printing a new document), in their order.
+// When all pass the goods lines are numbered 1..n (hh), the header's je is
+// the sum of their je, and an empty handler or department becomes null.
+std::optional<shell::CheckFailure> check_stock_document(StockDocument& d, const shell::DocSpec& kind);
+
+// On success the header carries the saved id and number; on failure nothing
+// is written and the header is as it was.
+shell::SaveResult save_stock_document(StockDocument& d, const shell::DocSpec& kind);
+
+// Red reversal of the saved document with this id: a negated copy under the
+// same number dated login_date, posted back through stock, its serial numbers
+// back as they were. Refused, with the goods code, when a number the document
+// brought in has left stock since.
+shell::ReversalResult reverse_stock_document(qint64 id);
+
+}  // namespace stock

@@ -1,0 +1,94 @@
+// Screenshots of the stock document window: a requisition (kind 9) with its
+// price and amount hidden and a project, and an overage (kind 13) priced at
+// the latest purchase price, each with lines typed into the grid. Run on a
+// real display (see scripts/screenshots.sh); the pictures go to the folder
+// given as argument.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QtTest>
+
+#include <cstdio>
+
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/grid.h"
+#include "shell/engine/settings.h"
+#include "shell/registry.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
+#include "stock/documents/tlld.h"
+#include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// The kind's window with the warehouse, handler, memo and lines filled in.
+bool show_kind(int kind, const QString& memo, const QList<QPair<QString, QString>>& lines, const QString& file) {
+  para1 = QString::number(kind);
+  open_mode = 1;
+  open_id = 0;
+  Tlld* w = shell::window<Tlld>();
+  w->setGeometry(0, 40, 1300, 700);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w)) return false;
+  w->activateWindow();
+  shots::settle(300);
+  w->dxButtonEdit2->setText(QStringLiteral("C1"));
+  w->picker(QStringLiteral("ckbm"))->enter();
+  w->dxButtonEdit4->setText(QStringLiteral("E1"));
+  w->picker(QStringLiteral("jsr"))->enter();
+  if (kind == 9) {
+    w->dxButtonEdit6->setText(QStringLiteral("X1"));
+    w->picker(QStringLiteral("project_bm"))->enter();
+  }
+  w->dxDBEdit2->setText(memo);
+  w->set_header(QStringLiteral("zy"), memo);
+  for (int row = 0; row < lines.size(); ++row) {
+    w->lines->type_cell(row, QStringLiteral("spbm"), lines[row].first, true);
+    w->lines->type_cell(row, QStringLiteral("sl"), lines[row].second, true);
+  }
+  w->lines->set_current(lines.size(), QStringLiteral("spbm"));
+  w->DBGridEh1->setFocus();
+  shots::settle(400);
+  const bool ok = shots::shoot(file);
+  w->hide();
+  shots::settle(200);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+  QDir().mkpath(out);
+  test::AccountSet set;
+  if (!set.ok() || !load_settings()) return 1;
+  db::Connection& c = set.db();
+  czy_id = 1;
+  czy_name = QStringLiteral("管理员");
+  login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
+  shell::set_current_rights(shell::all_rights());
+  sys_config.okflag = true;
+  sys_config.KG[12] = true;
+  c.exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库')");
+  c.exec("insert into ygbm (ygbm, ygmc) values ('E1', '李明')");
+  c.exec("insert into project (bm, mc) values ('X1', '二号车间改造')");
+  c.exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, dunitratio, cbsf, cbjj, zxjj, kcsl, kcje) values "
+         "('G1', '十字螺丝', '690001', 'M4×20', '个', 10, '加权平均法', 0.32, 0.35, 5000, 1600), "
+         "('G2', '镀锌垫片', '690002', 'Φ8', '个', 100, '加权平均法', 0.05, 0.06, 8000, 400), "
+         "('G3', '直流电机', '690009', '24V', '台', 1, '加权平均法', 118, 0, 20, 2360)");
+  c.exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 5000), ('C1', 'G2', 8000), ('C1', 'G3', 20)");
+  int failures = 0;
+  if (!show_kind(9, QStringLiteral("二号线装配领用"),
+                 {{QStringLiteral("G1"), QStringLiteral("200")}, {QStringLiteral("690002"), QStringLiteral("400")},
+                  {QStringLiteral("G3"), QStringLiteral("2")}},
+                 out + QStringLiteral("/tlld_requisition.png")))
+    ++failures;
+  if (!show_kind(13, QStringLiteral("盘点盘盈"),
+                 {{QStringLiteral("G1"), QStringLiteral("35")}, {QStringLiteral("G3"), QStringLiteral("1")}},
+                 out + QStringLiteral("/tlld_overage.png")))
+    ++failures;
+  std::printf("stock document screenshots: %d failed\n", failures);
+  return failures;
+}
