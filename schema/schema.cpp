@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QUuid>
 
@@ -53,15 +54,78 @@ bool hasColumn(db::Connection& c, const QString& table, const QString& column) {
   return db::to_int64(c.scalar(sql, {table, column})) > 0;
 }
 
+// A table or index the installed scripts make, with the statement making it;
+// names in lower case.
+struct Made {
+  bool index;
+  QString name;
+  QString table;
+  QString sql;
+};
+
+QList<Made> made_by_scripts(db::Engine engine) {
+  static const QRegularExpression table(QStringLiteral("^create\\s+table\\s+(\\w+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression index(
+      QStringLiteral("^create\\s+(?:unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QList<Made> out;
+  for (const QString& n : scriptsMatching(false))
+    for (const QString& sql : db::script_statements(readResource(n), engine)) {
+      if (const auto m = table.match(sql); m.hasMatch())
+        out.push_back({false, m.captured(1).toLower(), m.captured(1).toLower(), sql});
+      else if (const auto i = index.match(sql); i.hasMatch())
+        out.push_back({true, i.captured(1).toLower(), i.captured(2).toLower(), sql});
+    }
+  return out;
+}
+
+// The tables, or the indexes, of the set, in lower case.
+QSet<QString> lower_names(db::Connection& c, bool indexes) {
+  const QString sql =
+      c.engine() == db::Engine::PostgreSQL
+          ? (indexes ? QStringLiteral("select indexname from pg_indexes where schemaname=current_schema()")
+                     : QStringLiteral("select tablename from pg_tables where schemaname=current_schema()"))
+          : QStringLiteral("select name from sqlite_master where type=?");
+  db::Query q = c.engine() == db::Engine::PostgreSQL
+                    ? c.run(sql)
+                    : c.run(sql, {indexes ? QStringLiteral("index") : QStringLiteral("table")});
+  QSet<QString> out;
+  while (q.next()) out.insert(q.value(0).toString().toLower());
+  return out;
+}
+
+// Two workstations bringing one set up at once: the second waits here and then
+// finds the table or index made. (SQLite: the write transaction holds the file.)
+void lock_for_changes(db::Connection& c) { c.lockTable(QStringLiteral("xtpz")); }
+
 }  // namespace
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
 
 void upgrade_account_set(db::Connection& c, int from) {
-  // Version 0 (a backup that recorded none) predates every added column.
-  for (int i = std::max(from, 1) - 1; i < int(std::size(kAddedColumns)); ++i) {
-    const AddedColumn& a = kAddedColumns[i];
+  const QList<Made> made = made_by_scripts(c.engine());
+  // Version 0 (a backup that recorded none) predates every change.
+  for (int i = std::max(from, 1) - 1; i < int(std::size(kSchemaChanges)); ++i) {
+    const SchemaChange& a = kSchemaChanges[i];
     const QString table = QLatin1String(a.table);
+    if (!a.column) {
+      // Made as the scripts make it today, so with every column added since.
+      if (c.tableExists(table)) continue;
+      db::Transaction t(c);
+      lock_for_changes(c);
+      if (!c.tableExists(table)) {
+        bool found = false;
+        for (const Made& m : made)
+          if (!m.index && m.name.compare(table, Qt::CaseInsensitive) == 0) {
+            c.execDirect(m.sql);
+            found = true;
+          }
+        if (!found) throw db::DbError(QStringLiteral("no script makes table %1").arg(table));
+      }
+      t.commit();
+      continue;
+    }
     if (hasColumn(c, table, QLatin1String(a.column))) continue;
     // Two workstations opening an old set at once: the second finds the
     // column added under the lock.
@@ -70,6 +134,21 @@ void upgrade_account_set(db::Connection& c, int from) {
     if (!hasColumn(c, table, QLatin1String(a.column))) db::run_script(c, QString::fromLatin1(a.script));
     t.commit();
   }
+  // Indexes added to the scripts since the set was made: lookups stay served
+  // by an index on older sets too.
+  auto missing = [&] {
+    const QSet<QString> tables = lower_names(c, false);
+    const QSet<QString> indexes = lower_names(c, true);
+    QList<const Made*> out;
+    for (const Made& m : made)
+      if (m.index && tables.contains(m.table) && !indexes.contains(m.name)) out << &m;
+    return out;
+  };
+  if (missing().isEmpty()) return;
+  db::Transaction t(c);
+  lock_for_changes(c);
+  for (const Made* m : missing()) c.execDirect(m->sql);
+  t.commit();
 }
 
 void install_account_set(db::Connection& c) {

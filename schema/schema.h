@@ -11,29 +11,37 @@
 
 namespace schema {
 
-// A column added to the tables after account sets were first made, with the
-// script that adds it (and its index) to an older set.
-struct AddedColumn {
+// A change to the tables after account sets were first made: a column added
+// to a table, with the script that adds it (and its index), or, with no
+// column, a table added whole, made by its statements in the installed
+// scripts (its indexes with it).
+struct SchemaChange {
   const char* table;
   const char* column;
   const char* script;
 };
-// In the order they were added; adding one raises the version of the tables
-// by one. Version 0 is a backup written before backups recorded their version,
-// version 1 the tables before the first added column. Every backup records
-// the version it was made from, and restore brings an older backup up through
-// these same steps, as opening brings an older set.
-inline constexpr AddedColumn kAddedColumns[] = {
+// In the order they were made; each raises the version of the tables by one.
+// Version 0 is a backup written before backups recorded their version,
+// version 1 the tables before the first change. Every backup records the
+// version it was made from, and restore brings an older backup up through
+// these same steps, as opening brings an older set. A new table of the
+// scripts is listed here, or older sets and backups would lack it.
+inline constexpr SchemaChange kSchemaChanges[] = {
     {"prindx", "yyid",
      "alter table prindx add column yyid BIGINT;\n"
      "create index prindx_yyid on prindx (yyid);\n"},
+    {"lld", nullptr, nullptr},
+    {"tld", nullptr, nullptr},
+    {"ccpck", nullptr, nullptr},
+    {"bsd", nullptr, nullptr},
+    {"byd", nullptr, nullptr},
 };
-constexpr int kAccountSetVersion = 1 + int(std::size(kAddedColumns));
+constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up
-// to the current ones: the columns added since, with their indexes; a column
-// already there is left as it is, so a set of unknown version can pass 0.
-// Each column in its own transaction (nested in the caller's when there is
-// one); throws db::DbError when it fails.
+// to the current ones: the tables and columns added since, and any index of
+// the scripts the set lacks; what is there already is left as it is, so a set
+// of unknown version can pass 0. Each step in its own transaction (nested in
+// the caller's when there is one); throws db::DbError when it fails.
 void upgrade_account_set(db::Connection& c, int from = 0);
 
 // The table scripts of an account set, in the order they are installed.

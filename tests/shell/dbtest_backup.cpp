@@ -352,6 +352,23 @@ class BackupTest : public QObject {
     QVERIFY(!c().tableExists(QStringLiteral("backup_schema")));
   }
 
+  // A backup of the tables before the stock document lines were added: taken,
+  // its rows kept, the new tables there and empty.
+  void backup_before_added_tables_restores() {
+    add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
+    c().exec("insert into lld (id, hh, spbm, sl) values (5, 1, 'G1', 2)");
+    const QString file = bakDir() + QStringLiteral("/v2.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    QVERIFY(change_file(file, {"drop table lld", "drop table tld", "drop table ccpck", "drop table bsd",
+                               "drop table byd", "update backup_schema set version=2"}));
+    c().exec("delete from prindx");
+    QString why;
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    QCOMPARE(count(c(), "select count(*) from prindx"), 1);
+    QCOMPARE(count(c(), "select count(*) from lld"), 0);
+    QCOMPARE(count(c(), "select count(*) from byd"), 0);
+  }
+
   // Another program on the set: refused, nothing changed, and this program
   // keeps working on the set; with the other gone the restore goes through.
   void restore_refused_while_another_program_has_the_set() {

@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include "platform/db/script.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "tests/support/fixture.h"
@@ -74,6 +75,40 @@ class TemplateTest : public QObject {
     schema::upgrade_account_set(set.db());
     QCOMPARE(set.db().scalar("select djlx from prindx where id=5 and yyid is null").toInt(), 11);
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from prindx where yyid=?", {5}), QString());
+  }
+
+  // A set made before tables and indexes were added to the scripts gets them
+  // when it is upgraded; a second upgrade changes nothing.
+  void an_older_set_gets_the_added_tables_and_indexes() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    set.db().execDirect("drop table lld");
+    set.db().execDirect("drop index serial_dwbm");
+    schema::upgrade_account_set(set.db());
+    schema::upgrade_account_set(set.db());
+    set.db().exec("insert into lld (id, hh, spbm, sl) values (?, ?, ?, ?)", {1, 1, "G1", 2});
+    QCOMPARE(test::full_scan_in_plan(set.db(), "select sl from lld where id=?", {1}), QString());
+    QCOMPARE(test::full_scan_in_plan(set.db(), "select id from serial where dwbm=?", {"P1"}), QString());
+  }
+
+  // Every table of the scripts was there when sets were first made or is a
+  // listed change: otherwise older sets and backups would never get it.
+  void every_added_table_is_a_schema_change() {
+    QSet<QString> expected = {
+        "bmbm",     "ccprk",  "ckbm",   "ckflbm",    "contact",  "customer", "czyxx",     "dqbm",
+        "fkd",      "flbm",   "fybm",   "fyzc",      "hyk",      "jbdwbm",   "jbfzdw",    "jbkuwei",
+        "jcsptz",   "jhd",    "jhdd",   "jhthd",     "jjsptz",   "khfl",     "lpz",       "pricetrack",
+        "pricetracktuihuo",   "prindx", "prindxcg",  "prindxdd", "project",  "report",    "serial",
+        "sjlog",    "skd",    "spbm",   "spbm_tmp",  "sppctz",   "sptz",     "sybm",      "wldwbm",
+        "wldwbm_tmp",         "wlflbm", "wtdxtz",    "xjyhbm",   "xtpz",     "ygbm"};
+    for (const schema::SchemaChange& ch : schema::kSchemaChanges)
+      if (!ch.column) expected.insert(QString::fromLatin1(ch.table));
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    QSet<QString> have;
+    for (const QString& t : db::table_names(set.db())) have.insert(t.toLower());
+    QCOMPARE(have - expected, QSet<QString>());
+    QCOMPARE(expected - have, QSet<QString>());
   }
 };
 
