@@ -2,6 +2,7 @@
 #include <QScreen>
 
 #include "masterdata/register.h"
+#include "payments/register.h"
 #include "platform/ui/translations.h"
 #include "purchase/register.h"
 #include "sales/register.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   sales::register_windows();
   purchase::register_windows();
   stock::register_windows();
+  payments::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();

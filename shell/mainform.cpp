@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -40,6 +41,11 @@ QHash<QString, MenuAction>& menuActions() {
 
 QHash<QString, std::function<void()>>& windowShows() {
   static QHash<QString, std::function<void()>> w;
+  return w;
+}
+
+QHash<QString, std::function<QDialog*()>>& windowInstances() {
+  static QHash<QString, std::function<QDialog*()>> w;
   return w;
 }
 
@@ -293,6 +299,24 @@ void register_window_show(const QString& window, std::function<void()> show) {
 
 bool window_show_registered(const QString& window) { return windowShows().contains(window); }
 
+void register_window_instance(const QString& window, std::function<QDialog*()> instance) {
+  windowInstances().insert(window, instance);
+  register_window_show(window, [instance] { instance()->exec(); });
+}
+
+bool open_registered_window(const QString& window, std::function<void()> closed) {
+  const auto it = windowInstances().constFind(window);
+  if (it == windowInstances().constEnd() || !*it) return false;
+  QDialog* d = (*it)();
+  if (d->isVisible()) return false;  // already open: one instance
+  QObject::connect(d, &QDialog::finished, d, [closed](int) { if (closed) closed(); },
+                   Qt::SingleShotConnection);
+  // Over every window below it, as a modal one, but the caller goes on.
+  d->setWindowModality(Qt::ApplicationModal);
+  d->show();
+  return true;
+}
+
 bool show_registered_window(const QString& window) {
   const auto it = windowShows().constFind(window);
   if (it == windowShows().constEnd() || !*it) return false;
@@ -313,6 +337,7 @@ void set_close_query(std::function<void()> query) { closeQuery() = std::move(que
 void clear_menu_registrations() {
   menuActions().clear();
   windowShows().clear();
+  windowInstances().clear();
   if (mainform) mainform->refresh_items();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class Tdaohang1;
 class QMenu;
@@ -28,6 +29,13 @@ bool menu_action_registered(const QString& item);
 bool window_show_registered(const QString& window);
 // Shows a registered window modally; false when none is registered.
 bool show_registered_window(const QString& window);
+// A window that may also be opened without waiting for it: its one instance,
+// made on first use. Registers its modal show as well.
+void register_window_instance(const QString& window, std::function<QDialog*()> instance);
+// Shows a window registered with its instance above every other window, and
+// returns at once; `closed` runs when it closes. False when it is not
+// registered so, or is open already.
+bool open_registered_window(const QString& window, std::function<void()> closed);
 // Runs when the main window is about to close (the backup offer); it cannot
 // stop the closing.
 void set_close_query(std::function<void()> query);

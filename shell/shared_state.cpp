@@ -77,3 +77,28 @@ void reset_shared_state() {
   sp_info = SpInfo();
   app_path = keepPath;
 }
+
+SharedStateKeeper::SharedStateKeeper()
+    : cur_djlx_(cur_djlx), open_mode_(open_mode), open_submode_(open_submode), from_draft_(from_draft),
+      paras_{para1, para2, para3, para4, para5, para6, para7, para8}, return_value_(return_value),
+      sel_id_(sel_id), sel_dwbm_(sel_dwbm), sel_dwmc_(sel_dwmc), sel_ckbm_(sel_ckbm), sel_ckmc_(sel_ckmc),
+      jgck_spbm_(jgck_spbm), serial_djlx_(serial_djlx), serial_ckbm_(serial_ckbm), sp_info_(sp_info) {}
+
+SharedStateKeeper::~SharedStateKeeper() {
+  cur_djlx = cur_djlx_;
+  open_mode = open_mode_;
+  open_submode = open_submode_;
+  from_draft = from_draft_;
+  QString* const paras[] = {&para1, &para2, &para3, &para4, &para5, &para6, &para7, &para8};
+  for (int i = 0; i < 8; ++i) *paras[i] = paras_[i];
+  return_value = return_value_;
+  sel_id = sel_id_;
+  sel_dwbm = sel_dwbm_;
+  sel_dwmc = sel_dwmc_;
+  sel_ckbm = sel_ckbm_;
+  sel_ckmc = sel_ckmc_;
+  jgck_spbm = jgck_spbm_;
+  serial_djlx = serial_djlx_;
+  serial_ckbm = serial_ckbm_;
+  sp_info = sp_info_;
+}

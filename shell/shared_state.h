@@ -97,6 +97,27 @@ extern int qc_clear;
 // Goods lookup record
 extern SpInfo sp_info;
 
+// Keeps the shared state a document window reads when shown and resets when
+// it closes (kind, form-open parameters, partner, goods record, serial word
+// ...), and puts it back when it goes: a window that opened another document
+// window to view a document is still in use afterwards.
+class SharedStateKeeper {
+ public:
+  SharedStateKeeper();
+  ~SharedStateKeeper();
+  SharedStateKeeper(const SharedStateKeeper&) = delete;
+  SharedStateKeeper& operator=(const SharedStateKeeper&) = delete;
+
+ private:
+  QString cur_djlx_;
+  int open_mode_, open_submode_, from_draft_;
+  QString paras_[8];
+  QString return_value_;
+  qint64 sel_id_;
+  QString sel_dwbm_, sel_dwmc_, sel_ckbm_, sel_ckmc_, jgck_spbm_, serial_djlx_, serial_ckbm_;
+  SpInfo sp_info_;
+};
+
 // Puts every variable back to its start value (empty, 0, false); tests use it
 // between cases.
 void reset_shared_state();

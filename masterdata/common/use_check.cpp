@@ -47,6 +47,7 @@ constexpr Use kUses[] = {
     {CodeKind::Employee, "prindxdd", "jsr"},
     {CodeKind::Employee, "prindxcg", "jsr"},
     {CodeKind::Account, "prindx", "xjyhbm"},
+    {CodeKind::Account, "prindx", "ckbm2", "djlx=23"},
     {CodeKind::Account, "prindxcg", "xjyhbm"},
     {CodeKind::Account, "xtpz", "zhbm"},
     {CodeKind::Goods, "jhd", "spbm"},
@@ -80,7 +81,7 @@ constexpr Use kUses[] = {
     {CodeKind::Partner, "serial", "dwbm"},
     {CodeKind::Partner, "xtpz", "dwbm"},
     {CodeKind::Warehouse, "prindx", "ckbm"},
-    {CodeKind::Warehouse, "prindx", "ckbm2"},
+    {CodeKind::Warehouse, "prindx", "ckbm2", "djlx<>23"},
     {CodeKind::Warehouse, "prindxdd", "ckbm"},
     {CodeKind::Warehouse, "prindxcg", "ckbm"},
     {CodeKind::Warehouse, "jhd", "ckbm"},
@@ -99,6 +100,10 @@ constexpr Use kUses[] = {
 // waits for it.
 constexpr const char* kIdTables[] = {"prindx", "prindxdd", "prindxcg"};
 
+QString condition(const Use& u) {
+  return u.condition ? QStringLiteral(" and ") + QLatin1String(u.condition) : QString();
+}
+
 }  // namespace
 
 std::span<const Master> masters() { return kMasters; }
@@ -114,8 +119,8 @@ std::span<const Use> uses() { return kUses; }
 bool code_in_use(db::Connection& c, CodeKind kind, const QString& code) {
   for (const Use& u : kUses) {
     if (u.kind != kind) continue;
-    const QString sql = QStringLiteral("select 1 from %1 where %2 = ? limit 1")
-                            .arg(QLatin1String(u.table), QLatin1String(u.column));
+    const QString sql = QStringLiteral("select 1 from %1 where %2 = ?%3 limit 1")
+                            .arg(QLatin1String(u.table), QLatin1String(u.column), condition(u));
     if (!c.scalar(sql, {code}).isNull()) return true;
   }
   return false;
@@ -142,8 +147,8 @@ int delete_unused(db::Connection& c, CodeKind kind) {
   QStringList used;
   for (const Use& u : kUses) {
     if (u.kind != kind) continue;
-    used << QStringLiteral("select %1 from %2 where %1 is not null")
-                .arg(QLatin1String(u.column), QLatin1String(u.table));
+    used << QStringLiteral("select %1 from %2 where %1 is not null%3")
+                .arg(QLatin1String(u.column), QLatin1String(u.table), condition(u));
   }
   QString sql = QStringLiteral("delete from %1").arg(QLatin1String(m.table));
   if (!used.isEmpty())

@@ -38,11 +38,15 @@ struct Master {
 };
 
 // A column that names a code of the kind. Every use carries an index on the
-// column, so a check reads one entry whatever the size of the table.
+// column, so a check reads one entry whatever the size of the table. A column
+// that names codes of two kinds by document kind has a row for each, with the
+// rows' condition (prindx.ckbm2: the target warehouse, or on a cash transfer
+// the target account).
 struct Use {
   CodeKind kind;
   const char* table;
   const char* column;
+  const char* condition = nullptr;  // fixed SQL over the table's own columns
 };
 
 std::span<const Master> masters();

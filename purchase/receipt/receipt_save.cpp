@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kReceipt = 1;
 constexpr int kProductReceipt = 11;
-constexpr int kExpense = 21;
 
 // Every insert names its columns, in the tables' order.
 const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
@@ -83,51 +82,6 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
     }
   }
   return out;
-}
-
-// The whole-document discount as an expense document of item 1000; the
-// reversal books the opposite one. Its id is one above the next free id, as
-// the receipt's own header is written last.
-void write_discount_document(const QVariantMap& receipt, double amount, const QString& memo,
-                             const QString& zy) {
-  const qint64 id = next_prindx_id() + 1;
-  QVariantMap d;
-  d["id"] = id;
-  d["rq"] = receipt.value("rq");
-  d["dwbm"] = receipt.value("dwbm");
-  d["djbh"] = make_djbh(kExpense, login_date.date());
-  d["djlx"] = kExpense;
-  d["zy"] = zy;
-  d["jsr"] = null_if_empty(receipt.value("jsr"));
-  d["bmbm"] = null_if_empty(receipt.value("bmbm"));
-  d["je"] = amount;
-  d["zdr"] = receipt.value("zdr");
-  d["hcd"] = 0;
-  d["hcbz"] = 0;
-  d["djgs"] = receipt.value("djgs");
-  d["xjyhbm"] = null_if_empty(receipt.value("xjyhbm")).isNull() ? QVariant(QStringLiteral("1"))
-                                                                  : receipt.value("xjyhbm");
-  d["sfje"] = receipt.value("sfje");
-  d["ye"] = receipt.value("ye");
-  d["ckbm"] = null_if_empty(receipt.value("ckbm"));
-  d["skrq"] = receipt.value("skrq");
-  d["ckbm2"] = receipt.value("ckbm2").isNull() ? QVariant(QString()) : receipt.value("ckbm2");
-  const int hh = receipt.value("hh").toInt();
-  d["hh"] = receipt.value("hh").isNull() || hh > 32767 ? 1 : hh;
-  d["dj"] = receipt.value("dj").isNull() ? 0.0 : receipt.value("dj").toDouble();
-  d["dzbz"] = 0;
-  d["kpje"] = 0;
-  d["kh"] = receipt.value("kh").isNull() ? QVariant(QString()) : receipt.value("kh");
-  d["draft"] = 0;
-  d["ifcheck"] = QStringLiteral("t");
-  d["project_bm"] = null_if_empty(receipt.value("project_bm"));
-  d["project_mc"] = null_if_empty(receipt.value("project_mc"));
-  d["yhje"] = amount;
-  d["taxje"] = 0;
-  d["zhekou"] = 100;
-  d["in_out_flag"] = 0;
-  insert_row(QStringLiteral("prindx"), kHeaderColumns, d);
-  conn().exec(QStringLiteral("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)"), {id, amount, memo});
 }
 
 // The operator's numbers typed for this line's goods under the number the
@@ -306,7 +260,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       if (text::round6(sfje) != 0) post_cash_balance(text_of(h, "xjyhbm"), -sfje);
       if (text::round6(yhje) != 0) {
         const QString zy = h.value("zy").isNull() ? djbh + QStringLiteral("优惠金额") : h.value("zy").toString();
-        write_discount_document(h, -yhje, QStringLiteral("优惠金额"), zy);
+        shell::write_discount_document(h, -yhje, QStringLiteral("优惠金额"), zy);
       }
     }
 
@@ -433,7 +387,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     if (text::round6(yhje) != 0) {
       const QString zy = receipt.value("zy").isNull() ? text_of(receipt, "djbh") + QStringLiteral("红冲优惠金额")
                                                       : receipt.value("zy").toString();
-      write_discount_document(receipt, yhje, QStringLiteral("红冲进货单优惠金额"), zy);
+      shell::write_discount_document(receipt, yhje, QStringLiteral("红冲进货单优惠金额"), zy);
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantMap& line : lines) insert_row(QStringLiteral("jhd"), kLineColumns, line);

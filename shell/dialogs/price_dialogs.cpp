@@ -1,5 +1,7 @@
 #include "shell/dialogs/price_dialogs.h"
 
+#include <memory>
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,10 +195,15 @@ void Tfkgc::open_row(int row) {
   const qint64 id = db::to_int64(ADOQuery1.value(row, QStringLiteral("id")));
   if (id == 0) return;
   const int kind = db::to_int64(ADOQuery1.value(row, QStringLiteral("djlx")));
+  const QString window = kind == 3 ? QStringLiteral("Tfkd") : kind == 6 ? QStringLiteral("Tskd") : QString();
+  if (window.isEmpty()) return;
+  // The voucher opens beside this list, which stays open; the document
+  // window below gets its kind, partner and goods state back when the
+  // voucher closes.
+  auto keep = std::make_shared<SharedStateKeeper>();
   open_mode = 2;
   open_id = id;
-  if (kind == 3) show_registered_window(QStringLiteral("Tfkd"));
-  else if (kind == 6) show_registered_window(QStringLiteral("Tskd"));
+  if (!open_registered_window(window, [keep]() mutable { keep.reset(); })) keep.reset();
 }
 
 void Tfkgc::done(int r) {

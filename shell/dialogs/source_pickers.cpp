@@ -24,48 +24,6 @@ using Column = db::DatasetModel::Column;
 
 const QString kAmountMask = QStringLiteral("0.##");
 
-// The shared state a document window reads when shown and resets when it
-// closes (kind, partner, goods record, serial word ...). The window that
-// opened the picker is still in use after a document was viewed from it, so
-// it gets that state back; open_id keeps the viewed id.
-class SharedStateKeeper {
- public:
-  SharedStateKeeper()
-      : cur_djlx_(cur_djlx), open_mode_(open_mode), open_submode_(open_submode), from_draft_(from_draft),
-        paras_{para1, para2, para3, para4, para5, para6, para7, para8}, return_value_(return_value),
-        sel_id_(sel_id), sel_dwbm_(sel_dwbm), sel_dwmc_(sel_dwmc), sel_ckbm_(sel_ckbm), sel_ckmc_(sel_ckmc),
-        jgck_spbm_(jgck_spbm), serial_djlx_(serial_djlx), serial_ckbm_(serial_ckbm), sp_info_(sp_info) {}
-  ~SharedStateKeeper() {
-    cur_djlx = cur_djlx_;
-    open_mode = open_mode_;
-    open_submode = open_submode_;
-    from_draft = from_draft_;
-    QString* const paras[] = {&para1, &para2, &para3, &para4, &para5, &para6, &para7, &para8};
-    for (int i = 0; i < 8; ++i) *paras[i] = paras_[i];
-    return_value = return_value_;
-    sel_id = sel_id_;
-    sel_dwbm = sel_dwbm_;
-    sel_dwmc = sel_dwmc_;
-    sel_ckbm = sel_ckbm_;
-    sel_ckmc = sel_ckmc_;
-    jgck_spbm = jgck_spbm_;
-    serial_djlx = serial_djlx_;
-    serial_ckbm = serial_ckbm_;
-    sp_info = sp_info_;
-  }
-  SharedStateKeeper(const SharedStateKeeper&) = delete;
-  SharedStateKeeper& operator=(const SharedStateKeeper&) = delete;
-
- private:
-  QString cur_djlx_;
-  int open_mode_, open_submode_, from_draft_;
-  QString paras_[8];
-  QString return_value_;
-  qint64 sel_id_;
-  QString sel_dwbm_, sel_dwmc_, sel_ckbm_, sel_ckmc_, jgck_spbm_, serial_djlx_, serial_ckbm_;
-  SpInfo sp_info_;
-};
-
 // The handler's name beside the document: jsr is an employee code.
 const QString kHandlerJoin = QStringLiteral(" left join ygbm e on e.ygbm=a.jsr ");
 

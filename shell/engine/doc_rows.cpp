@@ -129,4 +129,48 @@ bool uses_serials(const QString& spbm) {
   return account_db().scalar(QStringLiteral("select isusesn from spbm where spbm = ?"), {spbm}).toInt() != 0;
 }
 
+qint64 write_discount_document(const QVariantMap& source, double amount, const QString& memo, const QString& zy) {
+  constexpr int kExpense = 21;
+  const qint64 id = next_prindx_id() + 1;
+  QVariantMap d;
+  d["id"] = id;
+  d["rq"] = source.value("rq");
+  d["dwbm"] = source.value("dwbm");
+  d["djbh"] = make_djbh(kExpense, login_date.date());
+  d["djlx"] = kExpense;
+  d["zy"] = zy;
+  d["jsr"] = null_if_empty(source.value("jsr"));
+  d["bmbm"] = null_if_empty(source.value("bmbm"));
+  d["je"] = amount;
+  d["zdr"] = source.value("zdr");
+  d["hcd"] = 0;
+  d["hcbz"] = 0;
+  d["djgs"] = source.value("djgs");
+  // Bound as text: an account code such as "01" stays as it is.
+  d["xjyhbm"] = null_if_empty(source.value("xjyhbm")).isNull() ? QStringLiteral("1")
+                                                                : source.value("xjyhbm").toString();
+  d["sfje"] = source.value("sfje");
+  d["ye"] = source.value("ye");
+  d["ckbm"] = null_if_empty(source.value("ckbm"));
+  d["skrq"] = source.value("skrq");
+  d["ckbm2"] = source.value("ckbm2").isNull() ? QVariant(QString()) : source.value("ckbm2");
+  const int hh = source.value("hh").toInt();
+  d["hh"] = source.value("hh").isNull() || hh > 32767 ? 1 : hh;
+  d["dj"] = source.value("dj").isNull() ? 0.0 : source.value("dj").toDouble();
+  d["dzbz"] = 0;
+  d["kpje"] = 0;
+  d["kh"] = source.value("kh").isNull() ? QVariant(QString()) : source.value("kh");
+  d["draft"] = 0;
+  d["ifcheck"] = QStringLiteral("t");
+  d["project_bm"] = null_if_empty(source.value("project_bm"));
+  d["project_mc"] = null_if_empty(source.value("project_mc"));
+  d["yhje"] = amount;
+  d["taxje"] = 0;
+  d["zhekou"] = 100;
+  d["in_out_flag"] = 0;
+  insert_row(QStringLiteral("prindx"), kHeaderColumns, d);
+  account_db().exec(QStringLiteral("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)"), {id, amount, memo});
+  return id;
+}
+
 }  // namespace shell

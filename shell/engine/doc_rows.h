@@ -82,4 +82,13 @@ bool claim_reversal(qint64 id);
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 
+// A discount taken on a document (a purchase receipt, a voucher) booked as an
+// expense document: a kind 21 header numbered on login_date with `amount` as
+// its je and yhje, and one fyzc line of item 1000 of that amount with the
+// remark `memo`. It takes the source header's date, partner, handler,
+// department, maker, form, account ('1' when it has none), paid amount,
+// balance, warehouses, card and project; its id is one above the next free
+// id, as the source's own header is written after it. Returns that id.
+qint64 write_discount_document(const QVariantMap& source, double amount, const QString& memo, const QString& zy);
+
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -182,7 +183,9 @@ void DocWindow::showEvent(QShowEvent* e) {
 
 void DocWindow::FormShow() {
   closing_ = false;
-  if (QWidget* main = window_parent()) {
+  if (spec_->centred) {
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  } else if (QWidget* main = window_parent()) {
     const QRect g = main->geometry();
     setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(480, g.height() - 58));
   }

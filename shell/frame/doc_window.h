@@ -32,8 +32,9 @@ namespace shell {
 // A bill cannot be posted before the books are opened.
 extern const QString kOkflagRefused;
 
-// The buttons whose state the frame keeps.
-enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse, Stop };
+// The buttons whose state the frame keeps (Allocate and Reselect: the
+// vouchers' 自动分配 and 重选单据, kept by the member).
+enum class DocButton { Print, Save, Exit, History, Order, Prev, Next, Layout, Reverse, Stop, Allocate, Reselect };
 
 struct DocButtonSpec {
   DocButton role;
@@ -70,6 +71,12 @@ struct DocSpec {
   // Stock kinds: the printed title and the warehouse field's label.
   const char* print_title = nullptr;
   const char* warehouse_label = nullptr;
+  // The empty lines of a new document, and after the lines of a saved one.
+  int blank_lines = 16;
+  int blank_after_saved = 16;
+  // Kept at its designed size in the middle of the desktop instead of being
+  // placed over the main window.
+  bool centred = false;
 };
 
 class DocWindow : public QDialog {

@@ -179,6 +179,8 @@ class UsesTest : public QObject {
     QTest::newRow("partner: serial number") << "partner" << "insert into serial (spbm, dwbm, sn) values ('G9', 'C1', 'S1')";
     QTest::newRow("partner: counter default") << "partner" << "update xtpz set DWBM='C1' where id=1";
     QTest::newRow("account: counter default") << "account" << "update xtpz set ZHBM='C1' where id=1";
+    QTest::newRow("account: a cash transfer's target")
+        << "account" << "insert into prindx (id, djlx, ckbm2) values (1, 23, 'C1')";
     QTest::newRow("expense item: discount line") << "item" << "insert into fyzc (id, hh, bm, je) values (1, 1, 'C1', -10)";
   }
   void a_record_named_by_one_use_is_kept() {

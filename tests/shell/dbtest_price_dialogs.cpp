@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QtTest>
 
 #include "platform/ui/grid.h"
@@ -11,6 +12,27 @@
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+
+class ViewedVoucher : public QDialog {
+ public:
+  ViewedVoucher(const QString& name, QStringList& opened) : name_(name), opened_(opened) {}
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) opened_ << QString("%1:%2:%3").arg(name_).arg(open_mode).arg(open_id);
+  }
+  void reject() override {
+    cur_djlx = "-100";
+    sel_dwbm.clear();
+    sp_info = SpInfo();
+    open_mode = 1;
+    open_id = 0;
+    QDialog::reject();
+  }
+
+ private:
+  QString name_;
+  QStringList& opened_;
+};
 
 class PriceDialogsTest : public QObject {
   Q_OBJECT
@@ -97,8 +119,15 @@ class PriceDialogsTest : public QObject {
     c().exec("insert into fkd (id, hh, djid, jsje) values (21, 1, 7, 120), (20, 2, 7, 200), (20, 1, 8, 300)");
     c().exec("insert into skd (id, hh, djid, jsje) values (30, 1, 7, 90)");
     QStringList opened;
-    register_window_show("Tfkd", [&] { opened << QString("Tfkd:%1:%2").arg(open_mode).arg(open_id); });
-    register_window_show("Tskd", [&] { opened << QString("Tskd:%1:%2").arg(open_mode).arg(open_id); });
+    // Stand-ins for the vouchers: they read the form-open parameters when
+    // shown and reset what a document window resets when it closes.
+    ViewedVoucher fkd("Tfkd", opened), skd("Tskd", opened);
+    register_window_instance("Tfkd", [&] { return &fkd; });
+    register_window_instance("Tskd", [&] { return &skd; });
+    // The purchase receipt the history was opened from.
+    cur_djlx = "1";
+    sel_dwbm = "S1";
+    sp_info.spbm = "G1";
     Tfkgc d;
     open_id = 7;
     para1 = "1";
@@ -111,7 +140,17 @@ class PriceDialogsTest : public QObject {
     d.open_row(5);  // a filler row
     QVERIFY(opened.isEmpty());
     d.open_row(1);
+    // Shown without waiting: the call came back with the voucher open, and
+    // the history stays open below it.
     QCOMPARE(opened, QStringList{"Tfkd:2:21"});
+    QVERIFY(fkd.isVisible());
+    QVERIFY(d.isVisible());
+    d.open_row(0);  // one instance: already open
+    QCOMPARE(opened.size(), 1);
+    fkd.reject();
+    QCOMPARE(cur_djlx, QStringLiteral("1"));
+    QCOMPARE(sel_dwbm, QStringLiteral("S1"));
+    QCOMPARE(sp_info.spbm, QStringLiteral("G1"));
     QVERIFY(d.isVisible());
     d.reject();
     open_id = 7;
@@ -121,6 +160,7 @@ class PriceDialogsTest : public QObject {
     QCOMPARE(d.ADOQuery1.rowCount(), 11);
     d.open_row(0);
     QCOMPARE(opened.last(), QStringLiteral("Tskd:2:30"));
+    skd.reject();
     d.reject();
     // Never settled: only the filler rows.
     open_id = 99;

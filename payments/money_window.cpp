@@ -1,0 +1,62 @@
+#include "payments/money_window.h"
+
+#include "platform/ui/numberedit.h"
+#include "shell/boxes.h"
+#include "shell/shared_state.h"
+
+namespace payments {
+
+const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
+
+MoneyWindow::MoneyWindow(const shell::DocSpec& spec, QWidget* parent) : shell::DocWindow(spec, parent) {}
+
+bool MoneyWindow::exit_window() {
+  if (mode() == 1 && has_content()) {
+    if (!ask_confirm(kSaveQuestion)) return true;
+    if (!sys_config.okflag) {
+      show_info(shell::kOkflagRefused);
+      return false;
+    }
+    return save_check() && save_data();
+  }
+  if (mode() >= 2 && changed_after_save()) {
+    if (!ask_confirm(kSaveQuestion)) return true;
+    return save_check() && save_changed();
+  }
+  return true;
+}
+
+void MoneyWindow::save_button() {
+  if (mode() != 1) return;
+  if (!sys_config.okflag) {
+    show_info(shell::kOkflagRefused);
+    return;
+  }
+  if (!save_check() || !save_data()) return;
+  append_init();
+  if (first_field()->isEnabled()) first_field()->setFocus();
+}
+
+ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
+  auto* e = new ui::NumberEdit(this);
+  e->setObjectName(QLatin1String(name));
+  e->setDecimals(6);
+  e->setAllowNegative(true);
+  e->setDisplayMask(QStringLiteral("0.##"));
+  return e;
+}
+
+bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {
+  if (!refused) return true;
+  show_info(refused->message);
+  if (QWidget* w = field_control(refused->field); w && w->isEnabled()) w->setFocus();
+  return false;
+}
+
+QVariantMap MoneyWindow::header_on_screen() const {
+  QVariantMap h;
+  for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);
+  return h;
+}
+
+}  // namespace payments

@@ -1,0 +1,281 @@
+#include "payments/voucher_save.h"
+
+#include <QDate>
+
+#include <functional>
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "shell/dm1.h"
+#include "shell/engine/balances.h"
+#include "shell/engine/documents.h"
+#include "shell/shared_state.h"
+
+namespace payments {
+
+using shell::date_of;
+using shell::number_of;
+using shell::text_of;
+
+namespace {
+
+constexpr int kTransfer = 23;
+
+db::Connection& conn() { return account_db(); }
+
+// The common checks of the money documents: number and dates.
+std::optional<CheckFailure> check_number_and_date(const QVariantMap& h) {
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date()) return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  return std::nullopt;
+}
+
+const QString kNoDepartment = QStringLiteral("部门不能为空。  ");
+const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
+
+void null_when_empty(QVariantMap& h, const char* key) {
+  if (text_of(h, key).isEmpty()) h[QLatin1String(key)] = QVariant();
+}
+
+// What a settled document's balance moves by for a line: the amount counted
+// positive, a return's with its sign changed.
+double balance_change(const VoucherKind& kind, int djlx, double jsje) {
+  return djlx == kind.return_kind ? -jsje : jsje;
+}
+
+bool settles(const SettledLine& l) { return l.djid != 0 && text::round6(l.jsje) != 0; }
+
+// The voucher's saved lines with their documents' kinds.
+QList<SettledLine> saved_lines(const VoucherKind& kind, qint64 id) {
+  QList<SettledLine> lines;
+  db::Query q = conn().run(QStringLiteral("select a.hh, a.djid, a.jsje, b.djlx from %1 a left join prindx b "
+                                          "on b.id=a.djid where a.id=? order by a.hh")
+                               .arg(QLatin1String(kind.line_table)),
+                           {id});
+  while (q.next())
+    lines << SettledLine{q.value(0).toInt(), db::to_int64(q.value(1)), q.value(3).toInt(), q.value(2).toDouble()};
+  return lines;
+}
+
+// Each line that settles something takes its amount off its document's
+// balance (sign -1) or gives it back (+1).
+void move_balances(const VoucherKind& kind, const QList<SettledLine>& lines, int sign) {
+  for (const SettledLine& l : lines) {
+    if (!settles(l)) continue;
+    conn().exec(QStringLiteral("update prindx set ye=ye+? where id=?"),
+                {sign * balance_change(kind, l.djlx, l.jsje), l.djid});
+  }
+}
+
+void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+  const QString sql =
+      QStringLiteral("insert into %1 (id,hh,djid,jsje) values (?,?,?,?)").arg(QLatin1String(kind.line_table));
+  for (const SettledLine& l : lines)
+    if (settles(l)) conn().exec(sql, {id, l.hh, l.djid, l.jsje});
+}
+
+// The reversal copy of a money document: dated login_date, same number and
+// kind, the memo "（红字反冲）", the amounts negated, made by this operator.
+QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& negated, const QStringList& copied) {
+  QVariantMap c;
+  c["id"] = id;
+  c["rq"] = db::date_text(login_date.date());
+  for (const QString& k : copied) c[k] = doc.value(k);
+  for (const QString& k : negated) c[k] = doc.value(k).isNull() ? QVariant() : QVariant(-doc.value(k).toDouble());
+  c["zy"] = QStringLiteral("（红字反冲）");
+  c["zdr"] = czy_name;
+  c["hcd"] = 1;
+  c["hcbz"] = 1;
+  return c;
+}
+
+// The red reversal frame of a money document: under the lock, the document
+// is marked reversed (unless it was meanwhile), `undo` puts back what it
+// posted, and the negated copy is written.
+ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
+                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo);
+
+QVariantMap read_header(qint64 id, int djlx) {
+  return shell::read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
+}
+
+void insert_header(const QVariantMap& h) { shell::insert_row(QStringLiteral("prindx"), shell::kHeaderColumns, h); }
+
+}  // namespace
+
+std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& h) {
+  if (auto r = check_number_and_date(h)) return r;
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return CheckFailure{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return CheckFailure{kNoHandler, "jsr"};
+  if (text::round6(number_of(h, "sfje")) == 0) return CheckFailure{QStringLiteral("付款金额不能为0。  "), "sfje"};
+  if (text_of(h, "xjyhbm").isEmpty()) return CheckFailure{QStringLiteral("付款账户不能为空。  "), "xjyhbm"};
+  null_when_empty(h, "jsr");
+  null_when_empty(h, "bmbm");
+  if (kind.djlx == receipt_voucher().djlx) null_when_empty(h, "xjyhbm");
+  return std::nullopt;
+}
+
+SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
+  SaveResult saved;
+  QVariantMap h = v.header;
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    const QString djbh = shell::make_number(kind.djlx, h);
+    const double payment = number_of(h, "sfje");
+    const double discount = number_of(h, "yhje");
+    const double stored = payment - discount;
+    h["id"] = id;
+    h["djbh"] = djbh;
+    h["djlx"] = kind.djlx;
+    h["je"] = stored;
+    h["sfje"] = stored;
+    h["yhje"] = discount;
+    if (h.value("ye").isNull()) h["ye"] = 0.0;
+    move_balances(kind, v.lines, -1);
+    post_partner_balance(text_of(h, "dwbm"), QLatin1String(kind.balance), -stored);
+    if (text::round6(stored) != 0) post_cash_balance(text_of(h, "xjyhbm"), kind.cash_sign * stored);
+    if (text::round6(discount) > 0) {
+      QVariantMap source = h;
+      if (source.value("djgs").isNull()) source["djgs"] = QString();
+      const QString zy = h.value("zy").isNull() || h.value("zy").toString().isEmpty()
+                             ? djbh + QStringLiteral("优惠金额")
+                             : h.value("zy").toString();
+      shell::write_discount_document(source, kind.discount_sign * discount, QStringLiteral("优惠金额"), zy);
+    }
+    insert_header(h);
+    write_lines(kind, id, v.lines);
+    t.commit();
+    v.header = h;
+    saved.ok = true;
+    saved.id = id;
+    saved.djbh = djbh;
+  } catch (const db::DbError& e) {
+    qWarning("voucher save: %s", e.what());
+  }
+  return saved;
+}
+
+bool release_settlement(const VoucherKind& kind, qint64 id) {
+  try {
+    db::Transaction t(conn());
+    move_balances(kind, saved_lines(kind, id), +1);
+    conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)), {id});
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("voucher reselection: %s", e.what());
+    return false;
+  }
+}
+
+bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+  try {
+    db::Transaction t(conn());
+    move_balances(kind, lines, -1);
+    write_lines(kind, id, lines);
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("voucher settlement: %s", e.what());
+    return false;
+  }
+}
+
+ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id) {
+  return run_reversal(kind.djlx, id, {"je", "sfje", "ye", "yhje"},
+                      {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"},
+                      [&kind, id](const QVariantMap& doc, const QVariantMap& copy) {
+                        move_balances(kind, saved_lines(kind, id), +1);
+                        conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)),
+                                    {id});
+                        const double paid = copy.value("sfje").toDouble();
+                        post_partner_balance(text_of(doc, "dwbm"), QLatin1String(kind.balance), -paid);
+                        if (text::round6(paid) != 0) post_cash_balance(text_of(doc, "xjyhbm"), kind.cash_sign * paid);
+                      });
+}
+
+std::optional<CheckFailure> check_transfer(QVariantMap& h, const QString& from_name, const QString& to_name) {
+  if (auto r = check_number_and_date(h)) return r;
+  if (text_of(h, "xjyhbm").isEmpty()) return CheckFailure{QStringLiteral("取款账户不能为空。  "), "xjyhbm"};
+  if (text_of(h, "ckbm2").isEmpty()) return CheckFailure{QStringLiteral("存款账户不能为空。  "), "ckbm2"};
+  if (from_name == to_name) return CheckFailure{QStringLiteral("账户不能一样。  "), "xjyhbm"};
+  if (text::round6(number_of(h, "je")) <= 0) return CheckFailure{QStringLiteral("账户金额不能小于等于0。  "), "je"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty()) return CheckFailure{kNoDepartment, "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty()) return CheckFailure{kNoHandler, "jsr"};
+  null_when_empty(h, "jsr");
+  null_when_empty(h, "bmbm");
+  return std::nullopt;
+}
+
+SaveResult save_transfer(QVariantMap& header) {
+  SaveResult saved;
+  QVariantMap h = header;
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    const QString djbh = shell::make_number(kTransfer, h);
+    h["id"] = id;
+    h["djbh"] = djbh;
+    h["djlx"] = kTransfer;
+    if (h.value("ye").isNull()) h["ye"] = 0.0;
+    const double je = number_of(h, "je");
+    post_cash_balance(text_of(h, "xjyhbm"), -je);
+    post_cash_balance(text_of(h, "ckbm2"), je);
+    insert_header(h);
+    t.commit();
+    header = h;
+    saved.ok = true;
+    saved.id = id;
+    saved.djbh = djbh;
+  } catch (const db::DbError& e) {
+    qWarning("transfer save: %s", e.what());
+  }
+  return saved;
+}
+
+ReversalResult reverse_transfer(qint64 id) {
+  return run_reversal(kTransfer, id, {"je"}, {"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm2"},
+                      [](const QVariantMap& doc, const QVariantMap& copy) {
+                        const double je = copy.value("je").toDouble();
+                        post_cash_balance(text_of(doc, "xjyhbm"), -je);
+                        post_cash_balance(text_of(doc, "ckbm2"), je);
+                      });
+}
+
+namespace {
+
+ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
+                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo) {
+  ReversalResult r;
+  try {
+    const QVariantMap doc = read_header(id, djlx);
+    if (doc.isEmpty()) return r;
+    db::Transaction t(conn());
+    const qint64 copy_id = next_prindx_id();
+    // Of two workstations reversing one document, the second finds it
+    // reversed.
+    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
+      r.already_done = true;
+      return r;
+    }
+    const QVariantMap copy = reversal_copy(doc, copy_id, negated, copied);
+    undo(doc, copy);
+    insert_header(copy);
+    t.commit();
+    r.ok = true;
+    r.copy_id = copy_id;
+  } catch (const db::DbError& e) {
+    qWarning("money document reversal: %s", e.what());
+  }
+  return r;
+}
+
+}  // namespace
+
+}  // namespace payments

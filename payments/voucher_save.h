@@ -1,0 +1,71 @@
+#pragma once
+// Saving the money documents and undoing them: the payment and receipt
+// vouchers with their settlement lines, and the cash transfer. The windows
+// hand over what they hold (the header's prindx columns by lower-case name,
+// the lines in list order); each save, reselection and reversal is one
+// transaction on the account-set connection that any database error rolls
+// back whole. A failed save leaves the header as it was before the attempt,
+// so a retry never takes the discount off twice.
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "payments/settlement.h"
+#include "shell/engine/doc_rows.h"
+
+namespace payments {
+
+// A refused check names the header field the focus goes to ("djbh", "rq", a
+// picker's column, "sfje", "je").
+using shell::CheckFailure;
+using shell::ReversalResult;
+using shell::SaveResult;
+
+// One settlement line: the document it settles (0: none), that document's
+// kind and the amount as shown (a return negative).
+struct SettledLine {
+  int hh = 0;
+  qint64 djid = 0;
+  int djlx = 0;
+  double jsje = 0;
+};
+
+struct Voucher {
+  QVariantMap header;  // sfje and yhje as typed: the payment and the discount
+  QList<SettledLine> lines;
+};
+
+// The checks of a payment or receipt voucher, in their order. When all pass,
+// an empty handler and department (and on receipts the account) become null.
+std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& header);
+
+// The voucher's save: id and number under the lock; je = sfje = payment less
+// discount, yhje = the discount; every line that settles something lowers its
+// document's open balance; the partner's balance and the account move by the
+// stored payment; a discount above 0 is booked as an expense document; then
+// the header and the lines that settle something are written.
+SaveResult save_voucher(const VoucherKind& kind, Voucher& v);
+
+// 重选单据: the saved lines of voucher `id` give their documents back what
+// they settled and are deleted, in one transaction of their own. False after
+// a database error (nothing changed).
+bool release_settlement(const VoucherKind& kind, qint64 id);
+// The new allocation after 重选单据 (save_data_xg): the lines that settle
+// something are written under `id` and lower their documents' balances.
+bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines);
+
+// Red reversal of voucher `id`: the settled documents are open again by what
+// it settled, its lines go, the partner's balance and the account are put
+// back by the stored payment, and a negated copy without lines is added. The
+// discount document stays.
+ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id);
+
+// The cash transfer (kind 23): header only, from account xjyhbm to ckbm2.
+// `from_name` and `to_name` are the names the two account fields show.
+std::optional<CheckFailure> check_transfer(QVariantMap& header, const QString& from_name, const QString& to_name);
+SaveResult save_transfer(QVariantMap& header);
+ReversalResult reverse_transfer(qint64 id);
+
+}  // namespace payments
