@@ -35,6 +35,9 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"ccpck", nullptr, nullptr},
     {"bsd", nullptr, nullptr},
     {"byd", nullptr, nullptr},
+    {"xsd", nullptr, nullptr},
+    {"lsd", nullptr, nullptr},
+    {"xsdd", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up
