@@ -18,6 +18,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 60000;
 constexpr int kCacheLimit = 512;
+
+// Settings of every PostgreSQL session. Statements stay prepared for the whole
+// session, and after five runs the server would plan them once for any value.
+// Such a plan has to guess how many rows a value matches, and on skewed data
+// (a goods item with thousands of batches, a period with most documents) it
+// picked an index that walks a large part of the table. Planning each run
+// with the values themselves costs little beside the round trip.
+constexpr char kSessionSettings[] = "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
 QString errorText(const QSqlError& e) {
@@ -299,11 +307,13 @@ class PgStatement : public detail::Statement {
   }
   ~PgStatement() override {
     clear();
-    if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE) {
+    if (c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE) {
       const QByteArray dealloc = "DEALLOCATE " + name_;
       PQclear(PQexec(c_, dealloc.constData()));
     }
   }
+
+  void detach() override { c_ = nullptr; }
 
   void bind(int index, const QVariant& v) override {
     if (index >= values_.size()) throw DbError(QStringLiteral("too many values"), sql_);
@@ -501,7 +511,9 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       if (params.port > 0) d.setPort(params.port);
       if (!params.user.isEmpty()) d.setUserName(params.user);
       if (!params.password.isEmpty()) d.setPassword(params.password);
-      d.setConnectOptions(QStringLiteral("connect_timeout=10"));
+      // Session settings go with the connection request rather than a round
+      // trip each after it.
+      d.setConnectOptions(QStringLiteral("connect_timeout=10 options='%1'").arg(kSessionSettings));
     }
     if (!d.open()) {
       if (error) *error = errorText(d.lastError());
@@ -530,15 +542,6 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       execDirect(QStringLiteral("PRAGMA synchronous=FULL"));
       if (!params.exclusive && !params.database.isEmpty() && params.database != QLatin1String(":memory:"))
         writers_ = std::make_unique<detail::WriterQueue>(params.database);
-    } else if (!sqlite) {
-      execDirect(QStringLiteral("SET client_min_messages TO warning"));
-      // Statements stay prepared for the whole session, and after five runs
-      // the server would plan them once for any value. Such a plan has to
-      // guess how many rows a value matches, and on skewed data (a goods item
-      // with thousands of batches, a period with most documents) it picked an
-      // index that walks a large part of the table. Planning each run with
-      // the values themselves costs little beside the round trip.
-      execDirect(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     }
   } catch (const DbError& e) {
     if (error) *error = e.message();
@@ -551,6 +554,9 @@ bool Connection::open(const ConnectParams& params, QString* error) {
 
 void Connection::close() {
   refreshStatistics();
+  // Closing the session frees its prepared statements on the server, without
+  // a round trip for each.
+  for (const auto& st : cache_) st->detach();
   clearCache();
   writers_.reset();
   depth_ = 0;

@@ -46,6 +46,9 @@ class Statement {
   virtual QString columnName(int index) const = 0;
   virtual int rowsAffected() const = 0;
   virtual void finish() = 0;
+  // The session is closing and takes what the statement holds on the server
+  // with it; the statement no longer reaches the session.
+  virtual void detach() {}
   int columnIndex(const QString& name);
   // The value in the text format of PostgreSQL's COPY, appended to out.
   virtual void appendCopyText(int index, QByteArray& out) const;

@@ -356,6 +356,20 @@ class DbTest : public QObject {
     }
     QCOMPARE(pairs, 9);
   }
+
+  // A PostgreSQL session plans each run with its values and keeps notices
+  // below warnings out of the way; a connection closed and opened again
+  // prepares its statements afresh.
+  void session_settings_and_reopening() {
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 0);
+    const db::ConnectParams p = c().params();
+    c().close();
+    QVERIFY(c().open(p));
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 0);
+    if (c().engine() != db::Engine::PostgreSQL) return;
+    QCOMPARE(c().scalar("select current_setting('plan_cache_mode')").toString(), QStringLiteral("force_custom_plan"));
+    QCOMPARE(c().scalar("select current_setting('client_min_messages')").toString(), QStringLiteral("warning"));
+  }
 };
 
 TALLYRA_TEST_MAIN(DbTest)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QProcess>
 #include <QCryptographicHash>
 #include <QStandardPaths>
@@ -12,6 +13,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <future>
+
+#include <libpq-fe.h>
 
 #include "schema/schema.h"
 #include "shell/dm1.h"
@@ -122,18 +126,199 @@ QString pg_source_database(db::Connection& master, const QString& dataDir, QStri
   return s.database;
 }
 
-bool create_case_set(db::Connection& master, const QString& dataDir, const QString& code, QString* error) {
-  if (engine() == db::Engine::SQLite) return schema::create_account_set(master, template_file(), dataDir, code, error);
-  const QString source = pg_source_database(master, dataDir, error);
-  if (source.isEmpty()) return false;
-  try {
-    master.execDirect(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
-                          .arg(schema::pg_identifier(schema::pg_database(code)), schema::pg_identifier(source),
-                               pg_source().strategy));
-  } catch (const db::DbError& e) {
-    if (error) *error = e.message();
+// The sets of one program are made and dropped on two sessions of its own,
+// one command ahead: the set of the next case is copied while this case runs,
+// and the set of a finished case is dropped while the next one runs, so that
+// neither waits on the server. The names carry the program's number, which
+// its creating session holds as a lock: a set whose number nobody holds was
+// left by a program that died, and the next program to start drops it.
+class PgSets {
+ public:
+  static PgSets& instance() {
+    static PgSets s;
+    return s;
+  }
+
+  // A new set copied from the source; its code, or empty with the error.
+  QString take(const QString& source, const QString& strategy, QString* error) {
+    if (!start(error)) return {};
+    source_ = source;
+    strategy_ = strategy;
+    QString code;
+    if (next_.valid()) {
+      code = nextCode_;
+      const QString e = next_.get();
+      if (!e.isEmpty()) {
+        qWarning("copying %s failed: %s", qPrintable(code), qPrintable(e));
+        code.clear();
+      }
+    }
+    if (code.isEmpty()) {
+      code = newCode();
+      const QString e = prepare(code);
+      if (!e.isEmpty()) {
+        if (error) *error = e;
+        return {};
+      }
+    }
+    // The next case's set, while this case runs.
+    nextCode_ = newCode();
+    next_ = std::async(std::launch::async, [this, c = nextCode_] { return prepare(c); });
+    return code;
+  }
+
+  // Drops the set of a finished case without waiting for the server.
+  void drop(const QString& code) {
+    if (!dropper_) {
+      // A set that outlives the program's run of its cases.
+      PGconn* c = PQconnectdb(conninfo().constData());
+      PQclear(PQexec(c, dropSql(code).toUtf8().constData()));
+      PQfinish(c);
+      return;
+    }
+    if (dropping_) {
+      const QString e = finish(dropper_);
+      if (!e.isEmpty()) qWarning("dropping a set failed: %s", qPrintable(e));
+    }
+    QString error;
+    dropping_ = send(dropper_, dropSql(code), &error);
+    if (!dropping_) qWarning("dropping %s failed: %s", qPrintable(code), qPrintable(error));
+  }
+
+  // End of the program: the set made ahead goes too. The last drops are left
+  // to the server, which finishes a command whose client has gone.
+  void close() {
+    if (!creator_) return;
+    if (next_.valid()) {
+      next_.get();
+      drop(nextCode_);
+    }
+    if (dropping_) finish(dropper_);
+    dropping_ = false;
+    PQfinish(dropper_);
+    PQfinish(creator_);
+    dropper_ = creator_ = nullptr;
+  }
+
+ private:
+  static constexpr int kLockClass = 7410;
+
+  ~PgSets() { close(); }
+
+  bool start(QString* error) {
+    if (creator_) return true;
+    creator_ = PQconnectdb(conninfo().constData());
+    dropper_ = PQconnectdb(conninfo().constData());
+    if (PQstatus(creator_) != CONNECTION_OK || PQstatus(dropper_) != CONNECTION_OK) {
+      if (error) *error = QString::fromUtf8(PQerrorMessage(PQstatus(creator_) != CONNECTION_OK ? creator_ : dropper_));
+      PQfinish(creator_);
+      PQfinish(dropper_);
+      creator_ = dropper_ = nullptr;
+      return false;
+    }
+    do {
+      program_ = QRandomGenerator::global()->bounded(1, 0x7fffffff);
+    } while (query(creator_, QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(program_)) != "t");
+    sweep();
+    return true;
+  }
+
+  // Drops the sets of programs that are gone.
+  void sweep() {
+    QStringList names;
+    PGresult* r = PQexec(creator_, "select datname from pg_database where datname ~ '^tq[0-9a-f]{12}$'");
+    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+      names << QString::fromLatin1(PQgetvalue(r, i, 0));
+    PQclear(r);
+    for (const QString& name : names) {
+      const qint64 owner = name.mid(2, 8).toLongLong(nullptr, 16);
+      if (owner == program_) continue;
+      if (query(creator_, QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(owner)) != "t")
+        continue;
+      QString error;
+      if (!send(creator_, dropSql(name), &error) || !(error = finish(creator_)).isEmpty())
+        qWarning("dropping the left set %s failed: %s", qPrintable(name), qPrintable(error));
+      query(creator_, QStringLiteral("select pg_advisory_unlock(%1,%2)").arg(kLockClass).arg(owner));
+    }
+  }
+
+  // Copies the source to a set of this code and opens a session on it once, on
+  // which the server builds the catalog caches a new database lacks: the
+  // case's own session then starts as fast as on any other database.
+  QString prepare(const QString& code) {
+    QString error;
+    if (!send(creator_, createSql(code), &error) || !(error = finish(creator_)).isEmpty()) return error;
+    PGconn* warm = PQconnectdb(conninfo(schema::pg_database(code)).constData());
+    if (PQstatus(warm) == CONNECTION_OK) PQclear(PQexec(warm, "select count(*) from pg_attribute"));
+    PQfinish(warm);
+    return {};
+  }
+
+  static QByteArray conninfo(const QString& database = QStringLiteral("postgres")) { return qgetenv("TALLYRA_TEST_PG") + " dbname=" + database.toUtf8(); }
+
+  QString newCode() {
+    return QStringLiteral("TQ%1%2").arg(program_, 8, 16, QLatin1Char('0')).arg(++count_, 4, 16, QLatin1Char('0')).toUpper();
+  }
+  QString createSql(const QString& code) const {
+    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+        .arg(schema::pg_identifier(schema::pg_database(code)), schema::pg_identifier(source_), strategy_);
+  }
+  static QString dropSql(const QString& code) {
+    return QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_identifier(schema::pg_database(code)));
+  }
+
+  static QByteArray query(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const QByteArray v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+    PQclear(r);
+    return v;
+  }
+  static bool send(PGconn* c, const QString& sql, QString* error) {
+    if (PQsendQuery(c, sql.toUtf8().constData())) return true;
+    if (error) *error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     return false;
   }
+  // Waits for the command sent last; its error, or empty.
+  static QString finish(PGconn* c) {
+    QString error;
+    while (PGresult* r = PQgetResult(c)) {
+      if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty())
+        error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+      PQclear(r);
+    }
+    return error;
+  }
+
+  PGconn* creator_ = nullptr;
+  PGconn* dropper_ = nullptr;
+  qint64 program_ = 0;
+  int count_ = 0;
+  std::future<QString> next_;  // the error of making nextCode_
+  QString nextCode_;
+  bool dropping_ = false;
+  QString source_;
+  QString strategy_;
+};
+
+bool create_case_set(db::Connection& master, const QString& dataDir, QString* code, QString* error) {
+  if (engine() == db::Engine::SQLite) {
+    *code = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    return schema::create_account_set(master, template_file(), dataDir, *code, error);
+  }
+  const QString source = pg_source_database(master, dataDir, error);
+  if (source.isEmpty()) return false;
+  *code = PgSets::instance().take(source, pg_source().strategy, error);
+  return !code->isEmpty();
+}
+
+// The master session a finished case left on PostgreSQL, when it is open on
+// the same server outside a transaction.
+bool reuse_master(db::Connection& master, const db::ConnectParams& p) {
+  if (p.engine != db::Engine::PostgreSQL || !master.isOpen() || master.inTransaction()) return false;
+  const db::ConnectParams& q = master.params();
+  if (q.engine != p.engine || q.database != p.database || q.host != p.host || q.port != p.port || q.user != p.user ||
+      q.password != p.password)
+    return false;
   return true;
 }
 
@@ -151,12 +336,11 @@ AccountSet::AccountSet() {
 
   TDM1* dm = create_data_module();
   QString error;
-  if (!dm->ADOConnection2.open(master_params(dataDir), &error)) {
+  if (!reuse_master(dm->ADOConnection2, master_params(dataDir)) && !dm->ADOConnection2.open(master_params(dataDir), &error)) {
     qWarning("master connection failed: %s", qPrintable(error));
     return;
   }
-  code_ = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-  if (!create_case_set(dm->ADOConnection2, dataDir, code_, &error)) {
+  if (!create_case_set(dm->ADOConnection2, dataDir, &code_, &error)) {
     qWarning("creating the account set failed: %s", qPrintable(error));
     return;
   }
@@ -172,15 +356,10 @@ AccountSet::~AccountSet() {
   shell::clear_windows();
   TDM1* dm = create_data_module();
   dm->ADOConnection1.close();
-  if (engine() == db::Engine::PostgreSQL && dm->ADOConnection2.isOpen() && !code_.isEmpty()) {
-    try {
-      dm->ADOConnection2.execDirect(
-          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_identifier(schema::pg_database(code_))));
-    } catch (const db::DbError& e) {
-      qWarning("dropping %s failed: %s", qPrintable(code_), qPrintable(e.message()));
-    }
-  }
-  dm->ADOConnection2.close();
+  if (engine() == db::Engine::PostgreSQL && !code_.isEmpty()) PgSets::instance().drop(code_);
+  // The server's maintenance database outlives the case; its session serves
+  // the next one.
+  if (engine() != db::Engine::PostgreSQL) dm->ADOConnection2.close();
   reset_shared_state();
 }
 
@@ -273,7 +452,9 @@ int run_tests(QObject* tests, int argc, char** argv) {
     qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");
     return 77;
   }
-  return QTest::qExec(tests, argc, argv);
+  const int result = QTest::qExec(tests, argc, argv);
+  if (engine() == db::Engine::PostgreSQL) PgSets::instance().close();
+  return result;
 }
 
 QString pdf_text(const QString& file) {
