@@ -38,6 +38,10 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"xsd", nullptr, nullptr},
     {"lsd", nullptr, nullptr},
     {"xsdd", nullptr, nullptr},
+    {"jjd", nullptr, nullptr},
+    {"jjhcd", nullptr, nullptr},
+    {"jcd", nullptr, nullptr},
+    {"jchrd", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -6,6 +6,7 @@
 #include "stock/borrowed/register.h"
 #include "stock/checks/tkcbj.h"
 #include "stock/checks/tpczk.h"
+#include "stock/documents/tjjjc.h"
 #include "stock/documents/tlld.h"
 #include "stock/opening/tqcsp.h"
 
@@ -23,6 +24,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tlld"), [] { shell::window<Tlld>()->exec(); });
   for (int kind : {9, 10, 11, 12, 13, 40})
     register_document_window(kind, [] { shell::window<Tlld>()->exec(); });
+  // Goods borrowed from and lent to partners: the menu's four items and
+  // saved documents of kinds 17 to 20.
+  register_window_show(QStringLiteral("Tjjjc"), [] { shell::window<Tjjjc>()->exec(); });
+  for (int kind : {17, 18, 19, 20})
+    register_document_window(kind, [] { shell::window<Tjjjc>()->exec(); });
 }
 
 }  // namespace stock

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
+#include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/doc_window.h"
@@ -51,6 +52,19 @@ bool post_line(const DocSpec& kind, const QString& ckbm, const QVariantMap& line
   return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq) : post_stock_in(spbm, ckbm, ph, sl, dj, scrq);
 }
 
+// Borrowed and lent goods also move the partner's balance in the kind's
+// ledger, at the line's unit cost; false when it would go below zero.
+bool post_partner_line(const DocSpec& kind, const QString& dwbm, const QVariantMap& line, double sl) {
+  const PartnerLedger ledger = partner_ledger(kind.djlx);
+  if (ledger.kind.isEmpty()) return true;
+  const QString spbm = text_of(line, "spbm");
+  const double dj = number_of(line, "dj");
+  return ledger.grows ? post_borrow_lend_in(spbm, dwbm, ledger.kind, sl, dj)
+                      : post_borrow_lend_out(spbm, dwbm, ledger.kind, sl, dj);
+}
+
+const QString kLedgerRefused = QStringLiteral("商品借进借出台帐数量不能为负值。");
+
 // The numbers this operator typed for the goods become the document's
 // in-stock rows.
 void take_typed_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm) {
@@ -86,6 +100,8 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
     return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
   if (min_rq2.isValid() && rq < min_rq2.date())
     return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (!partner_ledger(kind.djlx).kind.isEmpty() && text_of(h, "dwbm").isEmpty())
+    return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
   if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
   if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
     return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
@@ -123,20 +139,23 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
-    // The columns this family writes; the flags (draft, ifcheck, in_out_flag,
-    // hcd, hcbz) and the partner keep the table's defaults.
+    // The columns these kinds write; the flags (draft, ifcheck, in_out_flag,
+    // hcd, hcbz) keep the table's defaults, and so does the partner of the
+    // requisition family (it has none).
     QVariantMap h;
     h["id"] = id;
     h["rq"] = in.value("rq");
     h["djbh"] = make_number(kind.djlx, in);
     h["djlx"] = kind.djlx;
     for (const char* key : {"zy", "jsr", "bmbm", "je", "zdr", "djgs", "ckbm"}) h[key] = in.value(key);
+    h["dwbm"] = null_if_empty(in.value("dwbm"));
     for (const char* key : {"jsr", "bmbm"}) h[key] = null_if_empty(h.value(key));
     if (has_project(kind.djlx) && !text_of(in, "project_bm").isEmpty()) {
       h["project_bm"] = in.value("project_bm");
       h["project_mc"] = in.value("project_mc");
     }
     const QString ckbm = text_of(h, "ckbm");
+    const QString dwbm = text_of(h, "dwbm");
 
     QList<QVariantList> lines;
     int n = 0;
@@ -146,6 +165,10 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
       const QString spbm = text_of(line, "spbm");
       if (!post_line(kind, ckbm, line, number_of(line, "sl"))) {
         result.message = spbm + kShortageRefused;
+        return result;
+      }
+      if (!post_partner_line(kind, dwbm, line, number_of(line, "sl"))) {
+        result.message = spbm + kLedgerRefused;
         return result;
       }
       if (uses_serials(spbm)) {
@@ -233,6 +256,10 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
         result.message = spbm + kShortageRefused;
         return result;
       }
+      if (!post_partner_line(*kind, text_of(doc, "dwbm"), line, -number_of(line, "sl"))) {
+        result.message = spbm + kLedgerRefused;
+        return result;
+      }
       QVariantMap negated;
       for (const char* key : {"spbm", "scrq", "ph", "dj", "bz"}) negated[key] = line.value(key);
       negated["sl"] = -number_of(line, "sl");
@@ -241,7 +268,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     }
 
     QVariantMap copy;
-    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm"}) copy[key] = doc.value(key);
+    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"}) copy[key] = doc.value(key);
     copy["id"] = copy_id;
     copy["rq"] = login_date;
     copy["zy"] = QStringLiteral("（红字反冲）");

@@ -20,6 +20,7 @@ class Tlld : public shell::GoodsDocWindow {
  public:
   explicit Tlld(QWidget* parent = nullptr);
 
+  ui::ButtonEdit* dxButtonEdit1 = nullptr;  // 往来单位(必填) dwbm (kinds with a partner)
   QLabel* LabelTitle;             // the kind's title over the header
   ui::ButtonEdit* dxButtonEdit2;  // the warehouse (label per kind) ckbm
   ui::ButtonEdit* dxButtonEdit3;  // 部  门 bmbm
@@ -47,6 +48,9 @@ class Tlld : public shell::GoodsDocWindow {
   void reverse_document() override;
 
  protected:
+  // A window of other kinds on the same skeleton; with a partner field
+  // first in the header.
+  Tlld(const QList<const shell::DocSpec*>& kinds, bool partner, QWidget* parent);
   void kind_chosen() override;
   void on_show() override;
   void after_new() override;
@@ -58,10 +62,11 @@ class Tlld : public shell::GoodsDocWindow {
   shell::MathProfile profile() const override;
   void goods_resolved(int row) override { get_cbjj_info(row); }
 
- private:
   stock::StockDocument on_screen() const;
   void init_line(int row) override;
   bool cell_editable(int row, const QString& field) override;
+
+ private:
   bool project_shown() const;
   void show_project(bool shown);
 };
