@@ -10,6 +10,10 @@
 # purchase return with lines copied from a receipt, and the opening-stock list
 # with its category tree and its opening edit, the report designer with its
 # preview, the receipt picker Tdjyy with receipts, the stock document window
+# as a requisition and as an overage, the receipt voucher with its open items
+# allocated, the cash transfer, and the sales bill with five lines and its
+# totals and a reversed sales bill viewed from a query, and the window of
+# borrowed and lent goods as a lend-out.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the receipt voucher with its open items
 # allocated, and the cash transfer.
@@ -19,10 +23,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents masterdata_dbtest_pickers shell_dbtest_serials \
+cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
-  stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows >/dev/null
+  stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
+  sales_dbtest_txsd >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -58,4 +63,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_source_pickers" screenshot
 "$build/tests/shots_stock_documents" "$out"
 "$build/tests/payments_dbtest_money_windows" screenshots
+"$build/tests/sales_dbtest_txsd" screenshot
+"$build/tests/shots_borrow_lend" "$out"
 echo "screenshots in $out"

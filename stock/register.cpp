@@ -7,6 +7,7 @@
 #include "stock/checks/tkcbj.h"
 #include "stock/checks/tpczk.h"
 #include "stock/documents/tchyk.h"
+#include "stock/documents/tjjjc.h"
 #include "stock/documents/tlld.h"
 #include "stock/opening/tqcsp.h"
 
@@ -28,6 +29,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tchyk"), [] { shell::window<Tchyk>()->exec(); });
   for (int kind : {14, 15})
     register_document_window(kind, [] { shell::window<Tchyk>()->exec(); });
+  // Goods borrowed from and lent to partners: the menu's four items and
+  // saved documents of kinds 17 to 20.
+  register_window_show(QStringLiteral("Tjjjc"), [] { shell::window<Tjjjc>()->exec(); });
+  for (int kind : {17, 18, 19, 20})
+    register_document_window(kind, [] { shell::window<Tjjjc>()->exec(); });
 }
 
 }  // namespace stock

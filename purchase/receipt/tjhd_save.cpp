@@ -58,11 +58,6 @@ bool Tjhd::save_check() {
   return true;
 }
 
-bool Tjhd::before_bill() {
-  if (sys_config.jhd_inpromptflag) direct_stock_in = ask_confirm(QStringLiteral("是否直接入库？"));
-  return true;
-}
-
 bool Tjhd::save_data() {
   purchase::Receipt r = receipt_on_screen();
   if (purchase::check_receipt(r)) return false;
@@ -82,36 +77,15 @@ bool Tjhd::save_data() {
   return true;
 }
 
-// 保存单据 and F11.
-void Tjhd::BitBtn2Click() {
-  if (mode() != 1) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  if (sys_config.jhd_inpromptflag) direct_stock_in = ask_confirm(QStringLiteral("是否直接入库？"));
-  post_action = QStringLiteral("bill");
-  if (!save_check()) return;
-  // Printing before a save (print2) and saving after a print (print1) are
-  // guarded so that neither triggers the other twice.
-  if (sys_config.print2 && !saving_for_print) {
-    printing_for_save = true;
-    BitBtn1Click();
-    printing_for_save = false;
-  }
-  if (!save_data()) return;
-  jgck_spbm.clear();
-  sel_dwbm.clear();
-  sel_dwmc.clear();
-  sp_info = SpInfo();
-  // The next document keeps this one's warehouse rather than the preset.
+// After a save by the button the next receipt keeps this one's warehouse
+// rather than the preset.
+void Tjhd::next_document() {
   const QString warehouse = header(QStringLiteral("ckbm")).toString();
   append_init();
   if (!warehouse.isEmpty()) {
     set_header(QStringLiteral("ckbm"), warehouse);
     picker(QStringLiteral("ckbm"))->show_code(warehouse);
   }
-  if (dxButtonEdit1->isEnabled()) dxButtonEdit1->setFocus();
 }
 
 // 红冲单据.

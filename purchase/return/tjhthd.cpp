@@ -1,9 +1,6 @@
 #include "purchase/return/tjhthd.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
@@ -73,89 +70,44 @@ const QVector<shell::LineColumn> kColumns{
     {"userdefinecontent5", "自定义字段5", false, nullptr, nullptr},
     {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
 
-const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
-const QString kAverageCost = QStringLiteral("加权平均法");
+const shell::PricedSpec kPriced{
+    .lines_table = "jhthd",
+    .partner_label = "供货单位(必填)",
+    .warehouse_label = "出货仓库(必填)",
+    .dept_label = "部门",
+    .account_label = "收款账户",
+    .amount_label = "收款金额",
+    .memo_label = "说明",
+    .goods_button = "商品详情",
+    .partner_button = "往来单位详情",
+    .warehouse_var = "出货仓库",
+    .no_partner = "",
+    .stock_question = "",
+    .history_para = "1",
+    .price_table = "pricetracktuihuo",
+    .price_column = "buyprice",
+    .order_lines = "",
+    .order_kind = shell::SourceKind::PurchaseReceipt,
+    .price_switch = 0,
+    .line_warehouse_switch = 0,
+    .amount_switch = 0,
+    .amount_tax_switch = 0,
+    .tax = nullptr,
+    .taxflag_default = &SysConfig::jhd_taxflag_default,
+    .stock_prompt = nullptr,
+    .separate_stock = nullptr,
+    .discount_amount = false,
+    .amount_decimals = 2,
+    .quantity_keeps_amount = false,
+};
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
 
 }  // namespace
 
-Tjhthd::Tjhthd(QWidget* parent) : shell::GoodsDocWindow({&kSpec}, QStringLiteral("jhthd"), kColumns, parent) {
+Tjhthd::Tjhthd(QWidget* parent) : shell::PricedGoodsWindow({&kSpec}, kPriced, kColumns, parent) {
   setObjectName(QStringLiteral("Tjhthd"));
-  resize(1100, 640);
-  BitBtn1 = button(DocButton::Print);
-  BitBtn2 = button(DocButton::Save);
-  BitBtn3 = button(DocButton::Exit);
-  BitBtn4 = button(DocButton::History);
-  BitBtn5 = button(DocButton::Order);
-  BitBtn6 = button(DocButton::Layout);
-  BitBtn7 = button(DocButton::Reverse);
-  BitBtn11 = button(DocButton::Prev);
-  BitBtn12 = button(DocButton::Next);
-
-  using shell::PickerSlot;
-  shell::PickerField* partner = add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("供货单位(必填)"),
-                                           QStringLiteral("dwbm"), {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  shell::PickerField* warehouse = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("出货仓库(必填)"),
-                                             QStringLiteral("ckbm"), {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("部门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  shell::PickerField* account = add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("收款账户"), QStringLiteral("xjyhbm"),
-                                           {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = new ui::NumberEdit(this);
-  dxDBCurrencyEdit1->setObjectName(QStringLiteral("dxDBCurrencyEdit1"));
-  dxDBCurrencyEdit1->setDecimals(2);
-  dxDBCurrencyEdit1->setDisplayMask(QStringLiteral("0.##"));
-  add_header_widget(dxDBCurrencyEdit1, QStringLiteral("收款金额"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
-  shell::PickerField* project = add_picker(QStringLiteral("dxButtonEdit6"), QStringLiteral("项目"), QStringLiteral("project_bm"),
-                                           {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
-  dxButtonEdit1 = partner->edit();
-  dxButtonEdit2 = warehouse->edit();
-  dxButtonEdit3 = dept->edit();
-  dxButtonEdit4 = handler->edit();
-  dxButtonEdit5 = account->edit();
-  dxButtonEdit6 = project->edit();
-  add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));
-
-  Label19 = new QLabel(QStringLiteral("应收税金: "), this);
-  Label19->setObjectName(QStringLiteral("Label19"));
-  totals_row()->addWidget(Label19);
-  totals_row()->addStretch();
-
-  // Where Enter goes after a header choice.
-  auto grid = [this]() -> QWidget* { return DBGridEh1; };
-  partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit2); };
-  warehouse->next_focus = [this, grid]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return grid();
-  };
-  dept->next_focus = [this, grid]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit4) : grid(); };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  project->next_focus = grid;
-  connect(partner, &shell::PickerField::chosen, this, &Tjhthd::partner_chosen);
-  connect(project, &shell::PickerField::chosen, this, [this, project] {
-    set_header(QStringLiteral("project_mc"), project->name());
-    result1.clear();
-    result2.clear();
-  });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
-  connect(dxDBCurrencyEdit1, &QLineEdit::textEdited, this, [this] {
-    set_header(QStringLiteral("sfje"), db::to_double(dxDBCurrencyEdit1->value()));
-  });
   connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
-
-
-  connect(BitBtn2, &QPushButton::clicked, this, &Tjhthd::BitBtn2Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &Tjhthd::BitBtn4Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &Tjhthd::BitBtn5Click);
-  connect(BitBtn6, &QPushButton::clicked, this, &Tjhthd::BitBtn6Click);
 }
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
@@ -168,34 +120,7 @@ void Tjhthd::on_show() {
   serial_jhthd_src = false;
   // Copies of a source receipt's numbers left by a return never saved.
   purchase::drop_source_serials();
-  tax_total = 0;
-  lines->forget_serial_goods();
-  for (int i = 1; i <= 6; ++i)
-    lines->set_caption(QStringLiteral("userdefinecontent%1").arg(i),
-                       sys_config.isuse_userdefinename ? sys_config.userdefinename[i]
-                                                       : QStringLiteral("自定义字段%1").arg(i));
-  dxButtonEdit6->setVisible(sys_config.KG[12]);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit6) l->setVisible(sys_config.KG[12]);
-}
-
-void Tjhthd::apply_layout() { shell::show_init(DBGridEh1, 2); }
-
-void Tjhthd::set_member_editable(bool on) { dxDBCurrencyEdit1->setReadOnly(!on); }
-
-void Tjhthd::header_defaults() { dxDBCurrencyEdit1->setValue(0.0); }
-
-void Tjhthd::after_new() { refresh_tax(); }
-
-void Tjhthd::after_load() {
-  const QString project = header(QStringLiteral("project_mc")).toString();
-  if (!project.isEmpty()) dxButtonEdit6->setText(project);
-  dxDBCurrencyEdit1->setValue(header(QStringLiteral("sfje")));
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
-    if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
-  lines->show_saved_columns();
-  refresh_tax();
-  lines->set_current(0, QStringLiteral("spbm"));
+  shell::PricedGoodsWindow::on_show();
 }
 
 bool Tjhthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
@@ -207,33 +132,16 @@ void Tjhthd::ask_exit() {
 void Tjhthd::on_close() {
   serial_jhthd_src = false;
   if (account_db().isOpen()) purchase::drop_source_serials();
-  tax_total = 0;
-  Label19->setText(QStringLiteral("应收税金: "));
-  GoodsDocWindow::on_close();
+  shell::PricedGoodsWindow::on_close();
 }
 
 // ---- lines ---------------------------------------------------------------
 
-void Tjhthd::init_line(int row) {
-  for (const char* f : {"spbm", "ph", "bz", "sptm", "taxflag"}) ADOQuery2.setValue(row, QLatin1String(f), QString());
-  for (const char* f : {"sl", "dj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "kpje", "fzsl", "cbjj"})
-    ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  ADOQuery2.setValue(row, QStringLiteral("yyid"), 0);
-  ADOQuery2.setValue(row, QStringLiteral("yyhh"), 0);
-}
-
-// The quantity of serial goods comes only from the serial choice.
-bool Tjhthd::cell_editable(int row, const QString& f) {
-  if (!editable()) return false;
-  if (same(f, "sl") && lines->is_goods(row)) return !lines->serial_goods(line_text(row, "spbm"));
-  return true;
-}
-
-bool Tjhthd::find_goods(const QString& code, const QString& how) { return lookup_goods_price(code, how, sel_dwbm); }
-
+// A resolved line takes the partner's last return price, unless it came from
+// a source receipt, no discount and the default tax rate and flag.
 void Tjhthd::goods_found(int row) {
   // Lines of a source receipt keep its prices.
-  if (!serial_jhthd_src) ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.buyprice_th);
+  if (!serial_jhthd_src) ADOQuery2.setValue(row, QStringLiteral("dj"), last_price());
   if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
     ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
     if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
@@ -243,85 +151,12 @@ void Tjhthd::goods_found(int row) {
   re_calc(row);
 }
 
-// The cost at which the line's goods leave stock: the moving average, or the
-// batch the user picks (no batch: cost 0, no batch number).
 bool Tjhthd::get_cbjj_info(int row) {
-  if (sp_info.cbsf == kAverageCost) {
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  } else if (sp_info.cbsf == kCostByBatch) {
-    const shell::BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
-                                            QStringLiteral("lrdj"));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
-  }
+  outgoing_cost(row);
   return true;
 }
 
-// 应收税金: the tax of the lines flagged "Y".
-void Tjhthd::refresh_tax() {
-  shell::Totals totals;
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
-    totals.add(lines->line(row), line_text(row, "taxflag") == QLatin1String("Y"));
-  tax_total = totals.tax;
-  Label19->setText(QStringLiteral("应收税金: ") + text::plain_number(tax_total));
-}
-
-// A confirmed cell, as the line rules say per column.
-void Tjhthd::cell_typed(int row, const QString& field, const QString& text) {
-  if (!editable()) return;
-  const bool blank = !lines->is_goods(row);
-  const QByteArray f = field.toLower().toLatin1();
-  if (f == "bz" && text_cell(row, field, text)) return;
-  if (f == "taxflag") {
-    QString flag = text.trimmed().toUpper();
-    if (flag.isEmpty() && sys_config.jhd_taxflag_default) flag = QStringLiteral("Y");
-    if (flag != QLatin1String("Y") && flag != QLatin1String("N") && !flag.isEmpty()) return;
-    ADOQuery2.setValue(row, QStringLiteral("taxflag"), flag);
-    refresh_tax();
-    return;
-  }
-  if (f != "sl" && f != "dj" && f != "zk" && f != "sll") return;
-  if (blank) {
-    ADOQuery2.setValue(row, field, 0.0);
-    return;
-  }
-  const shell::MathProfile p = profile();
-  if (f == "zk") ADOQuery2.setValue(row, field, shell::typed_discount(text, p));
-  else if (f == "sll") ADOQuery2.setValue(row, field, shell::typed_tax_rate(text, p));
-  else ADOQuery2.setValue(row, field, shell::typed_number(text));
-  re_calc(row);
-  refresh_tax();
-}
-
-// ---- header --------------------------------------------------------------
-
-// Every goods line takes the partner's last return price (0 when nothing was
-// ever returned to it).
-void Tjhthd::partner_chosen() {
-  sel_dwbm = header(QStringLiteral("dwbm")).toString();
-  sel_dwmc = dxButtonEdit1->text();
-  db::Connection& c = account_db();
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
-    const QVariant price = c.scalar(QStringLiteral("select buyprice from pricetracktuihuo where spbm=? and wldwbm=?"),
-                                    {line_text(row, "spbm"), sel_dwbm});
-    ADOQuery2.setValue(row, QStringLiteral("dj"), price.isNull() ? 0.0 : db::to_double(price));
-    re_calc(row);
-  }
-  refresh_tax();
-}
-
 // ---- buttons -------------------------------------------------------------
-
-void Tjhthd::BitBtn4Click() {
-  if (mode() == 1) return;
-  open_id = db::to_int64(header(QStringLiteral("id")));
-  para1 = QStringLiteral("1");
-  show_registered_window(QStringLiteral("Tfkgc"));
-}
 
 // 原进货单: the lines of a receipt of the partner, at the receipt's prices,
 // and its serial numbers offered for the choice, in place of any receipt
@@ -368,15 +203,7 @@ void Tjhthd::BitBtn5Click() {
   purchase::copy_source_serials(receipt);
   lines->append_blanks(16);
   lines->set_current(0, QStringLiteral("spbm"));
-  refresh_tax();
-}
-
-void Tjhthd::BitBtn6Click() {
-  shell::edit_layout(2);
-  apply_layout();
-  if (mode() != 1) return;
-  lines->reset_hidden_columns([this](int row) { re_calc(row); });
-  refresh_tax();
+  refresh_totals();
 }
 
 shell::PrintVars Tjhthd::print_vars() {
@@ -443,28 +270,12 @@ bool Tjhthd::save_data() {
   purchase::ReturnDocument r = on_screen();
   if (purchase::check_return(r)) return false;
   const purchase::SaveResult saved =
-      purchase::save_return(r, {.partner_name = dxButtonEdit1->text(), .tax_total = tax_total});
+      purchase::save_return(r, {.partner_name = dxButtonEdit1->text(), .tax_total = totals.tax});
   if (!saved.ok) {
     if (!saved.message.isEmpty()) show_info(saved.message);
     return false;
   }
   return true;
-}
-
-// 保存单据(&A).
-void Tjhthd::BitBtn2Click() {
-  if (mode() != 1) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  post_action = QStringLiteral("bill");
-  if (!save_check() || !save_data()) return;
-  sel_dwbm.clear();
-  sel_dwmc.clear();
-  sp_info = SpInfo();
-  append_init();
-  if (dxButtonEdit1->isEnabled()) dxButtonEdit1->setFocus();
 }
 
 // 红冲.

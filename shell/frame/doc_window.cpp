@@ -321,6 +321,10 @@ bool DocWindow::browse(bool forward) {
     v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindxdd where djlx=? and id>?")
                                     : QStringLiteral("select max(id) from prindxdd where djlx=? and id<?"),
                             {spec_->djlx, id_});
+  } else if (spec_->browse_every_row) {
+    v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindx where djlx=? and id>?")
+                                    : QStringLiteral("select max(id) from prindx where djlx=? and id<?"),
+                            {spec_->djlx, id_});
   } else {
     const int draft = draft_ ? 1 : 0;
     v = account_db().scalar(forward ? QStringLiteral("select min(id) from prindx where djlx=? and draft=? and id>?")
@@ -348,7 +352,7 @@ bool DocWindow::has_content() const {
 }
 
 void DocWindow::print_document() {
-  if (mode_ == 1 && !save_check()) return;
+  if (mode_ == 1 && !print_check()) return;
   db::Dataset& lines = print_lines();
   // The kind the print dialog drops blank lines by ("100" for purchase orders).
   const OrderKind* order = spec_->orders ? find_order_kind(spec_->djlx) : nullptr;

@@ -65,6 +65,9 @@ struct DocSpec {
   int serial_role = 0;
   int tag_stock_out = 0;
   int tag_opening_out = 0;
+  // 前一张/后一张 walk every document of the kind, drafts included, rather
+  // than the drafts or the posted ones apart.
+  bool browse_every_row = false;
   // Stock kinds: the printed title and the warehouse field's label.
   const char* print_title = nullptr;
   const char* warehouse_label = nullptr;
@@ -160,6 +163,8 @@ class DocWindow : public QDialog {
   // Saving (the check, then the transaction) and the red reversal; the frame
   // calls them from the exit prompt, the save button and 红冲.
   virtual bool save_check() { return true; }
+  // What a document being entered must pass before it is printed.
+  virtual bool print_check() { return save_check(); }
   // The exit prompt's question, answered into post_action ("bill", "draft"
   // or "exit"; empty: no choice, the window stays); by default the three-way
   // choice of the kinds with drafts.

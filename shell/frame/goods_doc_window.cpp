@@ -9,6 +9,7 @@
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/posting.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -151,6 +152,20 @@ BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm,
   return b;
 }
 
+void GoodsDocWindow::outgoing_cost(int row) {
+  if (sp_info.cbsf == kCostByBatch) {
+    const BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
+                                     QStringLiteral("lrdj"));
+    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
+    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
+  } else if (sp_info.cbsf == QStringLiteral("加权平均法")) {
+    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
+    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
+    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
+  }
+}
+
 bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   if (!spec().serial_word || !same(field, "sl") || !lines->is_goods(row)) return false;
   const QString spbm = line_text(row, "spbm");
@@ -183,8 +198,9 @@ void GoodsDocWindow::DBGridEh1DblClick(int row, const QString& field) {
 }
 
 bool GoodsDocWindow::re_calc2(int row) {
-  const double fzsl = ADOQuery2.number(row, QStringLiteral("fzsl"));
-  if (fzsl != 0) ADOQuery2.setValue(row, QStringLiteral("sl"), fzsl * lines->ratio(row));
+  Line l = lines->line(row);
+  shell::re_calc2(l);
+  lines->put(row, l);
   return true;
 }
 

@@ -53,6 +53,9 @@ class GoodsDocWindow : public DocWindow {
   // The batch picker over the warehouse's batches of the goods, before any
   // transaction; `mode` as the picker takes it ("lrdj").
   BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
+  // The cost at which a line's goods (sp_info) leave the header's warehouse:
+  // the moving average, or the batch the user picks (none: cost 0, no batch).
+  void outgoing_cost(int row);
   // A double click on the quantity of a serial goods: the kind's serial
   // dialog in mode 1 (the quantity becomes the count), else the numbers of
   // the saved document. False when the cell is not such a quantity.

@@ -175,18 +175,18 @@ bool GoodsLines::eventFilter(QObject* o, QEvent* e) {
   return QObject::eventFilter(o, e);
 }
 
+void GoodsLines::set_table(const QString& table, const QStringList& local) {
+  table_ = table;
+  local_ = local;
+  ds_.setUpdateTable(table, {});
+}
+
 void GoodsLines::open(qint64 id, int blanks) {
   if (id == 0) ds_.load(account_db(), QStringLiteral("select * from %1 where 1=2").arg(table_));
   else ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
-  ds_.addLocalColumns(kGoodsCacheFields);
+  ds_.addLocalColumns(kGoodsCacheFields + local_);
   append_blanks(blanks);
   if (ds_.rowCount() > 0) set_current(0, QStringLiteral("spbm"));
-}
-
-void GoodsLines::set_table(const QString& table) {
-  if (table == table_) return;
-  table_ = table;
-  ds_.setUpdateTable(table, {});
 }
 
 void GoodsLines::append_blanks(int n) {

@@ -48,8 +48,9 @@ class GoodsLines : public QObject {
   ui::Grid* grid() const { return grid_; }
   MathProfile profile;
 
-  // The line table of the kind shown (a window of several kinds).
-  void set_table(const QString& table);
+  // A window of several kinds keeps each kind's lines in its own table;
+  // columns one table lacks are held beside its lines, never written.
+  void set_table(const QString& table, const QStringList& local = {});
   // Opens the lines of a document (0: none) and appends the blank lines.
   void open(qint64 id, int blanks = 16);
   void append_blanks(int n);
@@ -103,6 +104,7 @@ class GoodsLines : public QObject {
   void next_column();
   db::Dataset& ds_;
   QString table_;
+  QStringList local_;
   ui::Grid* grid_;
   LinesModel* model_;
   QVector<LineColumn> columns_;

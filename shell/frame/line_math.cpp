@@ -21,6 +21,7 @@ MathProfile receipt_profile(const SysConfig& c) {
   p.hsje = c.hsjexs_format;
   p.dj = c.djxs_format;
   p.dj_back = k4;
+  p.je_kept = c.hsjexs_format;
   p.fzsl = c.dwratioxs_format;
   return p;
 }
@@ -83,7 +84,7 @@ void re_calc(Line& l, const MathProfile& p) {
 
 // From the amount je to the price (or je back from the price) and onwards.
 static void from_amount(Line& l, const MathProfile& p, bool keep_price) {
-  if (keep_price) l.je = round_mask(l.sl * l.dj, p.je);
+  if (keep_price) l.je = round_mask(l.sl * l.dj, p.je_kept);
   else l.dj = is_zero(l.sl) ? 0 : round_mask(l.je / l.sl, p.dj_back);
   l.zkdj = is_zero(l.sl) ? 0 : round_mask(l.zk * l.je / l.sl, p.dj);
   l.zkje = round_mask(l.zk * l.je, p.zkje);
@@ -100,6 +101,60 @@ void re_calc_tax(Line& l, const MathProfile& p, bool keep_price) {
   l.je = l.hsje * 100 / (100 + l.sll);
   from_amount(l, p, keep_price);
   l.hsdj = price_with_tax(l, p);
+}
+
+void re_calc2(Line& l) {
+  if (!is_zero(l.fzsl)) l.sl = l.fzsl * l.dunitratio;
+}
+
+void quantity_changed(Line& l, const MathProfile& p, bool keep_price) {
+  if (is_zero(l.je)) re_calc(l, p);
+  else re_calc1(l, p, keep_price);
+}
+
+double discount_ratio(double part, double whole) {
+  if (text::round6(part) <= 0 || is_zero(whole)) return 0;
+  return round_mask(part / whole, k4);
+}
+
+bool type_number(Line& l, const QString& field, const QString& text, const MathProfile& p, bool keep_price) {
+  const QString f = field.toLower();
+  if (f == QLatin1String("sl")) {
+    l.sl = typed_number(text);
+    quantity_changed(l, p, keep_price);
+  } else if (f == QLatin1String("fzsl")) {
+    // Taken as typed: the quantity it gives is rounded by re_calc's masks.
+    const QString t = text.trimmed();
+    l.fzsl = t.isEmpty() ? 0 : t.toDouble();
+    re_calc2(l);
+    re_calc(l, p);
+  } else if (f == QLatin1String("dj")) {
+    l.dj = typed_number(text);
+    re_calc(l, p);
+  } else if (f == QLatin1String("je")) {
+    l.je = typed_number(text);
+    re_calc1(l, p, keep_price);
+  } else if (f == QLatin1String("zk")) {
+    l.zk = typed_discount(text, p);
+    re_calc(l, p);
+  } else if (f == QLatin1String("zkdj")) {
+    l.zkdj = typed_number(text);
+    l.zk = discount_ratio(l.zkdj, l.dj);
+    re_calc(l, p);
+  } else if (f == QLatin1String("zkje")) {
+    l.zkje = typed_number(text);
+    l.zk = discount_ratio(l.zkje, l.je);
+    re_calc(l, p);
+  } else if (f == QLatin1String("sll")) {
+    l.sll = typed_tax_rate(text, p);
+    re_calc(l, p);
+  } else if (f == QLatin1String("hsje")) {
+    l.hsje = typed_number(text);
+    re_calc_tax(l, p, keep_price);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 double typed_number(const QString& text) {

@@ -24,6 +24,7 @@ struct MathProfile {
   QString hsje;      // amount with tax: sj + zkje
   QString dj;        // prices: zkdj, the tax part of hsdj (djxs_format)
   QString dj_back;   // the price worked back from a typed amount
+  QString je_kept;   // the amount from quantity × price when the price is kept
   QString fzsl;      // auxiliary quantity (dwratioxs_format)
   // Entry of the discount and tax rate: their masks, and whether a discount
   // of 0 (not only a negative one) becomes 1.
@@ -53,6 +54,20 @@ void re_calc(Line& l, const MathProfile& p);
 void re_calc1(Line& l, const MathProfile& p, bool keep_price);
 // Backward from a typed amount with tax `hsje`, which is kept.
 void re_calc_tax(Line& l, const MathProfile& p, bool keep_price);
+// From the auxiliary quantity: sl := fzsl × ratio, unrounded; an fzsl of 0
+// leaves the quantity as it is.
+void re_calc2(Line& l);
+// A new quantity: a line that has an amount keeps it and its price is worked
+// back (re_calc1), unless keep_price; a line without one is worked forward.
+void quantity_changed(Line& l, const MathProfile& p, bool keep_price);
+// The discount ratio from a typed discounted price or amount: part / whole at
+// four places when part is above 0 and whole is not 0, else 0.
+double discount_ratio(double part, double whole);
+
+// A number typed into a numeric column of a line with goods, stored and
+// worked on as the sales line rules say: sl, fzsl, dj, je, zk, zkdj, zkje,
+// sll, hsje. False for any other column (nothing changed).
+bool type_number(Line& l, const QString& field, const QString& text, const MathProfile& p, bool keep_price);
 
 // Typed cell values as the grid stores them: empty counts as 0; quantity,
 // price and amounts at 6 decimals; a discount below 0 (or at 0 when the

@@ -66,6 +66,18 @@ shell::DocSpec assembly() {
 
 const shell::DocSpec kAssembly = assembly();
 
+shell::DocSpec borrow_lend(int djlx, const char* title, const char* word, bool out, const char* warehouse) {
+  shell::DocSpec s = spec(djlx, title, word, out, out ? 3 : 2, out ? -11 : 0, out ? -2 : 0, title, warehouse);
+  s.print_key = "jjjc";
+  s.layout_kind = 17;
+  return s;
+}
+
+const shell::DocSpec kBorrowIn = borrow_lend(17, "借进单", "jjd", false, "入货仓库");
+const shell::DocSpec kBorrowReturn = borrow_lend(18, "借进还出单", "jjhcd", true, "出货仓库");
+const shell::DocSpec kLendOut = borrow_lend(19, "借出单", "jcd", true, "出货仓库");
+const shell::DocSpec kLendReturn = borrow_lend(20, "借出还入单", "jchrd", false, "入货仓库");
+
 }  // namespace
 
 const shell::DocSpec& assembly_doc_spec() { return kAssembly; }
@@ -81,19 +93,38 @@ const QList<const shell::DocSpec*>& stock_doc_specs() {
   return all;
 }
 
+const QList<const shell::DocSpec*>& borrow_lend_specs() {
+  static const QList<const shell::DocSpec*> all{&kBorrowIn, &kBorrowReturn, &kLendOut, &kLendReturn};
+  return all;
+}
+
 const shell::DocSpec* stock_doc_spec(int djlx) {
-  for (const auto* list : {&stock_doc_specs(), &transfer_doc_specs()})
+  for (const auto* list : {&stock_doc_specs(), &transfer_doc_specs(), &borrow_lend_specs()})
     for (const shell::DocSpec* s : *list)
       if (s->djlx == djlx) return s;
   return djlx == 16 ? &kAssembly : nullptr;
 }
 
+PartnerLedger partner_ledger(int djlx) {
+  switch (djlx) {
+    case 17: return {QStringLiteral("jj"), true};
+    case 18: return {QStringLiteral("jj"), false};
+    case 19: return {QStringLiteral("jc"), true};
+    case 20: return {QStringLiteral("jc"), false};
+    default: return {};
+  }
+}
+
 NewLinePrice new_line_price(int djlx) {
   switch (djlx) {
     case 9:
-    case 12: return NewLinePrice::Cost;
+    case 12:
+    case 19: return NewLinePrice::Cost;
     case 10: return NewLinePrice::AverageCost;
-    case 13: return NewLinePrice::PurchasePrice;
+    case 13:
+    case 17: return NewLinePrice::PurchasePrice;
+    case 18:
+    case 20: return NewLinePrice::PartnerLedger;
     default: return NewLinePrice::None;
   }
 }

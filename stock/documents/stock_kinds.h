@@ -18,6 +18,7 @@
 //   15    存货调价     ckbm into itself, no serial numbers, print key chtj
 // and the assembly (16, 组装拆卸单, layout 16, print key zzcx).
 #include <QList>
+#include <QString>
 
 #include "shell/frame/doc_window.h"
 
@@ -29,8 +30,25 @@ const QList<const shell::DocSpec*>& transfer_doc_specs();
 // Kind 16: its serial words are per grid ("zzcxd_out", "zzcxd_in"), none at
 // show; consumed numbers get role-3 copies and the tags -11 / -2.
 const shell::DocSpec& assembly_doc_spec();
-// nullptr for a kind outside the family (either list).
+// Goods borrowed from and lent to partners, on the column layout of kind 17,
+// printed with the key "jjjc":
+//
+//   kind  title       stock  serial word  role  tags (in stock / opening)  partner ledger
+//   17    借进单       in     jjd          2     -                          jjsptz grows
+//   18    借进还出单   out    jjhcd        3     -11 / -2                   jjsptz shrinks
+//   19    借出单       out    jcd          3     -11 / -2                   jcsptz grows
+//   20    借出还入单   in     jchrd        2     -                          jcsptz shrinks
+const QList<const shell::DocSpec*>& borrow_lend_specs();
+// nullptr for a kind outside the families.
 const shell::DocSpec* stock_doc_spec(int djlx);
+
+// The partner ledger a kind moves besides stock: "jj" borrowed in, "jc" lent
+// out; empty for the requisition family.
+struct PartnerLedger {
+  QString kind;
+  bool grows = false;
+};
+PartnerLedger partner_ledger(int djlx);
 
 // Goods leave the warehouse (kinds 9, 12, 40); the others bring them in.
 inline bool issues_goods(const shell::DocSpec& s) { return s.serial_out; }
@@ -43,7 +61,8 @@ inline bool two_warehouses(int djlx) { return is_transfer(djlx) || is_assembly(d
 // The requisition and its return carry a project.
 inline bool has_project(int djlx) { return djlx == 9 || djlx == 10; }
 // How a new line is priced.
-enum class NewLinePrice { Cost, AverageCost, PurchasePrice, None };
+// PartnerLedger: the unit cost of the partner's balance in the kind's ledger.
+enum class NewLinePrice { Cost, AverageCost, PurchasePrice, PartnerLedger, None };
 NewLinePrice new_line_price(int djlx);
 
 }  // namespace stock

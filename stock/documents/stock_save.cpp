@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
+#include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/doc_window.h"
@@ -96,6 +97,19 @@ void move_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, in
               {to, me(), spbm, from});
 }
 
+// Borrowed and lent goods also move the partner's balance in the kind's
+// ledger, at the line's unit cost; false when it would go below zero.
+bool post_partner_line(const DocSpec& kind, const QString& dwbm, const QVariantMap& line, double sl) {
+  const PartnerLedger ledger = partner_ledger(kind.djlx);
+  if (ledger.kind.isEmpty()) return true;
+  const QString spbm = text_of(line, "spbm");
+  const double dj = number_of(line, "dj");
+  return ledger.grows ? post_borrow_lend_in(spbm, dwbm, ledger.kind, sl, dj)
+                      : post_borrow_lend_out(spbm, dwbm, ledger.kind, sl, dj);
+}
+
+const QString kLedgerRefused = QStringLiteral("商品借进借出台帐数量不能为负值。");
+
 // The numbers this operator typed for the goods become the document's
 // in-stock rows.
 void take_typed_serials(const DocSpec& kind, int role, const QString& spbm, qint64 id, int line, const QString& ckbm) {
@@ -156,6 +170,8 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
     return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
   if (min_rq2.isValid() && rq < min_rq2.date())
     return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (!partner_ledger(kind.djlx).kind.isEmpty() && text_of(h, "dwbm").isEmpty())
+    return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
   if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
   if ((kind.djlx == 14 || is_assembly(kind.djlx)) && text_of(h, "ckbm2").isEmpty())
     return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm2"};
@@ -204,8 +220,9 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
-    // The columns this family writes; the flags (draft, ifcheck, in_out_flag,
-    // hcd, hcbz) and the partner keep the table's defaults.
+    // The columns these kinds write; the flags (draft, ifcheck, in_out_flag,
+    // hcd, hcbz) keep the table's defaults, and so does the partner of the
+    // requisition family (it has none).
     QVariantMap h;
     h["id"] = id;
     h["rq"] = in.value("rq");
@@ -216,12 +233,14 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
       h["ckbm2"] = in.value("ckbm2");
       h["ye"] = 0.0;
     }
+    h["dwbm"] = null_if_empty(in.value("dwbm"));
     for (const char* key : {"jsr", "bmbm"}) h[key] = null_if_empty(h.value(key));
     if (has_project(kind.djlx) && !text_of(in, "project_bm").isEmpty()) {
       h["project_bm"] = in.value("project_bm");
       h["project_mc"] = in.value("project_mc");
     }
     const QString ckbm = text_of(h, "ckbm");
+    const QString dwbm = text_of(h, "dwbm");
 
     QList<QVariantList> lines;
     QHash<QString, int> numbers;  // per grid of an assembly
@@ -236,6 +255,10 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
       const QString spbm = text_of(line, "spbm");
       if (!post_line(kind, h, line, number_of(line, "sl"))) {
         result.message = refused(kind, line);
+        return result;
+      }
+      if (!post_partner_line(kind, dwbm, line, number_of(line, "sl"))) {
+        result.message = spbm + kLedgerRefused;
         return result;
       }
       if (kind.serial_role != 0 && uses_serials(spbm)) {
@@ -341,6 +364,10 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
         result.message = refused(*kind, line);
         return result;
       }
+      if (!post_partner_line(*kind, text_of(doc, "dwbm"), line, -number_of(line, "sl"))) {
+        result.message = spbm + kLedgerRefused;
+        return result;
+      }
       QVariantMap negated = line;
       negated["sl"] = -number_of(line, "sl");
       negated["je"] = -number_of(line, "je");
@@ -349,7 +376,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     }
 
     QVariantMap copy;
-    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm"}) copy[key] = doc.value(key);
+    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"}) copy[key] = doc.value(key);
     if (two_warehouses(kind->djlx)) {
       copy["ckbm2"] = doc.value("ckbm2");
       copy["ye"] = -number_of(doc, "ye");

@@ -1,6 +1,6 @@
 #pragma once
-// Saving a stock document of the requisition family and reversing a saved
-// one. The window hands over the header's prindx columns and its grid lines;
+// Saving a stock document of the requisition family, or of goods borrowed
+// from or lent to a partner, and reversing a saved one. The window hands over the header's prindx columns and its grid lines;
 // each save or reversal is one transaction on the account-set connection that
 // any refusal or database error rolls back whole. No dialog runs inside it.
 //
@@ -13,6 +13,9 @@
 // cbjj and receives it into ckbm2 at its new cost dj, and moves the in-stock
 // numbers this operator ticked; a price adjustment (15) does the same within
 // one warehouse, without serial numbers.
+// tags. Borrowed and lent goods move the partner's balance in the kind's
+// ledger too (stock first, then the ledger, line by line), refused with the
+// goods code and "商品借进借出台帐数量不能为负值。" when it would go below zero.
 #include <QList>
 #include <QVariantMap>
 

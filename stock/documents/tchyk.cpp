@@ -34,7 +34,7 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 
 }  // namespace
 
-Tchyk::Tchyk(QWidget* parent) : Tlld(stock::transfer_doc_specs(), kColumns, parent) {
+Tchyk::Tchyk(QWidget* parent) : Tlld(stock::transfer_doc_specs(), kColumns, false, parent) {
   setObjectName(QStringLiteral("Tchyk"));
   shell::PickerField* receiving =
       add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("收货仓库"), QStringLiteral("ckbm2"),

@@ -11,6 +11,7 @@
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/mainform.h"
@@ -48,9 +49,13 @@ bool price_hidden(int djlx) { return djlx == 9 || djlx == 10 || djlx == 11 || dj
 
 }  // namespace
 
-Tlld::Tlld(QWidget* parent) : Tlld(stock::stock_doc_specs(), kColumns, parent) {}
+Tlld::Tlld(QWidget* parent) : Tlld(stock::stock_doc_specs(), kColumns, false, parent) {}
 
-Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent)
+Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, bool partner, QWidget* parent)
+    : Tlld(kinds, kColumns, partner, parent) {}
+
+Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, bool partner,
+           QWidget* parent)
     : shell::GoodsDocWindow(kinds, shell::find_doc_kind(kinds.first()->djlx)->line_table, columns, parent) {
   setObjectName(QStringLiteral("Tlld"));
   resize(1000, 600);
@@ -69,6 +74,10 @@ Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineC
   add_above_header(LabelTitle);
 
   using shell::PickerSlot;
+  shell::PickerField* partner_field =
+      partner ? add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("往来单位(必填)"), QStringLiteral("dwbm"),
+                           {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner})
+              : nullptr;
   shell::PickerField* warehouse = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("出货仓库"), QStringLiteral("ckbm"),
                                              {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
   add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
@@ -84,10 +93,19 @@ Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineC
   dxButtonEdit3 = dept->edit();
   dxButtonEdit4 = handler->edit();
   dxButtonEdit6 = project->edit();
-  add_info_buttons(QStringLiteral("商品详情"), QString());
+  add_info_buttons(QStringLiteral("商品详情"), partner ? QStringLiteral("往来单位详情") : QString());
   SpeedButton1->setToolTip(QStringLiteral("商品详情"));
 
   auto grid = [this]() -> QWidget* { return DBGridEh1; };
+  if (partner_field) {
+    dxButtonEdit1 = partner_field->edit();
+    partner_field->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit2); };
+    // The picker's answer is taken once.
+    connect(partner_field, &shell::PickerField::chosen, this, [] {
+      sel_dwbm.clear();
+      sel_dwmc.clear();
+    });
+  }
   warehouse->next_focus = [this, grid]() -> QWidget* {
     if (sys_config.KG[8]) return dxButtonEdit3;
     if (sys_config.KG[7]) return dxButtonEdit4;
@@ -138,15 +156,14 @@ void Tlld::on_show() {
 }
 
 void Tlld::apply_layout() {
-  // All six kinds share the layout of kind 9; the kinds without a price of
-  // their own never show it.
-  const int layout = spec().layout_kind;
+  // The kinds of a family share its layout (9, or 17); the kinds without a
+  // price of their own never show it.
   if (price_hidden(doc_kind())) {
-    shell::show_init(DBGridEh1, layout, {QStringLiteral("dj"), QStringLiteral("je")});
+    shell::show_init(DBGridEh1, spec().layout_kind, {QStringLiteral("dj"), QStringLiteral("je")});
     DBGridEh1->setFieldVisible(QStringLiteral("dj"), false);
     DBGridEh1->setFieldVisible(QStringLiteral("je"), false);
   } else {
-    shell::show_init(DBGridEh1, layout);
+    shell::show_init(DBGridEh1, spec().layout_kind);
   }
 }
 
@@ -200,6 +217,15 @@ void Tlld::get_cbjj_info(int row) {
     case stock::NewLinePrice::PurchasePrice:
       ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj != 0 ? sp_info.zxjj : sp_info.cbjj);
       break;
+    case stock::NewLinePrice::PartnerLedger: {
+      const QString dwbm = header(QStringLiteral("dwbm")).toString();
+      const QString spbm = line_text(row, "spbm");
+      ADOQuery2.setValue(row, QStringLiteral("dj"),
+                         dwbm.isEmpty() || spbm.isEmpty()
+                             ? 0.0
+                             : read_borrow_lend_cost(spbm, dwbm, stock::partner_ledger(doc_kind()).kind));
+      break;
+    }
     case stock::NewLinePrice::None:
       return;
   }

@@ -20,6 +20,7 @@ class Tlld : public shell::GoodsDocWindow {
  public:
   explicit Tlld(QWidget* parent = nullptr);
 
+  ui::ButtonEdit* dxButtonEdit1 = nullptr;  // 往来单位(必填) dwbm (kinds with a partner)
   QLabel* LabelTitle;             // the kind's title over the header
   ui::ButtonEdit* dxButtonEdit2;  // the warehouse (label per kind) ckbm
   ui::ButtonEdit* dxButtonEdit3;  // 部  门 bmbm
@@ -47,8 +48,12 @@ class Tlld : public shell::GoodsDocWindow {
   void reverse_document() override;
 
  protected:
-  // A later member of the stock sub-family: its kinds and grid columns.
-  Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent);
+  // A later member of the stock sub-family: its kinds and grid columns; with
+  // a partner field first in the header.
+  Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, bool partner,
+       QWidget* parent);
+  // On the requisition's columns.
+  Tlld(const QList<const shell::DocSpec*>& kinds, bool partner, QWidget* parent);
   // The line column the cost of goods leaving stock is written to.
   virtual QString cost_field() const { return QStringLiteral("dj"); }
   void kind_chosen() override;

@@ -160,6 +160,9 @@ class UsesTest : public QObject {
     QTest::addColumn<QString>("use");
     QTest::newRow("goods: receipt line") << "goods" << "insert into jhd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: return line") << "goods" << "insert into jhthd (id, hh, spbm) values (1, 1, 'C1')";
+    QTest::newRow("goods: sales bill line") << "goods" << "insert into xsd (id, hh, spbm) values (1, 1, 'C1')";
+    QTest::newRow("goods: retail bill line") << "goods" << "insert into lsd (id, hh, spbm) values (1, 1, 'C1')";
+    QTest::newRow("goods: sales order line") << "goods" << "insert into xsdd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: order line") << "goods" << "insert into jhdd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: pending receipt line") << "goods" << "insert into ccprk (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: price history") << "goods" << "insert into pricetrack (spbm, wldwbm) values ('C1', 'P9')";
@@ -169,6 +172,8 @@ class UsesTest : public QObject {
     QTest::newRow("goods: lent") << "goods" << "insert into jcsptz (dwbm, spbm) values ('P9', 'C1')";
     QTest::newRow("warehouse: line's own warehouse")
         << "warehouse" << "insert into jhd (id, hh, spbm, ckbm) values (1, 1, 'G9', 'C1')";
+    QTest::newRow("warehouse: sales bill line's own warehouse")
+        << "warehouse" << "insert into xsd (id, hh, spbm, ckbm) values (1, 1, 'G9', 'C1')";
     QTest::newRow("warehouse: serial number") << "warehouse" << "insert into serial (spbm, ckbm, sn) values ('G9', 'C1', 'S1')";
     QTest::newRow("warehouse: counter default") << "warehouse" << "update xtpz set CKBM='C1' where id=1";
     QTest::newRow("partner: serial number") << "partner" << "insert into serial (spbm, dwbm, sn) values ('G9', 'C1', 'S1')";

@@ -358,6 +358,32 @@ class MoneyWindowsTest : public QObject {
     close(w);
   }
 
+  // The purchase windows take their saved documents: a payment line opens the
+  // receipt itself, not a note that no window serves the kind.
+  void payment_line_opens_the_receipt_window() {
+    purchase::register_windows();
+    Tfkd* w = open<Tfkd>(1);
+    choose(w->dxButtonEdit1, "S1");
+    qint64 shown = 0;
+    int mode = 0;
+    test::ModalScript script;
+    script.on("Tjhd", [&](QWidget* d) {
+      auto* r = static_cast<Tjhd*>(d);
+      shown = r->doc_id();
+      mode = r->mode();
+      shell::ScriptedPrompter p;
+      p.answer("exit");
+      r->reject();
+    });
+    shell::ScriptedPrompter p;
+    w->open_line(0);
+    QVERIFY(script.done());
+    QCOMPARE(shown, qint64(1));
+    QCOMPARE(mode, 2);
+    QVERIFY(p.messages().isEmpty());
+    close(w);
+  }
+
   // 付款过程 of a saved purchase receipt: the voucher opens beside the history
   // in mode 2; when it closes the receipt keeps its kind, partner and goods.
   void payment_history_of_a_receipt_opens_the_voucher() {

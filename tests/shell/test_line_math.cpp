@@ -168,6 +168,100 @@ class LineMathTest : public QObject {
     QCOMPARE(l.fzsl, 99.0);
   }
 
+  // The sales bill's typed cells, one line each: the line is first worked
+  // forward from its start values, then one cell is typed. keepPrice is a
+  // draft being finished or lines taken from an order.
+  void sales_typing_data() {
+    QTest::addColumn<QString>("djMask");
+    QTest::addColumn<QString>("jeMask");
+    QTest::addColumn<bool>("keepPrice");
+    QTest::addColumn<QVector<double>>("start");  // sl dj zk sll ratio
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVector<double>>("out");  // sl dj je zk zkdj zkje sll sj hsje hsdj fzsl
+    const QString d2 = QStringLiteral("0.##"), d3 = QStringLiteral("0.###"), d6 = QStringLiteral("0.######");
+    const QString a2 = QStringLiteral("0.##"), a0 = QStringLiteral("0");
+    QTest::newRow("price: 10 at 2.5, tax 17")
+        << d3 << a2 << false << QVector<double>{10, 0, 1, 17, 1} << "dj" << "2.5"
+        << QVector<double>{10, 2.5, 25, 1, 2.5, 25, 17, 4.25, 29.25, 2.925, 10};
+    QTest::newRow("quantity keeps the amount")
+        << d3 << a2 << false << QVector<double>{10, 2.5, 1, 17, 1} << "sl" << "20"
+        << QVector<double>{20, 1.25, 25, 1, 1.25, 25, 17, 4.25, 29.25, 1.463, 10};
+    QTest::newRow("quantity, draft or order: amount from the price")
+        << d3 << a2 << true << QVector<double>{10, 2.5, 1, 17, 1} << "sl" << "20"
+        << QVector<double>{20, 2.5, 50, 1, 2.5, 50, 17, 8.5, 58.5, 2.925, 10};
+    QTest::newRow("quantity keeps the amount, two price places")
+        << d2 << a0 << false << QVector<double>{3, 10, 1, 0, 1} << "sl" << "7"
+        << QVector<double>{7, 4.2857, 30, 1, 4.29, 30, 0, 0, 30, 4.29, 3};
+    QTest::newRow("quantity, draft: amount at the amount-with-tax mask")
+        << d2 << a0 << true << QVector<double>{3, 1.3333, 1, 0, 1} << "sl" << "4"
+        << QVector<double>{4, 1.3333, 5, 1, 1.25, 5, 0, 0, 5, 1.25, 3};
+    QTest::newRow("quantity on a line without amount")
+        << d2 << a2 << false << QVector<double>{0, 4, 1, 0, 1} << "sl" << "3"
+        << QVector<double>{3, 4, 12, 1, 4, 12, 0, 0, 12, 4, 3};
+    QTest::newRow("amount at four places whatever the mask")
+        << d2 << a0 << false << QVector<double>{3, 0, 1, 13, 1} << "dj" << "1.3333"
+        << QVector<double>{3, 1.3333, 3.9999, 1, 1.33, 3.99, 13, 0.5187, 5, 1.5, 3};
+    QTest::newRow("amount gives the price")
+        << d3 << a2 << false << QVector<double>{3, 0, 1, 0, 1} << "je" << "10"
+        << QVector<double>{3, 3.3333, 10, 1, 3.333, 10, 0, 0, 10, 3.333, 3};
+    QTest::newRow("amount with tax 117 at 17")
+        << d3 << a2 << false << QVector<double>{1, 0, 1, 17, 1} << "hsje" << "117"
+        << QVector<double>{1, 100, 100, 1, 100, 100, 17, 17, 117, 117, 1};
+    QTest::newRow("amount with tax kept under a discount")
+        << d3 << a2 << false << QVector<double>{1, 0, 0.9, 17, 1} << "hsje" << "117"
+        << QVector<double>{1, 100, 100, 0.9, 90, 90, 17, 15.3, 117, 105.3, 1};
+    QTest::newRow("negative discount becomes 1")
+        << d2 << a2 << false << QVector<double>{2, 10, 0.5, 0, 1} << "zk" << "-0.5"
+        << QVector<double>{2, 10, 20, 1, 10, 20, 0, 0, 20, 10, 2};
+    QTest::newRow("discount 0 stays")
+        << d2 << a2 << false << QVector<double>{2, 10, 1, 0, 1} << "zk" << "0"
+        << QVector<double>{2, 10, 20, 0, 0, 0, 0, 0, 0, 0, 2};
+    QTest::newRow("negative tax rate becomes 0")
+        << d2 << a2 << false << QVector<double>{2, 10, 1, 13, 1} << "sll" << "-3"
+        << QVector<double>{2, 10, 20, 1, 10, 20, 0, 0, 20, 10, 2};
+    QTest::newRow("discounted price gives the ratio")
+        << d2 << a2 << false << QVector<double>{4, 25, 1, 0, 1} << "zkdj" << "20"
+        << QVector<double>{4, 25, 100, 0.8, 20, 80, 0, 0, 80, 20, 4};
+    QTest::newRow("discounted price: ratio at four places")
+        << d6 << a2 << false << QVector<double>{3, 3, 1, 0, 1} << "zkdj" << "2"
+        << QVector<double>{3, 3, 9, 0.6667, 2.0001, 6.0003, 0, 0, 6, 2.0001, 3};
+    QTest::newRow("discounted price 0 gives the ratio 0")
+        << d2 << a2 << false << QVector<double>{4, 25, 1, 0, 1} << "zkdj" << "0"
+        << QVector<double>{4, 25, 100, 0, 0, 0, 0, 0, 0, 0, 4};
+    QTest::newRow("discounted amount gives the ratio")
+        << d2 << a2 << false << QVector<double>{4, 25, 1, 0, 1} << "zkje" << "85"
+        << QVector<double>{4, 25, 100, 0.85, 21.25, 85, 0, 0, 85, 21.25, 4};
+    QTest::newRow("discounted amount without an amount gives the ratio 0")
+        << d2 << a2 << false << QVector<double>{0, 5, 1, 0, 1} << "zkje" << "10"
+        << QVector<double>{0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("second unit 0 leaves the quantity")
+        << d2 << a2 << false << QVector<double>{5, 2, 1, 0, 12} << "fzsl" << "0"
+        << QVector<double>{5, 2, 10, 1, 2, 10, 0, 0, 10, 2, 0.42};
+    QTest::newRow("second unit 3 at ratio 12")
+        << d2 << a2 << false << QVector<double>{5, 2, 1, 0, 12} << "fzsl" << "3"
+        << QVector<double>{36, 2, 72, 1, 2, 72, 0, 0, 72, 2, 3};
+    QTest::newRow("second unit at ratio 0 gives fzsl 0")
+        << d2 << a2 << false << QVector<double>{5, 2, 1, 0, 0} << "fzsl" << "3"
+        << QVector<double>{0, 2, 0, 1, 2, 0, 0, 0, 0, 2, 0};
+  }
+  void sales_typing() {
+    QFETCH(QString, djMask);
+    QFETCH(QString, jeMask);
+    QFETCH(bool, keepPrice);
+    QFETCH(QVector<double>, start);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVector<double>, out);
+    const shell::MathProfile p = shell::sales_profile(masks(djMask, jeMask, "0.##"));
+    Line l = make(start[0], start[1], start[2], start[3], start[4]);
+    shell::re_calc(l, p);
+    QVERIFY(shell::type_number(l, field, text, p, keepPrice));
+    QCOMPARE(l.zk, out[3]);
+    QCOMPARE(l.sll, out[6]);
+    check(l, {out[0], out[1], out[2], out[4], out[5], out[7], out[8], out[9], out[10]});
+  }
+
   void typed_values_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");

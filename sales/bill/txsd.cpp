@@ -1,0 +1,266 @@
+#include "sales/bill/txsd.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
+#include "shell/boxes.h"
+#include "shell/dialogs/pick_source.h"
+#include "shell/dm1.h"
+#include "shell/engine/posting.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+
+using shell::DocButton;
+
+namespace {
+
+const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打印(&P)"},
+                                             {DocButton::Save, "BitBtn2", "保存单据(F11)"},
+                                             {DocButton::History, "BitBtn4", "收款过程"},
+                                             {DocButton::Order, "BitBtn5", "选择订单"},
+                                             {DocButton::Prev, "BitBtn11", "前一张"},
+                                             {DocButton::Next, "BitBtn12", "后一张"},
+                                             {DocButton::Layout, "BitBtn6", "单据配置"},
+                                             {DocButton::Reverse, "BitBtn7", "红冲"},
+                                             {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+
+const shell::DocSpec kBill{.djlx = 4,
+                           .caption = "销售单",
+                           .serial_word = "xsd",
+                           .print_key = "xsd",
+                           .layout_kind = 4,
+                           .drafts = true,
+                           .source_picker = "Tddyy",
+                           .buttons = kButtons,
+                           .counter_switch = 25,
+                           .serial_out = true,
+                           .browse_every_row = true};
+// A retail bill, shown only: its own lines and layout, no drafts or orders.
+const shell::DocSpec kRetail{.djlx = 7,
+                             .caption = "销售单",
+                             .serial_word = "xsd",
+                             .print_key = "xsd",
+                             .layout_kind = 7,
+                             .drafts = false,
+                             .source_picker = nullptr,
+                             .buttons = kButtons,
+                             .serial_out = true,
+                             .browse_every_row = true};
+
+const shell::PricedSpec kPriced{
+    .lines_table = "xsd",
+    .partner_label = "购货单位(必填)",
+    .warehouse_label = "出货仓库(必填)",
+    .dept_label = "部 门",
+    .account_label = "收款账户",
+    .amount_label = "收款金额",
+    .memo_label = "说    明",
+    .goods_button = "商品信息",
+    .partner_button = "单位信息",
+    .warehouse_var = "出货仓库",
+    .no_partner = "您没有选择购货单位",
+    .stock_question = "是否直接出库？",
+    .history_para = "2",
+    .price_table = "pricetrack",
+    .price_column = "saleprice",
+    .order_lines = "xsdd",
+    .order_kind = shell::SourceKind::SalesOrder,
+    .price_switch = 2,
+    .line_warehouse_switch = 23,
+    .amount_switch = 27,
+    .amount_tax_switch = 29,
+    .tax = &SysConfig::xsd_tax,
+    .taxflag_default = &SysConfig::xsd_taxflag_default,
+    .stock_prompt = &SysConfig::xsd_outpromptflag,
+    .separate_stock = &SysConfig::xsd_outflag,
+};
+
+// The grid's columns in their order (the line arithmetic's columns typed as
+// the switches and the mode allow).
+const QVector<shell::LineColumn> kColumns{
+    {"spbm", "商品编码", true, nullptr, nullptr},
+    {"spmc", "商品名称", false, nullptr, nullptr},
+    {"ckbm", "仓库编码", true, nullptr, nullptr},
+    {"ckmc", "仓库名称", false, nullptr, nullptr},
+    {"spgg", "规格", false, nullptr, nullptr},
+    {"spxh", "型号", false, nullptr, nullptr},
+    {"spcd", "产地", false, nullptr, nullptr},
+    {"jbdw", "单位", false, nullptr, nullptr},
+    {"fzdw", "辅助单位", false, nullptr, nullptr},
+    {"ph", "批号", false, nullptr, nullptr},
+    {"scrq", "生产日期", false, nullptr, nullptr},
+    {"taxflag", "标志", true, nullptr, nullptr},
+    {"sl", "数量", true, "#.######", "0.######"},
+    {"fzsl", "辅助数量", false, nullptr, nullptr},
+    {"dj", "单价", true, "#.######", nullptr},
+    {"je", "金额", true, "#.####", "0.####"},
+    {"zk", "折扣", true, "#.######", nullptr},
+    {"zkdj", "折扣单价", true, "#.######", nullptr},
+    {"zkje", "折扣金额", true, "#.####", "0.####"},
+    {"sll", "税率", true, "#.######", nullptr},
+    {"sj", "税金", false, "#.####", "0.####"},
+    {"hsdj", "含税单价", false, "#.######", nullptr},
+    {"hsje", "含税金额", true, "#.####", "0.####"},
+    {"bz", "备注", true, nullptr, nullptr},
+    {"sptm", "商品条码", false, nullptr, nullptr},
+    {"jbkuwei", "库位", false, nullptr, nullptr},
+    {"userdefinecontent1", "自定义字段1", false, nullptr, nullptr},
+    {"userdefinecontent2", "自定义字段2", false, nullptr, nullptr},
+    {"userdefinecontent3", "自定义字段3", false, nullptr, nullptr},
+    {"userdefinecontent4", "自定义字段4", false, nullptr, nullptr},
+    {"userdefinecontent5", "自定义字段5", false, nullptr, nullptr},
+    {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
+
+const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
+
+bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow({&kBill, &kRetail}, kPriced, kColumns, parent) {
+  setObjectName(QStringLiteral("Txsd"));
+  Label1 = new QLabel(QStringLiteral("销售出库单"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
+  add_above_header(Label1);
+  DBDateTimeEditEh2 = new ui::DateEdit(this);
+  DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
+  add_header_widget(DBDateTimeEditEh2, QStringLiteral("收款日期"));
+  // A due date left empty is the business date.
+  connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, [this] {
+    if (!editable()) return;
+    if (!DBDateTimeEditEh2->date().isValid()) DBDateTimeEditEh2->setDate(login_date.date());
+    set_header(QStringLiteral("skrq"), db::date_text(DBDateTimeEditEh2->date()));
+  });
+  // F2 anywhere a bill is typed opens the member card.
+  for (QWidget* w : std::initializer_list<QWidget*>{dxButtonEdit1, dxButtonEdit2, dxButtonEdit3, dxButtonEdit4,
+                                                    dxButtonEdit5, DBGridEh1, dxDBEdit2, dxDBCurrencyEdit1,
+                                                    dxDBCurrencyEdit2, DBDateTimeEditEh1, DBDateTimeEditEh2})
+    w->installEventFilter(this);
+}
+
+shell::MathProfile Txsd::profile() const { return shell::sales_profile(sys_config); }
+
+// The partner's last sale price of the goods (0 when never sold to it).
+double Txsd::last_price() const { return sp_info.ysj1; }
+
+// ---- showing -------------------------------------------------------------
+
+void Txsd::kind_chosen() {
+  // A retail bill's lines carry no barcode and no tax flag.
+  if (doc_kind() == 7) lines->set_table(QStringLiteral("lsd"), {QStringLiteral("sptm"), QStringLiteral("taxflag")});
+  else lines->set_table(QStringLiteral("xsd"));
+}
+
+void Txsd::header_defaults() {
+  shell::PricedGoodsWindow::header_defaults();
+  set_header(QStringLiteral("skrq"), db::date_text(login_date.date()));
+  DBDateTimeEditEh2->setDate(login_date.date());
+}
+
+void Txsd::after_load() {
+  shell::PricedGoodsWindow::after_load();
+  const QVariant skrq = header(QStringLiteral("skrq"));
+  DBDateTimeEditEh2->setDate(skrq.isNull() ? QDate() : db::to_date(skrq));
+}
+
+void Txsd::set_member_editable(bool on) {
+  shell::PricedGoodsWindow::set_member_editable(on);
+  DBDateTimeEditEh2->setReadOnly(!on);
+}
+
+// Entered: neither browsing nor the receipt history nor the reversal; a draft
+// is saved but takes no order. Viewed: browsing and the receipt history.
+void Txsd::member_state() {
+  if (mode() != 1) return;
+  for (QPushButton* b : {BitBtn11, BitBtn12, BitBtn4, BitBtn7}) b->setEnabled(false);
+  BitBtn2->setEnabled(true);
+  BitBtn6->setEnabled(true);
+  if (finishing_draft()) BitBtn5->setEnabled(false);
+}
+
+bool Txsd::has_content() const {
+  return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty();
+}
+
+// ---- lines ---------------------------------------------------------------
+
+bool Txsd::cell_editable(int row, const QString& f) {
+  if ((same(f, "zkdj") || same(f, "zkje")) && !sys_config.KG[30]) return false;
+  return shell::PricedGoodsWindow::cell_editable(row, f);
+}
+
+bool Txsd::get_cbjj_info(int row) {
+  outgoing_cost(row);
+  return true;
+}
+
+// ---- member card ---------------------------------------------------------
+
+void Txsd::lr_kh() {
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Tsrhykh"));
+  if (result_flag == 0) return;
+  const QString kh = result1;
+  const QVariant found = account_db().scalar(
+      QStringLiteral("select kh from hyk where kh=? and sybz=0 and yxrq>=?"), {kh, db::date_text(login_date.date())});
+  if (found.isNull()) {
+    show_info(kCardRefused);
+    return;
+  }
+  set_header(QStringLiteral("kh"), kh);
+}
+
+bool Txsd::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 && mode() == 1) {
+    lr_kh();
+    return true;
+  }
+  return shell::PricedGoodsWindow::eventFilter(o, e);
+}
+
+// ---- printing ------------------------------------------------------------
+
+// A bill being entered is printed only when it would pass: the checks, a
+// cost for every line (a cost typed here is the goods' cost from now on) and
+// the stock to issue.
+bool Txsd::print_check() {
+  if (!save_check()) return false;
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    if (!lines->is_goods(row)) continue;
+    const QString spbm = line_text(row, "spbm");
+    const QString name = line_text(row, "spmc");
+    const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+    if (ADOQuery2.number(row, QStringLiteral("cbjj")) == 0) {
+      const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
+      if (cost == 0) {
+        show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
+        return false;
+      }
+      ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);
+      account_db().exec(QStringLiteral("update spbm set cbjj=? where spbm=?"), {cost, spbm});
+    }
+    const QVariant scrq = ADOQuery2.value(row, QStringLiteral("scrq"));
+    if (!check_stock_out(spbm, ckbm, line_text(row, "ph"), ADOQuery2.number(row, QStringLiteral("sl")),
+                                ADOQuery2.number(row, QStringLiteral("cbjj")),
+                                scrq.isNull() ? QDate() : db::to_date(scrq))) {
+      show_info(spbm + QStringLiteral("商品库存数量不够。"));
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- saving --------------------------------------------------------------
+
+bool Txsd::save_check() { return true; }
+
+bool Txsd::save_data() { return false; }

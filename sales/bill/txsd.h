@@ -1,0 +1,47 @@
+#pragma once
+// "销售单": the sales bill, document kind 4, header in prindx and goods lines
+// in xsd; it also shows a saved retail bill (kind 7, lines in lsd) read-only.
+// Its own rules on the priced goods frame: the partner's last sale prices,
+// the cost of each line (moving average or a chosen batch), the discounted
+// price and amount typed back into a ratio (KG30), the member card, and the
+// cost and stock checks before a bill being entered is printed.
+#include "shell/frame/priced_goods_window.h"
+
+namespace ui {
+class DateEdit;
+}
+
+class Txsd : public shell::PricedGoodsWindow {
+  Q_OBJECT
+ public:
+  explicit Txsd(QWidget* parent = nullptr);
+
+  ui::DateEdit* DBDateTimeEditEh2;  // 收款日期 skrq
+  QLabel* Label1;                   // 销售出库单
+
+  // The kind shown: 4, or 7 for a retail bill.
+  int doc_kind() const { return spec().djlx; }
+
+  bool get_cbjj_info(int row) override;
+  // 会员卡: the card typed into Tsrhykh is put on the bill when it is in use
+  // and not expired on the business date.
+  void lr_kh();
+  // Saving is the save step's; until it is built the check passes and
+  // nothing is written.
+  bool save_check() override;
+  bool save_data() override;
+
+ protected:
+  void kind_chosen() override;
+  void header_defaults() override;
+  void after_load() override;
+  void set_member_editable(bool editable) override;
+  shell::MathProfile profile() const override;
+  double last_price() const override;
+  void order_line_added(int row) override { get_cbjj_info(row); }
+  void member_state() override;
+  bool has_content() const override;
+  bool print_check() override;
+  bool cell_editable(int row, const QString& field) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+};

@@ -1,0 +1,97 @@
+-- Lines of sales bills (prindx rows with djlx 4), joined to the header by id
+-- and ordered by hh. cbjj is the unit cost at which the goods left stock;
+-- yyid/yyhh name the sales order line a line was taken from; ckbm/ckmc are
+-- the line's own warehouse when bills carry one per line.
+create table xsd (
+  id BIGINT not null,
+  hh smallint not null default 0,
+  spbm varchar(50) not null default '',
+  ph varchar(50) not null default '',
+  scrq DATETIME,
+  sl FLOAT not null default 0,
+  fzsl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000) not null default '',
+  kpje FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  yyid BIGINT not null default 0,
+  yyhh smallint not null default 0,
+  sptm varchar(30) not null default '',
+  ckbm varchar(10) not null default '',
+  ckmc varchar(60) not null default '',
+  taxflag varchar(1) not null default ''
+);
+create index xsd_id on xsd (id, hh);
+-- Master records are refused deletion while a line names them; order
+-- progress finds the bill lines taken from an order.
+create index xsd_spbm on xsd (spbm);
+create index xsd_ckbm on xsd (ckbm);
+create index xsd_yyid on xsd (yyid, yyhh);
+
+-- Lines of retail bills (prindx rows with djlx 7), written by the counter and
+-- shown read-only in the sales bill window; a reversal copy keeps the line's
+-- warehouse as the sales bill's does.
+create table lsd (
+  id BIGINT not null,
+  hh smallint not null default 0,
+  spbm varchar(50) not null default '',
+  scrq DATETIME,
+  ph varchar(50) not null default '',
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000) not null default '',
+  kpje FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  yyid BIGINT not null default 0,
+  yyhh smallint not null default 0,
+  fzsl FLOAT not null default 0,
+  ckbm varchar(10) not null default '',
+  ckmc varchar(60) not null default ''
+);
+create index lsd_id on lsd (id, hh);
+create index lsd_spbm on lsd (spbm);
+create index lsd_ckbm on lsd (ckbm);
+
+-- Sales order lines (prindxdd rows with djlx 2); jhsl is the quantity
+-- delivered so far, which a bill taking the order's lines starts from.
+create table xsdd (
+  id BIGINT not null,
+  hh smallint,
+  spbm varchar(50),
+  scrq DATETIME,
+  ph varchar(50),
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000),
+  jhsl FLOAT not null default 0,
+  fzsl FLOAT not null default 0
+);
+create index xsdd_id on xsdd (id, hh);
+create index xsdd_spbm on xsdd (spbm);
+
+-- The sales bill window walks every bill of its kind, drafts included, by id.
+create index prindx_kind_id on prindx (djlx, id);

@@ -1,0 +1,152 @@
+#pragma once
+// The priced goods documents (purchase receipt, sales bill): a partner /
+// warehouse / department / handler / account / project header with its Enter
+// order, goods lines at prices the partner last paid or was paid, the sales
+// and receipt line arithmetic with its totals, the price reference, the
+// payment history, lines taken from an order, and the save button's sequence
+// with its automatic print (print2) and the print's automatic save (print1).
+// A member is a PricedSpec row and the hooks below.
+#include "shell/frame/goods_doc_window.h"
+
+class QLabel;
+class QPushButton;
+namespace ui {
+class ButtonEdit;
+class NumberEdit;
+}  // namespace ui
+
+namespace shell {
+
+enum class SourceKind;
+
+struct PricedSpec {
+  const char* lines_table;      // "jhd", "xsd"
+  const char* partner_label;    // "供货单位(必填)"
+  const char* warehouse_label;  // "收货仓库(必填)"
+  const char* dept_label;       // "部门", "部 门"
+  const char* account_label;    // "付款账户"
+  const char* amount_label;     // "付款金额"
+  const char* memo_label;       // "说明"
+  const char* goods_button;     // "商品信息"
+  const char* partner_button;   // "单位信息"
+  const char* warehouse_var;    // last print variable: "收货仓库", "出货仓库"
+  const char* no_partner;       // the price reference without a partner
+  const char* stock_question;   // "是否直接入库？"
+  const char* history_para;     // para1 of the payment history: "1" purchase, "2" sales
+  const char* price_table;      // the partner re-pricing: "pricetrack", ...
+  const char* price_column;     // ... and its column, "buyprice", "saleprice"
+  const char* order_lines;      // order line table of 选择订单
+  SourceKind order_kind;
+  // Switches (indexes of KG): a new line's last price, the line's own
+  // warehouse, the amount and the amount with tax editable.
+  int price_switch, line_warehouse_switch, amount_switch, amount_tax_switch;
+  // Settings flags: the tax column and total (none: always shown), a new
+  // line's tax flag "Y", the stock question (none: not asked), stock
+  // movement as a separate step (none: never).
+  bool SysConfig::*tax;
+  bool SysConfig::*taxflag_default;
+  bool SysConfig::*stock_prompt;
+  bool SysConfig::*separate_stock;
+  // The document discount (优惠金额) with the totals before and after it;
+  // without it only the tax total is shown.
+  bool discount_amount = true;
+  // Decimals of the paid or received amount.
+  int amount_decimals = 4;
+  // A new quantity keeps a line's amount and works the price back.
+  bool quantity_keeps_amount = true;
+};
+
+class PricedGoodsWindow : public GoodsDocWindow {
+  Q_OBJECT
+ public:
+  PricedGoodsWindow(const QList<const DocSpec*>& kinds, const PricedSpec& priced, const QVector<LineColumn>& columns,
+                    QWidget* parent);
+  const PricedSpec& priced() const { return priced_; }
+
+  ui::ButtonEdit* dxButtonEdit1;  // partner dwbm
+  ui::ButtonEdit* dxButtonEdit2;  // warehouse ckbm
+  ui::ButtonEdit* dxButtonEdit3;  // department bmbm
+  ui::ButtonEdit* dxButtonEdit4;  // handler jsr
+  ui::ButtonEdit* dxButtonEdit5;  // account xjyhbm
+  ui::ButtonEdit* dxButtonEdit6;  // project project_bm (KG12)
+  ui::NumberEdit* dxDBCurrencyEdit1;  // paid / received sfje
+  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (discount_amount)
+  QLabel* Label15 = nullptr;  // 折前合计金额: (discount_amount)
+  QLabel* Label16 = nullptr;  // 合计金额: (discount_amount)
+  QLabel* Label18 = nullptr;  // 优惠后金额: (discount_amount)
+  QLabel* Label19;  // 应收税金:
+  QPushButton* BitBtn1;   // 打印(&P)
+  QPushButton* BitBtn2;   // 保存单据
+  QPushButton* BitBtn3;   // 退出(&Q)
+  QPushButton* BitBtn4;   // 付款过程 / 收款过程
+  QPushButton* BitBtn5;   // 选择订单
+  QPushButton* BitBtn6;   // 单据配置
+  QPushButton* BitBtn7;   // 红冲
+  QPushButton* BitBtn11;  // 前一张
+  QPushButton* BitBtn12;  // 后一张
+
+  // Window state kept between events, cleared at show.
+  bool direct_stock_in = false;   // the answer to the stock question
+  bool lines_from_order = false;  // 选择订单 was used: amounts follow the price
+  bool printing_for_save = false; // the save button's automatic print runs
+  bool saving_for_print = false;  // the print button's automatic save runs
+  Totals totals;
+
+  // Lines.
+  virtual bool get_cbjj_info(int row) { Q_UNUSED(row); return true; }
+  bool re_calc1(int row);
+  bool re_calc_tax(int row);
+  void refresh_totals() override;
+  void cell_typed(int row, const QString& field, const QString& text) override;
+  void DBGridEh1DblClick(int row, const QString& field) override;
+
+  // Header and buttons.
+  void partner_chosen();
+  void reprice();
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void BitBtn4Click();
+  // 选择订单; a member taking its lines from another source replaces it.
+  virtual void BitBtn5Click();
+  void BitBtn6Click();
+  void dxDBCurrencyEdit2Change();
+  PrintVars print_vars() override;
+
+ protected:
+  void on_show() override;
+  void header_defaults() override;
+  void after_new() override { refresh_totals(); }
+  void after_load() override;
+  void apply_layout() override;
+  void set_member_editable(bool editable) override;
+  void print_button() override { BitBtn1Click(); }
+  void on_close() override;
+  // The exit prompt chose "bill": the stock question, when the settings ask it.
+  bool before_bill() override;
+
+  // Goods lines: looked up with the partner's prices; a line resolved while
+  // the document is entered takes its defaults (price, warehouse, discount,
+  // tax, tax flag); then its unit cost.
+  bool find_goods(const QString& code, const QString& how) override;
+  void goods_found(int row) override;
+  void goods_resolved(int row) override { get_cbjj_info(row); }
+
+  // Member hooks.
+  // The price a new line takes with the price switch on (sp_info's field).
+  virtual double last_price() const = 0;
+  // A line taken from an order; the member may complete it.
+  virtual void order_line_added(int row) { Q_UNUSED(row); }
+  // After a save by the button: the next document.
+  virtual void next_document() { append_init(); }
+  // Whether the user may type in a cell (the base: the mode, the switches,
+  // serial goods' quantity).
+  bool cell_editable(int row, const QString& field) override;
+  void init_line(int row) override;
+  bool keep_price() const { return finishing_draft() || lines_from_order; }
+  bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
+
+ private:
+  const PricedSpec& priced_;
+};
+
+}  // namespace shell

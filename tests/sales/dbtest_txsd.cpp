@@ -1,0 +1,601 @@
+// The sales bill window on the priced goods frame: buttons per mode, new
+// lines' prices and partner re-pricing, the member card, lines from a sales
+// order, the price reference, the discount columns, retail bills shown
+// read-only, browsing, and printing a bill saved or being entered.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
+#include "sales/bill/txsd.h"
+#include "sales/register.h"
+#include "shell/dm1.h"
+#include "shell/engine/settings.h"
+#include "shell/mainform.h"
+#include "shell/opener.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
+#include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
+
+class TxsdTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  db::Connection& c() { return set->db(); }
+  QStringList picked;  // pickers shown, with para1|para2
+
+  void header(qint64 id, int draft, int hcd = 0, int hcbz = 0, int djlx = 4) {
+    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, ckbm, zdr, draft, hcd, hcbz, skrq) "
+             "values (?, '2026-05-01 00:00:00', 'P1', ?, ?, 'C1', '管理员', ?, ?, ?, '2026-06-01 00:00:00')",
+             {id, QString("XS-%1").arg(id), djlx, draft, hcd, hcbz});
+  }
+  void line(qint64 id, int hh, const QString& spbm, double sl, double dj, const char* table = "xsd") {
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je, zk, zkdj, zkje) values (?, ?, ?, ?, ?, ?, 1, ?, ?)")
+                 .arg(table),
+             {id, hh, spbm, sl, dj, sl * dj, dj, sl * dj});
+  }
+  // Shows the window as a menu item or a query would.
+  Txsd* open(int mode, qint64 id = 0, int draft = 0, const QString& kind = "4") {
+    open_mode = mode;
+    open_id = id;
+    from_draft = draft;
+    para1 = kind;
+    Txsd* w = shell::window<Txsd>();
+    w->show();
+    return w;
+  }
+  void close(Txsd* w) {
+    shell::ScriptedPrompter p;
+    p.answer("exit");
+    w->reject();
+  }
+  void choose_partner(Txsd* w, const QString& code) {
+    w->dxButtonEdit1->setText(code);
+    QVERIFY(w->picker("dwbm")->enter());
+  }
+  double num(Txsd* w, int row, const QString& f) { return w->ADOQuery2.number(row, f); }
+  bool cell_editable(Txsd* w, int row, const QString& f) {
+    QAbstractItemModel* m = w->DBGridEh1->model();
+    return m->flags(m->index(row, w->DBGridEh1->fieldColumn(f))) & Qt::ItemIsEditable;
+  }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    QVERIFY(load_settings());
+    czy_id = 1;
+    czy_name = QStringLiteral("管理员");
+    login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
+    shell::set_current_rights(shell::all_rights());
+    c().exec("insert into wldwbm (dwbm, dwmc, dz, dh, lxr) values ('P1', '华东商贸', '上海', '021-1', '王'), "
+             "('P2', '华南商贸', '广州', '020-2', '李')");
+    c().exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库'), ('C2', '二号库')");
+    c().exec("insert into spbm (spbm, spmc, sptm, jbdw, dunitratio, isusesn, cbsf, cbjj) values "
+             "('G1', '螺丝', '690001', '个', 10, 0, '加权平均法', 2), ('G2', '螺母', '690002', '个', 0, 0, '加权平均法', 0), "
+             "('S1', '电机', '690009', '台', 1, 1, '加权平均法', 50)");
+    c().exec("insert into pricetrack (spbm, wldwbm, buyprice, saleprice) values ('G1', 'P1', 3, 9), ('G1', 'P2', 2, 6)");
+    picked.clear();
+    register_window_show("Tspbmcx", [this] { picked << "Tspbmcx:" + para1 + "|" + para2; });
+  }
+  void cleanup() {
+    shell::clear_windows();
+    clear_menu_registrations();
+    clear_document_windows();
+    reset_shared_state();
+    set.reset();
+  }
+
+  void buttons_per_mode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<int>("hcd");
+    QTest::addColumn<int>("hcbz");
+    // prev next history save layout order reverse | 已冲红 红字反冲 | header editable
+    QTest::addColumn<QString>("on");
+    QTest::newRow("new") << 1 << 0 << 0 << 0 << "0001110|00|1";
+    QTest::newRow("draft") << 1 << 1 << 0 << 0 << "0001100|00|1";
+    QTest::newRow("from a query") << 2 << 0 << 0 << 0 << "1110001|00|0";
+    QTest::newRow("reversed") << 2 << 0 << 0 << 1 << "1100000|10|0";
+    QTest::newRow("reversal copy") << 2 << 0 << 1 << 1 << "1100000|01|0";
+    QTest::newRow("viewed") << 3 << 0 << 0 << 0 << "1110000|00|0";
+  }
+  void buttons_per_mode() {
+    QFETCH(int, mode);
+    QFETCH(int, draft);
+    QFETCH(int, hcd);
+    QFETCH(int, hcbz);
+    QFETCH(QString, on);
+    header(4, draft, hcd, hcbz);
+    line(4, 1, "G1", 2, 3);
+    register_window_show("Tddyy", [] {});
+    Txsd* w = open(mode, mode == 1 && !draft ? 0 : 4, draft);
+    QString got;
+    for (QPushButton* b : {w->BitBtn11, w->BitBtn12, w->BitBtn4, w->BitBtn2, w->BitBtn6, w->BitBtn5, w->BitBtn7})
+      got += b->isEnabled() ? '1' : '0';
+    got += '|';
+    got += w->Label11->isVisibleTo(w) ? '1' : '0';
+    got += w->Label13->isVisibleTo(w) ? '1' : '0';
+    got += '|';
+    got += w->dxButtonEdit1->isReadOnly() || w->DBDateTimeEditEh2->isReadOnly() ? '0' : '1';
+    QCOMPARE(got, on);
+    QCOMPARE(w->BitBtn2->text(), QStringLiteral("保存单据(F11)"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("制单：管理员"));
+    if (mode > 1 || draft) {
+      QCOMPARE(w->DBDateTimeEditEh2->date(), QDate(2026, 6, 1));
+    } else {
+      QCOMPARE(w->header("skrq").toString().left(10), QStringLiteral("2026-05-20"));
+      QCOMPARE(w->header("djlx").toInt(), 4);
+      QCOMPARE(w->header("djbh").toString(), QStringLiteral("XS-2026-05-20-1"));
+    }
+    close(w);
+  }
+
+  // A new line takes the partner's last sale price only with KG2, and only
+  // when it has none yet.
+  void new_line_price_data() {
+    QTest::addColumn<bool>("kg2");
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<double>("dj");
+    QTest::newRow("KG2 on: last sale price") << true << "G1" << 9.0;
+    QTest::newRow("KG2 off") << false << "G1" << 0.0;
+    QTest::newRow("KG2 on, never sold to the partner") << true << "G2" << 0.0;
+    QTest::newRow("KG2 on, by barcode") << true << "690001" << 9.0;
+  }
+  void new_line_price() {
+    QFETCH(bool, kg2);
+    QFETCH(QString, goods);
+    QFETCH(double, dj);
+    sys_config.KG[2] = kg2;
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->lines->type_cell(0, "spbm", goods, true);
+    QCOMPARE(num(w, 0, "dj"), dj);
+    QCOMPARE(num(w, 0, "zk"), 1.0);
+    QCOMPARE(num(w, 0, "cbjj"), goods == "G2" ? 0.0 : 2.0);  // the moving average
+    close(w);
+  }
+
+  // Choosing or re-entering the partner prices every goods line anew, KG2 or
+  // not; a partner typed wrong with the picker cancelled keeps the partner
+  // held before and its prices.
+  void partner_reprices_every_line() {
+    register_window_show("Twldwbmcx", [this] {
+      picked << "Twldwbmcx:" + para1;
+      if (para1 != "华") return;  // cancelled
+      sel_dwbm = "P2";
+      sel_dwmc = "华南商贸";
+      result_flag = 2;
+    });
+    Txsd* w = open(1);
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "2", true);
+    w->lines->type_cell(0, "dj", "5", true);
+    w->lines->type_cell(1, "spbm", "G2", true);
+    w->lines->type_cell(1, "sl", "1", true);
+    w->lines->type_cell(1, "dj", "4", true);
+    choose_partner(w, "p1");
+    QCOMPARE(sel_dwbm, QStringLiteral("P1"));
+    QCOMPARE(num(w, 0, "dj"), 9.0);
+    QCOMPARE(num(w, 0, "je"), 18.0);
+    QCOMPARE(num(w, 1, "dj"), 0.0);
+    QCOMPARE(w->Label16->text(), QStringLiteral("合计金额: 18"));
+    w->dxButtonEdit1->setText("华");
+    QVERIFY(w->picker("dwbm")->click());
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    // Typed prices, then a partner that is not found and the picker cancelled.
+    w->lines->type_cell(0, "dj", "5", true);
+    w->dxButtonEdit1->setText("无此单位");
+    QVERIFY(!w->picker("dwbm")->enter());
+    QCOMPARE(picked.last(), QStringLiteral("Twldwbmcx:无此单位"));
+    QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P2"));
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华南商贸"));
+    QCOMPARE(sel_dwbm, QStringLiteral("P2"));
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    QCOMPARE(num(w, 0, "je"), 12.0);
+    close(w);
+  }
+
+  // A draft being finished keeps its lines' own prices and tax flags, and a
+  // new quantity works the amount from the price.
+  void finishing_a_draft() {
+    sys_config.KG[2] = true;
+    sys_config.xsd_taxflag_default = true;
+    header(6, 1);
+    c().exec("insert into xsd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje, taxflag) values "
+             "(6, 1, 'G1', 2, 5, 10, 1, 5, 10, 'N')");
+    Txsd* w = open(1, 6, 1);
+    QCOMPARE(sel_dwbm, QStringLiteral("P1"));
+    QCOMPARE(sel_dwmc, QStringLiteral("华东商贸"));
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(w->ADOQuery2.text(0, "taxflag"), QStringLiteral("N"));
+    QCOMPARE(w->Label16->text(), QStringLiteral("合计金额: 10"));
+    QCOMPARE(w->Label1->text(), QStringLiteral("销售出库单"));
+    w->lines->type_cell(0, "sl", "4", true);
+    QCOMPARE(num(w, 0, "je"), 20.0);
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    close(w);
+  }
+
+  void member_card_data() {
+    QTest::addColumn<QString>("card");  // empty: the input cancelled
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("in use") << "K1" << true;
+    QTest::newRow("expires on the business date") << "K4" << true;
+    QTest::newRow("withdrawn") << "K2" << false;
+    QTest::newRow("expired") << "K3" << false;
+    QTest::newRow("not on file") << "K9" << false;
+    QTest::newRow("cancelled") << "" << false;
+  }
+  void member_card() {
+    QFETCH(QString, card);
+    QFETCH(bool, taken);
+    c().exec("insert into hyk (kh, xm, ZJHM, fkrq, yxrq, sybz) values "
+             "('K1', '甲', '1', '2026-01-01 00:00:00', '2026-12-31 00:00:00', 0), "
+             "('K2', '乙', '2', '2026-01-01 00:00:00', '2026-12-31 00:00:00', 1), "
+             "('K3', '丙', '3', '2026-01-01 00:00:00', '2026-05-19 00:00:00', 0), "
+             "('K4', '丁', '4', '2026-01-01 00:00:00', '2026-05-20 00:00:00', 0)");
+    int shown = 0;
+    register_window_show("Tsrhykh", [&] {
+      ++shown;
+      result1 = card;
+      result_flag = card.isEmpty() ? 0 : 1;
+    });
+    Txsd* w = open(1);
+    w->set_header("kh", "K0");
+    shell::ScriptedPrompter p;
+    // F2 in a header field opens the card input.
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(w->dxButtonEdit3, &f2);
+    QCOMPARE(shown, 1);
+    QCOMPARE(w->header("kh").toString(), taken ? card : QStringLiteral("K0"));
+    const bool refused = !taken && !card.isEmpty();
+    QCOMPARE(p.messages(), refused ? QStringList{QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ")} : QStringList{});
+    close(w);
+  }
+
+  // 选择订单 needs a partner; the order's lines come with what is left to
+  // deliver, and a quantity typed on them works the amount from the price.
+  void lines_from_an_order() {
+    c().exec("insert into prindxdd (id, rq, dwbm, djbh, djlx) values (30, '2026-05-02', 'P1', 'XSD-30', 2)");
+    c().exec("insert into xsdd (id, hh, spbm, sl, jhsl, dj, zk, sll) values (30, 1, 'G1', 10, 4, 2.5, 0.8, 13), "
+             "(30, 2, 'G2', 5, 0, 4, 1, 0)");
+    register_window_show("Tddyy", [this] {
+      picked << "Tddyy:" + para1 + "|" + para2;
+      open_id = 30;
+      result1 = "XSD-30";
+      result_flag = 2;
+    });
+    Txsd* w = open(1);
+    w->lines->type_cell(0, "spbm", "G2", true);  // replaced by the order's lines
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn5Click();
+      QCOMPARE(p.lastMessage(), QStringLiteral("请选择往来单位。  "));
+      QVERIFY(w->lines_from_order);
+      QVERIFY(picked.isEmpty());
+    }
+    choose_partner(w, "P1");
+    w->BitBtn5Click();
+    QCOMPARE(picked, QStringList{"Tddyy:2|P1"});
+    QCOMPARE(w->ADOQuery2.rowCount(), 1 + 2 + 16);
+    QCOMPARE(w->ADOQuery2.text(1, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(num(w, 1, "sl"), 6.0);
+    QCOMPARE(num(w, 1, "zk"), 0.8);
+    QCOMPARE(num(w, 1, "sll"), 13.0);
+    QCOMPARE(num(w, 1, "zkje"), 12.0);
+    QCOMPARE(w->ADOQuery2.value(1, "yyid").toLongLong(), qint64(30));
+    QCOMPARE(w->ADOQuery2.value(1, "yyhh").toInt(), 1);
+    QCOMPARE(w->ADOQuery2.text(1, "bz"), QStringLiteral("XSD-30"));
+    QCOMPARE(num(w, 1, "cbjj"), 2.0);
+    QCOMPARE(num(w, 2, "sl"), 5.0);
+    w->lines->type_cell(1, "sl", "8", true);
+    QCOMPARE(num(w, 1, "je"), 20.0);
+    QCOMPARE(num(w, 1, "dj"), 2.5);
+    // Without an order the amount stays and the price is worked back.
+    w->lines_from_order = false;
+    w->lines->type_cell(1, "sl", "10", true);
+    QCOMPARE(num(w, 1, "je"), 20.0);
+    QCOMPARE(num(w, 1, "dj"), 2.0);
+    close(w);
+  }
+
+  void price_reference_needs_a_partner() {
+    sys_config.KG[2] = true;
+    int shown = 0;
+    register_window_show("Tjgck", [&] {
+      ++shown;
+      result_price = 6.5;
+      result_flag = 1;
+    });
+    Txsd* w = open(1);
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "2", true);
+    shell::ScriptedPrompter p;
+    w->DBGridEh1DblClick(0, "dj");
+    QCOMPARE(p.lastMessage(), QStringLiteral("您没有选择购货单位"));
+    QCOMPARE(shown, 0);
+    QCOMPARE(jgck_spbm, QStringLiteral("G1"));
+    choose_partner(w, "P1");
+    w->DBGridEh1DblClick(0, "dj");
+    QCOMPARE(shown, 1);
+    QCOMPARE(num(w, 0, "dj"), 6.5);
+    QCOMPARE(num(w, 0, "je"), 13.0);
+    close(w);
+  }
+
+  // The discounted price and amount are typed only with KG30, and give the
+  // ratio back; hiding the discount column resets every line's ratio.
+  void discount_columns() {
+    sys_config.KG[30] = false;
+    Txsd* w = open(1);
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "4", true);
+    w->lines->type_cell(0, "dj", "25", true);
+    QVERIFY(!cell_editable(w, 0, "zkdj"));
+    QVERIFY(!cell_editable(w, 0, "je"));
+    close(w);
+    sys_config.KG[30] = true;
+    sys_config.KG[27] = true;
+    w = open(1);
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "4", true);
+    w->lines->type_cell(0, "dj", "25", true);
+    QVERIFY(cell_editable(w, 0, "zkdj"));
+    QVERIFY(cell_editable(w, 0, "zkje"));
+    QVERIFY(cell_editable(w, 0, "je"));
+    QVERIFY(!cell_editable(w, 0, "fzsl"));
+    w->lines->type_cell(0, "zkje", "85", true);
+    QCOMPARE(num(w, 0, "zk"), 0.85);
+    QCOMPARE(num(w, 0, "zkdj"), 21.25);
+    // Typed on a line without goods: the cell shows 1, nothing is worked.
+    w->lines->type_cell(1, "zkdj", "5", true);
+    QCOMPARE(num(w, 1, "zkdj"), 1.0);
+    QCOMPARE(num(w, 1, "zk"), 0.0);
+    c().exec("update lpz set xsbz=0 where djlx=4 and zdlm in ('zk', 'zkdj', 'zkje')");
+    {
+      test::ModalScript layout;
+      layout.on("Tpzl", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+      w->BitBtn6Click();
+      QVERIFY(layout.done());
+    }
+    QVERIFY(!w->DBGridEh1->isFieldVisible("zk"));
+    QCOMPARE(num(w, 0, "zk"), 1.0);
+    QCOMPARE(num(w, 0, "zkje"), 100.0);
+    QCOMPARE(w->Label16->text(), QStringLiteral("合计金额: 100"));
+    close(w);
+    // A saved bill with a discounted line shows the discount columns.
+    header(4, 0);
+    c().exec("insert into xsd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje) values (4, 1, 'G1', 2, 10, 20, 0.9, 9, 18)");
+    w = open(2, 4);
+    QVERIFY(w->DBGridEh1->isFieldVisible("zk"));
+    QVERIFY(w->DBGridEh1->isFieldVisible("zkje"));
+    close(w);
+  }
+
+  // A retail bill opened from a query: its lsd lines, read-only, in the
+  // layout of kind 7.
+  void retail_bill_is_shown_read_only() {
+    sales::register_windows();
+    header(12, 0, 0, 0, 7);
+    line(12, 1, "G1", 3, 4, "lsd");
+    line(12, 2, "G2", 1, 5, "lsd");
+    header(13, 0);
+    line(13, 1, "G2", 7, 1);
+    c().exec("update lpz set xsbz=0 where djlx=7 and zdlm='spgg'");
+    Txsd* w = nullptr;
+    QTimer::singleShot(0, [&] {
+      w = shell::window<Txsd>();
+      QCOMPARE(w->doc_kind(), 7);
+      QCOMPARE(w->ADOQuery2.rowCount(), 2 + 16);
+      QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+      QCOMPARE(w->ADOQuery2.text(0, "spmc"), QStringLiteral("螺丝"));
+      QCOMPARE(num(w, 1, "je"), 5.0);
+      QVERIFY(!cell_editable(w, 0, "sl"));
+      QVERIFY(!cell_editable(w, 16, "spbm"));
+      QVERIFY(w->dxButtonEdit1->isReadOnly());
+      QVERIFY(!w->BitBtn2->isEnabled());
+      QVERIFY(!w->DBGridEh1->isFieldVisible("spgg"));
+      w->reject();
+    });
+    open_document(7, 2, 12);
+    QVERIFY(w);
+    QCOMPARE(cur_djlx, QStringLiteral("-100"));
+    // The same window shows a sales bill with its xsd lines afterwards.
+    QTimer::singleShot(0, [&] {
+      QCOMPARE(w->doc_kind(), 4);
+      QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G2"));
+      QCOMPARE(num(w, 0, "sl"), 7.0);
+      QVERIFY(w->DBGridEh1->isFieldVisible("spgg"));
+      w->reject();
+    });
+    open_document(4, 3, 13);
+  }
+
+  void browsing_stops_at_the_ends() {
+    for (qint64 id : {3, 5, 9}) header(id, 0);
+    header(6, 1);           // a draft of the kind is walked too
+    header(7, 0, 0, 0, 1);  // a purchase receipt is not
+    header(8, 0, 1, 1);     // nor is a reversal copy left out
+    Txsd* w = open(2, 5);
+    QVERIFY(w->browse(false));
+    QCOMPARE(w->doc_id(), qint64(3));
+    QVERIFY(!w->browse(false));
+    QCOMPARE(w->doc_id(), qint64(3));
+    QCOMPARE(w->dxDBEdit3->text(), QStringLiteral("XS-3"));
+    QVERIFY(w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(5));
+    QVERIFY(w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(6));
+    QVERIFY(w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(8));
+    QVERIFY(w->Label13->isVisibleTo(w));
+    QVERIFY(w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(9));
+    QCOMPARE(sel_id, qint64(9));
+    QVERIFY(!w->browse(true));
+    QCOMPARE(w->doc_id(), qint64(9));
+    close(w);
+  }
+
+  void print_a_saved_bill() {
+    header(4, 0);
+    c().exec("update prindx set zy='月初销售', sfje=12.5 where id=4");
+    line(4, 1, "G1", 2, 3);
+    line(4, 2, "G2", 1, 4);
+    print_right = true;
+    Txsd* w = open(2, 4);
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    w->BitBtn1->click();
+    QVERIFY(script.done());
+    QCOMPARE(print_key, QStringLiteral("xsd"));
+    QCOMPARE(print_var_count, 15);
+    QCOMPARE(print_var_names,
+             (QStringList{"单位名称", "单位编码", "单位地址", "单位电话", "单位帐号", "单位税号", "单位邮编",
+                          "单位联系人", "收付款账户", "收付金额", "制单日期", "单据编号", "单据经手人", "单据说明",
+                          "出货仓库"}));
+    QCOMPARE(print_var_values.mid(0, 4), (QStringList{"华东商贸", "P1", "上海", "021-1"}));
+    QCOMPARE(print_var_values[9], QStringLiteral("12.5"));
+    QCOMPARE(print_var_values[11], QStringLiteral("XS-4"));
+    QCOMPARE(print_var_values[13], QStringLiteral("月初销售"));
+    QCOMPARE(print_var_values[14], QStringLiteral("一号库"));
+    // The lines without the blank ones, no check asked.
+    QCOMPARE(w->ADOQuery2.rowCount(), 2);
+    close(w);
+  }
+
+  // A bill being entered prints only with a cost for every line (a cost
+  // typed here is the goods' cost at once) and the stock to issue.
+  void print_checks_of_a_new_bill_data() {
+    QTest::addColumn<QString>("typedCost");  // the answer to the cost question, "" when not asked
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("cost typed, in stock") << "1.5" << 10.0 << "" << true;
+    QTest::newRow("no cost") << "0" << 10.0 << "商品 螺母 没有库存均价" << false;
+    QTest::newRow("cost typed, short of stock") << "1.5" << 2.0 << "G2商品库存数量不够。" << false;
+  }
+  void print_checks_of_a_new_bill() {
+    QFETCH(QString, typedCost);
+    QFETCH(double, stock);
+    QFETCH(QString, message);
+    QFETCH(bool, printed);
+    print_right = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G2', ?)", {stock});
+    c().exec("update spbm set kcsl=? where spbm='G2'", {stock});
+    Txsd* w = open(1);
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(0, "spbm", "G2", true);
+    w->lines->type_cell(0, "sl", "3", true);
+    shell::ScriptedPrompter p;
+    p.answer(typedCost);
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    w->BitBtn1Click();
+    QCOMPARE(script.done(), printed);
+    QCOMPARE(p.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(p.entries().first().text, QStringLiteral("商品 螺母 均价为0,请输入均价"));
+    const double cost = typedCost.toDouble();
+    QCOMPARE(db::to_double(c().scalar("select cbjj from spbm where spbm='G2'")), cost);
+    QCOMPARE(num(w, 0, "cbjj"), cost);
+    close(w);
+  }
+
+  // Leaving: a bill with neither partner nor warehouse closes at once; a bill
+  // with one asks, and "exit" drops only this operator's typed serial rows.
+  void exit_prompt() {
+    c().exec("insert into serial (spbm, sn, update_flag, employee) values ('S1', 'A', 0, '1'), ('S1', 'B', 0, '2')");
+    Txsd* w = open(1);
+    {
+      shell::ScriptedPrompter p;
+      w->reject();
+      QVERIFY(p.entries().isEmpty());
+      QVERIFY(!w->isVisible());
+    }
+    w = open(1);
+    c().exec("insert into serial (spbm, sn, update_flag, employee) values ('S1', 'C', 0, '1')");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    {
+      shell::ScriptedPrompter p;
+      p.answer("close");
+      w->reject();
+      QVERIFY(w->isVisible());
+      p.answer("exit");
+      w->reject();
+      QVERIFY(!w->isVisible());
+    }
+    QCOMPARE(c().scalar("select count(*) from serial where employee='1'").toInt(), 0);
+    QCOMPARE(c().scalar("select count(*) from serial where employee='2'").toInt(), 1);
+  }
+
+  // On a real display (scripts/screenshots.sh): a bill with five lines and
+  // its totals, and a reversed bill viewed from a query.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    c().exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, fzdw, dunitratio, cbsf, cbjj) values "
+             "('G3', '六角扳手', '690003', '8mm', '把', '盒', 12, '加权平均法', 11), "
+             "('G4', '不锈钢垫片', '690004', 'M8', '个', '包', 100, '加权平均法', 0.02), "
+             "('G5', '膨胀螺栓', '690005', 'M10×80', '套', '箱', 50, '加权平均法', 1.6)");
+    c().exec("insert into ygbm (ygbm, ygmc) values ('01', '张三')");
+    c().exec("insert into xjyhbm (bm, mc) values ('01', '现金')");
+    sys_config.KG[2] = true;
+    sys_config.xsd_tax = true;
+    sys_config.xsd_taxflag_default = true;
+    Txsd* w = open(1);
+    w->setGeometry(0, 50, 1500, 760);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    w->picker("ckbm")->enter();
+    w->dxButtonEdit4->setText("01");
+    w->picker("jsr")->enter();
+    w->dxButtonEdit5->setText("01");
+    w->picker("xjyhbm")->enter();
+    w->dxDBEdit2->setText("五月门店配送");
+    const QList<QStringList> rows{{"690001", "100", ""}, {"G2", "200", "0.3"}, {"G3", "5", "25"},
+                                  {"G4", "1000", "0.08"}, {"G5", "40", "3.5"}};
+    for (int i = 0; i < rows.size(); ++i) {
+      w->lines->type_cell(i, "spbm", rows[i][0], true);
+      w->lines->type_cell(i, "sl", rows[i][1], true);
+      if (!rows[i][2].isEmpty()) w->lines->type_cell(i, "dj", rows[i][2], true);
+    }
+    w->lines->type_cell(2, "zk", "0.9", true);
+    w->lines->type_cell(4, "sll", "13", true);
+    w->dxDBCurrencyEdit2->setText("20");
+    w->dxDBCurrencyEdit2Change();
+    w->lines->set_current(5, "spbm");
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    w->DBGridEh1->setFocus();
+    shots::settle(400);
+    QVERIFY(shots::shoot(dir + "/Txsd.png"));
+    close(w);
+
+    header(21, 0, 0, 1);
+    c().exec("update prindx set zy='退回重开', sfje=120, xjyhbm='01', jsr='01' where id=21");
+    line(21, 1, "G1", 20, 9);
+    line(21, 2, "G3", 2, 25);
+    w = open(2, 21);
+    w->setGeometry(0, 50, 1500, 760);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    shots::settle(400);
+    QVERIFY(shots::shoot(dir + "/Txsd_reversed.png"));
+    close(w);
+  }
+};
+
+TALLYRA_TEST_MAIN(TxsdTest)
+#include "dbtest_txsd.moc"
