@@ -4,6 +4,8 @@
 // picker, the shared part of get_sp_info, clearing a line, the serial
 // dialogs on the quantity, the batch picker, the goods and partner info
 // buttons, the lines as the print set, and the datasets closed on leaving.
+// A kind with two grids over one line table (consumed and produced goods)
+// adds the second; each grid keeps its own lines, keys and serial word.
 //
 // A member gives its columns and hooks: how a code is looked up (with the
 // partner's prices or without), what a resolved goods line takes in mode 1

@@ -199,7 +199,7 @@ shell::PrintVars Tzzcx::print_vars() {
 
 // ---- saving --------------------------------------------------------------
 
-stock::StockDocument Tzzcx::both_grids() const {
+stock::StockDocument Tzzcx::on_screen() const {
   stock::StockDocument d;
   for (const QString& col : ADOQuery1.columns()) d.header[col.toLower()] = header(col);
   for (const db::Dataset* ds : {&ADOQuery2, &ADOQuery3})
@@ -214,7 +214,7 @@ stock::StockDocument Tzzcx::both_grids() const {
 }
 
 bool Tzzcx::save_check() {
-  stock::StockDocument d = both_grids();
+  stock::StockDocument d = on_screen();
   if (const auto failure = stock::check_stock_document(d, spec())) {
     show_info(failure->message);
     QWidget* target = failure->field == QLatin1String("produced") ? DBGridEh2
@@ -231,16 +231,5 @@ bool Tzzcx::save_check() {
       if (d.lines[i].contains("hh")) ds->setValue(row, QStringLiteral("hh"), d.lines[i].value("hh"));
     }
   for (const char* key : {"je", "jsr", "bmbm", "ye"}) set_header(QLatin1String(key), d.header.value(key));
-  return true;
-}
-
-bool Tzzcx::save_data() {
-  stock::StockDocument d = both_grids();
-  if (stock::check_stock_document(d, spec())) return false;
-  const shell::SaveResult saved = stock::save_stock_document(d, spec());
-  if (!saved.ok) {
-    if (!saved.message.isEmpty()) show_info(saved.message);
-    return false;
-  }
   return true;
 }

@@ -20,7 +20,6 @@ class Tzzcx : public Tlld {
   void print_button() override;
   shell::PrintVars print_vars() override;
   bool save_check() override;
-  bool save_data() override;
   // What the print dialog is given: the lines consumed first, then produced,
   // numbered 1 to n across both (a new document: the lines on screen).
   db::Dataset& print_set();
@@ -34,9 +33,9 @@ class Tzzcx : public Tlld {
   bool cell_editable(int row, const QString& field) override;
   void goods_resolved(int row) override;
   QString picker_warehouse() const override;
+  // Both grids as one document, consumed lines first.
+  stock::StockDocument on_screen() const override;
 
  private:
-  // Both grids as one document, consumed lines first.
-  stock::StockDocument both_grids() const;
   db::Dataset print_set_;
 };

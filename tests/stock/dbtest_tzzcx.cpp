@@ -323,6 +323,27 @@ class TzzcxTest : public QObject {
     QCOMPARE(stock("C2", "P1"), 0.0);
   }
 
+  // 红冲 of an assembly needs the stock documents' right (bz9), not the
+  // transfer's (bz13).
+  void reversal_needs_its_right_data() {
+    QTest::addColumn<int>("withheld");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("without bz9") << 9 << false;
+    QTest::newRow("without bz13") << 13 << true;
+  }
+  void reversal_needs_its_right() {
+    QFETCH(int, withheld);
+    QFETCH(bool, enabled);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, ckbm2, zdr, je) "
+             "values (4, '2026-05-01 00:00:00', 'ZC-4', 16, 'C1', 'C2', '张三', 5)");
+    shell::OperatorRights r = shell::all_rights();
+    r.bz[withheld] = false;
+    shell::set_current_rights(r);
+    Tzzcx* w = open(2, 4);
+    QCOMPARE(w->BitBtn7->isEnabled(), enabled);
+    close(w);
+  }
+
   // A refused save shows the grid's word and the goods code, writes nothing
   // and keeps the document on screen.
   void refused_save_keeps_the_document_data() {
