@@ -160,7 +160,13 @@ class TzzcxTest : public QObject {
   // footers, no goods-details button, serial_djlx left as it was.
   void a_new_document_has_two_grids() {
     serial_djlx = "-";
+    // The layout of kind 16 hides a column in both grids alike.
+    c().exec("update lpz set xsbz=0 where djlx=16 and zdlm='spgg'");
     Tzzcx* w = open();
+    for (ui::Grid* g : {w->DBGridEh1, w->DBGridEh2}) {
+      QVERIFY(!g->isFieldVisible("spgg"));
+      QVERIFY(g->isFieldVisible("spxh"));
+    }
     QCOMPARE(w->LabelTitle->text(), QStringLiteral("组装拆卸单"));
     QStringList labels;
     for (QWidget* edit : {static_cast<QWidget*>(w->dxButtonEdit2), static_cast<QWidget*>(w->dxButtonEdit5)})
@@ -511,6 +517,13 @@ class TzzcxTest : public QObject {
     QCOMPARE(w->ADOQuery3.number(0, "sl"), 2.0);
     QTest::keyClick(w->DBGridEh2, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+    // Enter in the memo goes to the consumed grid; F4 on its goods code
+    // opens the picker.
+    w->dxDBEdit2->setFocus();
+    QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+    QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
+    QCOMPARE(shown.last(), QStringLiteral("Tspbmcx:C1"));
     close(w);
   }
 
