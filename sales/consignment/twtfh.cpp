@@ -1,5 +1,6 @@
 #include "sales/consignment/twtfh.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,20 @@ using shell::DocButton;
 namespace {
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
+// The field and its label move to the cell of `place`, which is never shown
+// with it.
+void share_cell(QGridLayout* grid, QWidget* window, QWidget* field, QWidget* place) {
+  int row = 0, col = 0, rows = 0, cols = 0;
+  grid->getItemPosition(grid->indexOf(place), &row, &col, &rows, &cols);
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l->buddy() == field) {
+      grid->removeWidget(l);
+      grid->addWidget(l, row, col - 1, Qt::AlignRight);
+    }
+  grid->removeWidget(field);
+  grid->addWidget(field, row, col);
+}
+
 // The field and its label shown and taking input, or neither.
 void show_field(QWidget* window, QWidget* field, bool shown) {
   field->setVisible(shown);
@@ -44,6 +59,10 @@ Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), true, parent) {
   dxDBCurrencyEdit1->setDecimals(2);
   dxDBCurrencyEdit1->setDisplayMask(QStringLiteral("0.##"));
   add_header_widget(dxDBCurrencyEdit1, QStringLiteral("收款金额"));
+  // The settlement has neither warehouse nor project: its account and amount
+  // take their places rather than a row of their own.
+  share_cell(header_layout(), this, dxButtonEdit5, dxButtonEdit2);
+  share_cell(header_layout(), this, dxDBCurrencyEdit1, dxButtonEdit6);
 
   auto grid = [this]() -> QWidget* { return DBGridEh1; };
   picker(QStringLiteral("dwbm"))->next_focus = [this, grid]() -> QWidget* {
