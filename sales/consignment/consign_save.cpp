@@ -271,6 +271,9 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       lines << stored_line(line, id, n);
     }
     if (kind.djlx == 29) post_money(h);
+    // The dispatch's numbers this settlement left are offered to no later one.
+    if (kind.djlx == 29 && from_dispatch)
+      conn().exec(QStringLiteral("delete from serial where vchtype=29 and update_flag=0 and employee=?"), {me()});
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantList& line : lines) insert_values(table, kLineColumns, line);
     t.commit();

@@ -332,7 +332,7 @@ class TwtfhTest : public QObject {
 
   // A settlement after 委托发货单: the dispatch's lines at the partner's
   // present cost, its numbers offered for the settlement and claimed by it
-  // alone; the other operator's copy stays theirs.
+  // alone, the copies it left dropped; the other operator's copy stays theirs.
   void settlement_from_dispatch() {
     Twtfh* w = start(29, "W1");
     w->BitBtn5Click();
@@ -348,6 +348,9 @@ class TwtfhTest : public QObject {
                                "Z9:0:0:29:1:1 A4:0:0:29:2:1"));
     w->DBGridEh1DblClick(1, "sl");
     QCOMPARE(shown.last(), QStringLiteral("Tserialinputout:wtjsd+dispatch"));
+    // A copy unticked in the dialog is not this settlement's, nor any later one's.
+    c().exec("insert into serial (prindxid, vchtype, vchlineno, spbm, ckbm, sn, tag, update_flag, checkflag, checkczy, "
+             "employee) values (0, 29, 2, 'S1', 'C1', 'A6', 0, 0, 0, '', '1')");
     QVERIFY(save(w));
     const qint64 id = last_id();
     QCOMPARE(ledger(), QStringLiteral("W1:G1:5:15:20 W1:S1:1:100:150"));
