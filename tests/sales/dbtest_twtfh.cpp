@@ -136,6 +136,7 @@ class TwtfhTest : public QObject {
     QVERIFY(set->ok());
     QVERIFY(load_settings());
     sys_config.okflag = true;
+    sys_config.KG[10] = false;  // stock never below zero
     czy_id = 1;
     czy_name = QStringLiteral("管理员");
     login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
@@ -407,10 +408,10 @@ class TwtfhTest : public QObject {
     close(w);
   }
 
-  // Refusals leave every table as it was: a settlement or return beyond the
-  // partner's balance, the reversal of a dispatch the partner settled since,
-  // of a return whose number left stock since, an amount received with no
-  // account, a document without lines.
+  // Refusals leave every table as it was: a dispatch beyond the stock, a
+  // settlement or return beyond the partner's balance, the reversal of a
+  // dispatch the partner settled since, of a return whose number left stock
+  // since, an amount received with no account, a document without lines.
   void refusals_change_nothing_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("partner");
@@ -418,6 +419,7 @@ class TwtfhTest : public QObject {
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("messages");
+    QTest::newRow("dispatch beyond the stock") << 28 << "W1" << "G1" << "101" << "save" << "G1商品库存数量不够。";
     QTest::newRow("settlement beyond the balance") << 29 << "W1" << "G1" << "11" << "save"
                                                    << "G1委托代销台帐数量不能为负值。";
     QTest::newRow("return from a partner without a row") << 30 << "W2" << "G1" << "1" << "save"
