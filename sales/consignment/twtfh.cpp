@@ -96,8 +96,6 @@ Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), true, parent) {
 
 void Twtfh::kind_chosen() {
   Tlld::kind_chosen();
-  // The constructor of the base runs this before the fields exist.
-  if (!dxDBCurrencyEdit1) return;
   const int kind = doc_kind();
   show_field(this, dxButtonEdit2, kind == 28 || kind == 30);
   show_field(this, dxButtonEdit5, kind == 29);
@@ -111,10 +109,7 @@ void Twtfh::on_show() {
   serial_wtjs = false;
 }
 
-void Twtfh::header_defaults() {
-  dxDBCurrencyEdit1->setValue(0.0);
-  set_header(QStringLiteral("xjyhbm"), QString());
-}
+void Twtfh::header_defaults() { dxDBCurrencyEdit1->setValue(0.0); }
 
 void Twtfh::focus_partner() {
   if (dxButtonEdit1->isEnabled() && !dxButtonEdit1->isReadOnly()) dxButtonEdit1->setFocus();
