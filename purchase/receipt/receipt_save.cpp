@@ -17,13 +17,12 @@ using namespace shell;
 
 const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
 const QString kPendingReviewed = QStringLiteral("产品入库单已审核，不能红冲。  ");
-const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
-const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
 
 namespace {
 
 constexpr int kReceipt = 1;
 constexpr int kProductReceipt = 11;
+constexpr int kPurchaseOrder = 1;
 
 // Every insert names its columns, in the tables' order.
 const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
@@ -195,12 +194,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       const QDate scrq = date_of(line.value("scrq"));
       if (bill) {
         if (pending) {
-          conn().exec(QStringLiteral("insert into ccprk (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
-                                     "values (?,?,?,?,?,?,?,?,?,?)"),
-                      {pending_id, line.value("hh"), spbm,
-                       scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant(), ph, sl, zkdj,
-                       sl * zkdj, line.value("bz").isNull() ? QString() : line.value("bz").toString(),
-                       number_of(line, "fzsl")});
+          write_pending_line(kProductReceipt, pending_id, line, zkdj);
         } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq)) {
           // The full warehouse is the line's own when each line has one.
           const QString shown = !sys_config.KG[22]                    ? o.warehouse_text
@@ -214,37 +208,16 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         if (priced)
           conn().exec(QStringLiteral("update spbm set zxjj=? where spbm=?"), {zkdj, spbm});
         if (priced && !below_zero6(zkdj)) {
-          const QString dwbm = text_of(h, "dwbm");
-          const int changed = conn().execAffected(
-              QStringLiteral("update pricetrack set buyprice=?, buydiscount=?, buydatetime=? "
-                             "where spbm=? and wldwbm=?"),
-              {zkdj, number_of(line, "zk"), stamp, spbm, dwbm});
-          if (changed == 0)
-            conn().exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
-                                       "saledatetime,buyprice,buydiscount,buydatetime) "
-                                       "values (?,?,?,?,0,1,'',?,?,?)"),
-                        {spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"),
-                         stamp});
+          record_last_price(PriceSide::Buy, spbm, text_of(line, "spmc"), text_of(h, "dwbm"), o.partner_name, zkdj,
+                            number_of(line, "zk"), stamp);
         }
         const qint64 order = line.value("yyid").toLongLong();
         if (order > 0) {
-          // The order lock: an order window rewriting this order waits, or is waited for.
-          conn().lockTable(QStringLiteral("prindxdd"));
-          // The order may have been rewritten since it was chosen, its lines
-          // renumbered: the credited line must still hold these goods.
-          const QVariant held = conn().scalar(QStringLiteral("select spbm from jhdd where id=? and hh=?"),
-                                              {order, line.value("yyhh").toInt()});
-          if (held.isNull() || held.toString().trimmed() != spbm) {
+          if (!credit_order_line(kPurchaseOrder, order, line.value("yyhh").toInt(), spbm, sl)) {
             result.message = kOrderChanged;
             r.header = before;
             return result;
           }
-          conn().exec(QStringLiteral("update jhdd set jhsl=jhsl+? where id=? and hh=?"),
-                      {sl, order, line.value("yyhh").toInt()});
-          conn().exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
-          db::Query q = conn().run(QStringLiteral("select sum(sl), sum(jhsl) from jhdd where id=?"), {order});
-          if (q.next() && text::round6(q.value(0).toDouble() - q.value(1).toDouble()) <= 0)
-            conn().exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {order});
         }
       }
       if (uses_serials(spbm))
@@ -267,13 +240,11 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     // A draft saved again is rewritten under its id; another workstation
     // that posted it meanwhile leaves no draft row to rewrite.
     if (o.finishing_draft) {
-      if (conn().execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=1"),
-                              {id, kReceipt}) != 1) {
+      if (!drop_finished_draft(kReceipt, id)) {
         result.message = kDraftSavedElsewhere;
         r.header = before;
         return result;
       }
-      conn().exec(QStringLiteral("delete from jhd where id=?"), {id});
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantList& line : lines) insert_values(QStringLiteral("jhd"), kLineColumns, line);
@@ -368,10 +339,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) {
-        conn().lockTable(QStringLiteral("prindxdd"));  // the order lock, as the save
-        conn().exec(QStringLiteral("update jhdd set jhsl=jhsl-? where id=? and hh=?"),
-                    {sl, order, line.value("yyhh").toInt()});
-        conn().exec(QStringLiteral("update prindxdd set wcbz=0 where id=?"), {order});
+        undo_order_line(kPurchaseOrder, order, line.value("yyhh").toInt(), sl);
       }
       QVariantMap negated;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid", "yyhh",
