@@ -45,6 +45,9 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"chyk", nullptr, nullptr},
     {"chtj", nullptr, nullptr},
     {"zzcx", nullptr, nullptr},
+    {"billtrack", nullptr, nullptr},
+    {"billtrackspbm", nullptr, nullptr},
+    {"billtrackspbmsumtable", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

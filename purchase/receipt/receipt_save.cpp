@@ -99,25 +99,8 @@ void claim_serials(const QString& spbm, qint64 id, int line, bool draft, const Q
 
 std::optional<CheckFailure> check_receipt(Receipt& r) {
   QVariantMap& h = r.header;
-  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
-  const QDate rq = date_of(h.value("rq"));
-  if (min_rq.isValid() && rq < min_rq.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
-  if (min_rq2.isValid() && rq < min_rq2.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
-  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
-  if (!sys_config.KG[22] && text_of(h, "ckbm").isEmpty())
-    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
-    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
-    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
-  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
-    return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
+  if (auto failure = check_priced_header(h, 22)) return failure;
   const double paid = number_of(h, "sfje");
-  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
-  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
-    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
 
   // Numbers are only given once every line passed, so a refusal changes nothing.
   int goods = 0;

@@ -7,6 +7,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/shared_state.h"
 
 namespace shell {
 
@@ -29,6 +30,29 @@ const OrderKind& order_kind(int djlx) {
 }
 
 }  // namespace
+
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch) {
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (!sys_config.KG[line_warehouse_switch] && text_of(h, "ckbm").isEmpty())
+    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
+    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
+    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
+  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
+    return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
+  const double paid = number_of(h, "sfje");
+  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
+  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
+    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
+  return std::nullopt;
+}
 
 bool drop_finished_draft(int djlx, qint64 id) {
   const QString& lines = line_table(djlx);
@@ -89,6 +113,23 @@ void record_last_price(PriceSide side, const QString& spbm, const QString& spmc,
                           "%1price,%1discount,%1datetime) values (?,?,?,?,0,1,'',?,?,?)")
                .arg(mine, other),
            {spbm, spmc, dwbm, dwmc, price, discount, stamp});
+}
+
+void drop_invoice_records(qint64 prindx_id) {
+  db::Connection& c = account_db();
+  const QList<QVariantMap> named = read_rows(
+      QStringLiteral("select distinct s.ckbm, s.spbm from billtrackspbm s, billtrack b "
+                     "where b.prindx_id=? and s.billtrack_id=b.id"),
+      {prindx_id});
+  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id in (select id from billtrack where prindx_id=?)"),
+         {prindx_id});
+  c.exec(QStringLiteral("delete from billtrack where prindx_id=?"), {prindx_id});
+  for (const QVariantMap& r : named)
+    c.exec(QStringLiteral("update billtrackspbmsumtable set "
+                          "kpje=coalesce((select sum(kpje) from billtrackspbm where ckbm=? and spbm=?),0), "
+                          "kpsl=coalesce((select sum(kpsl) from billtrackspbm where ckbm=? and spbm=?),0) "
+                          "where ckbm=? and spbm=?"),
+           {r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm")});
 }
 
 }  // namespace shell

@@ -6,7 +6,18 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
+#include "shell/engine/doc_rows.h"
+
 namespace shell {
+
+// The header checks of a priced goods document (purchase receipt, sales
+// bill), in their order: number, date against the opening and the last month
+// end, partner, warehouse (unless each line has its own, the KG switch
+// `line_warehouse_switch`), department (KG8), handler (KG7), project (KG12
+// with KG15), the amount paid or received and its account.
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch);
 
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was
@@ -37,5 +48,10 @@ void undo_order_line(int order_kind, qint64 order, int hh, double qty);
 enum class PriceSide { Buy, Sale };
 void record_last_price(PriceSide side, const QString& spbm, const QString& spmc, const QString& dwbm,
                        const QString& dwmc, double price, double discount, const QString& stamp);
+
+// Invoice records of a document go (a sales bill's reversal): its records and
+// their lines, and the invoiced totals of the warehouses and goods they named
+// are the sums of the invoice lines left.
+void drop_invoice_records(qint64 prindx_id);
 
 }  // namespace shell

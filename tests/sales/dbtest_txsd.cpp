@@ -495,6 +495,7 @@ class TxsdTest : public QObject {
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G2', ?)", {stock});
     c().exec("update spbm set kcsl=? where spbm='G2'", {stock});
     Txsd* w = open(1);
+    choose_partner(w, "P1");  // the save's checks run first and pass
     w->dxButtonEdit2->setText("C1");
     QVERIFY(w->picker("ckbm")->enter());
     w->lines->type_cell(0, "spbm", "G2", true);
