@@ -426,6 +426,29 @@ class BillSaveTest : public QObject {
     QCOMPARE(number("select sl from sptz where spbm='A'"), 19.0);
   }
 
+  // What the save and the reversal look up beyond the shared postings is
+  // served by an index.
+  void statements_use_indexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("credited order line") << "select spbm from xsdd where id=? and hh=?" << QVariantList{1, 1};
+    QTest::newRow("invoice records of a bill") << "select id from billtrack where prindx_id=?" << QVariantList{1};
+    QTest::newRow("invoice lines of a record")
+        << "select ckbm, spbm from billtrackspbm where billtrack_id=?" << QVariantList{1};
+    QTest::newRow("invoiced total")
+        << "select sum(kpje) from billtrackspbm where ckbm=? and spbm=?" << QVariantList{"W1", "A"};
+    QTest::newRow("totals row") << "select kpje from billtrackspbmsumtable where ckbm=? and spbm=?"
+                                << QVariantList{"W1", "A"};
+    QTest::newRow("serial rows of the bill")
+        << "select sn from serial where prindxid=? and spbm=? and update_flag=3" << QVariantList{1, "S"};
+    QTest::newRow("member card") << "select ljje from hyk where kh=?" << QVariantList{"K1"};
+  }
+  void statements_use_indexes() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
+  }
+
   // A retail bill reversed here raised no receivable: none is taken back and
   // its copy's balance is 0; stock and cash come back.
   void retail_bill_reversal() {
