@@ -81,6 +81,8 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "wtdxtz", "spbm"},
     {CodeKind::Goods, "pricetrack", "spbm"},
     {CodeKind::Goods, "pricetracktuihuo", "spbm"},
+    {CodeKind::Goods, "billtrackspbm", "spbm"},
+    {CodeKind::Goods, "billtrackspbmsumtable", "spbm"},
     {CodeKind::Partner, "prindx", "dwbm"},
     {CodeKind::Partner, "prindxdd", "dwbm"},
     {CodeKind::Partner, "prindxcg", "dwbm"},
@@ -102,6 +104,8 @@ constexpr Use kUses[] = {
     {CodeKind::Warehouse, "sppctz", "ckbm"},
     {CodeKind::Warehouse, "serial", "ckbm"},
     {CodeKind::Warehouse, "xtpz", "ckbm"},
+    {CodeKind::Warehouse, "billtrackspbm", "ckbm"},
+    {CodeKind::Warehouse, "billtrackspbmsumtable", "ckbm"},
     {CodeKind::MemberCard, "prindx", "kh"},
     {CodeKind::MemberCard, "prindxcg", "kh"},
 };

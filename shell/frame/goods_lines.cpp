@@ -247,6 +247,11 @@ void GoodsLines::remember(const SpInfo& g) { cache_.insert(g.spbm.toLower(), g);
 
 bool GoodsLines::cached(const QString& spbm) const { return cache_.contains(spbm.toLower()); }
 
+const SpInfo* GoodsLines::cached_info(const QString& spbm) const {
+  const auto it = cache_.constFind(spbm.toLower());
+  return it == cache_.constEnd() ? nullptr : &*it;
+}
+
 void GoodsLines::show_goods(int row) {
   const auto it = cache_.constFind(ds_.text(row, QStringLiteral("spbm")).toLower());
   const bool found = it != cache_.constEnd() && is_goods(row);

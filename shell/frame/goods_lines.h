@@ -67,6 +67,8 @@ class GoodsLines : public QObject {
   // The goods cache: one entry per goods item a line resolved.
   void remember(const SpInfo& goods);
   bool cached(const QString& spbm) const;
+  // The cached record of the goods; nullptr when not cached.
+  const SpInfo* cached_info(const QString& spbm) const;
   // Fills the shown goods columns of a line from the cache (empty when the
   // code is not cached).
   void show_goods(int row);
