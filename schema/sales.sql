@@ -68,6 +68,61 @@ create index lsd_id on lsd (id, hh);
 create index lsd_spbm on lsd (spbm);
 create index lsd_ckbm on lsd (ckbm);
 
+-- Lines of retail returns (prindx rows with djlx 8), written by the return
+-- counter and shown read-only in the sales return window.
+create table lsthd (
+  id BIGINT not null,
+  hh smallint not null default 0,
+  spbm varchar(50) not null default '',
+  scrq DATETIME,
+  ph varchar(50) not null default '',
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000) not null default '',
+  kpje FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  yyid BIGINT not null default 0,
+  yyhh smallint not null default 0,
+  sptm varchar(30) not null default '',
+  fzsl FLOAT not null default 0,
+  taxflag varchar(1) not null default ''
+);
+create index lsthd_id on lsthd (id, hh);
+create index lsthd_spbm on lsthd (spbm);
+
+-- Lines of retail bills put aside at the counter (headers in prindxcg); they
+-- move nothing until the bill is recalled and posted.
+create table lsdcg (
+  id BIGINT not null,
+  hh smallint not null default 0,
+  spbm varchar(50) not null default '',
+  scrq DATETIME,
+  ph varchar(50) not null default '',
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000) not null default '',
+  kpje FLOAT not null default 0
+);
+create index lsdcg_id on lsdcg (id, hh);
+create index lsdcg_spbm on lsdcg (spbm);
+
 -- Sales order lines (prindxdd rows with djlx 2); jhsl is the quantity
 -- delivered so far, which a bill taking the order's lines starts from.
 create table xsdd (

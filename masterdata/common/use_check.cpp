@@ -55,6 +55,8 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "jhdd", "spbm"},
     {CodeKind::Goods, "xsd", "spbm"},
     {CodeKind::Goods, "lsd", "spbm"},
+    {CodeKind::Goods, "lsthd", "spbm"},
+    {CodeKind::Goods, "lsdcg", "spbm"},
     {CodeKind::Goods, "xsdd", "spbm"},
     {CodeKind::Goods, "ccprk", "spbm"},
     {CodeKind::Goods, "ccpck", "spbm"},

@@ -162,6 +162,8 @@ class UsesTest : public QObject {
     QTest::newRow("goods: return line") << "goods" << "insert into jhthd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: sales bill line") << "goods" << "insert into xsd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: retail bill line") << "goods" << "insert into lsd (id, hh, spbm) values (1, 1, 'C1')";
+    QTest::newRow("goods: retail return line") << "goods" << "insert into lsthd (id, hh, spbm) values (1, 1, 'C1')";
+    QTest::newRow("goods: held retail line") << "goods" << "insert into lsdcg (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: sales order line") << "goods" << "insert into xsdd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: order line") << "goods" << "insert into jhdd (id, hh, spbm) values (1, 1, 'C1')";
     QTest::newRow("goods: pending receipt line") << "goods" << "insert into ccprk (id, hh, spbm) values (1, 1, 'C1')";
