@@ -45,6 +45,24 @@ MathProfile return_order_profile(const SysConfig& c) {
   return p;
 }
 
+MathProfile counter_profile(const SysConfig& c) {
+  MathProfile p = return_order_profile(c);
+  p.zkje = k4;
+  // A discount is typed to four places; 0 or less means none.
+  p.zk_entry = k4;
+  return p;
+}
+
+MathProfile return_counter_profile(const SysConfig& c) {
+  MathProfile p = return_order_profile(c);
+  p.zk_entry = k2;
+  return p;
+}
+
+double counter_amount_due(double hsje_total) { return round_mask(hsje_total, k2); }
+
+double counter_change(double tendered, double amount_due) { return round_mask(tendered - amount_due, k2); }
+
 MathProfile stock_profile(const SysConfig& c) {
   MathProfile p;
   p.je = k2;

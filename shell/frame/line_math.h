@@ -37,6 +37,10 @@ struct MathProfile {
 MathProfile receipt_profile(const SysConfig& c);       // purchase receipt
 MathProfile sales_profile(const SysConfig& c);         // sales bill
 MathProfile return_order_profile(const SysConfig& c);  // returns and orders
+// The retail counter: the discounted amount at four places, the return
+// counter's at two; amounts with tax unrounded.
+MathProfile counter_profile(const SysConfig& c);
+MathProfile return_counter_profile(const SysConfig& c);
 // Stock documents: the amount sl × dj at "0.##", no discount or tax.
 MathProfile stock_profile(const SysConfig& c);
 
@@ -75,6 +79,11 @@ bool type_number(Line& l, const QString& field, const QString& text, const MathP
 double typed_number(const QString& text);
 double typed_discount(const QString& text, const MathProfile& p);
 double typed_tax_rate(const QString& text, const MathProfile& p);
+
+// The counter's amount due (the lines' amounts with tax, shown at two
+// places) and the change of a tendered amount against it.
+double counter_amount_due(double hsje_total);
+double counter_change(double tendered, double amount_due);
 
 // Running totals of a document's lines.
 struct Totals {

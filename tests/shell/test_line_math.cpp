@@ -312,6 +312,65 @@ class LineMathTest : public QObject {
     QCOMPARE(aux.fzsl, 2.5);
   }
 
+  // The retail counters: the discounted amount at four places (two at the
+  // return counter), tax at two, the amount with tax their unrounded sum;
+  // the amount due at two places and the change against it.
+  void counter_data() {
+    QTest::addColumn<bool>("returnCounter");
+    QTest::addColumn<QString>("djMask");
+    QTest::addColumn<QVector<double>>("in");   // sl dj zk sll tendered
+    QTest::addColumn<QVector<double>>("out");  // je zkdj zkje sj hsje hsdj due change
+    QTest::newRow("counter: 3 at 9.99, 10 % off")
+        << false << "0.##" << QVector<double>{3, 9.99, 0.9, 0, 30}
+        << QVector<double>{29.97, 8.99, 26.97, 0, 26.97, 8.99, 26.97, 3.03};
+    QTest::newRow("counter: four places of the discounted amount")
+        << false << "0.####" << QVector<double>{3, 9.99, 0.9, 0, 30}
+        << QVector<double>{29.97, 8.991, 26.973, 0, 26.973, 8.991, 26.97, 3.03};
+    QTest::newRow("return counter: two places")
+        << true << "0.####" << QVector<double>{3, 9.99, 0.9, 0, 30}
+        << QVector<double>{29.97, 8.991, 26.97, 0, 26.97, 8.991, 26.97, 3.03};
+    QTest::newRow("counter: tax on the discounted amount")
+        << false << "0.##" << QVector<double>{3, 1.3333, 1, 13, 5}
+        << QVector<double>{4, 1.33, 3.99, 0.52, 4.51, 1.5, 4.51, 0.49};
+    QTest::newRow("counter: amount due rounded, short tender")
+        << false << "0.####" << QVector<double>{1, 87.5049, 1, 0, 50}
+        << QVector<double>{87.5, 87.5049, 87.5049, 0, 87.5049, 87.5049, 87.5, -37.5};
+  }
+  void counter() {
+    QFETCH(bool, returnCounter);
+    QFETCH(QString, djMask);
+    QFETCH(QVector<double>, in);
+    QFETCH(QVector<double>, out);
+    const SysConfig c = masks(djMask, "0", "0.##");
+    const shell::MathProfile p = returnCounter ? shell::return_counter_profile(c) : shell::counter_profile(c);
+    Line l = make(in[0], in[1], in[2], in[3]);
+    shell::re_calc(l, p);
+    check(l, {in[0], in[1], out[0], out[1], out[2], out[3], out[4], out[5], in[0]});
+    const double due = shell::counter_amount_due(l.hsje);
+    QCOMPARE(due, out[6]);
+    QCOMPARE(shell::counter_change(in[4], due), out[7]);
+  }
+
+  // Discount typed at the counters: four places at the till, two at the
+  // return counter, and 0 means none at both.
+  void counter_discount_entry_data() {
+    QTest::addColumn<bool>("returnCounter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zk");
+    QTest::newRow("counter: four places") << false << "0.85555" << 0.8556;
+    QTest::newRow("counter: 0 is none") << false << "0" << 1.0;
+    QTest::newRow("return counter: two places") << true << "0.855" << 0.86;
+    QTest::newRow("return counter: negative is none") << true << "-1" << 1.0;
+  }
+  void counter_discount_entry() {
+    QFETCH(bool, returnCounter);
+    QFETCH(QString, text);
+    QFETCH(double, zk);
+    const SysConfig c = masks("0.##", "0.##", "0.##");
+    const shell::MathProfile p = returnCounter ? shell::return_counter_profile(c) : shell::counter_profile(c);
+    QCOMPARE(shell::typed_discount(text, p), zk);
+  }
+
   void totals() {
     shell::Totals t;
     Line a = make(1, 100, 0.9, 13);
