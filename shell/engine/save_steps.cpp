@@ -31,7 +31,7 @@ const OrderKind& order_kind(int djlx) {
 
 }  // namespace
 
-std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch) {
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch, bool staff_fields) {
   if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
   const QDate rq = date_of(h.value("rq"));
   if (min_rq.isValid() && rq < min_rq.date())
@@ -41,11 +41,11 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
   if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
   if (!sys_config.KG[line_warehouse_switch] && text_of(h, "ckbm").isEmpty())
     return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
+  if (staff_fields && sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
     return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
+  if (staff_fields && sys_config.KG[7] && text_of(h, "jsr").isEmpty())
     return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
-  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
+  if (staff_fields && sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
     return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
   const double paid = number_of(h, "sfje");
   if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};

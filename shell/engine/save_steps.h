@@ -17,7 +17,10 @@ namespace shell {
 // end, partner, warehouse (unless each line has its own, the KG switch
 // `line_warehouse_switch`), department (KG8), handler (KG7), project (KG12
 // with KG15), the amount paid or received and its account.
-std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch);
+// The retail counters have no department, handler or project: `staff_fields`
+// false leaves those three tests out.
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch,
+                                                bool staff_fields = true);
 
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was

@@ -1,0 +1,259 @@
+#include "sales/retail/retail_save.h"
+
+#include "platform/db/connection.h"
+#include "platform/text/numfmt.h"
+#include "shell/boxes.h"
+#include "shell/dialogs/serial_base.h"
+#include "shell/dm1.h"
+#include "shell/engine/balances.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/frame/line_math.h"
+#include "shell/shared_state.h"
+
+namespace sales {
+
+using namespace shell;
+
+namespace {
+
+const QString kNegativeStock = QStringLiteral("出现过负库存");
+
+// The line columns each table stores; a retail line also keeps the bill's
+// warehouse, which a reversal of the bill issues back into.
+const QStringList kRetailLineColumns = {"id", "hh",   "spbm", "scrq", "ph",   "sl",   "dj", "je",   "zk",
+                                        "zkdj", "zkje", "sll", "sj",   "hsdj", "hsje", "bz", "kpje", "cbjj",
+                                        "yyid", "yyhh", "fzsl", "ckbm"};
+const QStringList kReturnLineColumns = {"id",   "hh", "spbm", "scrq", "ph",   "sl",   "dj",   "je",
+                                        "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
+                                        "kpje", "cbjj", "yyid", "yyhh", "fzsl"};
+const QStringList kHeldHeaderColumns = {"id",   "rq",  "dwbm", "djbh",   "djlx", "zy", "jsr", "bmbm", "je",
+                                        "zdr",  "hcbz", "hcd", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh"};
+const QStringList kHeldLineColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "cbjj", "je",
+                                      "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",   "kpje"};
+
+db::Connection& conn() { return account_db(); }
+
+QVariantMap stored_line(const QVariantMap& line, qint64 id) {
+  QVariantMap out = line;
+  out["id"] = id;
+  out["scrq"] = stored_date(date_of(line.value("scrq")));
+  for (const char* key : {"ph", "bz"})
+    if (out.value(key).isNull()) out.remove(key);
+  for (const char* key : {"yyid", "yyhh"})
+    if (out.value(key).isNull()) out[key] = 0;
+  return out;
+}
+
+bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
+
+double stock_of(const QString& ckbm, const QString& spbm) {
+  return conn().scalar(QStringLiteral("select sl from sptz where ckbm=? and spbm=?"), {ckbm, spbm}).toDouble();
+}
+
+// The numbers typed for a returned line become the return's rows; each
+// number's sold copy is marked returned, whoever sold it, and the number is
+// in stock again in the return's warehouse.
+void take_back_serials(const QString& spbm, qint64 id, int lineno, const QString& ckbm) {
+  const QString me = QString::number(czy_id);
+  conn().exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=10, ckbm=? "
+                             "where spbm=? and update_flag=0 and employee=?"),
+              {kRetailReturnKind, id, lineno, ckbm, spbm, me});
+  for (const QVariantMap& r :
+       read_rows(QStringLiteral("select sn from serial where vchtype=? and prindxid=? and vchlineno=? and "
+                                "update_flag=10 and spbm=?"),
+                 {kRetailReturnKind, id, lineno, spbm})) {
+    const QString sn = r.value("sn").toString();
+    conn().exec(QStringLiteral("update serial set tag=2, comment=? where update_flag=3 and spbm=? and tag=0 and sn=?"),
+                {QStringLiteral("已退货"), spbm, sn});
+    conn().exec(QStringLiteral("update serial set tag=0, ckbm=? where update_flag=2 and spbm=? and tag=8 and sn=?"),
+                {ckbm, spbm, sn});
+    conn().exec(QStringLiteral("update serial set tag=-1, ckbm=? where update_flag=5 and spbm=? and tag=-2 and sn=?"),
+                {ckbm, spbm, sn});
+  }
+}
+
+}  // namespace
+
+std::optional<CheckFailure> check_retail(Bill& b, int kind) {
+  QVariantMap& h = b.header;
+  if (auto failure = check_priced_header(h, 0, false)) return failure;
+  int n = 0;
+  double total = 0, due = 0;
+  for (int row = 0; row < b.lines.size(); ++row) {
+    QVariantMap& line = b.lines[row];
+    if (!has_goods(line)) continue;
+    if (text::round6(number_of(line, "sl")) <= 0)
+      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines", row, "sl"};
+    if (text::round6(number_of(line, "dj")) <= 0)
+      return CheckFailure{QStringLiteral("单价不能小于等于0。  "), "lines", row, "dj"};
+    line["hh"] = ++n;
+    total += number_of(line, kind == kRetailReturnKind ? "hsje" : "zkje");
+    due += number_of(line, "hsje");
+  }
+  if (n == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
+  h["je"] = text::round6(total);
+  h["ye"] = 0.0;
+  h["sfje"] = counter_amount_due(due);
+  return std::nullopt;
+}
+
+std::optional<QString> ask_missing_costs(Bill& b) {
+  for (QVariantMap& line : b.lines) {
+    if (!has_goods(line) || text::round6(number_of(line, "cbjj")) != 0) continue;
+    const QString name = text_of(line, "spmc");
+    const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
+    if (text::round6(cost) == 0) return QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价");
+    line["cbjj"] = cost;
+  }
+  return std::nullopt;
+}
+
+SaveResult save_retail(Bill& b, int kind) {
+  SaveResult result;
+  const bool ret = kind == kRetailReturnKind;
+  QVariantMap h = b.header;
+  QList<QVariantMap> lines = b.lines;
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindx_id();
+    h["id"] = id;
+    h["djbh"] = make_number(kind, h);
+    while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), id)) h["djbh"] = make_number(kind, h);
+    h["djlx"] = kind;
+    h["draft"] = 0;
+    h["hcbz"] = 0;
+    h["hcd"] = 0;
+    h["in_out_flag"] = 0;
+    const QString ckbm = text_of(h, "ckbm");
+    const QString me = QString::number(czy_id);
+
+    QList<QVariantMap> stored;
+    int lineno = 0;
+    for (QVariantMap& line : lines) {
+      if (!has_goods(line)) continue;
+      ++lineno;
+      const QString spbm = text_of(line, "spbm");
+      const double sl = number_of(line, "sl");
+      const double cbjj = number_of(line, "cbjj");
+      const QDate scrq = date_of(line.value("scrq"));
+      if (ret) {
+        if (!post_stock_in(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {
+          result.message = spbm + kShortageRefused;
+          return result;
+        }
+        if (uses_serials(spbm)) take_back_serials(spbm, id, lineno, ckbm);
+      } else {
+        const double before = stock_of(ckbm, spbm);
+        if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {
+          result.message = spbm + kShortageRefused;
+          return result;
+        }
+        if (uses_serials(spbm)) {
+          serials::Take take;
+          take.spbm = spbm;
+          take.prindxid = id;
+          take.vchtype = kRetailKind;
+          take.vchlineno = lineno;
+          serials::take_ticked(conn(), me, take);
+        }
+        if (text::round6(before - sl) < 0) {
+          line["bz"] = kNegativeStock;
+          conn().exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
+        }
+        line["ckbm"] = ckbm;
+      }
+      stored << stored_line(line, id);
+    }
+
+    const double je = number_of(h, "je");
+    const double sfje = number_of(h, "sfje");
+    if (text::round6(sfje) != 0) post_cash_balance(text_of(h, "xjyhbm"), ret ? -sfje : sfje);
+    if (has_card(h))
+      conn().exec(QStringLiteral("update hyk set scrq=?, scje=?, ljje=ljje+? where kh=?"),
+                  {login_date.date(), ret ? -je : je, ret ? -je : je, text_of(h, "kh")});
+    for (const char* key : {"jsr", "xjyhbm", "bmbm", "kh"}) h[key] = null_if_empty(h.value(key));
+    insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
+    const QString table = ret ? QStringLiteral("lsthd") : QStringLiteral("lsd");
+    for (const QVariantMap& line : stored)
+      insert_row(table, ret ? kReturnLineColumns : kRetailLineColumns, line);
+    t.commit();
+    b.header = h;
+    b.lines = lines;
+    result.ok = true;
+    result.id = id;
+    result.djbh = text_of(h, "djbh");
+    return result;
+  } catch (const db::DbError& e) {
+    qWarning("retail posting: %s", e.what());
+    // A ticked serial number another workstation took first.
+    result.message = e.message().endsWith(kShortageRefused) ? e.message() : QString();
+    return result;
+  }
+}
+
+bool hold_bill(const Bill& b) {
+  try {
+    db::Transaction t(conn());
+    const qint64 id = next_prindxcg_id();
+    QVariantMap h = b.header;
+    h["id"] = id;
+    h["djlx"] = kRetailKind;
+    h["zdr"] = czy_name;
+    for (const char* key : {"hcbz", "hcd"})
+      if (h.value(key).isNull()) h[key] = 0;
+    insert_row(QStringLiteral("prindxcg"), kHeldHeaderColumns, h);
+    int hh = 0;
+    for (const QVariantMap& line : b.lines) {
+      if (!has_goods(line)) continue;
+      QVariantMap held = stored_line(line, id);
+      held["hh"] = ++hh;
+      insert_row(QStringLiteral("lsdcg"), kHeldLineColumns, held);
+    }
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("retail hold: %s", e.what());
+    return false;
+  }
+}
+
+QList<HeldBill> held_bills(const QString& zdr) {
+  QList<HeldBill> out;
+  for (const QVariantMap& r :
+       read_rows(QStringLiteral("select a.id, a.rq, a.djbh, b.dwmc, a.zy from prindxcg a, wldwbm b "
+                                "where a.djlx=? and a.dwbm=b.dwbm and a.zdr=? order by a.id"),
+                 {kRetailKind, zdr})) {
+    const QDate rq = date_of(r.value("rq"));
+    out << HeldBill{r.value("id").toLongLong(), rq.isValid() ? rq.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                    text_of(r, "djbh"), text_of(r, "dwmc"), text_of(r, "zy")};
+  }
+  return out;
+}
+
+Bill read_held(qint64 id) {
+  Bill b;
+  const QVariantMap held = read_row(QStringLiteral("select * from prindxcg where id=?"), {id});
+  if (held.isEmpty()) return b;
+  for (const char* key :
+       {"rq", "dwbm", "zy", "jsr", "bmbm", "je", "zdr", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh"})
+    b.header[key] = held.value(key);
+  b.lines = read_rows(QStringLiteral("select * from lsdcg where id=? order by hh"), {id});
+  return b;
+}
+
+bool drop_held(qint64 id) {
+  try {
+    db::Transaction t(conn());
+    // Two workstations recalling one held bill: the second finds it gone.
+    if (conn().execAffected(QStringLiteral("delete from prindxcg where id=?"), {id}) != 1) return false;
+    conn().exec(QStringLiteral("delete from lsdcg where id=?"), {id});
+    t.commit();
+    return true;
+  } catch (const db::DbError& e) {
+    qWarning("retail recall: %s", e.what());
+    return false;
+  }
+}
+
+}  // namespace sales

@@ -1,0 +1,55 @@
+#pragma once
+// Posting a bill of the retail counter (kind 7) or of the retail return
+// counter (kind 8), and putting a retail bill aside and taking it back. The
+// counter hands over its header (prindx columns) and grid lines (lsd
+// columns, plus spmc) as the sales bill does. Each posting, hold and recall is
+// one transaction on the account-set connection that any refusal or database
+// error rolls back whole; the cost prompt comes before it.
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "sales/bill/bill_save.h"
+
+namespace sales {
+
+inline constexpr int kRetailKind = 7;
+inline constexpr int kRetailReturnKind = 8;
+
+// The posting checks of the counters, in their order. When they pass, the
+// goods lines are numbered 1..n (hh), header je is the sum of their zkje
+// (kind 7) or hsje (kind 8), ye is 0 and sfje the amount due: the lines'
+// hsje at two places, not what the customer tendered.
+std::optional<CheckFailure> check_retail(Bill& b, int kind);
+
+// Lines of a retail bill whose cost is 0 get one typed by the cashier
+// ("商品 … 均价为0,请输入均价"), before the posting's transaction. A cost left at
+// 0 refuses the whole posting: the message "商品 … 没有库存均价" is returned.
+std::optional<QString> ask_missing_costs(Bill& b);
+
+// Posts the checked bill of `kind` (7 retail, 8 retail return): stock out
+// (in), serial numbers sold (returned), the cash account, the member card,
+// then the header and lines. On success the header carries its id and number.
+SaveResult save_retail(Bill& b, int kind);
+
+// A held bill in the recall list: id 0 for none.
+struct HeldBill {
+  qint64 id = 0;
+  QString rq, djbh, dwmc, zy;
+};
+
+// Puts the bill aside under the operator's name (zdr): its header and the
+// lines with goods. False after a database error (nothing stored).
+bool hold_bill(const Bill& b);
+// The operator's held bills in the order they were held.
+QList<HeldBill> held_bills(const QString& zdr);
+// A held bill as it was stored: the header columns a recall copies back and
+// its lines; empty header when it is gone.
+Bill read_held(qint64 id);
+// Removes the held bill: true only when exactly this one held bill went (a
+// recall on another workstation took it first: false, nothing removed).
+bool drop_held(qint64 id);
+
+}  // namespace sales
