@@ -183,10 +183,19 @@ void GoodsLines::set_table(const QString& table, const QStringList& local) {
 
 void GoodsLines::open(qint64 id, int blanks) {
   if (id == 0) ds_.load(account_db(), QStringLiteral("select * from %1 where 1=2").arg(table_));
-  else ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
+  else if (filter_column_.isEmpty())
+    ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
+  else
+    ds_.load(account_db(), QStringLiteral("select * from %1 where %2=? and id=? order by hh").arg(table_, filter_column_),
+             {filter_value_, id});
   ds_.addLocalColumns(kGoodsCacheFields + local_);
   append_blanks(blanks);
   if (ds_.rowCount() > 0) set_current(0, QStringLiteral("spbm"));
+}
+
+void GoodsLines::set_filter(const QString& column, const QString& value) {
+  filter_column_ = column;
+  filter_value_ = value;
 }
 
 void GoodsLines::append_blanks(int n) {
