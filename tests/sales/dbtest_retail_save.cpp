@@ -182,6 +182,23 @@ class RetailSaveTest : public QObject {
     QCOMPARE(c().scalar("select bz from lsd where id=? and spbm='A'", {id}).toString(), QString());
   }
 
+  // A posted retail bill is reversed from the sales bill window: with a
+  // warehouse per line switched on since, each line still names the bill's
+  // warehouse, so the goods and the number go back there and the cash out.
+  void posted_bill_reverses_whole() {
+    ticked("SN1", 2);
+    const QString books = snapshot();
+    Bill b = bill({line("A", 2, 10, 5), line("S", 1, 150, 100)}, 170);
+    const auto saved = post(b);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    sys_config.KG[23] = true;
+    const auto reversed = sales::reverse_bill(saved.id);
+    QVERIFY(reversed.ok);
+    QCOMPARE(snapshot(), books);
+    QCOMPARE(number("select tag from serial where sn='SN1' and update_flag=2"), 0.0);
+    QCOMPARE(number("select ye from prindx where id=?", {reversed.copy_id}), 0.0);
+  }
+
   // Negative stock allowed: a goods without a stock row in the warehouse is
   // sold, its line noted and its stock value cleared.
   void below_zero_is_noted() {
