@@ -21,6 +21,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/purchase/purchase_books.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
 
@@ -276,6 +277,40 @@ class TxsddTest : public QObject {
     QCOMPARE(flags(id), taken);
     QCOMPARE(w->Label13->text(), QStringLiteral("已执行"));
     QVERIFY(w->locked());
+    close(w);
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): an order of three
+  // lines that a bill has taken part of, with its stamp.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    c().exec("update spbm set spmc='不锈钢螺丝', jbdw='个' where spbm='A'");
+    c().exec("update spbm set spmc='六角扳手', jbdw='把' where spbm='B'");
+    Txsdd* w = open(1);
+    w->dxButtonEdit1->setText("C1");
+    w->picker("dwbm")->enter();
+    w->dxButtonEdit2->setText("W1");
+    w->picker("ckbm")->enter();
+    w->dxDBEdit2->insert(QStringLiteral("年底备货"));
+    w->lines->type_cell(0, "spbm", "A", true);
+    w->lines->type_cell(0, "sl", "10", true);
+    w->lines->type_cell(0, "dj", "3", true);
+    w->lines->type_cell(1, "spbm", "B", true);
+    w->lines->type_cell(1, "sl", "4", true);
+    w->lines->type_cell(1, "dj", "18", true);
+    w->lines->type_cell(1, "zk", "0.9", true);
+    w->BitBtn2Click();
+    close(w);
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindxdd"));
+    QVERIFY(bill_from(id, 6));
+    w = open(2, id);
+    w->setGeometry(0, 50, 1500, 760);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Txsdd_executed.png"));
     close(w);
   }
 };
