@@ -52,6 +52,7 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"billtrack", nullptr, nullptr},
     {"billtrackspbm", nullptr, nullptr},
     {"billtrackspbmsumtable", nullptr, nullptr},
+    {"xsthd", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

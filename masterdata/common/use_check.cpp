@@ -56,6 +56,7 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "xsd", "spbm"},
     {CodeKind::Goods, "lsd", "spbm"},
     {CodeKind::Goods, "xsdd", "spbm"},
+    {CodeKind::Goods, "xsthd", "spbm"},
     {CodeKind::Goods, "ccprk", "spbm"},
     {CodeKind::Goods, "ccpck", "spbm"},
     {CodeKind::Goods, "lld", "spbm"},
