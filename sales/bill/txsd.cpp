@@ -234,9 +234,9 @@ bool Txsd::eventFilter(QObject* o, QEvent* e) {
 // the stock to issue.
 bool Txsd::print_check() {
   if (!save_check()) return false;
-  if (!ask_missing_costs()) return false;
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
     if (!lines->is_goods(row)) continue;
+    if (!ask_missing_cost(row)) return false;
     const QString spbm = line_text(row, "spbm");
     const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
     const QVariant scrq = ADOQuery2.value(row, QStringLiteral("scrq"));
@@ -250,19 +250,16 @@ bool Txsd::print_check() {
   return true;
 }
 
-bool Txsd::ask_missing_costs() {
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row) || ADOQuery2.number(row, QStringLiteral("cbjj")) != 0) continue;
-    const QString spbm = line_text(row, "spbm");
-    const QString name = line_text(row, "spmc");
-    const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
-    if (cost == 0) {
-      show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
-      return false;
-    }
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);
-    account_db().exec(QStringLiteral("update spbm set cbjj=? where spbm=?"), {cost, spbm});
+bool Txsd::ask_missing_cost(int row) {
+  if (ADOQuery2.number(row, QStringLiteral("cbjj")) != 0) return true;
+  const QString name = line_text(row, "spmc");
+  const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
+  if (cost == 0) {
+    show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
+    return false;
   }
+  ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);
+  account_db().exec(QStringLiteral("update spbm set cbjj=? where spbm=?"), {cost, line_text(row, "spbm")});
   return true;
 }
 
@@ -341,7 +338,8 @@ void Txsd::refresh_costs() {
 bool Txsd::save_data() {
   // Questions and pickers come before the transaction.
   if (finishing_draft()) refresh_costs();
-  if (!ask_missing_costs()) return false;
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_goods(row) && !ask_missing_cost(row)) return false;
   sales::Bill b = bill_on_screen();
   sales::fill_bill(b);  // the check ran just before
   sales::BillSaveOptions o;

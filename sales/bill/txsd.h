@@ -50,12 +50,12 @@ class Txsd : public shell::PricedGoodsWindow {
   void reverse_document() override;
 
  private:
-  // Before a bill is printed or saved: every goods line needs a unit cost; a
-  // cost typed for goods without one becomes the goods' cost. False, after
-  // its message, when none was given.
-  bool ask_missing_costs();
+  // Before a bill is printed or saved: a goods line needs a unit cost; a
+  // cost typed for goods without one becomes the goods' cost at once. False,
+  // after its message, when none was given.
+  bool ask_missing_cost(int row);
   // A draft being finished takes its lines' costs afresh (a batch is chosen
-  // again); false when a batch goods gets none.
+  // again).
   void refresh_costs();
   void take_checked(const sales::Bill& b);
 };

@@ -567,6 +567,40 @@ class TxsdTest : public QObject {
     close(w);
   }
 
+  // "过账必须打印": the first save of the opening prints the bill, then saves
+  // it; "打印必须过帐": the first print of a new bill saves it afterwards.
+  // Neither automatic action calls back into the other.
+  void print_and_save_guards_data() {
+    QTest::addColumn<bool>("printFirst");  // print2 and the save button, else print1 and the print button
+    QTest::newRow("save prints first") << true;
+    QTest::newRow("print saves after") << false;
+  }
+  void print_and_save_guards() {
+    QFETCH(bool, printFirst);
+    sys_config.okflag = true;
+    sys_config.print2 = printFirst;
+    sys_config.print1 = !printFirst;
+    print_right = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "2", true);
+    shell::ScriptedPrompter p;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    if (printFirst) w->BitBtn2Click();
+    else w->BitBtn1Click();
+    QVERIFY(script.done());
+    QCOMPARE(p.messages(), QStringList{});
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), 1);
+    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 8.0);
+    close(w);
+  }
+
   // Leaving: a bill with neither partner nor warehouse closes at once; a bill
   // with one asks, and "exit" drops only this operator's typed serial rows.
   void exit_prompt() {
