@@ -2,6 +2,7 @@
 
 #include "sales/bill/txsd.h"
 #include "sales/consignment/twtfh.h"
+#include "sales/order/txsdd.h"
 #include "sales/retail/tpossetting.h"
 #include "sales/retail/tpospz.h"
 #include "shell/mainform.h"
@@ -18,6 +19,8 @@ void register_windows() {
   // kinds 28 to 31 (the kind in para1).
   register_window_show(QStringLiteral("Twtfh"), [] { shell::window<Twtfh>()->exec(); });
   for (int kind : {28, 29, 30, 31}) register_document_window(kind, [] { shell::window<Twtfh>()->exec(); });
+  // Sales orders open by name: the menu, the order query and 查看单据.
+  register_window_show(QStringLiteral("Txsdd"), [] { shell::window<Txsdd>()->exec(); });
   register_window_show(QStringLiteral("Tpospz"), [] { shell::window<Tpospz>()->exec(); });
   register_window_show(QStringLiteral("Tpossetting"), [] { shell::window<Tpossetting>()->exec(); });
 }

@@ -148,5 +148,37 @@ create table xsdd (
 create index xsdd_id on xsdd (id, hh);
 create index xsdd_spbm on xsdd (spbm);
 
+-- Sales return lines (prindx rows with djlx 5); yyid/yyhh name the line of
+-- the sales bill the goods came back from (0 for a typed line), cbjj the unit
+-- cost at which they come back into stock.
+create table xsthd (
+  id BIGINT not null,
+  hh smallint not null default 0,
+  spbm varchar(50) not null default '',
+  scrq DATETIME,
+  ph varchar(50) not null default '',
+  sl FLOAT not null default 0,
+  dj FLOAT not null default 0,
+  je FLOAT not null default 0,
+  zk FLOAT not null default 1,
+  zkdj FLOAT not null default 0,
+  zkje FLOAT not null default 0,
+  sll FLOAT not null default 0,
+  sj FLOAT not null default 0,
+  hsdj FLOAT not null default 0,
+  hsje FLOAT not null default 0,
+  bz varchar(2000) not null default '',
+  kpje FLOAT not null default 0,
+  cbjj FLOAT not null default 0,
+  yyid BIGINT not null default 0,
+  yyhh smallint not null default 0,
+  sptm varchar(30) not null default '',
+  fzsl FLOAT not null default 0,
+  taxflag varchar(1) not null default ''
+);
+create index xsthd_id on xsthd (id, hh);
+create index xsthd_spbm on xsthd (spbm);
+create index xsthd_yyid on xsthd (yyid, yyhh);
+
 -- The sales bill window walks every bill of its kind, drafts included, by id.
 create index prindx_kind_id on prindx (djlx, id);

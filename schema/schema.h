@@ -54,6 +54,7 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"billtrackspbmsumtable", nullptr, nullptr},
     {"lsthd", nullptr, nullptr},
     {"lsdcg", nullptr, nullptr},
+    {"xsthd", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

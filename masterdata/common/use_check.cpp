@@ -58,6 +58,7 @@ constexpr Use kUses[] = {
     {CodeKind::Goods, "lsthd", "spbm"},
     {CodeKind::Goods, "lsdcg", "spbm"},
     {CodeKind::Goods, "xsdd", "spbm"},
+    {CodeKind::Goods, "xsthd", "spbm"},
     {CodeKind::Goods, "ccprk", "spbm"},
     {CodeKind::Goods, "ccpck", "spbm"},
     {CodeKind::Goods, "lld", "spbm"},

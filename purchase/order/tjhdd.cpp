@@ -1,5 +1,7 @@
 #include "purchase/order/tjhdd.h"
 
+#include "shell/shared_state.h"
+
 using shell::DocButton;
 
 namespace {
@@ -15,8 +17,8 @@ const shell::DocSpec kSpec{
      {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
     true};
 
-const purchase::OrderTexts kTexts{"供货单位(必填)", "供货单位不能为空。  "};
+const shell::OrderTexts kTexts{"供货单位(必填)", "供货单位不能为空。  ", 1, &SpInfo::zxjj};
 
 }  // namespace
 
-Tjhdd::Tjhdd(QWidget* parent) : purchase::OrderWindow(kSpec, kTexts, parent) { setObjectName(QStringLiteral("Tjhdd")); }
+Tjhdd::Tjhdd(QWidget* parent) : shell::OrderWindow(kSpec, kTexts, parent) { setObjectName(QStringLiteral("Tjhdd")); }

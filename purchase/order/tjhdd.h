@@ -1,8 +1,8 @@
 #pragma once
 // "进货订单": the purchase order, prindxdd rows of djlx 1 with lines in jhdd.
-#include "purchase/order/order_window.h"
+#include "shell/frame/order_window.h"
 
-class Tjhdd : public purchase::OrderWindow {
+class Tjhdd : public shell::OrderWindow {
   Q_OBJECT
  public:
   explicit Tjhdd(QWidget* parent = nullptr);

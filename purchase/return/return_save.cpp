@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -198,7 +199,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     }
     for (auto it = ticked.constBegin(); it != ticked.constEnd(); ++it)
       if (!it.value().isEmpty()) return serial_count_refused(it.key());
-    drop_source_serials();
+    serials::drop_source_serials(SourceKind::PurchaseReceipt);
 
     const double je = number_of(h, "je");
     const double sfje = number_of(h, "sfje");
@@ -305,21 +306,6 @@ ReversalResult reverse_return(qint64 return_id) {
     qWarning("return reversal: %s", e.what());
     return result;
   }
-}
-
-void copy_source_serials(qint64 receipt_id) {
-  db::Transaction t(conn());
-  drop_source_serials();
-  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
-                             "select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
-                             "goodsid,2,1,djbh,? from serial where prindxid=? and update_flag=2"),
-              {kReturn, me(), me(), receipt_id});
-  t.commit();
-}
-
-void drop_source_serials() {
-  conn().exec(QStringLiteral("delete from serial where employee=? and update_flag=2 and vchtype=?"), {me(), kReturn});
 }
 
 }  // namespace purchase

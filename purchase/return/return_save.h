@@ -51,12 +51,6 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o);
 // account back to what they were.
 ReversalResult reverse_return(qint64 return_id);
 
-// The serial numbers copied from a source receipt for the return's choice:
-// role-2 copies (vchtype 2) ticked by the operator. They live only while the
-// return is entered: the next copy, the save and leaving the window drop them.
-void copy_source_serials(qint64 receipt_id);
-void drop_source_serials();
-
 extern const QString kSerialCountRefused;  // "商品序列号个数与数量不符。  ", after the goods code
 
 }  // namespace purchase

@@ -11,6 +11,7 @@
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/pick_source.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
@@ -119,7 +120,7 @@ shell::MathProfile Tjhthd::profile() const { return shell::return_order_profile(
 void Tjhthd::on_show() {
   serial_jhthd_src = false;
   // Copies of a source receipt's numbers left by a return never saved.
-  purchase::drop_source_serials();
+  serials::drop_source_serials(shell::SourceKind::PurchaseReceipt);
   shell::PricedGoodsWindow::on_show();
 }
 
@@ -131,7 +132,7 @@ void Tjhthd::ask_exit() {
 
 void Tjhthd::on_close() {
   serial_jhthd_src = false;
-  if (account_db().isOpen()) purchase::drop_source_serials();
+  if (account_db().isOpen()) serials::drop_source_serials(shell::SourceKind::PurchaseReceipt);
   shell::PricedGoodsWindow::on_close();
 }
 
@@ -200,7 +201,7 @@ void Tjhthd::BitBtn5Click() {
     get_sp_info(row, QStringLiteral("bm"));
     re_calc(row);
   }
-  purchase::copy_source_serials(receipt);
+  serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt);
   lines->append_blanks(16);
   lines->set_current(0, QStringLiteral("spbm"));
   refresh_totals();

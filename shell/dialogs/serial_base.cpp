@@ -107,6 +107,44 @@ int take_ticked(db::Connection& c, const QString& operator_id, const Take& t) {
   return int(rows.size());
 }
 
+namespace {
+
+// Where the copies come from and what they become: the source's rows of a
+// role, copied as rows of the return's kind and a role of their own.
+struct SourceCopy {
+  int vchtype;      // the return's kind
+  int source_role;  // receipts brought numbers in (2), sales bills took them out (3)
+  int copy_role;    // purchase returns tick role-2 copies, sales returns get typed rows (0)
+};
+
+SourceCopy source_copy(shell::SourceKind source) {
+  if (source == shell::SourceKind::SalesBill) return {5, 3, 0};
+  return {2, 2, 2};
+}
+
+QString me() { return QString::number(czy_id); }
+
+}  // namespace
+
+void copy_source_serials(shell::SourceKind source, qint64 source_id) {
+  const SourceCopy how = source_copy(source);
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  drop_source_serials(source);
+  c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                        "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                        "select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
+                        "goodsid,?,1,djbh,? from serial where prindxid=? and update_flag=?"),
+         {how.vchtype, me(), how.copy_role, me(), source_id, how.source_role});
+  t.commit();
+}
+
+void drop_source_serials(shell::SourceKind source) {
+  const SourceCopy how = source_copy(source);
+  account_db().exec(QStringLiteral("delete from serial where employee=? and update_flag=? and vchtype=?"),
+                    {me(), how.copy_role, how.vchtype});
+}
+
 }  // namespace serials
 
 SerialDialog::SerialDialog(QWidget* parent, const QString& name, const QString& caption, Shape shape)

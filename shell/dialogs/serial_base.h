@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/db/dataset.h"
+#include "shell/dialogs/pick_source.h"
 
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,14 @@ struct Take {
 // save took it first) throws db::DbError with the goods code followed by
 // "商品库存数量不够。", so the save rolls back whole. Returns the count taken.
 int take_ticked(db::Connection& c, const QString& operator_id, const Take& t);
+
+// A return's source document (原进货单 PurchaseReceipt, 原销售单 SalesBill):
+// the numbers the source moved are copied, ticked, as the operator's rows of
+// the return, to be taken back by its save. They live only while the return
+// is entered: the next copy, the save and leaving the window drop them, and
+// only the operator's own copies.
+void copy_source_serials(shell::SourceKind source, qint64 source_id);
+void drop_source_serials(shell::SourceKind source);
 
 }  // namespace serials
 

@@ -69,6 +69,8 @@ class GoodsLines : public QObject {
   bool cached(const QString& spbm) const;
   // The cached record of the goods; nullptr when not cached.
   const SpInfo* cached_info(const QString& spbm) const;
+  // Empties the cache, so goods are read afresh.
+  void forget_goods() { cache_.clear(); }
   // Fills the shown goods columns of a line from the cache (empty when the
   // code is not cached).
   void show_goods(int row);

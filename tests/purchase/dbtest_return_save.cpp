@@ -6,6 +6,7 @@
 
 #include "purchase/receipt/receipt_save.h"
 #include "purchase/return/return_save.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
@@ -249,7 +250,7 @@ class ReturnSaveTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
 
     c().exec("update serial set checkflag=0, checkczy=''");
-    purchase::copy_source_serials(receipt_id);
+    serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt_id);
     c().exec("update serial set tag=8 where sn='SN1' and vchtype=1");  // sold meanwhile
     const QString copied = test::database_text(c());
     ReturnDocument sold = doc({line("S", 2, 100, 100)});
@@ -269,15 +270,15 @@ class ReturnSaveTest : public QObject {
   // copy, dropped when the return is left; a save takes the receipt's own
   // stock rows and drops the copies; the reversal puts the note back.
   void source_serial_copies() {
-    purchase::copy_source_serials(receipt_id);
-    purchase::copy_source_serials(receipt_id);
+    serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt_id);
+    serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt_id);
     QCOMPARE(number("select count(*) from serial where update_flag=2 and vchtype=2 and checkflag=1 and checkczy='7'"),
              2.0);
-    purchase::drop_source_serials();
+    serials::drop_source_serials(shell::SourceKind::PurchaseReceipt);
     QCOMPARE(number("select count(*) from serial where vchtype=2"), 0.0);
 
     const QString before = ledgers();
-    purchase::copy_source_serials(receipt_id);
+    serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt_id);
     c().exec("update serial set checkflag=0, checkczy='' where vchtype=2 and sn='SN1'");  // unticked in the dialog
     // Another workstation's copies are not touched.
     c().exec("insert into serial (spbm,sn,ckbm,update_flag,vchtype,employee,checkflag,checkczy) "

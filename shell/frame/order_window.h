@@ -16,11 +16,11 @@ namespace ui {
 class ButtonEdit;
 class DateEdit;
 }  // namespace ui
-namespace shell {
-struct OrderKind;
-}
+struct SpInfo;
 
-namespace purchase {
+namespace shell {
+
+struct OrderKind;
 
 struct Order;
 
@@ -28,15 +28,23 @@ struct Order;
 struct OrderTexts {
   const char* partner_label;  // "供货单位(必填)"
   const char* no_partner;     // "供货单位不能为空。  "
+  // A new line without a price takes this preset price of its goods while
+  // the switch KG[price_switch] is on.
+  int price_switch;
+  double SpInfo::*price;
+  // The warehouse the goods leave from, chosen only on a new order; nullptr
+  // for an order without one.
+  const char* warehouse_label = nullptr;
 };
 
-class OrderWindow : public shell::GoodsDocWindow {
+class OrderWindow : public GoodsDocWindow {
   Q_OBJECT
  public:
-  OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent);
+  OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* parent);
 
   ui::ButtonEdit* dxButtonEdit1;     // partner dwbm
   ui::ButtonEdit* dxButtonEdit4;     // 经手人 jsr
+  ui::ButtonEdit* dxButtonEdit2 = nullptr;  // warehouse ckbm (sales orders)
   ui::DateEdit* DBDateTimeEditEh2;   // 交货日期 jhrq
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
@@ -68,7 +76,7 @@ class OrderWindow : public shell::GoodsDocWindow {
   bool exit_window() override;
   bool save_check() override;
   bool save_data() override;
-  shell::PrintVars print_vars() override;
+  PrintVars print_vars() override;
 
  protected:
   void on_show() override;
@@ -82,7 +90,7 @@ class OrderWindow : public shell::GoodsDocWindow {
   void print_button() override { BitBtn1Click(); }
   void on_close() override;
 
-  const shell::OrderKind& order_kind() const { return *kind_; }
+  const OrderKind& order_kind() const { return *kind_; }
 
  private:
   Order order_on_screen() const;
@@ -90,13 +98,13 @@ class OrderWindow : public shell::GoodsDocWindow {
   void init_line(int row) override;
   void show_stamp();
   void delivery_date_left();
-  shell::MathProfile profile() const override;
+  MathProfile profile() const override;
   void goods_found(int row) override;
   void goods_touched() override { lines_changed = true; }
   QString picker_warehouse() const override { return QString(); }
-  const shell::OrderKind* kind_;
+  const OrderKind* kind_;
   OrderTexts texts_;
   bool locked_ = false;
 };
 
-}  // namespace purchase
+}  // namespace shell

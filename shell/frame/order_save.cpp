@@ -1,4 +1,4 @@
-#include "purchase/order/order_save.h"
+#include "shell/frame/order_save.h"
 
 #include <QStringList>
 
@@ -9,9 +9,7 @@
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
 
-namespace purchase {
-
-using namespace shell;
+namespace shell {
 
 namespace {
 
@@ -28,7 +26,7 @@ QVariant date_value(const QVariant& v) {
   return d.isValid() ? QVariant(db::date_text(d)) : QVariant();
 }
 
-void write_lines(const shell::OrderKind& kind, qint64 id, const QList<QVariantMap>& lines) {
+void write_lines(const OrderKind& kind, qint64 id, const QList<QVariantMap>& lines) {
   QStringList marks;
   for (int i = 0; i < kLineColumns.size(); ++i) marks << QStringLiteral("?");
   const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
@@ -81,7 +79,7 @@ std::optional<CheckFailure> check_order(Order& o, const QString& no_partner) {
   return std::nullopt;
 }
 
-OrderSaveResult save_order(const shell::OrderKind& kind, Order& o, OrderSave how) {
+OrderSaveResult save_order(const OrderKind& kind, Order& o, OrderSave how) {
   OrderSaveResult result;
   QVariantMap h = o.header;
   try {
@@ -116,11 +114,12 @@ OrderSaveResult save_order(const shell::OrderKind& kind, Order& o, OrderSave how
     if (stop_only) {
       conn().exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {id});
     } else if (how == OrderSave::New) {
-      conn().exec(QStringLiteral("insert into prindxdd (id,rq,djbh,dwbm,jsr,jhrq,wcbz,yzxbz,zy,je,zdr,djlx) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+      // The warehouse is kept by sales orders; purchase orders have none (null).
+      conn().exec(QStringLiteral("insert into prindxdd (id,rq,djbh,dwbm,jsr,jhrq,wcbz,yzxbz,zy,je,zdr,djlx,ckbm) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                   {id, date_value(h.value("rq")), text_of(h, "djbh"), text_of(h, "dwbm"), null_if_empty(h.value("jsr")),
                    date_value(h.value("jhrq")), 0, 0, h.value("zy").isNull() ? QVariant() : QVariant(h.value("zy").toString()),
-                   number_of(h, "je"), h.value("zdr").toString(), kind.djlx});
+                   number_of(h, "je"), h.value("zdr").toString(), kind.djlx, null_if_empty(h.value("ckbm"))});
       write_lines(kind, id, o.lines);
     } else {
       conn().exec(QStringLiteral("update prindxdd set rq=?, djbh=?, dwbm=?, jsr=?, jhrq=?, zy=?, je=?, wcbz=? "
@@ -143,4 +142,4 @@ OrderSaveResult save_order(const shell::OrderKind& kind, Order& o, OrderSave how
   }
 }
 
-}  // namespace purchase
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "purchase/order/order_window.h"
+#include "shell/frame/order_window.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -10,23 +10,21 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
-#include "purchase/order/order_save.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/lookups.h"
+#include "shell/frame/order_save.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 
-using shell::DocButton;
-
-namespace purchase {
+namespace shell {
 
 namespace {
 
-const QVector<shell::LineColumn> kColumns{
+const QVector<LineColumn> kColumns{
     {"spbm", "商品编码", true, nullptr, nullptr},
     {"spmc", "商品名称", false, nullptr, nullptr},
     {"spgg", "规格", false, nullptr, nullptr},
@@ -57,9 +55,9 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 
 }  // namespace
 
-OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QWidget* parent)
-    : shell::GoodsDocWindow({&spec}, shell::find_order_kind(spec.djlx)->line_table, kColumns, parent),
-      kind_(shell::find_order_kind(spec.djlx)),
+OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* parent)
+    : GoodsDocWindow({&spec}, find_order_kind(spec.djlx)->line_table, kColumns, parent),
+      kind_(find_order_kind(spec.djlx)),
       texts_(texts) {
   resize(1100, 640);
   BitBtn1 = button(DocButton::Print);
@@ -70,12 +68,20 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
   BitBtn11 = button(DocButton::Prev);
   BitBtn12 = button(DocButton::Next);
 
-  using shell::PickerSlot;
-  shell::PickerField* partner =
+  PickerField* partner =
       add_picker(QStringLiteral("dxButtonEdit1"), QString::fromUtf8(texts.partner_label), QStringLiteral("dwbm"),
                  {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
+  PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
                                            {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
+  if (texts.warehouse_label) {
+    PickerField* warehouse =
+        add_picker(QStringLiteral("dxButtonEdit2"), QString::fromUtf8(texts.warehouse_label), QStringLiteral("ckbm"),
+                   {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
+    dxButtonEdit2 = warehouse->edit();
+    // The warehouse is chosen when the order is entered, never afterwards.
+    warehouse->may_edit = [this] { return mode() == 1; };
+    warehouse->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
+  }
   add_header_widget(dxDBEdit3, QStringLiteral("编号"));
   add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
   DBDateTimeEditEh2 = new ui::DateEdit(this);
@@ -103,7 +109,7 @@ OrderWindow::OrderWindow(const shell::DocSpec& spec, const OrderTexts& texts, QW
 
 // Orders round amounts to cents and leave the amount with tax unrounded; a
 // discount typed as 0 or less means none.
-shell::MathProfile OrderWindow::profile() const { return shell::return_order_profile(sys_config); }
+MathProfile OrderWindow::profile() const { return return_order_profile(sys_config); }
 
 
 bool OrderWindow::editable() const {
@@ -123,7 +129,7 @@ void OrderWindow::on_show() {
   locked_ = false;
 }
 
-void OrderWindow::apply_layout() { shell::show_init(DBGridEh1, spec().layout_kind); }
+void OrderWindow::apply_layout() { show_init(DBGridEh1, spec().layout_kind); }
 
 void OrderWindow::header_defaults() {
   set_header(QStringLiteral("jhrq"), db::date_text(login_date.date()));
@@ -135,6 +141,7 @@ void OrderWindow::header_defaults() {
 
 void OrderWindow::after_new() {
   locked_ = false;
+  lines->forget_goods();
   lines_changed = false;
   DBDateTimeEditEh2->setDate(login_date.date());
   show_stamp();
@@ -149,6 +156,7 @@ void OrderWindow::after_load() {
   if (header(QStringLiteral("jsr")).isNull()) set_header(QStringLiteral("jsr"), QString());
   locked_ = db::to_flag(header(QStringLiteral("wcbz"))) || db::to_flag(header(QStringLiteral("yzxbz")));
   show_stamp();
+  lines->forget_goods();
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     if (lines->is_goods(row)) get_sp_info(row, QStringLiteral("bm"));
   lines->set_current(0, QStringLiteral("spbm"));
@@ -171,6 +179,10 @@ void OrderWindow::member_state() {
   DBDateTimeEditEh2->setReadOnly(!editable());
   DBDateTimeEditEh1->setEnabled(editable());
   DBDateTimeEditEh2->setEnabled(editable());
+  if (dxButtonEdit2) {
+    dxButtonEdit2->setReadOnly(saved);
+    dxButtonEdit2->setButtonEnabled(!saved);
+  }
 }
 
 bool OrderWindow::has_content() const { return !dxButtonEdit1->text().isEmpty(); }
@@ -181,11 +193,15 @@ void OrderWindow::on_close() {
   GoodsDocWindow::on_close();
 }
 
-// The partner picker's answer is used once.
+// The partner's and the warehouse's picker answers are used once.
 void OrderWindow::header_chosen(const QString& column) {
-  if (column != QLatin1String("dwbm")) return;
-  sel_dwbm.clear();
-  sel_dwmc.clear();
+  if (column == QLatin1String("dwbm")) {
+    sel_dwbm.clear();
+    sel_dwmc.clear();
+  } else if (column == QLatin1String("ckbm")) {
+    sel_ckbm.clear();
+    sel_ckmc.clear();
+  }
 }
 
 // Leaving either date puts the business date into an empty delivery date.
@@ -205,10 +221,12 @@ void OrderWindow::init_line(int row) {
     ADOQuery2.setValue(row, QLatin1String(f), 0.0);
 }
 
-// A resolved line takes the goods' last purchase price (KG1) and no discount.
+// A resolved line takes the kind's preset price of the goods while its switch
+// is on (purchase: the last purchase price, KG1; sales: sale price 1, KG2)
+// and no discount.
 void OrderWindow::goods_found(int row) {
-  if (ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[1]) {
-    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.zxjj);
+  if (ADOQuery2.number(row, QStringLiteral("dj")) == 0 && sys_config.KG[texts_.price_switch]) {
+    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.*texts_.price);
     re_calc(row);
   }
   if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
@@ -231,10 +249,10 @@ void OrderWindow::cell_typed(int row, const QString& field, const QString& text)
     ADOQuery2.setValue(row, field, 0.0);
     return;
   }
-  const shell::MathProfile p = profile();
-  if (f == "zk") ADOQuery2.setValue(row, QStringLiteral("zk"), shell::typed_discount(text, p));
-  else if (f == "sll") ADOQuery2.setValue(row, QStringLiteral("sll"), shell::typed_tax_rate(text, p));
-  else ADOQuery2.setValue(row, field, shell::typed_number(text));
+  const MathProfile p = profile();
+  if (f == "zk") ADOQuery2.setValue(row, QStringLiteral("zk"), typed_discount(text, p));
+  else if (f == "sll") ADOQuery2.setValue(row, QStringLiteral("sll"), typed_tax_rate(text, p));
+  else ADOQuery2.setValue(row, field, typed_number(text));
   re_calc(row);
 }
 
@@ -324,7 +342,7 @@ bool OrderWindow::browse(bool forward) {
 }
 
 void OrderWindow::BitBtn6Click() {
-  shell::edit_layout(spec().layout_kind);
+  edit_layout(spec().layout_kind);
   apply_layout();
   if (mode() == 1) lines->reset_hidden_columns([this](int row) { re_calc(row); });
 }
@@ -337,7 +355,7 @@ void OrderWindow::BitBtn1Click() {
     lines->append_blanks(16);
 }
 
-shell::PrintVars OrderWindow::print_vars() {
+PrintVars OrderWindow::print_vars() {
   QString dwmc, dz, dh, khh, sh, yb;
   db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
                                  {header(QStringLiteral("dwbm")).toString()});
@@ -360,4 +378,4 @@ shell::PrintVars OrderWindow::print_vars() {
           {QStringLiteral("单据经手人"), dxButtonEdit4->text()}};
 }
 
-}  // namespace purchase
+}  // namespace shell

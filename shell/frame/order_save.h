@@ -14,13 +14,11 @@
 
 #include <optional>
 
-#include "purchase/receipt/receipt_save.h"
+#include "shell/engine/doc_rows.h"
 
 namespace shell {
-struct OrderKind;
-}
 
-namespace purchase {
+struct OrderKind;
 
 struct Order {
   QVariantMap header;        // prindxdd columns by lower-case name
@@ -51,6 +49,6 @@ struct OrderSaveResult {
 // On success the header carries the saved id and number. A stop of an order
 // a bill has already taken lines from completes it without writing the
 // window's copy of it.
-OrderSaveResult save_order(const shell::OrderKind& kind, Order& o, OrderSave how);
+OrderSaveResult save_order(const OrderKind& kind, Order& o, OrderSave how);
 
-}  // namespace purchase
+}  // namespace shell
