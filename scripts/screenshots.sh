@@ -23,7 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend masterdata_dbtest_pickers shell_dbtest_serials \
+cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend shots_documents_keyboard masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
@@ -65,4 +65,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/payments_dbtest_money_windows" screenshots
 "$build/tests/sales_dbtest_txsd" screenshot
 "$build/tests/shots_borrow_lend" "$out"
+"$build/tests/shots_documents_keyboard" "$out"
 echo "screenshots in $out"

@@ -397,6 +397,14 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     emit doubleClicked(i);
     return;
   }
+  // Backspace and Delete clear a cell the user may type in: its editor opens
+  // empty, and Enter confirms the empty text as any typed text.
+  if ((e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) && e->modifiers() == Qt::NoModifier &&
+      i.isValid() && state() != EditingState && (editTriggers() & AnyKeyPressed) &&
+      (i.flags() & Qt::ItemIsEditable) && edit(i, AllEditTriggers, nullptr)) {
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(i))) editor->clear();
+    return;
+  }
   QTableView::keyPressEvent(e);
 }
 

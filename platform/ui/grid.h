@@ -15,7 +15,8 @@
 //  - showing and hiding columns (the column layouts);
 //  - leading columns frozen: they stay in place while the others scroll.
 // F4 on a cell runs what a double click on it runs (doubleClicked), so every
-// cell action is reached from the keyboard.
+// cell action is reached from the keyboard; Backspace or Delete on a cell the
+// user may type in opens its editor emptied.
 #include <QHash>
 #include <QStringList>
 #include <QTableView>

@@ -210,8 +210,10 @@ class DocWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void order_tab();
   void markers();
   void header_from_row();
   QList<const DocSpec*> kinds_;
@@ -226,6 +228,8 @@ class DocWindow : public QDialog {
   QGridLayout* header_;
   QVBoxLayout* body_;
   QHBoxLayout* totals_;
+  QWidget* lines_widget_ = nullptr;
+  bool tab_ordered_ = false;
   int next_cell_ = 0;
 };
 

@@ -155,6 +155,40 @@ class GridTest : public QObject {
     QCOMPARE(editor->text(), QStringLiteral("2"));
   }
 
+  // Backspace or Delete on a cell the user may type in starts editing it
+  // emptied, so a code is cleared with one key and confirmed with Enter; a
+  // read-only cell, and a grid that opens no editor on typing, keep theirs.
+  void keys_that_empty_a_cell_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("typed");      // the grid opens editors on typing
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QString>("after");   // the cell after the key and Enter
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true << true << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << true << true << "";
+    QTest::newRow("read-only cell") << int(Qt::Key_Delete) << true << false << "A";
+    QTest::newRow("list without typing") << int(Qt::Key_Backspace) << false << true << "A";
+  }
+  void keys_that_empty_a_cell() {
+    QFETCH(int, key);
+    QFETCH(bool, typed);
+    QFETCH(bool, editable);
+    QFETCH(QString, after);
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    addLine(m, "A", 1, 2);
+    m->item(0, 0)->setEditable(editable);
+    if (typed) g.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    else g.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    g.setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(&g, Qt::Key(key));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(m->index(0, 0).data(Qt::EditRole).toString(), after);
+  }
+
   // Frozen leading columns stay in place while the others scroll under them.
   void frozen_columns() {
     ui::Grid g;

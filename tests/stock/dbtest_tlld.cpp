@@ -2,6 +2,7 @@
 // 12, 13): what each kind shows and prices, its serial numbers through save
 // and 红冲, the checks in their order, refusals that leave the database as it
 // was, and two workstations reversing one document.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -459,6 +460,43 @@ class TlldTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
     // The document stays on screen for another try.
     QCOMPARE(cell(w, row, "spbm"), QStringLiteral("G1"));
+    close(w);
+  }
+
+  // The keys between the fields: Tab walks the header, the lines, then the
+  // buttons (Shift+Tab back), and Enter on a focused button presses it.
+  void keys_between_fields_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");  // the focus after the key; empty: the window closed
+    QTest::newRow("Tab from the memo to the lines") << "dxDBEdit2" << int(Qt::Key_Tab) << 0 << "DBGridEh1";
+    QTest::newRow("Tab from the lines to the buttons") << "DBGridEh1" << int(Qt::Key_Tab) << 0 << "BitBtn2";
+    QTest::newRow("Shift+Tab from the lines to the memo")
+        << "DBGridEh1" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "dxDBEdit2";
+    QTest::newRow("Shift+Tab from the buttons to the lines")
+        << "BitBtn2" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "DBGridEh1";
+    QTest::newRow("Enter on 退出") << "BitBtn3" << int(Qt::Key_Return) << 0 << "";
+  }
+  void keys_between_fields() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    Tlld* w = open(9);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* start = w->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (to.isEmpty()) {
+      QVERIFY(!w->isVisible());
+      return;
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
     close(w);
   }
 
