@@ -500,6 +500,44 @@ class TlldTest : public QObject {
     close(w);
   }
 
+  // Enter on the last column of the last line goes on to a new blank line
+  // while the document takes typing, so a long document is never stuck at
+  // its 16th line; a document only viewed gets no line.
+  void enter_past_the_last_line_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("rows");  // lines after the Enter
+    QTest::addColumn<int>("row");   // the current line after it
+    QTest::newRow("new document") << 1 << 17 << 16;
+    QTest::newRow("viewed") << 3 << 17 << 16;
+  }
+  void enter_past_the_last_line() {
+    QFETCH(int, mode);
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', 13, 'C1', '张三', 0, 0, 5)");
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je) values (4, 1, 'G1', 2, 2.5, 5)")
+                 .arg(shell::find_doc_kind(13)->line_table));
+    Tlld* w = open(13, mode, mode == 1 ? 0 : 4);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int last = w->ADOQuery2.rowCount() - 1;
+    if (mode == 1) {
+      choose_warehouse(w, "C1");
+      w->lines->type_cell(last, "spbm", "G1", true);
+    }
+    w->DBGridEh1->setFocus();
+    w->lines->set_current(last, mode == 1 ? "bz" : "spbm");
+    QTest::keyClick(w->DBGridEh1, Qt::Key_Return);
+    QCOMPARE(w->ADOQuery2.rowCount(), rows);
+    QCOMPARE(w->lines->current_row(), row);
+    if (mode == 1) {
+      QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+      QVERIFY(!w->lines->is_goods(row));
+    }
+    close(w);
+  }
+
   // Leaving a new document: without a warehouse at once; else the question
   // "单据是否保存。   ": No drops the operator's typed numbers, Yes saves
   // (refused while the books are not opened, the window staying open).
