@@ -17,6 +17,9 @@
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the receipt voucher with its open items
 # allocated, and the cash transfer.
+# Then the purchase return and order, the stock documents, the vouchers and
+# the sales bill worked with the keyboard alone (*_kb_*.png: as opened, each
+# picker reached by F4 or Enter, the lines typed, after the save).
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail

@@ -188,6 +188,7 @@ struct Doc {
   int djlx = 0;
   QString amount;                      // typed into the amount box, if any
   QString table = QStringLiteral("prindx");
+  QString serial;                      // serial goods typed on the line then cleared
 };
 
 // Enter through the header from the first field, typing the codes: until the
@@ -265,7 +266,13 @@ void drive(Doc& d) {
     // empties it, Enter confirms; the picker the empty code opens is left
     // with Esc.
     const int row = g->lines->current_row();
-    type(d.lines.first().first());
+    type(d.serial.isEmpty() ? d.lines.first().first() : d.serial);
+    if (!d.serial.isEmpty()) {
+      // Serial goods: F4 on the quantity opens the serial dialog; Esc leaves it.
+      if (g->lines->current_field() != QLatin1String("sl")) fault(QStringLiteral("serial goods: not on the quantity"));
+      modal([] { key(Qt::Key_F4); }, [](QWidget*) { key(Qt::Key_Escape); }, QStringLiteral("serials"));
+      if (focus() != g->DBGridEh1) fault(QStringLiteral("Esc out of the serial dialog did not come back to the lines"));
+    }
     key(Qt::Key_Up);
     key(Qt::Key_Home);
     if (g->lines->current_row() != row - 1 || g->lines->current_field() != QLatin1String("spbm"))
@@ -292,6 +299,19 @@ void drive(Doc& d) {
     if (focus() != v->BitBtn4) fault(QStringLiteral("Tab never reached 自动分配"));
     key(Qt::Key_Return);
     say(QStringLiteral("after 自动分配 the first line settles %1").arg(v->ADOQuery2.number(0, QStringLiteral("jsje"))));
+    // Back in the lines: an amount typed over the first line's, then F4
+    // opens the settled document, left with Esc.
+    for (int i = 0; i < 40 && focus() != v->DBGridEh1; ++i) key(Qt::Key_Tab);
+    if (focus() != v->DBGridEh1) fault(QStringLiteral("Tab never came back to the lines"));
+    v->DBGridEh1->setCurrentIndex(v->DBGridEh1->model()->index(0, v->DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
+    type(QStringLiteral("60"));
+    say(QStringLiteral("typed 60 on the first line: it settles %1, focus on %2 line %3")
+            .arg(v->ADOQuery2.number(0, QStringLiteral("jsje")))
+            .arg(name_of(focus()))
+            .arg(v->DBGridEh1->currentIndex().row() + 1));
+    v->DBGridEh1->setCurrentIndex(v->DBGridEh1->model()->index(0, v->DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
+    modal([] { key(Qt::Key_F4); }, [](QWidget*) { key(Qt::Key_Escape); }, QStringLiteral("settled_document"));
+    if (focus() != v->DBGridEh1) fault(QStringLiteral("Esc out of the settled document did not come back to the lines"));
   }
   shoot(QStringLiteral("entered"));
 
@@ -369,8 +389,9 @@ int main(int argc, char** argv) {
   c.exec("insert into xjyhbm (bm, mc, qmye) values ('A1', '现金', 10000)");
   c.exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, dunitratio, cbsf, cbjj, zxjj, kcsl, kcje, isusesn) values "
          "('G1', '十字螺丝', '690001', 'M4×20', '个', 10, '加权平均法', 0.32, 0.35, 5000, 1600, 0), "
-         "('G2', '镀锌垫片', '690002', 'Φ8', '个', 100, '加权平均法', 0.05, 0.06, 8000, 400, 0)");
-  c.exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 5000), ('C1', 'G2', 8000)");
+         "('G2', '镀锌垫片', '690002', 'Φ8', '个', 100, '加权平均法', 0.05, 0.06, 8000, 400, 0), "
+         "('S1', '直流电机', '690009', '24V', '台', 1, '加权平均法', 118, 0, 2, 236, 1)");
+  c.exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 5000), ('C1', 'G2', 8000), ('C1', 'S1', 2)");
   // An open receipt and an open sale for the vouchers to settle.
   c.exec("insert into prindx (id, rq, dwbm, djbh, djlx, zy, je, sfje, ye, hcd, hcbz, draft, zdr) values "
          "(900, '2026-11-01 00:00:00', 'P1', 'JH-OPEN', 1, '', 500, 0, 500, 0, 0, 0, '管理员'), "
@@ -404,8 +425,10 @@ int main(int argc, char** argv) {
   docs << Doc{window(2, shell::window<Tjhthd>()), QStringLiteral("tjhthd"), partner_header, two, true, 2};
   docs << Doc{window(100, shell::window<Tjhdd>()), QStringLiteral("tjhdd"), partner_header, two, true, 1, {},
               QStringLiteral("prindxdd")};
-  docs << Doc{window(9, shell::window<Tlld>()), QStringLiteral("tlld_requisition"), partner_header, counted, true, 9};
-  docs << Doc{window(13, shell::window<Tlld>()), QStringLiteral("tlld_overage"), partner_header, two, true, 13};
+  docs << Doc{window(9, shell::window<Tlld>()), QStringLiteral("tlld_requisition"), partner_header, counted, true, 9,
+              {}, QStringLiteral("prindx"), QStringLiteral("S1")};
+  docs << Doc{window(13, shell::window<Tlld>()), QStringLiteral("tlld_overage"), partner_header, two, true, 13,
+              {}, QStringLiteral("prindx"), QStringLiteral("S1")};
   auto transfer = partner_header;
   transfer.insert(QStringLiteral("ckbm2"), QStringLiteral("C2"));
   docs << Doc{window(14, shell::window<Tchyk>()), QStringLiteral("tchyk_transfer"), transfer, counted, true, 14};
