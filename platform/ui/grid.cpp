@@ -408,6 +408,18 @@ void Grid::keyPressEvent(QKeyEvent* e) {
   QTableView::keyPressEvent(e);
 }
 
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // Tab or Shift+Tab in a cell: the cell is confirmed (the delegate already
+  // committed it), and the focus leaves the grid as from the grid itself.
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  setFocus();
+  focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 void Grid::mouseReleaseEvent(QMouseEvent* e) {
   const QModelIndex i = indexAt(e->position().toPoint());
   QTableView::mouseReleaseEvent(e);

@@ -259,6 +259,21 @@ void drive(Doc& d) {
       for (int i = 0; i < 30 && g->lines->current_row() == row; ++i) key(Qt::Key_Return);
       if (g->lines->current_row() != row + 1) fault(QStringLiteral("Enter did not reach the next line"));
     }
+    // Tab out of a cell being typed in: where the focus goes.
+    {
+      const int back = g->lines->current_row();
+      g->lines->set_current(0, d.lines.first().at(1).isEmpty() ? QStringLiteral("spbm") : QStringLiteral("sl"));
+      for (const QChar ch : d.lines.first().at(1)) QTest::keyClick(focus(), ch.toLatin1());
+      key(Qt::Key_Tab);
+      say(QStringLiteral("Tab from a quantity being typed: focus on %1, line %2 %3")
+              .arg(name_of(focus()))
+              .arg(g->lines->current_row() + 1)
+              .arg(g->lines->current_field()));
+      if (!g->DBGridEh1->isAncestorOf(focus()) && focus() != g->DBGridEh1) g->DBGridEh1->setFocus();
+      if (focus() != g->DBGridEh1) key(Qt::Key_Escape);
+      g->lines->set_current(back, QStringLiteral("spbm"));
+      settle(100);
+    }
     // F4 on the goods of the blank line: the goods picker, left with Esc.
     modal([] { key(Qt::Key_F4); }, [](QWidget*) { key(Qt::Key_Escape); }, QStringLiteral("goods_picker"));
     if (focus() != g->DBGridEh1) fault(QStringLiteral("Esc out of the goods picker did not come back to the lines"));
