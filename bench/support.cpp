@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/db/values.h"
 #include "tests/support/fixture.h"
 
 namespace bench {
 
 bool engine_ready() {
+  db::pin_time_zone();  // as the program does at start
   if (test::engine_available()) return true;
   QTextStream(stdout) << "skipped: no PostgreSQL server (TALLYRA_TEST_PG)\n";
   return false;

@@ -1,6 +1,7 @@
 #include "sales/register.h"
 
 #include "sales/bill/txsd.h"
+#include "sales/consignment/twtfh.h"
 #include "sales/retail/tpossetting.h"
 #include "sales/retail/tpospz.h"
 #include "shell/mainform.h"
@@ -13,6 +14,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Txsd"), [] { shell::window<Txsd>()->exec(); });
   // Saved sales bills, and retail bills, open in the sales bill window.
   for (int kind : {4, 7}) register_document_window(kind, [] { shell::window<Txsd>()->exec(); });
+  // The consignment documents: the menu's four items and saved documents of
+  // kinds 28 to 31 (the kind in para1).
+  register_window_show(QStringLiteral("Twtfh"), [] { shell::window<Twtfh>()->exec(); });
+  for (int kind : {28, 29, 30, 31}) register_document_window(kind, [] { shell::window<Twtfh>()->exec(); });
   register_window_show(QStringLiteral("Tpospz"), [] { shell::window<Tpospz>()->exec(); });
   register_window_show(QStringLiteral("Tpossetting"), [] { shell::window<Tpossetting>()->exec(); });
 }

@@ -45,6 +45,13 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"chyk", nullptr, nullptr},
     {"chtj", nullptr, nullptr},
     {"zzcx", nullptr, nullptr},
+    {"wtfh", nullptr, nullptr},
+    {"wtjs", nullptr, nullptr},
+    {"wtth", nullptr, nullptr},
+    {"wttj", nullptr, nullptr},
+    {"billtrack", nullptr, nullptr},
+    {"billtrackspbm", nullptr, nullptr},
+    {"billtrackspbmsumtable", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -13,10 +13,11 @@
 # as a requisition and as an overage, the receipt voucher with its open items
 # allocated, the cash transfer, and the sales bill with five lines and its
 # totals and a reversed sales bill viewed from a query, and the window of
-# borrowed and lent goods as a lend-out.
+# borrowed and lent goods as a lend-out, and the consignment window as a
+# settlement taken from a dispatch.
 # as a requisition and as an overage, the transfer window as a warehouse
-# transfer and as a price adjustment, the receipt voucher with its open items
-# allocated, and the cash transfer.
+# transfer and as a price adjustment, the assembly with both its grids filled,
+# the receipt voucher with its open items allocated, and the cash transfer.
 # Then the purchase return and order, the stock documents, the vouchers and
 # the sales bill worked with the keyboard alone (*_kb_*.png: as opened, each
 # picker reached by F4 or Enter, the lines typed, after the save).

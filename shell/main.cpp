@@ -3,6 +3,7 @@
 
 #include "masterdata/register.h"
 #include "payments/register.h"
+#include "platform/db/values.h"
 #include "platform/ui/translations.h"
 #include "purchase/register.h"
 #include "sales/register.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   ui::use_chinese_dates();
+  db::pin_time_zone();
   shell::GuardedApplication app(argc, argv);
   ui::install_qt_translations();
   Tmainform* main = shell::start_up();

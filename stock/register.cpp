@@ -9,6 +9,7 @@
 #include "stock/documents/tchyk.h"
 #include "stock/documents/tjjjc.h"
 #include "stock/documents/tlld.h"
+#include "stock/documents/tzzcx.h"
 #include "stock/opening/tqcsp.h"
 
 namespace stock {
@@ -29,6 +30,9 @@ void register_windows() {
   register_window_show(QStringLiteral("Tchyk"), [] { shell::window<Tchyk>()->exec(); });
   for (int kind : {14, 15})
     register_document_window(kind, [] { shell::window<Tchyk>()->exec(); });
+  // The assembly: the menu's item and saved documents of kind 16.
+  register_window_show(QStringLiteral("Tzzcx"), [] { shell::window<Tzzcx>()->exec(); });
+  register_document_window(16, [] { shell::window<Tzzcx>()->exec(); });
   // Goods borrowed from and lent to partners: the menu's four items and
   // saved documents of kinds 17 to 20.
   register_window_show(QStringLiteral("Tjjjc"), [] { shell::window<Tjjjc>()->exec(); });

@@ -1,5 +1,7 @@
 #include "platform/db/values.h"
 
+#include <QFileInfo>
+
 namespace db {
 namespace {
 
@@ -55,12 +57,47 @@ QString minute_text(const QDateTime& dt) {
                       : QString();
 }
 
+namespace {
+
+// 'yyyy-MM-dd' or 'yyyy-MM-dd hh:mm:ss' (or with a 'T'), the forms both
+// engines hand back, read without the format parser, which costs more than
+// the query; anything else is left to it.
+bool read_stamp(const QString& s, QDateTime* out) {
+  const qsizetype n = s.size();
+  if (n != 10 && n != 19) return false;
+  auto digits = [&](int from, int count, int* value) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      const char16_t c = s.at(i).unicode();
+      if (c < u'0' || c > u'9') return false;
+      v = v * 10 + (c - u'0');
+    }
+    *value = v;
+    return true;
+  };
+  int y, mo, d, h = 0, mi = 0, se = 0;
+  if (!digits(0, 4, &y) || s.at(4) != u'-' || !digits(5, 2, &mo) || s.at(7) != u'-' || !digits(8, 2, &d))
+    return false;
+  if (n == 19 && ((s.at(10) != u' ' && s.at(10) != u'T') || !digits(11, 2, &h) || s.at(13) != u':' ||
+                  !digits(14, 2, &mi) || s.at(16) != u':' || !digits(17, 2, &se)))
+    return false;
+  const QDate date(y, mo, d);
+  const QTime time(h, mi, se);
+  if (!date.isValid() || !time.isValid()) return false;
+  *out = QDateTime(date, time);
+  return out->isValid();
+}
+
+}  // namespace
+
 QDateTime to_datetime(const QVariant& v) {
   if (v.isNull()) return {};
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
   const QString s = v.toString().trimmed();
   if (s.isEmpty()) return {};
+  QDateTime quick;
+  if (read_stamp(s, &quick)) return quick;
   for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                         "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
     const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
@@ -70,6 +107,12 @@ QDateTime to_datetime(const QVariant& v) {
 }
 
 QDate to_date(const QVariant& v) { return to_datetime(v).date(); }
+
+void pin_time_zone() {
+  if (qEnvironmentVariableIsSet("TZ")) return;
+  // Without the file the C library keeps to UTC; say so once.
+  qputenv("TZ", QFileInfo::exists(QStringLiteral("/etc/localtime")) ? ":/etc/localtime" : "UTC");
+}
 
 double to_double(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 

@@ -20,6 +20,10 @@ bool stamp_chars(const QVariant& dateOrDateTime, char* buf);
 QDateTime to_datetime(const QVariant& v);
 QDate to_date(const QVariant& v);
 
+// Called once at start: with TZ unset the C library looks at /etc/localtime
+// again on every local-time conversion, and every date read makes one.
+void pin_time_zone();
+
 // Typed readers tolerant of engine differences (text numbers on SQLite, bools).
 double to_double(const QVariant& v);
 qint64 to_int64(const QVariant& v);

@@ -17,13 +17,12 @@ using namespace shell;
 
 const QString kCapacityRefused = QStringLiteral("  仓库空间不够！");
 const QString kPendingReviewed = QStringLiteral("产品入库单已审核，不能红冲。  ");
-const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
-const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
 
 namespace {
 
 constexpr int kReceipt = 1;
 constexpr int kProductReceipt = 11;
+constexpr int kPurchaseOrder = 1;
 
 // Every insert names its columns, in the tables' order.
 const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
@@ -100,25 +99,8 @@ void claim_serials(const QString& spbm, qint64 id, int line, bool draft, const Q
 
 std::optional<CheckFailure> check_receipt(Receipt& r) {
   QVariantMap& h = r.header;
-  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
-  const QDate rq = date_of(h.value("rq"));
-  if (min_rq.isValid() && rq < min_rq.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
-  if (min_rq2.isValid() && rq < min_rq2.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
-  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
-  if (!sys_config.KG[22] && text_of(h, "ckbm").isEmpty())
-    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
-    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
-    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
-  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
-    return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
+  if (auto failure = check_priced_header(h, 22)) return failure;
   const double paid = number_of(h, "sfje");
-  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
-  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
-    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
 
   // Numbers are only given once every line passed, so a refusal changes nothing.
   int goods = 0;
@@ -195,12 +177,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       const QDate scrq = date_of(line.value("scrq"));
       if (bill) {
         if (pending) {
-          conn().exec(QStringLiteral("insert into ccprk (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
-                                     "values (?,?,?,?,?,?,?,?,?,?)"),
-                      {pending_id, line.value("hh"), spbm,
-                       scrq.isValid() ? QVariant(QDateTime(scrq, QTime(0, 0))) : QVariant(), ph, sl, zkdj,
-                       sl * zkdj, line.value("bz").isNull() ? QString() : line.value("bz").toString(),
-                       number_of(line, "fzsl")});
+          write_pending_line(kProductReceipt, pending_id, line, zkdj);
         } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq)) {
           // The full warehouse is the line's own when each line has one.
           const QString shown = !sys_config.KG[22]                    ? o.warehouse_text
@@ -214,37 +191,16 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         if (priced)
           conn().exec(QStringLiteral("update spbm set zxjj=? where spbm=?"), {zkdj, spbm});
         if (priced && !below_zero6(zkdj)) {
-          const QString dwbm = text_of(h, "dwbm");
-          const int changed = conn().execAffected(
-              QStringLiteral("update pricetrack set buyprice=?, buydiscount=?, buydatetime=? "
-                             "where spbm=? and wldwbm=?"),
-              {zkdj, number_of(line, "zk"), stamp, spbm, dwbm});
-          if (changed == 0)
-            conn().exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
-                                       "saledatetime,buyprice,buydiscount,buydatetime) "
-                                       "values (?,?,?,?,0,1,'',?,?,?)"),
-                        {spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"),
-                         stamp});
+          record_last_price(PriceSide::Buy, spbm, text_of(line, "spmc"), text_of(h, "dwbm"), o.partner_name, zkdj,
+                            number_of(line, "zk"), stamp);
         }
         const qint64 order = line.value("yyid").toLongLong();
         if (order > 0) {
-          // The order lock: an order window rewriting this order waits, or is waited for.
-          conn().lockTable(QStringLiteral("prindxdd"));
-          // The order may have been rewritten since it was chosen, its lines
-          // renumbered: the credited line must still hold these goods.
-          const QVariant held = conn().scalar(QStringLiteral("select spbm from jhdd where id=? and hh=?"),
-                                              {order, line.value("yyhh").toInt()});
-          if (held.isNull() || held.toString().trimmed() != spbm) {
+          if (!credit_order_line(kPurchaseOrder, order, line.value("yyhh").toInt(), spbm, sl)) {
             result.message = kOrderChanged;
             r.header = before;
             return result;
           }
-          conn().exec(QStringLiteral("update jhdd set jhsl=jhsl+? where id=? and hh=?"),
-                      {sl, order, line.value("yyhh").toInt()});
-          conn().exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
-          db::Query q = conn().run(QStringLiteral("select sum(sl), sum(jhsl) from jhdd where id=?"), {order});
-          if (q.next() && text::round6(q.value(0).toDouble() - q.value(1).toDouble()) <= 0)
-            conn().exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {order});
         }
       }
       if (uses_serials(spbm))
@@ -267,13 +223,11 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     // A draft saved again is rewritten under its id; another workstation
     // that posted it meanwhile leaves no draft row to rewrite.
     if (o.finishing_draft) {
-      if (conn().execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=1"),
-                              {id, kReceipt}) != 1) {
+      if (!drop_finished_draft(kReceipt, id)) {
         result.message = kDraftSavedElsewhere;
         r.header = before;
         return result;
       }
-      conn().exec(QStringLiteral("delete from jhd where id=?"), {id});
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantList& line : lines) insert_values(QStringLiteral("jhd"), kLineColumns, line);
@@ -368,10 +322,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) {
-        conn().lockTable(QStringLiteral("prindxdd"));  // the order lock, as the save
-        conn().exec(QStringLiteral("update jhdd set jhsl=jhsl-? where id=? and hh=?"),
-                    {sl, order, line.value("yyhh").toInt()});
-        conn().exec(QStringLiteral("update prindxdd set wcbz=0 where id=?"), {order});
+        undo_order_line(kPurchaseOrder, order, line.value("yyhh").toInt(), sl);
       }
       QVariantMap negated;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid", "yyhh",

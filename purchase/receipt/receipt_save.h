@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "shell/engine/doc_rows.h"
+#include "shell/engine/save_steps.h"
 
 namespace purchase {
 
@@ -58,9 +59,7 @@ ReversalResult reverse_receipt(qint64 receipt_id);
 
 extern const QString kCapacityRefused;   // "  仓库空间不够！", after the warehouse
 extern const QString kPendingReviewed;   // the pending product receipt was reviewed
-extern const QString kDraftSavedElsewhere;
-// An order line the receipt credits no longer holds its goods: the order was
-// rewritten after it was chosen.
-extern const QString kOrderChanged;
+using shell::kDraftSavedElsewhere;
+using shell::kOrderChanged;  // an order line credited was rewritten since it was chosen
 
 }  // namespace purchase

@@ -236,18 +236,9 @@ bool Txsd::print_check() {
   if (!save_check()) return false;
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
     if (!lines->is_goods(row)) continue;
+    if (!ask_missing_cost(row)) return false;
     const QString spbm = line_text(row, "spbm");
-    const QString name = line_text(row, "spmc");
     const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
-    if (ADOQuery2.number(row, QStringLiteral("cbjj")) == 0) {
-      const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
-      if (cost == 0) {
-        show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
-        return false;
-      }
-      ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);
-      account_db().exec(QStringLiteral("update spbm set cbjj=? where spbm=?"), {cost, spbm});
-    }
     const QVariant scrq = ADOQuery2.value(row, QStringLiteral("scrq"));
     if (!check_stock_out(spbm, ckbm, line_text(row, "ph"), ADOQuery2.number(row, QStringLiteral("sl")),
                                 ADOQuery2.number(row, QStringLiteral("cbjj")),
@@ -259,8 +250,115 @@ bool Txsd::print_check() {
   return true;
 }
 
+bool Txsd::ask_missing_cost(int row) {
+  if (ADOQuery2.number(row, QStringLiteral("cbjj")) != 0) return true;
+  const QString name = line_text(row, "spmc");
+  const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
+  if (cost == 0) {
+    show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
+    return false;
+  }
+  ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);
+  account_db().exec(QStringLiteral("update spbm set cbjj=? where spbm=?"), {cost, line_text(row, "spbm")});
+  return true;
+}
+
 // ---- saving --------------------------------------------------------------
 
-bool Txsd::save_check() { return true; }
+namespace {
 
-bool Txsd::save_data() { return false; }
+constexpr const char* kCarried[] = {"hh",   "spbm", "scrq", "ph",   "sl",   "fzsl", "dj",   "je",   "zk",
+                                    "zkdj", "zkje", "sll",  "sj",   "hsdj", "hsje", "bz",   "kpje", "yyid",
+                                    "yyhh", "cbjj", "sptm", "ckbm", "ckmc", "taxflag", "spmc"};
+
+}  // namespace
+
+sales::Bill Txsd::bill_on_screen() const {
+  sales::Bill b;
+  for (const QString& col : ADOQuery1.columns()) b.header[col.toLower()] = header(col);
+  b.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
+  b.header["yhje"] = dxDBCurrencyEdit2 ? db::to_double(dxDBCurrencyEdit2->value()) : 0.0;
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    QVariantMap line;
+    for (const char* col : kCarried)
+      if (ADOQuery2.hasColumn(QLatin1String(col))) line[QLatin1String(col)] = ADOQuery2.value(row, QLatin1String(col));
+    b.lines << line;
+  }
+  return b;
+}
+
+// What the check filled in goes back to the screen: the line numbers and the
+// header's amounts.
+void Txsd::take_checked(const sales::Bill& b) {
+  for (int row = 0; row < b.lines.size() && row < ADOQuery2.rowCount(); ++row)
+    if (b.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), b.lines[row].value("hh"));
+  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), b.header.value(key));
+}
+
+bool Txsd::save_check() {
+  sales::Bill b = bill_on_screen();
+  QHash<QString, sales::CachedPrices> cached;
+  for (const QVariantMap& line : b.lines) {
+    const QString spbm = line.value("spbm").toString().trimmed();
+    if (const SpInfo* g = lines->cached_info(spbm)) cached.insert(spbm, {g->cbjj, g->zdsj, g->zgsj});
+  }
+  const auto failure = sales::check_bill(b, cached);
+  // The amounts and line numbers are the screen's as soon as the lines passed.
+  take_checked(b);
+  if (failure) {
+    if (!failure->message.isEmpty()) show_info(failure->message);
+    QWidget* target = header_control(failure->field);
+    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    if (failure->field == "skrq") target = DBDateTimeEditEh2;
+    if (!target) target = DBGridEh1;
+    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
+    if (target->isEnabled()) target->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void Txsd::refresh_costs() {
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    if (!lines->is_goods(row)) continue;
+    const QString spbm = line_text(row, "spbm");
+    const QVariantMap goods = shell::read_row(QStringLiteral("select cbsf, cbjj from spbm where spbm=?"), {spbm});
+    if (goods.value("cbsf").toString() == kCostByBatch) {
+      const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+      const shell::BatchChoice c = pick_batch(ckbm, spbm, QStringLiteral("lrdj"));
+      ADOQuery2.setValue(row, QStringLiteral("cbjj"), c.price);
+      ADOQuery2.setValue(row, QStringLiteral("ph"), c.ph);
+      ADOQuery2.setValue(row, QStringLiteral("scrq"), c.scrq);
+    } else if (!goods.isEmpty()) {
+      ADOQuery2.setValue(row, QStringLiteral("cbjj"), goods.value("cbjj").toDouble());
+    }
+  }
+}
+
+bool Txsd::save_data() {
+  // Questions and pickers come before the transaction.
+  if (finishing_draft()) refresh_costs();
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_goods(row) && !ask_missing_cost(row)) return false;
+  sales::Bill b = bill_on_screen();
+  sales::fill_bill(b);  // the check ran just before
+  sales::BillSaveOptions o;
+  o.draft = post_action == QLatin1String("draft");
+  o.finishing_draft = finishing_draft();
+  o.direct_issue = direct_stock_in;
+  o.partner_code = sel_dwbm;
+  o.partner_name = sel_dwmc;
+  const sales::SaveResult saved = sales::save_bill(b, o);
+  if (!saved.ok) {
+    if (!saved.message.isEmpty()) show_info(saved.message);
+    return false;
+  }
+  return true;
+}
+
+// 红冲.
+void Txsd::reverse_document() {
+  if (!confirm_reversal()) return;
+  const sales::ReversalResult done = sales::reverse_bill(doc_id());
+  reversal_done(done.ok, done.message, done.already_done);
+}

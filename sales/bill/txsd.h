@@ -5,6 +5,7 @@
 // the cost of each line (moving average or a chosen batch), the discounted
 // price and amount typed back into a ratio (KG30), the member card, and the
 // cost and stock checks before a bill being entered is printed.
+#include "sales/bill/bill_save.h"
 #include "shell/frame/priced_goods_window.h"
 
 namespace ui {
@@ -26,10 +27,12 @@ class Txsd : public shell::PricedGoodsWindow {
   // 会员卡: the card typed into Tsrhykh is put on the bill when it is in use
   // and not expired on the business date.
   void lr_kh();
-  // Saving is the save step's; until it is built the check passes and
-  // nothing is written.
+  // The checks and questions of a save, then the save of post_action
+  // ("bill" or "draft"); a refused save keeps the bill on screen.
   bool save_check() override;
   bool save_data() override;
+  // The bill as the save takes it: the header's columns and the grid lines.
+  sales::Bill bill_on_screen() const;
 
  protected:
   void kind_chosen() override;
@@ -44,4 +47,15 @@ class Txsd : public shell::PricedGoodsWindow {
   bool print_check() override;
   bool cell_editable(int row, const QString& field) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void reverse_document() override;
+
+ private:
+  // Before a bill is printed or saved: a goods line needs a unit cost; a
+  // cost typed for goods without one becomes the goods' cost at once. False,
+  // after its message, when none was given.
+  bool ask_missing_cost(int row);
+  // A draft being finished takes its lines' costs afresh (a batch is chosen
+  // again).
+  void refresh_costs();
+  void take_checked(const sales::Bill& b);
 };

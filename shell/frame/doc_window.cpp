@@ -230,8 +230,8 @@ void DocWindow::FormShow() {
   id_ = open_id;
   draft_ = spec_->drafts && mode_ == 1 && from_draft == 1;
   on_show();
-  if (spec_->serial_word) {
-    serial_djlx = QString::fromLatin1(spec_->serial_word);
+  if (keeps_serials()) {
+    if (spec_->serial_word) serial_djlx = QString::fromLatin1(spec_->serial_word);
     // Numbers this operator typed for a document never saved, and the ticks
     // this operator left, go; another workstation's stay.
     db::Connection& c = account_db();
@@ -421,7 +421,7 @@ void DocWindow::ask_exit() { ask_post_action(QString(), post_action); }
 void DocWindow::reject() {
   if (!closing_ && !exit_window()) return;
   closing_ = true;
-  if (spec_->serial_word && account_db().isOpen())
+  if (keeps_serials() && account_db().isOpen())
     account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
                       {QString::number(czy_id)});
   // What the window leaves behind for the next document window. An order

@@ -174,6 +174,9 @@ class DocWindow : public QDialog {
   virtual bool before_bill() { return true; }
   // The window is closing: its own state goes.
   virtual void on_close() {}
+  // The window takes serial numbers: its operator's unsaved numbers and
+  // ticks go at show and at close (by default: its kind has a serial word).
+  virtual bool keeps_serials() const { return spec_->serial_word != nullptr; }
   virtual bool save_data() { return false; }
   // 红冲单据: the red reversal of the shown document.
   virtual void reverse_document() {}

@@ -27,22 +27,75 @@ GoodsDocWindow::GoodsDocWindow(const QList<const DocSpec*>& kinds, const QString
   lines = new GoodsLines(ADOQuery2, line_table, columns, this);
   DBGridEh1 = lines->grid();
   set_lines_widget(DBGridEh1);
-  lines->init_line = [this](int row) { init_line(row); };
-  lines->cell_editable = [this](int row, const QString& f) { return cell_editable(row, f); };
-  lines->cell_confirmed = [this](int row, const QString& f, const QString& t) { cell_typed(row, f, t); };
-  lines->goods_entered = [this](int row, const QString& t) { goods_enter(row, t); };
+  wire(lines, 0);
+}
+
+// Every step a grid hands to the window works on that grid's lines.
+void GoodsDocWindow::wire(GoodsLines* l, int side) {
+  l->init_line = [this, side](int row) {
+    GridScope g(this, side);
+    init_line(row);
+  };
+  l->cell_editable = [this, side](int row, const QString& f) {
+    GridScope g(this, side);
+    return cell_editable(row, f);
+  };
+  l->cell_confirmed = [this, side](int row, const QString& f, const QString& t) {
+    GridScope g(this, side);
+    cell_typed(row, f, t);
+  };
+  l->goods_entered = [this, side](int row, const QString& t) {
+    GridScope g(this, side);
+    goods_enter(row, t);
+  };
   // Leaving an emptied goods cell blanks the line.
-  lines->goods_confirmed = [this](int row, const QString& t) {
+  l->goods_confirmed = [this, side](int row, const QString& t) {
     if (!editable() || !t.trimmed().isEmpty()) return;
+    GridScope g(this, side);
     goods_touched();
     set_row_null(row);
   };
-  lines->enter_cell = [this](int row, const QString&) { goods_picker(row); };
-  lines->double_clicked = [this](int row, const QString& f) { DBGridEh1DblClick(row, f); };
+  l->enter_cell = [this, side](int row, const QString&) {
+    GridScope g(this, side);
+    goods_picker(row);
+  };
+  l->double_clicked = [this, side](int row, const QString& f) {
+    GridScope g(this, side);
+    if (lines2) serial_djlx = QString::fromLatin1(serials_[side].word);
+    if (side == 1) DBGridEh2DblClick(row, f);
+    else DBGridEh1DblClick(row, f);
+  };
+}
+
+void GoodsDocWindow::add_second_grid(const QVector<LineColumn>& columns, GridSerials first, GridSerials second) {
+  lines2 = new GoodsLines(ADOQuery3, ADOQuery2.updateTable(), columns, this);
+  DBGridEh2 = lines2->grid();
+  DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+  set_lines_widget(DBGridEh2);
+  // Tab goes from the first grid to the second.
+  setTabOrder(DBGridEh1, DBGridEh2);
+  serials_[0] = first;
+  serials_[1] = second;
+  wire(lines2, 1);
+}
+
+GoodsDocWindow::GridSerials GoodsDocWindow::grid_serials() const {
+  if (lines2) return serials_[side_ == 1 ? 1 : 0];
+  return {spec().serial_word, spec().serial_out};
+}
+
+void GoodsDocWindow::new_lines() {
+  lines->open(0);
+  if (lines2) lines2->open(0);
+}
+
+void GoodsDocWindow::load_lines(qint64 id) {
+  lines->open(id);
+  if (lines2) lines2->open(id);
 }
 
 QString GoodsDocWindow::line_text(int row, const char* field) const {
-  return ADOQuery2.text(row, QLatin1String(field));
+  return (side_ == 1 && lines2 ? ADOQuery3 : ADOQuery2).text(row, QLatin1String(field));
 }
 
 QTableView* GoodsDocWindow::print_view() { return DBGridEh1; }
@@ -78,46 +131,52 @@ bool GoodsDocWindow::get_sp_info(int row, const QString& how) {
   for (const QString& m : order)
     if ((found = find_goods(code, m))) break;
   if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
+  // One goods display serves both grids.
+  for (GoodsLines* l : {lines, lines2})
+    if (l && !l->cached(sp_info.spbm)) l->remember(sp_info);
+  GoodsLines* gl = side_lines();
+  db::Dataset& ds = side_ds();
   if (!editable()) {
-    lines->show_goods(row);
+    gl->show_goods(row);
     return true;
   }
   // The resolved code replaces a typed barcode or name.
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-  if (ADOQuery2.hasColumn(QStringLiteral("sptm"))) ADOQuery2.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
-  lines->show_goods(row);
+  ds.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
+  if (ds.hasColumn(QStringLiteral("sptm"))) ds.setValue(row, QStringLiteral("sptm"), sp_info.sptm);
+  gl->show_goods(row);
   goods_found(row);
   return true;
 }
 
 void GoodsDocWindow::set_row_null(int row) {
+  db::Dataset& ds = side_ds();
   for (const char* f : {"spbm", "bz", "ph", "ckbm", "ckmc", "sptm", "taxflag"})
-    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), QString());
+    if (ds.hasColumn(QLatin1String(f))) ds.setValue(row, QLatin1String(f), QString());
   for (const char* f : {"sl", "dj", "zk", "sll", "kpje", "cbjj"})
-    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
+    if (ds.hasColumn(QLatin1String(f))) ds.setValue(row, QLatin1String(f), 0.0);
   for (const char* f : {"yyid", "yyhh"})
-    if (ADOQuery2.hasColumn(QLatin1String(f))) ADOQuery2.setValue(row, QLatin1String(f), 0);
-  ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  lines->show_goods(row);
+    if (ds.hasColumn(QLatin1String(f))) ds.setValue(row, QLatin1String(f), 0);
+  ds.setValue(row, QStringLiteral("scrq"), QVariant());
+  side_lines()->show_goods(row);
   re_calc(row);
 }
 
 bool GoodsDocWindow::re_calc(int row) {
-  Line l = lines->line(row);
+  GoodsLines* gl = side_lines();
+  Line l = gl->line(row);
   shell::re_calc(l, profile());
-  lines->put(row, l);
+  gl->put(row, l);
   return true;
 }
 
 void GoodsDocWindow::goods_enter(int row, const QString& text) {
   if (!editable()) return;
   goods_touched();
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
+  side_ds().setValue(row, QStringLiteral("spbm"), text);
   if (get_sp_info(row, QStringLiteral("tm"))) {
     goods_resolved(row);
     refresh_totals();
-    lines->set_current(row, QStringLiteral("sl"));
+    side_lines()->set_current(row, QStringLiteral("sl"));
     return;
   }
   goods_picker(row);
@@ -131,7 +190,7 @@ void GoodsDocWindow::goods_picker(int row) {
   result_flag = 0;
   show_registered_window(QStringLiteral("Tspbmcx"));
   const bool chosen = result_flag > 0;
-  if (chosen) ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
+  if (chosen) side_ds().setValue(row, QStringLiteral("spbm"), result1);
   if (get_sp_info(row, QStringLiteral("bm"))) goods_resolved(row);
   else if (!chosen) set_row_null(row);
   refresh_totals();
@@ -153,34 +212,37 @@ BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm,
 }
 
 void GoodsDocWindow::outgoing_cost(int row) {
+  db::Dataset& ds = side_ds();
   if (sp_info.cbsf == kCostByBatch) {
     const BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
                                      QStringLiteral("lrdj"));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
+    ds.setValue(row, QStringLiteral("cbjj"), b.price);
+    ds.setValue(row, QStringLiteral("ph"), b.ph);
+    ds.setValue(row, QStringLiteral("scrq"), b.scrq);
   } else if (sp_info.cbsf == QStringLiteral("加权平均法")) {
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
+    ds.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
+    ds.setValue(row, QStringLiteral("ph"), QString());
+    ds.setValue(row, QStringLiteral("scrq"), QVariant());
   }
 }
 
 bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
-  if (!spec().serial_word || !same(field, "sl") || !lines->is_goods(row)) return false;
+  const GridSerials serials = grid_serials();
+  GoodsLines* gl = side_lines();
+  if (!serials.word || !same(field, "sl") || !gl->is_goods(row)) return false;
   const QString spbm = line_text(row, "spbm");
-  if (!lines->serial_goods(spbm)) return false;
+  if (!gl->serial_goods(spbm)) return false;
   sp_info.spbm = spbm;
   if (mode() == 1) {
     const QString djbh = header(QStringLiteral("djbh")).toString();
-    if (spec().serial_out) {
+    if (serials.out) {
       shell::window<Tserialinputout>()->set_djbh(djbh);
       show_registered_window(QStringLiteral("Tserialinputout"));
     } else {
       shell::window<Tserialinputin>()->set_djbh(djbh);
       show_registered_window(QStringLiteral("Tserialinputin"));
     }
-    ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
+    side_ds().setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
     serial_count = 0;
     re_calc(row);
     refresh_totals();
@@ -191,28 +253,32 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   return true;
 }
 
-void GoodsDocWindow::DBGridEh1DblClick(int row, const QString& field) {
-  if (row < 0 || row >= ADOQuery2.rowCount()) return;
+void GoodsDocWindow::DBGridEh1DblClick(int row, const QString& field) { grid_double_click(row, field); }
+
+void GoodsDocWindow::grid_double_click(int row, const QString& field) {
+  if (row < 0 || row >= side_ds().rowCount()) return;
   if (serial_double_click(row, field)) return;
   if (same(field, "spbm")) goods_picker(row);
 }
 
 bool GoodsDocWindow::re_calc2(int row) {
-  Line l = lines->line(row);
+  GoodsLines* gl = side_lines();
+  Line l = gl->line(row);
   shell::re_calc2(l);
-  lines->put(row, l);
+  gl->put(row, l);
   return true;
 }
 
 bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& text) {
-  const bool blank = !lines->is_goods(row);
+  const bool blank = !side_lines()->is_goods(row);
+  db::Dataset& ds = side_ds();
   if (same(field, "ph") || same(field, "bz")) {
-    ADOQuery2.setValue(row, field, blank ? QString() : text);
+    ds.setValue(row, field, blank ? QString() : text);
     return true;
   }
   if (same(field, "scrq")) {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
+    ds.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
     return true;
   }
   return false;
@@ -221,6 +287,7 @@ bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& tex
 void GoodsDocWindow::on_close() {
   ADOQuery1.clear();
   ADOQuery2.clear();
+  ADOQuery3.clear();
 }
 
 }  // namespace shell

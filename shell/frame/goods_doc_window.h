@@ -4,6 +4,8 @@
 // picker, the shared part of get_sp_info, clearing a line, the serial
 // dialogs on the quantity, the batch picker, the goods and partner info
 // buttons, the lines as the print set, and the datasets closed on leaving.
+// A kind with two grids over one line table (consumed and produced goods)
+// adds the second; each grid keeps its own lines, keys and serial word.
 //
 // A member gives its columns and hooks: how a code is looked up (with the
 // partner's prices or without), what a resolved goods line takes in mode 1
@@ -36,6 +38,29 @@ class GoodsDocWindow : public DocWindow {
   db::Dataset ADOQuery2;  // the lines
   GoodsLines* lines;
   ui::Grid* DBGridEh1;
+  // A window of two goods grids (consumed goods above, produced below): the
+  // second grid's lines; nullptr in a window of one.
+  db::Dataset ADOQuery3;
+  GoodsLines* lines2 = nullptr;
+  ui::Grid* DBGridEh2 = nullptr;
+
+  // The grid the goods steps below work on (0 the first, 1 the second): the
+  // grid a key, a cell or a double click came from, or the one a GridScope
+  // chose.
+  int grid_side() const { return side_; }
+  GoodsLines* side_lines() const { return side_ == 1 && lines2 ? lines2 : lines; }
+  db::Dataset& side_ds() { return side_ == 1 && lines2 ? ADOQuery3 : ADOQuery2; }
+  class GridScope {
+   public:
+    GridScope(GoodsDocWindow* w, int side) : w_(w), was_(w->side_) { w->side_ = side; }
+    ~GridScope() { w_->side_ = was_; }
+    GridScope(const GridScope&) = delete;
+    GridScope& operator=(const GridScope&) = delete;
+
+   private:
+    GoodsDocWindow* w_;
+    int was_;
+  };
   QPushButton* SpeedButton1 = nullptr;  // the goods record of the current line
   QPushButton* SpeedButton2 = nullptr;  // the partner record (partner documents)
 
@@ -70,6 +95,7 @@ class GoodsDocWindow : public DocWindow {
   // A double click on a cell: the serial numbers of the quantity, the goods
   // picker on the goods code.
   virtual void DBGridEh1DblClick(int row, const QString& field);
+  virtual void DBGridEh2DblClick(int row, const QString& field) { grid_double_click(row, field); }
 
   void SpeedButton1Click();
   void SpeedButton2Click();
@@ -97,6 +123,21 @@ class GoodsDocWindow : public DocWindow {
   // The warehouse the goods picker starts from.
   virtual QString picker_warehouse() const { return header(QStringLiteral("ckbm")).toString(); }
 
+  // The serial dialog of a grid's quantity: the word put into serial_djlx
+  // and whether it takes numbers out of stock.
+  struct GridSerials {
+    const char* word = nullptr;
+    bool out = false;
+  };
+  // Adds the second grid below the first, over the same line table; each
+  // grid has its own serial word (a double click on a grid sets it), as the
+  // kind has none of its own.
+  void add_second_grid(const QVector<LineColumn>& columns, GridSerials first, GridSerials second);
+  // What a double click does on a grid by default: the serial numbers of the
+  // quantity, the goods picker on the goods code.
+  void grid_double_click(int row, const QString& field);
+  bool keeps_serials() const override { return lines2 || DocWindow::keeps_serials(); }
+
   // The info buttons in the header's last column; an empty caption makes none.
   void add_info_buttons(const QString& goods_caption, const QString& partner_caption);
   QString line_text(int row, const char* field) const;
@@ -104,11 +145,17 @@ class GoodsDocWindow : public DocWindow {
   // nothing on a blank one. False for any other column.
   bool text_cell(int row, const QString& field, const QString& text);
 
-  void new_lines() override { lines->open(0); }
-  void load_lines(qint64 id) override { lines->open(id); }
+  void new_lines() override;
+  void load_lines(qint64 id) override;
   db::Dataset& print_lines() override { return ADOQuery2; }
   QTableView* print_view() override;
   void on_close() override;
+
+ private:
+  void wire(GoodsLines* l, int side);
+  GridSerials grid_serials() const;
+  int side_ = 0;
+  GridSerials serials_[2];
 };
 
 }  // namespace shell

@@ -189,10 +189,19 @@ void GoodsLines::set_table(const QString& table, const QStringList& local) {
 
 void GoodsLines::open(qint64 id, int blanks) {
   if (id == 0) ds_.load(account_db(), QStringLiteral("select * from %1 where 1=2").arg(table_));
-  else ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
+  else if (filter_column_.isEmpty())
+    ds_.load(account_db(), QStringLiteral("select * from %1 where id=? order by hh").arg(table_), {id});
+  else
+    ds_.load(account_db(), QStringLiteral("select * from %1 where %2=? and id=? order by hh").arg(table_, filter_column_),
+             {filter_value_, id});
   ds_.addLocalColumns(kGoodsCacheFields + local_);
   append_blanks(blanks);
   if (ds_.rowCount() > 0) set_current(0, QStringLiteral("spbm"));
+}
+
+void GoodsLines::set_filter(const QString& column, const QString& value) {
+  filter_column_ = column;
+  filter_value_ = value;
 }
 
 void GoodsLines::append_blanks(int n) {
@@ -243,6 +252,11 @@ void GoodsLines::set_caption(const QString& field, const QString& caption) {
 void GoodsLines::remember(const SpInfo& g) { cache_.insert(g.spbm.toLower(), g); }
 
 bool GoodsLines::cached(const QString& spbm) const { return cache_.contains(spbm.toLower()); }
+
+const SpInfo* GoodsLines::cached_info(const QString& spbm) const {
+  const auto it = cache_.constFind(spbm.toLower());
+  return it == cache_.constEnd() ? nullptr : &*it;
+}
 
 void GoodsLines::show_goods(int row) {
   const auto it = cache_.constFind(ds_.text(row, QStringLiteral("spbm")).toLower());

@@ -51,6 +51,9 @@ class GoodsLines : public QObject {
   // A window of several kinds keeps each kind's lines in its own table;
   // columns one table lacks are held beside its lines, never written.
   void set_table(const QString& table, const QStringList& local = {});
+  // The lines of a document that this grid shows, where one line table
+  // serves two grids: only those whose column holds the value.
+  void set_filter(const QString& column, const QString& value);
   // Opens the lines of a document (0: none) and appends the blank lines.
   void open(qint64 id, int blanks = 16);
   void append_blanks(int n);
@@ -64,6 +67,8 @@ class GoodsLines : public QObject {
   // The goods cache: one entry per goods item a line resolved.
   void remember(const SpInfo& goods);
   bool cached(const QString& spbm) const;
+  // The cached record of the goods; nullptr when not cached.
+  const SpInfo* cached_info(const QString& spbm) const;
   // Fills the shown goods columns of a line from the cache (empty when the
   // code is not cached).
   void show_goods(int row);
@@ -105,6 +110,7 @@ class GoodsLines : public QObject {
   db::Dataset& ds_;
   QString table_;
   QStringList local_;
+  QString filter_column_, filter_value_;
   ui::Grid* grid_;
   LinesModel* model_;
   QVector<LineColumn> columns_;

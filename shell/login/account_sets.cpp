@@ -152,6 +152,14 @@ bool drop_set_database(db::Connection& master, const QString& code, QString* err
   db::Connection drop(QStringLiteral("drop-account-set"));
   if (!drop.open(master.params(), error)) return false;
   try {
+    // The server itself waits five seconds for the others to leave before it
+    // refuses; a set someone is on is refused at once. One who comes in
+    // between still gets the server's refusal.
+    const QString dbName = schema::pg_database(code);
+    if (db::to_int64(drop.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {dbName})) > 0) {
+      if (error) *error = QStringLiteral("database %1 is being accessed by other users").arg(dbName);
+      return false;
+    }
     // The name passed the code check above: letters and digits only.
     drop.execDirect(QStringLiteral("DROP DATABASE %1").arg(schema::pg_identifier(schema::pg_database(code))));
     return true;

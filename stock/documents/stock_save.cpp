@@ -118,6 +118,12 @@ void take_typed_serials(const DocSpec& kind, int role, const QString& spbm, qint
               {kind.djlx, id, line, role, ckbm, me(), spbm, me()});
 }
 
+}  // namespace
+
+const QStringList& line_columns(int djlx) {
+  return is_transfer(djlx) ? kTransferColumns : is_assembly(djlx) ? kAssemblyColumns : kLineColumns;
+}
+
 // The numbers this operator ticked in the warehouse (in stock or opening
 // stock) are copied as the document's rows and marked consumed.
 void take_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm) {
@@ -135,10 +141,18 @@ void take_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, in
               {kind.tag_stock_out, spbm, me(), ckbm});
 }
 
-}  // namespace
-
-const QStringList& line_columns(int djlx) {
-  return is_transfer(djlx) ? kTransferColumns : is_assembly(djlx) ? kAssemblyColumns : kLineColumns;
+void give_back_serials(const DocSpec& kind, qint64 doc_id, const QString& spbm) {
+  const QVariantList own{kind.djlx, doc_id, spbm, kind.serial_role};
+  const QString where = QStringLiteral("vchtype=? and prindxid=? and spbm=? and update_flag=?");
+  const QList<QVariantMap> rows = read_rows(QStringLiteral("select sn from serial where ") + where, own);
+  conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
+  for (const QVariantMap& row : rows) {
+    const QString sn = row.value("sn").toString();
+    conn().exec(QStringLiteral("update serial set tag=0 where update_flag=2 and spbm=? and tag=? and sn=?"),
+                {spbm, kind.tag_stock_out, sn});
+    conn().exec(QStringLiteral("update serial set tag=-1 where update_flag=5 and spbm=? and tag=? and sn=?"),
+                {spbm, kind.tag_opening_out, sn});
+  }
 }
 
 namespace {
@@ -346,15 +360,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
         conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
         continue;
       }
-      const QList<QVariantMap> rows = read_rows(QStringLiteral("select sn from serial where ") + where, own);
-      conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
-      for (const QVariantMap& row : rows) {
-        const QString sn = row.value("sn").toString();
-        conn().exec(QStringLiteral("update serial set tag=0 where update_flag=2 and spbm=? and tag=? and sn=?"),
-                    {spbm, kind->tag_stock_out, sn});
-        conn().exec(QStringLiteral("update serial set tag=-1 where update_flag=5 and spbm=? and tag=? and sn=?"),
-                    {spbm, kind->tag_opening_out, sn});
-      }
+      give_back_serials(*kind, doc_id, spbm);
     }
 
     QList<QVariantList> copied;

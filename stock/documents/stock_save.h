@@ -52,4 +52,13 @@ shell::SaveResult save_stock_document(StockDocument& d, const shell::DocSpec& ki
 // brought in has left stock since.
 shell::ReversalResult reverse_stock_document(qint64 id);
 
+// The serial numbers of one goods line of an outgoing document, inside its
+// save: the numbers this operator ticked in the warehouse (in stock or
+// opening stock) are copied as the document's rows (the kind's role) and
+// the ticked ones get the kind's consumed tags, unticked.
+void take_ticked_serials(const shell::DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm);
+// Its reversal: the document's own rows of the goods become reversed (-3)
+// and the numbers it consumed are in stock again.
+void give_back_serials(const shell::DocSpec& kind, qint64 doc_id, const QString& spbm);
+
 }  // namespace stock

@@ -68,7 +68,8 @@ class Tlld : public shell::GoodsDocWindow {
   void goods_resolved(int row) override { get_cbjj_info(row); }
 
  protected:
-  stock::StockDocument on_screen() const;
+  // The document as the save takes it: the header and the lines on screen.
+  virtual stock::StockDocument on_screen() const;
   void init_line(int row) override;
   bool cell_editable(int row, const QString& field) override;
 

@@ -147,6 +147,26 @@ class DbTest : public QObject {
              QDateTime(day, QTime(10, 0)));
   }
 
+  void stored_date_text_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDate day(2009, 3, 5);
+    QTest::newRow("day") << "2009-03-05" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("day and time") << "2009-03-05 13:04:05" << QDateTime(day, QTime(13, 4, 5));
+    QTest::newRow("with T") << "2009-03-05T13:04:05" << QDateTime(day, QTime(13, 4, 5));
+    QTest::newRow("blanks around") << " 2009-03-05 13:04:05 " << QDateTime(day, QTime(13, 4, 5));
+    QTest::newRow("milliseconds") << "2009-03-05 13:04:05.250" << QDateTime(day, QTime(13, 4, 5, 250));
+    QTest::newRow("minutes only") << "2009-03-05 13:04" << QDateTime(day, QTime(13, 4));
+    QTest::newRow("no such day") << "2009-02-30" << QDateTime();
+    QTest::newRow("no such hour") << "2009-03-05 25:00:00" << QDateTime();
+    QTest::newRow("not a date") << "abcd-ef-gh" << QDateTime();
+  }
+  void stored_date_text() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(db::to_datetime(text), expected);
+  }
+
   void round_of_a_quotient() {
     c().exec("insert into t_round (kcje, kcsl) values (?, ?)", {110, 20});
     QCOMPARE(c().scalar("select round(kcje/kcsl,6) from t_round").toDouble(), 5.5);

@@ -495,6 +495,7 @@ class TxsdTest : public QObject {
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G2', ?)", {stock});
     c().exec("update spbm set kcsl=? where spbm='G2'", {stock});
     Txsd* w = open(1);
+    choose_partner(w, "P1");  // the save's checks run first and pass
     w->dxButtonEdit2->setText("C1");
     QVERIFY(w->picker("ckbm")->enter());
     w->lines->type_cell(0, "spbm", "G2", true);
@@ -510,6 +511,93 @@ class TxsdTest : public QObject {
     const double cost = typedCost.toDouble();
     QCOMPARE(db::to_double(c().scalar("select cbjj from spbm where spbm='G2'")), cost);
     QCOMPARE(num(w, 0, "cbjj"), cost);
+    close(w);
+  }
+
+  // The save button posts the bill on screen and prepares the next one; the
+  // exit prompt's "draft" keeps a draft; 红冲 from a query reverses the
+  // posted bill and the window shows it reversed.
+  void save_and_reverse_through_the_window() {
+    sys_config.okflag = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    c().exec("update ckbm set kczl=10 where ckbm='C1'");
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(2, "spbm", "G1", true);
+    w->lines->type_cell(2, "sl", "3", true);
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2Click();
+      QCOMPARE(p.messages(), QStringList{});
+    }
+    const qint64 id = c().scalar("select id from prindx where djlx=4 and draft=0").toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(c().scalar("select hh from xsd where id=?", {id}).toInt(), 1);
+    QCOMPARE(c().scalar("select je from prindx where id=?", {id}).toDouble(), 27.0);
+    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 7.0);
+    QVERIFY(w->dxButtonEdit1->text().isEmpty());  // the next bill
+
+    choose_partner(w, "P2");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "1", true);
+    {
+      shell::ScriptedPrompter p;
+      p.answer("draft");
+      w->reject();
+      QCOMPARE(p.messages(), QStringList{});
+      QVERIFY(!w->isVisible());
+    }
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=1 and dwbm='P2'").toInt(), 1);
+
+    w = open(2, id);
+    {
+      shell::ScriptedPrompter p;
+      p.yes();
+      w->BitBtn7->click();
+    }
+    QCOMPARE(c().scalar("select hcbz from prindx where id=?", {id}).toInt(), 1);
+    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 10.0);
+    QCOMPARE(return_value, QStringLiteral("hc"));
+    QVERIFY(w->Label11->isVisibleTo(w));
+    close(w);
+  }
+
+  // "过账必须打印": the first save of the opening prints the bill, then saves
+  // it; "打印必须过帐": the first print of a new bill saves it afterwards.
+  // Neither automatic action calls back into the other.
+  void print_and_save_guards_data() {
+    QTest::addColumn<bool>("printFirst");  // print2 and the save button, else print1 and the print button
+    QTest::newRow("save prints first") << true;
+    QTest::newRow("print saves after") << false;
+  }
+  void print_and_save_guards() {
+    QFETCH(bool, printFirst);
+    sys_config.okflag = true;
+    sys_config.print2 = printFirst;
+    sys_config.print1 = !printFirst;
+    print_right = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "2", true);
+    shell::ScriptedPrompter p;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    if (printFirst) w->BitBtn2Click();
+    else w->BitBtn1Click();
+    QVERIFY(script.done());
+    QCOMPARE(p.messages(), QStringList{});
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), 1);
+    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 8.0);
     close(w);
   }
 

@@ -112,8 +112,7 @@ class Home {
   }
   // A set made and registered as the new-set page does.
   void makeSet(const QString& code, const QString& name) {
-    QVERIFY(shell::ensure_registry(master_db()));
-    QVERIFY(shell::create_account_set(master_db(), code, name) > 0);
+    QVERIFY(test::make_registered_set(master_db(), code, name));
   }
   bool setExists(const QString& code) {
     if (!onPg()) return QFileInfo::exists(schema::sqlite_file(dataDir(), code));

@@ -19,6 +19,7 @@
 
 #include "schema/schema.h"
 #include "shell/dm1.h"
+#include "shell/login/account_sets.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 
@@ -363,6 +364,26 @@ AccountSet::~AccountSet() {
   reset_shared_state();
 }
 
+bool make_registered_set(db::Connection& master, const QString& code, const QString& name) {
+  if (!shell::ensure_registry(master)) return false;
+  if (engine() == db::Engine::SQLite) return shell::create_account_set(master, code, name) > 0;
+  QString error;
+  const QString source = pg_source_database(master, QString(), &error);
+  if (source.isEmpty()) {
+    qWarning("no source set: %s", qPrintable(error));
+    return false;
+  }
+  try {
+    master.execDirect(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                          .arg(schema::pg_identifier(schema::pg_database(code)), schema::pg_identifier(source),
+                               pg_source().strategy));
+  } catch (const db::DbError& e) {
+    qWarning("copying the source set failed: %s", qPrintable(e.message()));
+    return false;
+  }
+  return shell::register_account_set(master, code, name) > 0;
+}
+
 db::Connection& AccountSet::db() { return account_db(); }
 db::Connection& AccountSet::master() { return master_db(); }
 
@@ -447,6 +468,7 @@ QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantL
 }
 
 int run_tests(QObject* tests, int argc, char** argv) {
+  db::pin_time_zone();
   if (!engine_available()) {
     // Nothing here can run on this engine: report the whole file as skipped.
     qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");

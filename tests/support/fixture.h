@@ -48,6 +48,11 @@ class AccountSet {
   bool ok_ = false;
 };
 
+// A registered set of this code, for tests that need one but do not test its
+// making: on PostgreSQL a copy of the run's source set, which holds the very
+// rows the making writes; on SQLite the making itself, as fast.
+bool make_registered_set(db::Connection& master, const QString& code, const QString& name);
+
 // Every row of every table of the connection as text, tables by name and rows
 // sorted, numbers at 6 decimals: two texts are equal when a step changed
 // nothing. Tables named in `skip` are left out.

@@ -2,7 +2,7 @@
 // price and amount hidden and a project, and an overage (kind 13) priced at
 // the latest purchase price, each with lines typed into the grid; then the
 // warehouse transfer (kind 14) and the price adjustment (kind 15) with new
-// costs typed. Run on a
+// costs typed, and the assembly (kind 16) with both its grids filled. Run on a
 // real display (see scripts/screenshots.sh); the pictures go to the folder
 // given as argument.
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include "shell/shared_state.h"
 #include "stock/documents/tchyk.h"
 #include "stock/documents/tlld.h"
+#include "stock/documents/tzzcx.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
@@ -67,6 +68,41 @@ bool show_kind(int kind, const QString& memo, const QList<QPair<QString, QString
   return ok;
 }
 
+// The assembly: parts consumed out of C1 in the upper grid, the sets
+// produced into C2 in the lower one, at a typed cost.
+bool show_assembly(const QString& file) {
+  open_mode = 1;
+  open_id = 0;
+  Tzzcx* w = shell::window<Tzzcx>();
+  w->setGeometry(0, 40, 1300, 700);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w)) return false;
+  w->activateWindow();
+  shots::settle(300);
+  for (const auto& [column, code] : {std::pair{"ckbm", "C1"}, {"ckbm2", "C2"}, {"jsr", "E1"}}) {
+    w->picker(QLatin1String(column))->edit()->setText(QLatin1String(code));
+    w->picker(QLatin1String(column))->enter();
+  }
+  w->dxDBEdit2->setText(QStringLiteral("电机组件装配"));
+  w->set_header(QStringLiteral("zy"), w->dxDBEdit2->text());
+  const QList<QStringList> consumed{{"G1", "8"}, {"G2", "8"}, {"G3", "2"}};
+  for (int row = 0; row < consumed.size(); ++row) {
+    w->lines->type_cell(row, QStringLiteral("spbm"), consumed[row][0], true);
+    w->lines->type_cell(row, QStringLiteral("sl"), consumed[row][1], true);
+  }
+  w->lines2->type_cell(0, QStringLiteral("spbm"), QStringLiteral("G4"), true);
+  w->lines2->type_cell(0, QStringLiteral("sl"), QStringLiteral("2"), true);
+  w->lines2->type_cell(0, QStringLiteral("dj"), QStringLiteral("126.5"), true);
+  w->lines->set_current(consumed.size(), QStringLiteral("spbm"));
+  w->lines2->set_current(1, QStringLiteral("spbm"));
+  w->DBGridEh2->setFocus();
+  shots::settle(400);
+  const bool ok = shots::shoot(file);
+  w->hide();
+  shots::settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +124,8 @@ int main(int argc, char** argv) {
   c.exec("insert into spbm (spbm, spmc, sptm, spgg, jbdw, dunitratio, cbsf, cbjj, zxjj, kcsl, kcje) values "
          "('G1', '十字螺丝', '690001', 'M4×20', '个', 10, '加权平均法', 0.32, 0.35, 5000, 1600), "
          "('G2', '镀锌垫片', '690002', 'Φ8', '个', 100, '加权平均法', 0.05, 0.06, 8000, 400), "
-         "('G3', '直流电机', '690009', '24V', '台', 1, '加权平均法', 118, 0, 20, 2360)");
+         "('G3', '直流电机', '690009', '24V', '台', 1, '加权平均法', 118, 0, 20, 2360), "
+         "('G4', '电机组件', '690010', '24V 套装', '套', 1, '加权平均法', 0, 0, 0, 0)");
   c.exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 5000), ('C1', 'G2', 8000), ('C1', 'G3', 20)");
   int failures = 0;
   if (!show_kind(9, QStringLiteral("二号线装配领用"),
@@ -108,6 +145,7 @@ int main(int argc, char** argv) {
                         {{QStringLiteral("G3|125"), QStringLiteral("20")}, {QStringLiteral("G2|0.055"), QStringLiteral("8000")}},
                         out + QStringLiteral("/tchyk_adjustment.png")))
     ++failures;
+  if (!show_assembly(out + QStringLiteral("/tzzcx_assembly.png"))) ++failures;
   std::printf("stock document screenshots: %d failed\n", failures);
   return failures;
 }

@@ -1,0 +1,135 @@
+#include "shell/engine/save_steps.h"
+
+#include <QDateTime>
+
+#include "platform/db/connection.h"
+#include "platform/text/numfmt.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+
+const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
+const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
+
+namespace {
+
+// Only the line tables of the fixed kind lists reach the SQL text.
+const QString& line_table(int djlx) {
+  const DocKind* k = find_doc_kind(djlx);
+  if (!k || k->line_table.isEmpty()) throw db::DbError(QStringLiteral("no line table for kind %1").arg(djlx));
+  return k->line_table;
+}
+
+const OrderKind& order_kind(int djlx) {
+  const OrderKind* k = find_order_kind(djlx);
+  if (!k) throw db::DbError(QStringLiteral("unknown order kind %1").arg(djlx));
+  return *k;
+}
+
+}  // namespace
+
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch) {
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
+  if (!sys_config.KG[line_warehouse_switch] && text_of(h, "ckbm").isEmpty())
+    return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
+  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
+    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
+  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
+    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
+  if (sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
+    return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
+  const double paid = number_of(h, "sfje");
+  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
+  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
+    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
+  return std::nullopt;
+}
+
+bool drop_finished_draft(int djlx, qint64 id) {
+  const QString& lines = line_table(djlx);
+  db::Connection& c = account_db();
+  if (c.execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=1"), {id, djlx}) != 1)
+    return false;
+  c.exec(QStringLiteral("delete from %1 where id=?").arg(lines), {id});
+  return true;
+}
+
+void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj) {
+  const QString& table = line_table(kind);
+  const double sl = number_of(line, "sl");
+  account_db().exec(QStringLiteral("insert into %1 (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
+                                   "values (?,?,?,?,?,?,?,?,?,?)")
+                        .arg(table),
+                    {pending_id, line.value("hh"), text_of(line, "spbm"), stored_date(date_of(line.value("scrq"))),
+                     text_of(line, "ph"), sl, dj, sl * dj,
+                     line.value("bz").isNull() ? QString() : line.value("bz").toString(), number_of(line, "fzsl")});
+}
+
+bool credit_order_line(int order_kind_djlx, qint64 order, int hh, const QString& spbm, double qty) {
+  const QString& lines = order_kind(order_kind_djlx).line_table;
+  db::Connection& c = account_db();
+  // The order lock: an order window rewriting this order waits, or is waited for.
+  c.lockTable(QStringLiteral("prindxdd"));
+  // The order may have been rewritten since it was chosen, its lines
+  // renumbered: the credited line must still hold these goods.
+  const QVariant held = c.scalar(QStringLiteral("select spbm from %1 where id=? and hh=?").arg(lines), {order, hh});
+  if (held.isNull() || held.toString().trimmed() != spbm) return false;
+  c.exec(QStringLiteral("update %1 set jhsl=jhsl+? where id=? and hh=?").arg(lines), {qty, order, hh});
+  c.exec(QStringLiteral("update prindxdd set yzxbz=1 where id=?"), {order});
+  db::Query q = c.run(QStringLiteral("select sum(sl), sum(jhsl) from %1 where id=?").arg(lines), {order});
+  if (q.next() && text::round6(q.value(0).toDouble() - q.value(1).toDouble()) <= 0)
+    c.exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {order});
+  return true;
+}
+
+void undo_order_line(int order_kind_djlx, qint64 order, int hh, double qty) {
+  const QString& lines = order_kind(order_kind_djlx).line_table;
+  db::Connection& c = account_db();
+  c.lockTable(QStringLiteral("prindxdd"));  // the order lock, as the save
+  c.exec(QStringLiteral("update %1 set jhsl=jhsl-? where id=? and hh=?").arg(lines), {qty, order, hh});
+  c.exec(QStringLiteral("update prindxdd set wcbz=0 where id=?"), {order});
+}
+
+void record_last_price(PriceSide side, const QString& spbm, const QString& spmc, const QString& dwbm,
+                       const QString& dwmc, double price, double discount, const QString& stamp) {
+  const bool buy = side == PriceSide::Buy;
+  const QString mine = buy ? QStringLiteral("buy") : QStringLiteral("sale");
+  const QString other = buy ? QStringLiteral("sale") : QStringLiteral("buy");
+  db::Connection& c = account_db();
+  const int changed = c.execAffected(
+      QStringLiteral("update pricetrack set %1price=?, %1discount=?, %1datetime=? where spbm=? and wldwbm=?").arg(mine),
+      {price, discount, stamp, spbm, dwbm});
+  if (changed == 0)
+    c.exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,%2price,%2discount,%2datetime,"
+                          "%1price,%1discount,%1datetime) values (?,?,?,?,0,1,'',?,?,?)")
+               .arg(mine, other),
+           {spbm, spmc, dwbm, dwmc, price, discount, stamp});
+}
+
+void drop_invoice_records(qint64 prindx_id) {
+  db::Connection& c = account_db();
+  const QList<QVariantMap> named = read_rows(
+      QStringLiteral("select distinct s.ckbm, s.spbm from billtrackspbm s, billtrack b "
+                     "where b.prindx_id=? and s.billtrack_id=b.id"),
+      {prindx_id});
+  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id in (select id from billtrack where prindx_id=?)"),
+         {prindx_id});
+  c.exec(QStringLiteral("delete from billtrack where prindx_id=?"), {prindx_id});
+  for (const QVariantMap& r : named)
+    c.exec(QStringLiteral("update billtrackspbmsumtable set "
+                          "kpje=coalesce((select sum(kpje) from billtrackspbm where ckbm=? and spbm=?),0), "
+                          "kpsl=coalesce((select sum(kpsl) from billtrackspbm where ckbm=? and spbm=?),0) "
+                          "where ckbm=? and spbm=?"),
+           {r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm")});
+}
+
+}  // namespace shell

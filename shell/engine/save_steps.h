@@ -1,0 +1,57 @@
+#pragma once
+// Steps that several document saves and reversals take the same way, inside
+// the caller's save transaction on the account-set connection: rewriting a
+// finished draft, the lines of a pending product receipt or issue, and the
+// progress of the order a line was taken from.
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "shell/engine/doc_rows.h"
+
+namespace shell {
+
+// The header checks of a priced goods document (purchase receipt, sales
+// bill), in their order: number, date against the opening and the last month
+// end, partner, warehouse (unless each line has its own, the KG switch
+// `line_warehouse_switch`), department (KG8), handler (KG7), project (KG12
+// with KG15), the amount paid or received and its account.
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch);
+
+extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
+// An order line a document credits no longer holds its goods: the order was
+// rewritten after it was chosen.
+extern const QString kOrderChanged;  // "订单已经被修改，请重新选择订单。  "
+
+// A draft saved again is rewritten under its id: its stored header and lines
+// of the kind go first. False, with nothing removed, when no draft row of the
+// kind is left (another workstation saved it meanwhile).
+bool drop_finished_draft(int djlx, qint64 id);
+
+// One line of the pending document `pending_id` of kind 11 (ccprk) or 40
+// (ccpck), from a source line (hh, spbm, scrq, ph, sl, bz, fzsl) at the unit
+// price `dj`: the amount is sl × dj.
+void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj);
+
+// Under the order lock: `qty` delivered on line `hh` of order `order` of the
+// order kind (1 purchase, 2 sales), the order marked as being executed, and
+// complete once nothing is left to deliver. False, with nothing written, when
+// that line no longer holds the goods `spbm`.
+bool credit_order_line(int order_kind, qint64 order, int hh, const QString& spbm, double qty);
+// A reversal's undo: `qty` taken back off the line and the order reopened.
+void undo_order_line(int order_kind, qint64 order, int hh, double qty);
+
+// The last price of goods for a partner (pricetrack), on the purchase or the
+// sales side: the side's price, discount and time; the row is made when the
+// goods were never traded with the partner, its other side left empty.
+enum class PriceSide { Buy, Sale };
+void record_last_price(PriceSide side, const QString& spbm, const QString& spmc, const QString& dwbm,
+                       const QString& dwmc, double price, double discount, const QString& stamp);
+
+// Invoice records of a document go (a sales bill's reversal): its records and
+// their lines, and the invoiced totals of the warehouses and goods they named
+// are the sums of the invoice lines left.
+void drop_invoice_records(qint64 prindx_id);
+
+}  // namespace shell
