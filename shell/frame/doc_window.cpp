@@ -166,21 +166,31 @@ void DocWindow::reversal_done(bool ok, const QString& message, bool already_done
 
 void DocWindow::set_lines_widget(QWidget* w) {
   body_->insertWidget(body_->indexOf(totals_), w, 1);
-  lines_widget_ = w;
+  lines_widgets_ << w;
 }
 
 // Tab walks the header, then the lines, then the buttons, as they stand on
 // screen, whatever order the member built them in.
 void DocWindow::order_tab() {
   tab_ordered_ = true;
-  if (!lines_widget_ || !(lines_widget_->focusPolicy() & Qt::TabFocus) || spec_->buttons.isEmpty()) return;
+  QList<QWidget*> lines;
+  for (QWidget* w : lines_widgets_)
+    if (w->focusPolicy() & Qt::TabFocus) lines << w;
+  if (lines.isEmpty() || spec_->buttons.isEmpty()) return;
+  const auto in_lines = [&lines](QWidget* w) {
+    for (QWidget* l : lines)
+      if (w == l || l->isAncestorOf(w)) return true;
+    return false;
+  };
   QWidget* before = button(spec_->buttons.first().role);
   do {
     before = before ? before->previousInFocusChain() : nullptr;
-  } while (before && before != this &&
-           (before == lines_widget_ || lines_widget_->isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)));
+  } while (before && before != this && (in_lines(before) || !(before->focusPolicy() & Qt::TabFocus)));
   if (!before || before == this) return;
-  QWidget::setTabOrder(before, lines_widget_);
+  for (QWidget* l : lines) {
+    QWidget::setTabOrder(before, l);
+    before = l;
+  }
 }
 
 // Enter on a focused button presses it, as Space does.

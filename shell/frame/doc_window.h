@@ -231,7 +231,7 @@ class DocWindow : public QDialog {
   QGridLayout* header_;
   QVBoxLayout* body_;
   QHBoxLayout* totals_;
-  QWidget* lines_widget_ = nullptr;
+  QList<QWidget*> lines_widgets_;
   bool tab_ordered_ = false;
   int next_cell_ = 0;
 };
