@@ -397,7 +397,27 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     emit doubleClicked(i);
     return;
   }
+  // Backspace and Delete clear a cell the user may type in: its editor opens
+  // empty, and Enter confirms the empty text as any typed text.
+  if ((e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) && e->modifiers() == Qt::NoModifier &&
+      i.isValid() && state() != EditingState && (editTriggers() & AnyKeyPressed) &&
+      (i.flags() & Qt::ItemIsEditable) && edit(i, AllEditTriggers, nullptr)) {
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(i))) editor->clear();
+    return;
+  }
   QTableView::keyPressEvent(e);
+}
+
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // Tab or Shift+Tab in a cell: the cell is confirmed (the delegate already
+  // committed it), and the focus leaves the grid as from the grid itself.
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  setFocus();
+  focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one grid every window builds its lists and line grids from. Tab and
-// Shift+Tab leave the grid for the next control instead of walking its cells,
-// so a keyboard user is never trapped in a list.
+// Shift+Tab leave the grid for the next control instead of walking its cells
+// (from a cell being typed in too, which they confirm), so a keyboard user is
+// never trapped in a list.
 //
 // Columns are reached by the name of the field behind them: a model names a
 // column's field in its horizontal header under FieldNameRole (the dataset
@@ -15,7 +16,8 @@
 //  - showing and hiding columns (the column layouts);
 //  - leading columns frozen: they stay in place while the others scroll.
 // F4 on a cell runs what a double click on it runs (doubleClicked), so every
-// cell action is reached from the keyboard.
+// cell action is reached from the keyboard; Backspace or Delete on a cell the
+// user may type in opens its editor emptied.
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
@@ -75,6 +77,7 @@ class Grid : public QTableView {
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 

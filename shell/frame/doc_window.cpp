@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,7 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
     QPushButton* p = make_button(this, QLatin1String(b.name), QString::fromUtf8(b.caption));
     buttons_.insert(static_cast<int>(b.role), p);
     buttons->addWidget(p);
+    p->installEventFilter(this);
   }
   buttons->addStretch();
 
@@ -162,7 +164,47 @@ void DocWindow::reversal_done(bool ok, const QString& message, bool already_done
   apply_state();
 }
 
-void DocWindow::set_lines_widget(QWidget* w) { body_->insertWidget(body_->indexOf(totals_), w, 1); }
+void DocWindow::set_lines_widget(QWidget* w) {
+  body_->insertWidget(body_->indexOf(totals_), w, 1);
+  lines_widgets_ << w;
+}
+
+// Tab walks the header, then the lines, then the buttons, as they stand on
+// screen, whatever order the member built them in.
+void DocWindow::order_tab() {
+  tab_ordered_ = true;
+  QList<QWidget*> lines;
+  for (QWidget* w : lines_widgets_)
+    if (w->focusPolicy() & Qt::TabFocus) lines << w;
+  if (lines.isEmpty() || spec_->buttons.isEmpty()) return;
+  const auto in_lines = [&lines](QWidget* w) {
+    for (QWidget* l : lines)
+      if (w == l || l->isAncestorOf(w)) return true;
+    return false;
+  };
+  QWidget* before = button(spec_->buttons.first().role);
+  do {
+    before = before ? before->previousInFocusChain() : nullptr;
+  } while (before && before != this && (in_lines(before) || !(before->focusPolicy() & Qt::TabFocus)));
+  if (!before || before == this) return;
+  for (QWidget* l : lines) {
+    QWidget::setTabOrder(before, l);
+    before = l;
+  }
+}
+
+// Enter on a focused button presses it, as Space does.
+bool DocWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* b = qobject_cast<QPushButton*>(o);
+    if (b && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+      if (b->isEnabled()) b->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
 
 void DocWindow::add_above_header(QWidget* w) { body_->insertWidget(body_->indexOf(header_), w); }
 
@@ -178,6 +220,7 @@ void DocWindow::set_header(const QString& column, const QVariant& v) {
 
 void DocWindow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  if (!tab_ordered_) order_tab();
   if (!e->spontaneous()) FormShow();
 }
 

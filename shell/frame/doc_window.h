@@ -213,8 +213,10 @@ class DocWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void order_tab();
   void markers();
   void header_from_row();
   QList<const DocSpec*> kinds_;
@@ -229,6 +231,8 @@ class DocWindow : public QDialog {
   QGridLayout* header_;
   QVBoxLayout* body_;
   QHBoxLayout* totals_;
+  QList<QWidget*> lines_widgets_;
+  bool tab_ordered_ = false;
   int next_cell_ = 0;
 };
 

@@ -145,7 +145,7 @@ void GoodsLines::type_cell(int row, const QString& field, const QString& text, b
 }
 
 // Enter moves to the next column the user may type in, and from the last one
-// to the goods code of the next line.
+// to the goods code of the next line (a new one after the last).
 void GoodsLines::next_column() {
   const QModelIndex i = grid_->currentIndex();
   if (!i.isValid()) return;
@@ -154,7 +154,13 @@ void GoodsLines::next_column() {
     grid_->setCurrentIndex(model_->index(i.row(), c));
     return;
   }
-  if (i.row() + 1 < model_->rowCount()) set_current(i.row() + 1, QStringLiteral("spbm"));
+  // Past the last line, while the goods may be typed, a new blank line
+  // follows (as the 16 given), so a long document goes on.
+  if (i.row() + 1 >= model_->rowCount()) {
+    if (!is_goods(i.row()) || !cell_editable || !cell_editable(i.row(), QStringLiteral("spbm"))) return;
+    append_blanks(1);
+  }
+  set_current(i.row() + 1, QStringLiteral("spbm"));
 }
 
 bool GoodsLines::eventFilter(QObject* o, QEvent* e) {

@@ -155,6 +155,82 @@ class GridTest : public QObject {
     QCOMPARE(editor->text(), QStringLiteral("2"));
   }
 
+  // Backspace or Delete on a cell the user may type in starts editing it
+  // emptied, so a code is cleared with one key and confirmed with Enter; a
+  // read-only cell, and a grid that opens no editor on typing, keep theirs.
+  void keys_that_empty_a_cell_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("typed");      // the grid opens editors on typing
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QString>("after");   // the cell after the key and Enter
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true << true << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << true << true << "";
+    QTest::newRow("read-only cell") << int(Qt::Key_Delete) << true << false << "A";
+    QTest::newRow("list without typing") << int(Qt::Key_Backspace) << false << true << "A";
+  }
+  void keys_that_empty_a_cell() {
+    QFETCH(int, key);
+    QFETCH(bool, typed);
+    QFETCH(bool, editable);
+    QFETCH(QString, after);
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    addLine(m, "A", 1, 2);
+    m->item(0, 0)->setEditable(editable);
+    if (typed) g.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    else g.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    g.setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(&g, Qt::Key(key));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(m->index(0, 0).data(Qt::EditRole).toString(), after);
+  }
+
+  // Tab and Shift+Tab in a cell being typed in confirm it and leave the grid
+  // for the next or previous control, as they do from the grid itself,
+  // rather than walking on from cell to cell.
+  void tab_out_of_a_cell_being_typed_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab") << 0 << "after";
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << "before";
+  }
+  void tab_out_of_a_cell_being_typed() {
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    QWidget w;
+    auto* before = new QLineEdit(&w);
+    before->setObjectName("before");
+    auto* g = new ui::Grid(&w);
+    auto* after = new QLineEdit(&w);
+    after->setObjectName("after");
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(before);
+    l->addWidget(g);
+    l->addWidget(after);
+    auto* m = lines(g);
+    g->setModel(m);
+    addLine(m, "A", 1, 2);
+    addLine(m, "B", 3, 4);
+    g->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    g->setFocus();
+    g->setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(g, Qt::Key_5);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && g->isAncestorOf(editor));
+    // Shift+Tab comes as Backtab, as from a keyboard.
+    QTest::keyClick(editor, modifiers ? Qt::Key_Backtab : Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), to);
+    QCOMPARE(m->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("5"));
+    QCOMPARE(g->currentIndex(), m->index(0, 1));
+    QVERIFY(!g->indexWidget(m->index(0, 2)));  // no editor opened on the next cell
+  }
+
   // Frozen leading columns stay in place while the others scroll under them.
   void frozen_columns() {
     ui::Grid g;

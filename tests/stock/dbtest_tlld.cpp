@@ -2,6 +2,7 @@
 // 12, 13): what each kind shows and prices, its serial numbers through save
 // and 红冲, the checks in their order, refusals that leave the database as it
 // was, and two workstations reversing one document.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -459,6 +460,81 @@ class TlldTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
     // The document stays on screen for another try.
     QCOMPARE(cell(w, row, "spbm"), QStringLiteral("G1"));
+    close(w);
+  }
+
+  // The keys between the fields: Tab walks the header, the lines, then the
+  // buttons (Shift+Tab back), and Enter on a focused button presses it.
+  void keys_between_fields_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");  // the focus after the key; empty: the window closed
+    QTest::newRow("Tab from the memo to the lines") << "dxDBEdit2" << int(Qt::Key_Tab) << 0 << "DBGridEh1";
+    QTest::newRow("Tab from the lines to the buttons") << "DBGridEh1" << int(Qt::Key_Tab) << 0 << "BitBtn2";
+    QTest::newRow("Shift+Tab from the lines to the memo")
+        << "DBGridEh1" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "dxDBEdit2";
+    QTest::newRow("Shift+Tab from the buttons to the lines")
+        << "BitBtn2" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "DBGridEh1";
+    QTest::newRow("Enter on 退出") << "BitBtn3" << int(Qt::Key_Return) << 0 << "";
+  }
+  void keys_between_fields() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    Tlld* w = open(9);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* start = w->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (to.isEmpty()) {
+      QVERIFY(!w->isVisible());
+      return;
+    }
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    close(w);
+  }
+
+  // Enter on the last column of the last line goes on to a new blank line
+  // while the document takes typing, so a long document is never stuck at
+  // its 16th line; a document only viewed gets no line.
+  void enter_past_the_last_line_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("rows");  // lines after the Enter
+    QTest::addColumn<int>("row");   // the current line after it
+    QTest::newRow("new document") << 1 << 17 << 16;
+    QTest::newRow("viewed") << 3 << 17 << 16;
+  }
+  void enter_past_the_last_line() {
+    QFETCH(int, mode);
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', 13, 'C1', '张三', 0, 0, 5)");
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je) values (4, 1, 'G1', 2, 2.5, 5)")
+                 .arg(shell::find_doc_kind(13)->line_table));
+    Tlld* w = open(13, mode, mode == 1 ? 0 : 4);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int last = w->ADOQuery2.rowCount() - 1;
+    if (mode == 1) {
+      choose_warehouse(w, "C1");
+      w->lines->type_cell(last, "spbm", "G1", true);
+    }
+    w->DBGridEh1->setFocus();
+    w->lines->set_current(last, mode == 1 ? "bz" : "spbm");
+    QTest::keyClick(w->DBGridEh1, Qt::Key_Return);
+    QCOMPARE(w->ADOQuery2.rowCount(), rows);
+    QCOMPARE(w->lines->current_row(), row);
+    if (mode == 1) {
+      QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+      QVERIFY(!w->lines->is_goods(row));
+    }
     close(w);
   }
 
