@@ -125,16 +125,7 @@ int main(int argc, char** argv) {
   setup(set.db(), lines);
 
   const bool sqlite = test::engine() == db::Engine::SQLite;
-  sqlite3* sh = nullptr;
-  PGconn* ph = nullptr;
-  std::unique_ptr<Raw> raw;
-  if (sqlite) {
-    sh = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    raw = std::make_unique<RawSqlite>(sh);
-  } else {
-    ph = bench::open_pg(schema::pg_database(set.code()));
-    raw = std::make_unique<RawPg>(ph);
-  }
+  std::unique_ptr<Raw> raw = open_raw(sqlite, set.folder(), set.code());
 
   // Warm both paths (statement caches, pages) before timing.
   layer_run(lines, total, true);
@@ -153,8 +144,5 @@ int main(int argc, char** argv) {
                   layer, rawMs,
                   QString("(%1 statements per line; target <= 1.5)").arg(perLine, 0, 'f', 2));
   }
-  raw.reset();
-  if (sh) sqlite3_close(sh);
-  if (ph) PQfinish(ph);
   return 0;
 }

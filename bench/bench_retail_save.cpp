@@ -133,16 +133,7 @@ int main(int argc, char** argv) {
   setup(set.db(), lines);
 
   const bool sqlite = test::engine() == db::Engine::SQLite;
-  sqlite3* sh = nullptr;
-  PGconn* ph = nullptr;
-  std::unique_ptr<Raw> raw;
-  if (sqlite) {
-    sh = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    raw = std::make_unique<RawSqlite>(sh);
-  } else {
-    ph = bench::open_pg(schema::pg_database(set.code()));
-    raw = std::make_unique<RawPg>(ph);
-  }
+  std::unique_ptr<Raw> raw = open_raw(sqlite, set.folder(), set.code());
 
   // Warm both paths.
   const std::vector<sales::Bill> bills(kDocuments, make_bill(lines));
@@ -153,8 +144,5 @@ int main(int argc, char** argv) {
   bench::compare(kRounds, [&] { layer_run(bills); }, [&] { raw_run(*raw, lines, sqlite); }, layer, rawMs);
   bench::report(QString("%1 retail bills of %2 lines on a book of 10^6 lines, one posting each").arg(kDocuments).arg(kLines), layer, rawMs,
                 "(target <= 1.3)");
-  raw.reset();
-  if (sh) sqlite3_close(sh);
-  if (ph) PQfinish(ph);
   return 0;
 }

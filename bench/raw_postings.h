@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/support.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "shell/engine/posting.h"
 
 namespace benchraw {
@@ -59,9 +61,10 @@ class Raw {
 
 class RawSqlite : public Raw {
  public:
-  explicit RawSqlite(sqlite3* db) : db_(db) {}
+  explicit RawSqlite(sqlite3* db, bool owns = false) : db_(db), owns_(owns) {}
   ~RawSqlite() override {
     for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
+    if (owns_) sqlite3_close(db_);
   }
   void direct(const char* sql) override { bench::sqlite_exec(db_, sql); }
   bool run(const char* sql, const Params& p, Row* row) override {
@@ -99,12 +102,16 @@ class RawSqlite : public Raw {
     std::exit(1);
   }
   sqlite3* db_;
+  bool owns_;
   QHash<const char*, sqlite3_stmt*> cache_;
 };
 
 class RawPg : public Raw {
  public:
-  explicit RawPg(PGconn* c) : c_(c) {}
+  explicit RawPg(PGconn* c, bool owns = false) : c_(c), owns_(owns) {}
+  ~RawPg() override {
+    if (owns_) PQfinish(c_);
+  }
   void direct(const char* sql) override { bench::pg_exec(c_, sql); }
   bool run(const char* sql, const Params& p, Row* row) override {
     ++statements;
@@ -154,8 +161,15 @@ class RawPg : public Raw {
     if (clear) PQclear(r);
   }
   PGconn* c_;
+  bool owns_;
   QHash<const char*, QByteArray> cache_;
 };
+
+// A raw connection of its own to the account set of this code, closed with it.
+inline std::unique_ptr<Raw> open_raw(bool sqlite, const QString& folder, const QString& code) {
+  if (sqlite) return std::make_unique<RawSqlite>(bench::open_sqlite(schema::sqlite_file(folder + "/data", code)), true);
+  return std::make_unique<RawPg>(bench::open_pg(schema::pg_database(code)), true);
+}
 
 // The statements of the shared postings, run with the same decisions.
 const char* const kReadForReceipt =
