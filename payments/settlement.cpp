@@ -24,7 +24,7 @@ const VoucherKind* find_voucher(int djlx) {
   return nullptr;
 }
 
-QVector<shell::OpenItem> open_items(const VoucherKind& kind, const QString& dwbm) {
+QVector<shell::OpenDocument> open_items(const VoucherKind& kind, const QString& dwbm) {
   QString marks;
   QVariantList values{dwbm};
   for (int k : kind.settles) {
@@ -37,9 +37,9 @@ QVector<shell::OpenItem> open_items(const VoucherKind& kind, const QString& dwbm
                                                 "order by id")
                                      .arg(marks),
                                  values);
-  QVector<shell::OpenItem> items;
+  QVector<shell::OpenDocument> items;
   while (q.next()) {
-    shell::OpenItem it;
+    shell::OpenDocument it;
     it.id = db::to_int64(q.value(0));
     it.rq = db::to_datetime(q.value(1));
     it.djbh = q.value(2).toString();

@@ -28,7 +28,7 @@ const VoucherKind* find_voucher(int djlx);
 
 // The partner's posted, unreversed documents of the voucher's kinds that are
 // still open (ye not 0), oldest first, as prindx holds them.
-QVector<shell::OpenItem> open_items(const VoucherKind& kind, const QString& dwbm);
+QVector<shell::OpenDocument> open_items(const VoucherKind& kind, const QString& dwbm);
 
 // Automatic allocation. `ye` holds the balance shown on each line (a return
 // negative), nothing for a line without a document; the pool is the payment

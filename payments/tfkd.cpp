@@ -199,7 +199,7 @@ void VoucherWindow::auto_allocate() {
 
 void VoucherWindow::open_line(int row) {
   if (!lines->holds_document(row)) return;
-  const shell::OpenItem it = lines->item(row);
+  const shell::OpenDocument it = lines->item(row);
   if (it.djlx == 0 || !kind_.settles.contains(it.djlx)) return;
   open_document(it.djlx, 2, it.id);
 }

@@ -17,7 +17,7 @@ bool isCompanyVar(const QString& n) {
 
 // Width of a text in millimetres at the detail font, roughly: a CJK
 // character takes two Latin ones.
-double textWidth(const QString& s) {
+double detailWidth(const QString& s) {
   double w = 0;
   for (QChar c : s) w += c.unicode() >= 0x2E80 ? 3.2 : 1.75;
   return w;
@@ -79,7 +79,7 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
   QVector<Info> info;
   const int sample = qMin(rows.rowCount(), 200);
   for (const Column& c : cols) {
-    Info in{rows.columnIndex(c.field), false, false, textWidth(c.caption)};
+    Info in{rows.columnIndex(c.field), false, false, detailWidth(c.caption)};
     bool allNumbers = in.index >= 0 && sample > 0, anyDouble = false, anyValue = false;
     for (int r = 0; r < sample && in.index >= 0; ++r) {
       const QVariant v = rows.value(r, in.index);
@@ -91,7 +91,7 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
                          type == QMetaType::ULongLong || type == QMetaType::Short;
       anyDouble = anyDouble || isDouble;
       if (!isDouble && !isInt) allNumbers = false;
-      in.width = qMax(in.width, textWidth(format_value(v, {})));
+      in.width = qMax(in.width, detailWidth(format_value(v, {})));
     }
     in.number = allNumbers && anyValue;
     in.money = in.number && anyDouble && addsUp(c);

@@ -33,7 +33,6 @@ namespace {
 
 const char* const kRefMime = "application/x-tallyra-report-ref";
 constexpr int kUndoDepth = 100;
-constexpr double kMaxMm = 2000;
 
 // Bands in the order a page shows them; a new band goes after the last of its kind.
 int kindOrder(BandKind k) {
@@ -56,7 +55,7 @@ double snap(double v) { return qRound(v * 2) / 2.0; }
 double tenth(double v) { return qRound(v * 10) / 10.0; }
 
 // Width of a reference's text at the default size, roughly.
-double textWidth(const QString& s) {
+double refWidth(const QString& s) {
   double w = 0;
   for (QChar c : s) w += c.unicode() >= 0x2E80 ? 3.6 : 2;
   return qBound(12.0, w + 2, 80.0);
@@ -105,7 +104,7 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
   return c;
 }
 
-const char* const kPapers[] = {"A3", "A4", "A5", "B5", "Letter", "Legal"};
+const char* const kPaperSizes[] = {"A3", "A4", "A5", "B5", "Letter", "Legal"};
 
 // Sets a value only when it differs, so a box being typed in keeps its cursor.
 void setSpin(QDoubleSpinBox* s, double v) {
@@ -232,7 +231,7 @@ Designer::Designer(const Template& t, const RowSource& rows, const Variables& va
   {
     auto* f = new QFormLayout(pagePage);
     QStringList papers;
-    for (const char* p : kPapers) papers << QString::fromLatin1(p);
+    for (const char* p : kPaperSizes) papers << QString::fromLatin1(p);
     papers << QStringLiteral("自定义");
     paperBox = combo(pagePage, "paperBox", papers);
     paperWidthSpin = mmSpin(pagePage, "paperWidthSpin", 20, kMaxMm);
@@ -388,8 +387,8 @@ Designer::Designer(const Template& t, const RowSource& rows, const Variables& va
   // Page properties.
   connect(paperBox, &QComboBox::activated, this, [this](int i) {
     editPage(QStringLiteral("paper"), [&](Page& p) {
-      if (i < int(std::size(kPapers))) {
-        p.size = QString::fromLatin1(kPapers[i]);
+      if (i < int(std::size(kPaperSizes))) {
+        p.size = QString::fromLatin1(kPaperSizes[i]);
       } else if (p.size != QLatin1String("Custom")) {
         // A custom page starts as the paper it was.
         const bool land = p.landscape;
@@ -657,11 +656,11 @@ void Designer::fillPanel() {
   } else {
     props->setCurrentIndex(0);
     const Page& p = tpl_.page;
-    int paper = int(std::size(kPapers));
-    for (int i = 0; i < int(std::size(kPapers)); ++i)
-      if (p.size == QLatin1String(kPapers[i])) paper = i;
+    int paper = int(std::size(kPaperSizes));
+    for (int i = 0; i < int(std::size(kPaperSizes)); ++i)
+      if (p.size == QLatin1String(kPaperSizes[i])) paper = i;
     paperBox->setCurrentIndex(paper);
-    const bool custom = paper == int(std::size(kPapers));
+    const bool custom = paper == int(std::size(kPaperSizes));
     paperWidthSpin->setEnabled(custom);
     paperHeightSpin->setEnabled(custom);
     Page portrait = p;
@@ -788,7 +787,7 @@ void Designer::addText(const QString& text, int band, QPointF at) {
   it.kind = ItemKind::Text;
   it.text = text;
   it.font.size = 9;
-  it.w = textWidth(text);
+  it.w = refWidth(text);
   it.h = 6;
   const double avail = tpl_.page.paperWidth() - tpl_.page.left - tpl_.page.right;
   if (at.x() < 0) {

@@ -14,7 +14,6 @@ namespace {
 
 const char* const kFormat = "tallyra-report";
 constexpr int kVersion = 1;
-constexpr double kMaxMm = 2000;
 // What a template may ask of the layout: objects in all, and objects placed
 // on one page (a band repeats as often as it fits).
 constexpr int kMaxItems = 1000;

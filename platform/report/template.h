@@ -19,6 +19,10 @@
 
 namespace report {
 
+// The largest page or object measure, in millimetres, a template may hold;
+// the designer's fields stop at the same limit.
+inline constexpr double kMaxMm = 2000;
+
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
 enum class ItemKind { Text, Line, Box };

@@ -18,6 +18,7 @@
 #include "shell/shared_state.h"
 
 using shell::DocButton;
+using shell::same_field;
 
 namespace {
 
@@ -120,7 +121,6 @@ const QVector<shell::LineColumn> kColumns{
 
 const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -194,7 +194,7 @@ bool Txsd::has_content() const {
 // ---- lines ---------------------------------------------------------------
 
 bool Txsd::cell_editable(int row, const QString& f) {
-  if ((same(f, "zkdj") || same(f, "zkje")) && !sys_config.KG[30]) return false;
+  if ((same_field(f, "zkdj") || same_field(f, "zkje")) && !sys_config.KG[30]) return false;
   return shell::PricedGoodsWindow::cell_editable(row, f);
 }
 

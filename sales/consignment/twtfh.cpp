@@ -20,9 +20,9 @@
 #include "shell/shared_state.h"
 
 using shell::DocButton;
+using shell::same_field;
 
 namespace {
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The field and its label move to the cell of `place`, which is never shown
 // with it.
@@ -156,14 +156,14 @@ bool Twtfh::serial_dialog() const {
 // A dispatch's batch comes from the batch picker; a return's is typed.
 bool Twtfh::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
-  if (same(f, "ph") || same(f, "scrq")) return doc_kind() == 30;
-  if (same(f, "sl") && lines->is_goods(row))
+  if (same_field(f, "ph") || same_field(f, "scrq")) return doc_kind() == 30;
+  if (same_field(f, "sl") && lines->is_goods(row))
     return !serial_dialog() || !lines->serial_goods(line_text(row, "spbm"));
   return Tlld::cell_editable(row, f);
 }
 
 void Twtfh::DBGridEh1DblClick(int row, const QString& field) {
-  if (same(field, "sl") && mode() == 1 && !serial_dialog()) return;
+  if (same_field(field, "sl") && mode() == 1 && !serial_dialog()) return;
   Tlld::DBGridEh1DblClick(row, field);
 }
 

@@ -29,6 +29,11 @@ class Grid;
 
 namespace shell {
 
+// Field names reach the hooks as the layout spells them, in any case.
+inline bool same_field(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
 // A bill cannot be posted before the books are opened.
 extern const QString kOkflagRefused;
 

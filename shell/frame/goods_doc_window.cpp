@@ -18,7 +18,6 @@
 namespace shell {
 
 namespace {
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 GoodsDocWindow::GoodsDocWindow(const QList<const DocSpec*>& kinds, const QString& line_table,
@@ -229,7 +228,7 @@ void GoodsDocWindow::outgoing_cost(int row) {
 bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   const GridSerials serials = grid_serials();
   GoodsLines* gl = side_lines();
-  if (!serials.word || !same(field, "sl") || !gl->is_goods(row)) return false;
+  if (!serials.word || !same_field(field, "sl") || !gl->is_goods(row)) return false;
   const QString spbm = line_text(row, "spbm");
   if (!gl->serial_goods(spbm)) return false;
   sp_info.spbm = spbm;
@@ -258,7 +257,7 @@ void GoodsDocWindow::DBGridEh1DblClick(int row, const QString& field) { grid_dou
 void GoodsDocWindow::grid_double_click(int row, const QString& field) {
   if (row < 0 || row >= side_ds().rowCount()) return;
   if (serial_double_click(row, field)) return;
-  if (same(field, "spbm")) goods_picker(row);
+  if (same_field(field, "spbm")) goods_picker(row);
 }
 
 bool GoodsDocWindow::re_calc2(int row) {
@@ -272,11 +271,11 @@ bool GoodsDocWindow::re_calc2(int row) {
 bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& text) {
   const bool blank = !side_lines()->is_goods(row);
   db::Dataset& ds = side_ds();
-  if (same(field, "ph") || same(field, "bz")) {
+  if (same_field(field, "ph") || same_field(field, "bz")) {
     ds.setValue(row, field, blank ? QString() : text);
     return true;
   }
-  if (same(field, "scrq")) {
+  if (same_field(field, "scrq")) {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     ds.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
     return true;

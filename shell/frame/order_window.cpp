@@ -51,7 +51,6 @@ const QVector<LineColumn> kColumns{
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   ");
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 

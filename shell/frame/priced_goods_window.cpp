@@ -28,7 +28,6 @@ namespace {
 
 const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 ui::NumberEdit* amount_edit(QWidget* parent, const char* name, int decimals) {
   auto* e = new ui::NumberEdit(parent);
@@ -247,10 +246,10 @@ void PricedGoodsWindow::init_line(int row) {
 
 bool PricedGoodsWindow::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
-  if (same(f, "je")) return sys_config.KG[priced_.amount_switch];
-  if (same(f, "hsje")) return sys_config.KG[priced_.amount_tax_switch];
-  if (same(f, "ckbm")) return line_warehouses();
-  if (same(f, "sl") && lines->is_goods(row))
+  if (same_field(f, "je")) return sys_config.KG[priced_.amount_switch];
+  if (same_field(f, "hsje")) return sys_config.KG[priced_.amount_tax_switch];
+  if (same_field(f, "ckbm")) return line_warehouses();
+  if (same_field(f, "sl") && lines->is_goods(row))
     return !(lines->serial_goods(line_text(row, "spbm")) && !flag(priced_.separate_stock, false));
   return true;
 }
@@ -365,7 +364,7 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
   const bool goods = lines->is_goods(row);
   sp_info.spbm.clear();
   if (serial_double_click(row, field)) return;
-  if (same(field, "ckbm") && line_warehouses() && goods && editable()) {
+  if (same_field(field, "ckbm") && line_warehouses() && goods && editable()) {
     result_flag = 0;
     para1.clear();
     show_registered_window(QStringLiteral("Tckbmcx"));
@@ -378,7 +377,7 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
     return;
   }
   if (!editable()) return;
-  if (same(field, "dj") && sys_config.KG[priced_.price_switch] && goods) {
+  if (same_field(field, "dj") && sys_config.KG[priced_.price_switch] && goods) {
     jgck_spbm = spbm;
     if (sel_dwbm.isEmpty()) {
       show_info(utf8(priced_.no_partner));
@@ -393,7 +392,7 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
     }
     return;
   }
-  if (same(field, "spbm")) goods_picker(row);
+  if (same_field(field, "spbm")) goods_picker(row);
 }
 
 // ---- header --------------------------------------------------------------

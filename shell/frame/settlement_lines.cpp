@@ -80,7 +80,7 @@ void SettlementLines::open_saved(qint64 id, int blanks) {
           .arg(table_),
       {id});
   while (q.next()) {
-    OpenItem it;
+    OpenDocument it;
     it.id = db::to_int64(q.value(0));
     it.rq = db::to_datetime(q.value(1));
     it.djbh = q.value(2).toString();
@@ -95,10 +95,10 @@ void SettlementLines::open_saved(qint64 id, int blanks) {
   grid_->setCurrentIndex(model_->index(0, grid_->fieldColumn(QStringLiteral("jsje"))));
 }
 
-void SettlementLines::list(const QVector<OpenItem>& items, int fill) {
+void SettlementLines::list(const QVector<OpenDocument>& items, int fill) {
   open_new(0);
   int hh = 0;
-  for (const OpenItem& it : items) {
+  for (const OpenDocument& it : items) {
     keep(it);
     const int row = ds_.appendRow();
     ds_.setValue(row, QStringLiteral("hh"), ++hh);
@@ -130,7 +130,7 @@ qint64 SettlementLines::document(int row) const {
   return db::to_int64(ds_.value(row, QStringLiteral("djid")));
 }
 
-OpenItem SettlementLines::item(int row) const { return items_.value(document(row)); }
+OpenDocument SettlementLines::item(int row) const { return items_.value(document(row)); }
 
 double SettlementLines::amount(int row) const { return ds_.number(row, QStringLiteral("jsje")); }
 
@@ -146,7 +146,7 @@ bool SettlementLines::type_amount(int row, const QString& text) {
   return true;
 }
 
-void SettlementLines::keep(OpenItem it) {
+void SettlementLines::keep(OpenDocument it) {
   if (it.djlx == return_kind_) {
     it.je = -it.je;
     it.ye = -it.ye;

@@ -23,7 +23,7 @@ class QWidget;
 namespace shell {
 
 // One open document, as prindx holds it.
-struct OpenItem {
+struct OpenDocument {
   qint64 id = 0;
   QDateTime rq;
   QString djbh;
@@ -52,7 +52,7 @@ class SettlementLines : public QObject {
   void open_saved(qint64 id, int blanks);
   // Lines for the partner's open documents, numbered from 1 in list order,
   // then empty lines up to `fill` lines in all.
-  void list(const QVector<OpenItem>& items, int fill);
+  void list(const QVector<OpenDocument>& items, int fill);
   void append_blanks(int n);
   // Drops the lines that settle nothing (no document or an amount of 0).
   void delete_blank_lines();
@@ -61,7 +61,7 @@ class SettlementLines : public QObject {
   qint64 document(int row) const;
   // The open document of a line as shown, a return negative (an empty item
   // for an empty line).
-  OpenItem item(int row) const;
+  OpenDocument item(int row) const;
   double amount(int row) const;
   void set_amount(int row, double jsje);
   // Typing "结算金额": a number rounded to 6 decimals on a line with a
@@ -76,13 +76,13 @@ class SettlementLines : public QObject {
 
  private:
   void show_item(int row);
-  void keep(OpenItem it);
+  void keep(OpenDocument it);
   db::Dataset& ds_;
   QString table_;
   int return_kind_;
   ui::Grid* grid_;
   SettlementModel* model_;
-  QHash<qint64, OpenItem> items_;
+  QHash<qint64, OpenDocument> items_;
 };
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
+using shell::same_field;
+
 namespace {
 
 const QVector<shell::LineColumn> kColumns{
@@ -30,7 +32,6 @@ const QVector<shell::LineColumn> kColumns{
     {"jbkuwei", "库位", false, nullptr, nullptr},
     {"bz", "备注", true, nullptr, nullptr}};
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -86,9 +87,9 @@ void Tchyk::apply_layout() {
 // comes from the serial dialog, an adjustment's is always typed.
 bool Tchyk::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
-  if (same(f, "dj")) return !transfer();
-  if (same(f, "ph") || same(f, "scrq") || same(f, "cbjj")) return false;
-  if (same(f, "sl") && lines->is_goods(row) && transfer()) return !lines->serial_goods(line_text(row, "spbm"));
+  if (same_field(f, "dj")) return !transfer();
+  if (same_field(f, "ph") || same_field(f, "scrq") || same_field(f, "cbjj")) return false;
+  if (same_field(f, "sl") && lines->is_goods(row) && transfer()) return !lines->serial_goods(line_text(row, "spbm"));
   return true;
 }
 
@@ -99,7 +100,7 @@ void Tchyk::get_cbjj_info(int row) {
 }
 
 void Tchyk::header_chosen(const QString& column) {
-  if (same(column, "ckbm")) serial_ckbm = header(QStringLiteral("ckbm")).toString();
+  if (same_field(column, "ckbm")) serial_ckbm = header(QStringLiteral("ckbm")).toString();
 }
 
 void Tchyk::DBGridEh1DblClick(int row, const QString& field) {

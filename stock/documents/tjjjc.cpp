@@ -8,8 +8,9 @@
 #include "shell/boxes.h"
 #include "stock/documents/stock_kinds.h"
 
+using shell::same_field;
+
 namespace {
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 Tjjjc::Tjjjc(QWidget* parent) : Tlld(stock::borrow_lend_specs(), true, parent) {
@@ -48,8 +49,8 @@ void Tjjjc::header_chosen(const QString& column) {
 // the batch picker.
 bool Tjjjc::cell_editable(int row, const QString& field) {
   if (!editable()) return false;
-  if (same(field, "dj")) return false;
-  if (same(field, "ph") || same(field, "scrq")) return doc_kind() != 19;
+  if (same_field(field, "dj")) return false;
+  if (same_field(field, "ph") || same_field(field, "scrq")) return doc_kind() != 19;
   return Tlld::cell_editable(row, field);
 }
 

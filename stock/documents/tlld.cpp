@@ -19,6 +19,7 @@
 #include "stock/documents/stock_kinds.h"
 
 using shell::DocButton;
+using shell::same_field;
 
 namespace {
 
@@ -41,7 +42,6 @@ const QVector<shell::LineColumn> kColumns{
 
 const QString kAverageCost = QStringLiteral("加权平均法");
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Kinds whose price and amount columns stay hidden: their lines carry no
 // price of their own (9, 10 the cost, 11, 40 none).
@@ -200,9 +200,9 @@ void Tlld::init_line(int row) {
 bool Tlld::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
   const int kind = doc_kind();
-  if (same(f, "dj")) return kind != 9 && kind != 10;
-  if (same(f, "ph") || same(f, "scrq")) return kind != 9;
-  if (same(f, "sl") && lines->is_goods(row)) return !lines->serial_goods(line_text(row, "spbm"));
+  if (same_field(f, "dj")) return kind != 9 && kind != 10;
+  if (same_field(f, "ph") || same_field(f, "scrq")) return kind != 9;
+  if (same_field(f, "sl") && lines->is_goods(row)) return !lines->serial_goods(line_text(row, "spbm"));
   return true;
 }
 

@@ -15,6 +15,8 @@
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
+using shell::same_field;
+
 namespace {
 
 // The two grids have the same columns; the consumed grid's batch, date and
@@ -37,7 +39,6 @@ QVector<shell::LineColumn> columns(bool produced) {
           {"bz", "备注", true, nullptr, nullptr}};
 }
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const QString kConsumed = QStringLiteral("0");
 const QString kProduced = QStringLiteral("1");
@@ -122,7 +123,7 @@ void Tzzcx::init_line(int row) {
 // as the grid's columns say.
 bool Tzzcx::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
-  if (same(f, "sl") && side_lines()->is_goods(row)) return !side_lines()->serial_goods(line_text(row, "spbm"));
+  if (same_field(f, "sl") && side_lines()->is_goods(row)) return !side_lines()->serial_goods(line_text(row, "spbm"));
   return true;
 }
 
@@ -140,7 +141,7 @@ QString Tzzcx::picker_warehouse() const {
 void Tzzcx::cell_typed(int row, const QString& field, const QString& text) {
   if (!editable()) return;
   if (text_cell(row, field, text)) return;
-  if (!same(field, "sl") && !same(field, "dj")) return;
+  if (!same_field(field, "sl") && !same_field(field, "dj")) return;
   const bool blank = !side_lines()->is_goods(row);
   side_ds().setValue(row, field, blank ? 0.0 : shell::typed_number(text));
   if (!blank) re_calc(row);

@@ -32,9 +32,9 @@ Voucher voucher(const VoucherKind& kind, const QString& dwbm, double payment, do
   v.header = {{"djbh", "FK-preview"}, {"rq", "2026-12-10 00:00:00"}, {"dwbm", dwbm}, {"xjyhbm", "01"},
               {"sfje", payment},      {"yhje", discount},            {"zdr", "张三"}, {"zy", QVariant()},
               {"jsr", QString()},     {"bmbm", QString()}};
-  const QVector<shell::OpenItem> items = payments::open_items(kind, dwbm);
+  const QVector<shell::OpenDocument> items = payments::open_items(kind, dwbm);
   QVector<std::optional<double>> ye;
-  for (const shell::OpenItem& it : items) ye << (it.djlx == kind.return_kind ? -it.ye : it.ye);
+  for (const shell::OpenDocument& it : items) ye << (it.djlx == kind.return_kind ? -it.ye : it.ye);
   ye << std::nullopt;  // an empty line of the grid
   const payments::Allocation a = payments::allocate(ye, payment, discount);
   for (int i = 0; i < items.size(); ++i)
@@ -120,7 +120,7 @@ class VoucherSaveTest : public QObject {
     QFETCH(QList<qint64>, ids);
     const VoucherKind& kind = *payments::find_voucher(djlx);
     QList<qint64> got;
-    for (const shell::OpenItem& it : payments::open_items(kind, dwbm)) got << it.id;
+    for (const shell::OpenDocument& it : payments::open_items(kind, dwbm)) got << it.id;
     QCOMPARE(got, ids);
     QCOMPARE(test::full_scan_in_plan(c(),
                                      "select id, rq, djbh, zy, je, ye, djlx from prindx where dwbm=? and djlx in (?,?) "

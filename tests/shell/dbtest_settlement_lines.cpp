@@ -10,7 +10,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 
-using shell::OpenItem;
+using shell::OpenDocument;
 using shell::SettlementLines;
 
 class SettlementLinesTest : public QObject {
@@ -18,8 +18,8 @@ class SettlementLinesTest : public QObject {
  private:
   std::unique_ptr<test::AccountSet> set;
   db::Connection& c() { return set->db(); }
-  static OpenItem item(qint64 id, const QString& djbh, double je, double ye, int djlx) {
-    OpenItem it;
+  static OpenDocument item(qint64 id, const QString& djbh, double je, double ye, int djlx) {
+    OpenDocument it;
     it.id = id;
     it.rq = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
     it.djbh = djbh;
@@ -52,7 +52,7 @@ class SettlementLinesTest : public QObject {
     QCOMPARE(lines.grid()->cellText(0, "djbh"), QStringLiteral("JH-1"));
     QVERIFY(!lines.holds_document(2));
     // Eleven documents or more: no empty lines.
-    QVector<OpenItem> many;
+    QVector<OpenDocument> many;
     for (int i = 1; i <= 12; ++i) many << item(i, QString("JH-%1").arg(i), 10, 10, 1);
     lines.list(many, 11);
     QCOMPARE(ds.rowCount(), 12);
