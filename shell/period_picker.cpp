@@ -88,18 +88,15 @@ PeriodPickerBase::PeriodPickerBase(const PeriodPickerSpec& spec, QWidget* parent
   form->addRow(QStringLiteral("开始日期："), DateEdit1);
   form->addRow(QStringLiteral("结束日期："), DateEdit2);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
   if (spec.choice[0]) {
     RadioButton1 = new QRadioButton(QString::fromUtf8(spec.choice[0]), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QString::fromUtf8(spec.choice[1]), this);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton1->setChecked(true);
-    layout->addWidget(RadioButton1);
-    layout->addWidget(RadioButton2);
+    form->addRow(RadioButton1);
+    form->addRow(RadioButton2);
   }
-  auto* conditions = new QFormLayout;
   for (int i = 0; i < spec.condition_count; ++i) {
     const ConditionKind& k = kind_of(spec.conditions[i].what);
     auto* label = new QPushButton(QString::fromUtf8(k.label), this);
@@ -113,11 +110,12 @@ PeriodPickerBase::PeriodPickerBase(const PeriodPickerSpec& spec, QWidget* parent
     box->setText(QString::fromUtf8(k.all));
     connect(label, &QPushButton::clicked, this, [this, i] { set_all(i); });
     connect(box, &ui::ButtonEdit::buttonClicked, this, [this, i] { pick(i); });
-    conditions->addRow(label, box);
+    form->addRow(label, box);
     boxes_.append({spec.conditions[i], box, label, QString()});
   }
-  layout->addLayout(conditions);
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
   BitBtn1 = make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), true);
   BitBtn2 = make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
   auto* buttons = new QHBoxLayout;

@@ -283,6 +283,26 @@ class PeriodPickersTest : public QObject {
     QVERIFY(window_show_registered("Tbmcxtj"));
   }
 
+  // The picker with every condition, one of them chosen, and the one with a
+  // two-way choice (on request, under a
+  // real display: TALLYRA_SHOTS names the folder).
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    shell::PeriodPickerBase* p = show("Txzrq3");
+    p->pick(0);
+    p->move(100, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QTest::qWait(300);
+    QVERIFY(p->grab().save(dir + "/Txzrq3.png"));
+    p->reject();
+    p = show("Txzrq5");
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QTest::qWait(300);
+    QVERIFY(p->grab().save(dir + "/Txzrq5.png"));
+    p->reject();
+  }
+
   void filter_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
