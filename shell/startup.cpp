@@ -14,6 +14,7 @@
 #include "shell/admin/maintenance_windows.h"
 #include "shell/admin/txtpz.h"
 #include "shell/dialogs/register.h"
+#include "shell/period_picker.h"
 
 namespace shell {
 
@@ -27,6 +28,7 @@ Tmainform* start_up() {
   return_focus_on_close();
   register_print_windows();
   register_dialog_windows();
+  register_condition_windows();
 
   // Windows made before the splash, in this order.
   window<Tjdt>();

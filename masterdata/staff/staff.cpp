@@ -55,13 +55,6 @@ void Tygbm::apply_conditions(const shell::ConditionSet& set) {
              w.values);
 }
 
-void Tygbm::apply_conditions(const QString& code, const QString& name) {
-  shell::ConditionSet set;
-  set.add(QStringLiteral("ygbm"), shell::Match::Contains, code);
-  set.add(QStringLiteral("ygmc"), shell::Match::Contains, name);
-  apply_conditions(set);
-}
-
 Tygbm1::Tygbm1(QWidget* parent) : FlatEditBase(kEmployees, parent) { setObjectName(QStringLiteral("Tygbm1")); }
 
 Tygbm2::Tygbm2(QWidget* parent)

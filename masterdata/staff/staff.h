@@ -12,10 +12,8 @@ class Tygbm : public masterdata::FlatListBase {
   Q_OBJECT
  public:
   explicit Tygbm(QWidget* parent = nullptr);
-  // Reads the list with the conditions of 查询条件 (fields ygbm, ygmc).
+  // Reads the list with the conditions of 查询条件 (Tygbm2: fields ygbm, ygmc).
   void apply_conditions(const shell::ConditionSet& set);
-  // Narrows the list to codes and names containing the texts (empty: any).
-  void apply_conditions(const QString& code, const QString& name);
 
  protected:
   masterdata::FlatEditBase* edit_window() override;

@@ -228,11 +228,19 @@ class FlatTest : public QObject {
     c().exec("insert into ygbm (ygbm, ygmc, zz) values ('A01', '张三', 0), ('B01', '张四', 1), ('B02', '李四', 0)");
     auto* list = shell::window<Tygbm>();
     list->FormShow();
-    list->apply_conditions("b", QString());
+    // The conditions come from 查询条件 as a set, as 查询 hands them over.
+    auto query = [list](const QString& code, const QString& name) {
+      auto* q = shell::window<Tygbm2>();
+      q->Edit1->setText(code);
+      q->Edit2->setText(name);
+      q->okClick();
+      list->apply_conditions(result_conditions);
+    };
+    query("b", QString());
     QCOMPARE(list->ADOQuery1.rowCount(), 2);
-    list->apply_conditions(QString(), "四");
+    query(QString(), "四");
     QCOMPARE(list->ADOQuery1.rowCount(), 2);
-    list->apply_conditions("%", QString());
+    query("%", QString());
     QCOMPARE(list->ADOQuery1.rowCount(), 0);
 
     list->FormShow();
