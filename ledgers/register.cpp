@@ -1,0 +1,7 @@
+#include "ledgers/register.h"
+
+namespace ledgers {
+
+void register_windows() {}
+
+}  // namespace ledgers
