@@ -209,6 +209,7 @@ const QList<int>& Tywdjcx::kind_entries() {
 Tywdjcx::Tywdjcx(const QString& name, const QString& caption, const QString& conditions, const QString& printKey,
                  QWidget* parent)
     : DocListBase(name, caption, kColumns, parent), conditionsWindow_(conditions), printKey_(printKey) {
+  dxDBGrid1->setDateField(QStringLiteral("rq"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   for (const char* t : kKindTexts) ComboBox1->addItem(QString::fromUtf8(t));
