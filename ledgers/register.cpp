@@ -1,0 +1,13 @@
+#include "ledgers/register.h"
+
+#include "ledgers/orders/tddcx1.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+
+namespace ledgers {
+
+void register_windows() {
+  register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
+}
+
+}  // namespace ledgers
