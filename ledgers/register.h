@@ -1,7 +1,8 @@
 #pragma once
 
 namespace ledgers {
-// Registers, by class name, every window of the queries and ledgers that a
-// menu item or another subsystem opens. Called once at start-up.
+
+// The query and ledger windows by class name, for the menu.
 void register_windows();
+
 }  // namespace ledgers
