@@ -1,5 +1,6 @@
 #include "ledgers/register.h"
 
+#include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -8,6 +9,7 @@ namespace ledgers {
 
 void register_windows() {
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
+  register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -1,16 +1,19 @@
 // The order query's conditions as the list reads them: the order kind, the
 // period with its end day included, partner and handler codes, number and
 // memo matched literally (quotes, % and _ as typed), open delivery ranges
-// and completion; each statement is served by an index.
+// and completion; each statement is served by an index. The list opens an
+// order in its kind's window in mode 2 and reads again after a save there.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
+#include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "shell/frame/picker_field.h"
 #include "shell/dm1.h"
+#include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 
@@ -107,6 +110,41 @@ class OrderConditionsTest : public QObject {
     const QString sql = "select djbh from prindxdd" + where.where() + " order by id";
     QCOMPARE(numbers(sql, where.values), expected);
     QCOMPARE(test::full_scan_in_plan(account_db(), sql, where.values), QString());
+  }
+
+  void opens_an_order_in_its_window_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("purchase") << "1" << "进货订单查询" << "Tjhdd" << qint64(1);
+    QTest::newRow("sales") << "2" << "销售订单查询" << "Txsdd" << qint64(5);
+  }
+  void opens_an_order_in_its_window() {
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, window);
+    QFETCH(qint64, id);
+    QStringList seen;
+    // The order window: saves a new memo and says so.
+    for (const char* name : {"Tjhdd", "Txsdd"})
+      register_window_show(name, [&seen, name] {
+        seen << QString("%1:%2:%3:%4").arg(name).arg(open_mode).arg(open_id).arg(sel_id);
+        account_db().exec("update prindxdd set zy='改过' where id=?", {open_id});
+        return_value = "hc";
+      });
+    Tddcx1 conditions;
+    para1 = kind;
+    conditions.FormShow();
+    conditions.ok();
+    Tddcx list;
+    list.read_conditions();
+    QCOMPARE(list.windowTitle(), caption);
+    QCOMPARE(list.current_value("id").toLongLong(), id);
+    list.modifyClick();
+    QCOMPARE(seen, QStringList{QString("%1:2:%2:%2").arg(window).arg(id)});
+    QCOMPARE(list.current_value("zy").toString(), QString("改过"));
+    QVERIFY(return_value.isEmpty());
   }
 };
 
