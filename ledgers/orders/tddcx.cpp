@@ -41,6 +41,8 @@ Tddcx::Tddcx(QWidget* parent) : DocListBase(QStringLiteral("Tddcx"), QStringLite
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("过滤"));
   Button3 = shell::make_button(this, QStringLiteral("Button3"), QStringLiteral("打印预览"));
   Button4 = shell::make_button(this, QStringLiteral("Button4"), QStringLiteral("退出"));
+  for (const char* f : {"rq", "jhrq"}) dxDBGrid1->setDateField(QString::fromLatin1(f));
+  for (const char* f : {"wcbz", "yzxbz"}) dxDBGrid1->setCheckField(QString::fromLatin1(f));
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button1, Button2, Button3, Button4}) buttons->addWidget(b);
   buttons->addStretch();

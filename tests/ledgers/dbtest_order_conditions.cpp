@@ -15,6 +15,7 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 class OrderConditionsTest : public QObject {
@@ -145,6 +146,26 @@ class OrderConditionsTest : public QObject {
     QCOMPARE(seen, QStringList{QString("%1:2:%2:%2").arg(window).arg(id)});
     QCOMPARE(list.current_value("zy").toString(), QString("改过"));
     QVERIFY(return_value.isEmpty());
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the purchase orders of
+  // the period with partner and handler names and the footer.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    account_db().exec("insert into wldwbm (dwbm,dwmc) values ('D01','华联五金商行'),('D02','东方纸业')");
+    account_db().exec("update prindxdd set je=id*1234.5");
+    Tddcx1 conditions;
+    para1 = "1";
+    conditions.FormShow();
+    conditions.ok();
+    Tddcx list;
+    list.show();
+    list.setGeometry(0, 50, 1300, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tddcx.png"));
   }
 };
 
