@@ -2,12 +2,15 @@
 
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
+#include "ledgers/queries/tywdjcx.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
 namespace ledgers {
 
 void register_windows() {
+  register_window_show(QStringLiteral("Tywdjcx1"), [] { shell::window<Tywdjcx1>()->exec(); });
+  register_window_show(QStringLiteral("Tywdjcx"), [] { shell::window<Tywdjcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
 }
