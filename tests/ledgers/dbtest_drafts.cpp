@@ -1,10 +1,18 @@
-// Drafts kept from the draft query: a draft is deleted whole (header, lines,
-// serial rows) and only while it is still a draft.
+// The draft query: a draft is deleted whole (header, lines, serial rows) and
+// only while it is still a draft; from the list, a draft finished in its
+// window or posted meanwhile shows as gone, and a copied draft joins the list
+// beside its source.
+#include <QComboBox>
 #include <QtTest>
 
 #include "platform/db/values.h"
 #include "shell/dm1.h"
 #include "ledgers/queries/draft_delete.h"
+#include "ledgers/queries/tywdraftcx.h"
+#include "shell/opener.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 
@@ -47,6 +55,7 @@ class DraftsTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     reset_shared_state();
+    set_current_rights(shell::all_rights());
     login_date = QDateTime(QDate(2009, 3, 5), QTime(0, 0));
     insert_header(1, 1, 0, "JH-2009-03-01-1");  // posted receipt
     insert_lines("jhd", 1);
@@ -58,7 +67,11 @@ class DraftsTest : public QObject {
     insert_lines("jhd", 4);
     insert_serial(4, "SN-B");
   }
-  void cleanup() { set.reset(); }
+  void cleanup() {
+    clear_document_windows();
+    shell::clear_windows();
+    set.reset();
+  }
 
   void deletes_only_a_draft_data() {
     QTest::addColumn<qint64>("id");
@@ -90,6 +103,57 @@ class DraftsTest : public QObject {
     QCOMPARE(count("select count(*) from prindx"), 3);
     QCOMPARE(count("select count(*) from jhd"), 4);
     QCOMPARE(count("select count(*) from serial where prindxid=4"), 1);
+  }
+
+  void list_shows_drafts_as_they_stand_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("meanwhile");  // what another workstation did first
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("listed");  // ids after the action
+    QTest::addColumn<int>("sourceLeft");      // header rows of draft 2 left
+    QTest::newRow("finished in its window") << "view" << "" << QStringList{} << QStringList{"4"} << 1;
+    QTest::newRow("deleted") << "delete" << "" << QStringList{"草稿删除成功"} << QStringList{"4"} << 0;
+    QTest::newRow("posted meanwhile, not deleted")
+        << "delete" << "update prindx set draft=0, ifcheck='t' where id=2" << QStringList{} << QStringList{"4"} << 1;
+    QTest::newRow("copied") << "copy" << "" << QStringList{"草稿复制成功,编号为: XS-2009-03-05-1"}
+                            << QStringList{"2", "4", "5"} << 1;
+  }
+  void list_shows_drafts_as_they_stand() {
+    QFETCH(QString, action);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, listed);
+    QFETCH(int, sourceLeft);
+    QString opened;
+    // The bill window finishes the draft: it is posted under its own id.
+    register_document_window(4, [&opened] {
+      opened = QString("%1:%2:%3").arg(open_mode).arg(from_draft).arg(open_id);
+      account_db().exec("update prindx set draft=0, ifcheck='t' where id=?", {open_id});
+    });
+    shell::ScriptedPrompter p;
+    result_conditions = {};
+    result_conditions.add("draft", shell::Match::Exact, 1);
+    Tywdraftcx w;
+    w.take_conditions();
+    QVERIFY(!w.ComboBox2->isVisibleTo(&w));
+    w.select_row(0);
+    QCOMPARE(w.current_value("id").toLongLong(), qint64(2));
+    if (!meanwhile.isEmpty()) set->second_connection("other")->exec(meanwhile);
+    if (action == "view") w.viewDraftClick();
+    else if (action == "delete") w.deleteClick();
+    else w.Button4Click();
+    QCOMPARE(p.messages(), messages);
+    QStringList ids;
+    for (int r = 0; r < w.list.rowCount(); ++r) ids << w.list.value(r, "id").toString();
+    QCOMPARE(ids, listed);
+    QCOMPARE(count("select count(*) from prindx where id=2"), sourceLeft);
+    QCOMPARE(count("select count(*) from xsd where id=2"), 2 * sourceLeft);
+    if (action == "view") QCOMPARE(opened, QString("1:1:2"));
+    if (action == "copy") {
+      QCOMPARE(count("select count(*) from prindx where id=5 and draft=1 and ifcheck='f' and hcbz=0 and kpje=0"), 1);
+      QCOMPARE(count("select count(*) from xsd where id=5 and kpje=0"), 2);
+      QCOMPARE(count("select count(*) from serial where prindxid=5"), 0);
+    }
   }
 };
 
