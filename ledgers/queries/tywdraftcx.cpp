@@ -45,6 +45,8 @@ void Tywdraftcx::viewDraftClick() {
   const int kind = static_cast<int>(db::to_int64(current_value(QStringLiteral("djlx"))));
   from_draft = 1;
   open_document(kind, 1, sel_id);
+  // The window resets it when it closes; a kind without a window never did.
+  from_draft = 0;
   // Whatever happened to the draft there (finished, saved again), the list
   // shows it as it now stands.
   reload();
