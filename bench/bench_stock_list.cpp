@@ -52,14 +52,7 @@ void fill_set() {
 int failures = 0;
 
 void measure(const QString& what, const std::function<void()>& fn, double limit = kLimitMs) {
-  const double ms = bench::best_ms(kRounds, fn);
-  const bool ok = ms < limit;
-  if (!ok) ++failures;
-  QTextStream(stdout) << QString("%1: %2 ms (limit %3) %4\n")
-                             .arg(what, -40)
-                             .arg(ms, 0, 'f', 1)
-                             .arg(limit, 0, 'f', 0)
-                             .arg(ok ? "ok" : "TOO SLOW");
+  if (!bench::within_limit(what, kRounds, limit, fn)) ++failures;
 }
 
 }  // namespace

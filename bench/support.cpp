@@ -52,6 +52,17 @@ void report(const QString& what, double layerMs, double rawMs, const QString& ex
                              .arg(extra);
 }
 
+bool within_limit(const QString& what, int rounds, double limitMs, const std::function<void()>& fn) {
+  const double ms = best_ms(rounds, fn);
+  const bool ok = ms < limitMs;
+  QTextStream(stdout) << QString("%1: %2 ms (limit %3) %4\n")
+                             .arg(what, -40)
+                             .arg(ms, 0, 'f', 1)
+                             .arg(limitMs, 0, 'f', 0)
+                             .arg(ok ? "ok" : "TOO SLOW");
+  return ok;
+}
+
 sqlite3* open_sqlite(const QString& file) {
   sqlite3* db = nullptr;
   if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) {

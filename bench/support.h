@@ -19,6 +19,9 @@ double best_ms(int rounds, const std::function<void()>& fn);
 void compare(int rounds, const std::function<void()>& layer, const std::function<void()>& raw,
              double& layerMs, double& rawMs);
 void report(const QString& what, double layerMs, double rawMs, const QString& extra = {});
+// Best of `rounds` runs of fn printed against a limit in milliseconds; false
+// when it took longer.
+bool within_limit(const QString& what, int rounds, double limitMs, const std::function<void()>& fn);
 
 // Raw handles to the same database the fixture opened.
 sqlite3* open_sqlite(const QString& file);

@@ -137,8 +137,17 @@ void DocListBase::read() {
   QVariantList values;
   const QString sql = filtered_sql(values);
   try {
-    list.setQuery(account_db(), sql, values, key_);
-    read_footers(sql, values);
+    // The footers first: they give the smallest key of the list, from which
+    // the rows are read. An engine that guesses the period's documents to be
+    // spread over all keys would otherwise walk the key index from its start.
+    const QVariant first = read_footers(sql, values);
+    QVariantList listValues = values;
+    QString listSql = sql;
+    if (!first.isNull()) {
+      listSql = QStringLiteral("select * from (%1) dl_k where dl_k.%2 >= ?").arg(sql, key_);
+      listValues << first;
+    }
+    list.setQuery(account_db(), listSql, listValues, key_);
   } catch (const db::DbError& e) {
     list.clear();
     totalRows_ = 0;
@@ -155,8 +164,8 @@ void DocListBase::read() {
   list_read();
 }
 
-void DocListBase::read_footers(const QString& sql, const QVariantList& values) {
-  QStringList exprs{QStringLiteral("count(*)")};
+QVariant DocListBase::read_footers(const QString& sql, const QVariantList& values) {
+  QStringList exprs{QStringLiteral("count(*)"), QStringLiteral("min(dl_s.%1)").arg(key_)};
   QStringList fields;
   for (const DocListColumn& c : columns_)
     if (c.footer == Footer::Sum) {
@@ -166,9 +175,10 @@ void DocListBase::read_footers(const QString& sql, const QVariantList& values) {
   db::Query q = account_db().run(QStringLiteral("select %1 from (%2) dl_s").arg(exprs.join(QLatin1Char(',')), sql), values);
   sums_.clear();
   totalRows_ = 0;
-  if (!q.next()) return;
+  if (!q.next()) return {};
   totalRows_ = static_cast<int>(db::to_int64(q.value(0)));
-  for (int i = 0; i < fields.size(); ++i) sums_.insert(fields[i], db::to_double(q.value(i + 1)));
+  for (int i = 0; i < fields.size(); ++i) sums_.insert(fields[i], db::to_double(q.value(i + 2)));
+  return q.value(1);
 }
 
 int DocListBase::current_row() const {

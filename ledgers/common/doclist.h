@@ -111,7 +111,7 @@ class DocListBase : public QDialog {
  private:
   void read();
   QString filtered_sql(QVariantList& values) const;
-  void read_footers(const QString& sql, const QVariantList& values);
+  QVariant read_footers(const QString& sql, const QVariantList& values);  // the smallest key
   QVector<DocListColumn> columns_;
   QString sql_;
   QVariantList values_;

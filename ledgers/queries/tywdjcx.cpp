@@ -178,10 +178,13 @@ const QVector<ledgers::DocListColumn> kColumns = {
     {"bmmc", "部门"},
     {"zdr", "制单人"}};
 
-// Every header column, with the names of partner, department and handler.
+// Every header column, with the names of partner, department and handler
+// looked up per row: a list sorted by a header column reads its first screen
+// before any name is looked up.
 const QString kStatement = QStringLiteral(
-    "select p.*,w.dwmc,b.bmmc,y.ygmc as jsrxm from prindx p left join wldwbm w on w.dwbm=p.dwbm "
-    "left join bmbm b on b.bmbm=p.bmbm left join ygbm y on y.ygbm=p.jsr");
+    "select p.*,(select w.dwmc from wldwbm w where w.dwbm=p.dwbm) as dwmc,"
+    "(select b.bmmc from bmbm b where b.bmbm=p.bmbm) as bmmc,"
+    "(select y.ygmc from ygbm y where y.ygbm=p.jsr) as jsrxm from prindx p");
 
 const char* const kKindTexts[] = {"全部",       "进货单",     "进货退货单",   "付款单",     "销售单",
                                   "销售退货单", "收款单",     "POS销售单",    "POS销售退货单", "领料单",
@@ -206,6 +209,7 @@ const QList<int>& Tywdjcx::kind_entries() {
 Tywdjcx::Tywdjcx(const QString& name, const QString& caption, const QString& conditions, const QString& printKey,
                  QWidget* parent)
     : DocListBase(name, caption, kColumns, parent), conditionsWindow_(conditions), printKey_(printKey) {
+  dxDBGrid1->setDateField(QStringLiteral("rq"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   for (const char* t : kKindTexts) ComboBox1->addItem(QString::fromUtf8(t));

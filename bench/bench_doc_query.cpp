@@ -1,0 +1,157 @@
+// The business-document query (Tywdjcx) on books of a million document
+// headers, a thousand a day: taking the conditions of the last 30 days shows
+// the first screen of rows and the footer's count and sum in less than
+// 200 ms, and so do the kind selector, 过滤红冲 and a title click. The first
+// screen and footer are compared with the same two statements on the raw
+// driver.
+//
+//   bench_doc_query            (TALLYRA_TEST_ENGINE=sqlite or pg)
+#include <QApplication>
+#include <QComboBox>
+#include <QTextStream>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/support.h"
+#include "ledgers/queries/tywdjcx.h"
+#include "platform/ui/grid.h"
+#include "schema/schema.h"
+#include "shell/dm1.h"
+#include "shell/engine/settings.h"
+#include "shell/shared_state.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+constexpr int kHeaders = 1000000;
+constexpr int kPerDay = 1000;
+constexpr int kRounds = 7;
+constexpr double kLimitMs = 200;
+
+bool pg() { return test::engine() == db::Engine::PostgreSQL; }
+
+void fill_set() {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i / %1) * interval '1 day'").arg(kPerDay)
+                           : QStringLiteral("datetime('2024-01-01', '+' || (i / %1) || ' days')").arg(kPerDay);
+  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
+                        "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s"),
+         {1000});
+  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
+                        "insert into bmbm (bmbm,bmmc) select 'B' || i, '部门' || i from s"),
+         {20});
+  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
+                        "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s"),
+         {200});
+  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
+                        "insert into prindx (id,rq,dwbm,bmbm,jsr,djbh,djlx,zy,je,zdr,hcbz,draft) "
+                        "select i, %1, 'P' || (i % 1000), 'B' || (i % 20), 'E' || (i % 200), 'D-' || i, 1 + i % 6, "
+                        "'摘要', i % 100, '管理员', "
+                        "case when i % 50 = 0 then 1 else 0 end, 0 from s")
+             .arg(day),
+         {kHeaders});
+  t.commit();
+  if (pg()) c.execDirect("VACUUM ANALYZE");
+  else c.execDirect("ANALYZE");
+}
+
+int failures = 0;
+
+void measure(const QString& what, const std::function<void()>& fn, double limit = kLimitMs) {
+  if (!bench::within_limit(what, kRounds, limit, fn)) ++failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!bench::engine_ready()) return 0;
+  test::AccountSet set;
+  if (!set.ok()) {
+    std::fprintf(stderr, "bench_doc_query: no account set\n");
+    return 1;
+  }
+  load_settings();
+  fill_set();
+  const QDate last = QDate(2024, 1, 1).addDays(kHeaders / kPerDay);
+  login_date = QDateTime(last, QTime(0, 0));
+
+  Tywdjcx1 d;
+  d.FormShow();
+  d.okClick();
+  Tywdjcx w;
+  w.resize(1200, 700);
+  measure(QStringLiteral("conditions taken: rows and footer"), [&] {
+    w.take_conditions();
+    if (w.list.rowCount() < 200 || w.total_rows() < 30 * kPerDay) {
+      std::fprintf(stderr, "bench_doc_query: list incomplete (%d rows)\n", w.total_rows());
+      std::exit(1);
+    }
+  });
+  measure(QStringLiteral("kind 销售单"), [&] {
+    w.ComboBox1->setCurrentIndex(4);
+    w.filter_changed();
+  });
+  measure(QStringLiteral("过滤红冲"), [&] {
+    w.ComboBox1->setCurrentIndex(0);
+    w.ComboBox2->setCurrentIndex(1);
+    w.filter_changed();
+  });
+  measure(QStringLiteral("title click (amount)"), [&] { w.sort_by_column(w.dxDBGrid1->fieldColumn("je")); });
+  w.take_conditions();
+  QTextStream(stdout) << QString("rows in the period: %1, footer %2\n").arg(w.total_rows()).arg(w.dxDBGrid1->footerText("je"));
+
+  // The same first screen and footer on the raw driver.
+  const QString from = QStringLiteral("'%1'").arg(last.addDays(-30).toString("yyyy-MM-dd 00:00:00"));
+  const QString to = QStringLiteral("'%1'").arg(last.addDays(1).toString("yyyy-MM-dd 00:00:00"));
+  const QString first = account_db()
+                            .scalar(QStringLiteral("select min(id) from prindx where rq >= %1 and rq < %2").arg(from, to))
+                            .toString();
+  const QByteArray rows =
+      QStringLiteral("select p.*,(select w.dwmc from wldwbm w where w.dwbm=p.dwbm) as dwmc,"
+                     "(select b.bmmc from bmbm b where b.bmbm=p.bmbm) as bmmc,"
+                     "(select y.ygmc from ygbm y where y.ygbm=p.jsr) as jsrxm from prindx p where p.rq >= %1 and "
+                     "p.rq < %2 and p.draft = 0 and p.djlx >= 1 and p.id >= %3 order by p.id limit 200")
+          .arg(from, to, first)
+          .toUtf8();
+  const QByteArray footer = QStringLiteral("select count(*),min(id),sum(je) from prindx p where p.rq >= %1 and p.rq < %2 "
+                                           "and p.draft = 0 and p.djlx >= 1")
+                                .arg(from, to)
+                                .toUtf8();
+  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+    w.sort_by_column(w.dxDBGrid1->fieldColumn("je"));
+    for (const QString& sql : {w.list.orderedSql() + " limit 200"}) {
+      auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + sql, w.list.values());
+      while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
+    }
+    w.take_conditions();
+  }
+  double layer = 0, raw = 0;
+  if (!pg()) {
+    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
+    bench::compare(kRounds, [&] { w.take_conditions(); },
+                   [&] {
+                     bench::sqlite_exec(h, rows.constData());
+                     bench::sqlite_exec(h, footer.constData());
+                   },
+                   layer, raw);
+    sqlite3_close(h);
+  } else {
+    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
+    bench::compare(kRounds, [&] { w.take_conditions(); },
+                   [&] {
+                     bench::pg_exec(h, rows.constData());
+                     bench::pg_exec(h, footer.constData());
+                   },
+                   layer, raw);
+    PQfinish(h);
+  }
+  bench::report(QStringLiteral("first screen and footer"), layer, raw);
+  return failures == 0 ? 0 : 1;
+}
