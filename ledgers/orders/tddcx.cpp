@@ -28,9 +28,12 @@ const QVector<ledgers::DocListColumn> kColumns = {
     {"zy", "摘要", Footer::None, nullptr, 160},
     {"zdr", "制单人"}};
 
-// Every order column, with the names of partner and handler.
+// Every order column, with the names of partner and handler looked up per
+// row, as the document query does: a sorted list reads its first screen
+// before any name is looked up.
 const QString kStatement = QStringLiteral(
-    "select d.*,w.dwmc,y.ygmc from prindxdd d left join wldwbm w on w.dwbm=d.dwbm left join ygbm y on y.ygbm=d.jsr");
+    "select d.*,(select w.dwmc from wldwbm w where w.dwbm=d.dwbm) as dwmc,"
+    "(select y.ygmc from ygbm y where y.ygbm=d.jsr) as ygmc from prindxdd d");
 
 }  // namespace
 
