@@ -1,6 +1,9 @@
 #include "ledgers/register.h"
 
+#include "ledgers/orders/tddcx.h"
+#include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
+#include "ledgers/queries/tywdraftcx.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -9,6 +12,10 @@ namespace ledgers {
 void register_windows() {
   register_window_show(QStringLiteral("Tywdjcx1"), [] { shell::window<Tywdjcx1>()->exec(); });
   register_window_show(QStringLiteral("Tywdjcx"), [] { shell::window<Tywdjcx>()->exec(); });
+  register_window_show(QStringLiteral("Tywdraftcx1"), [] { shell::window<Tywdraftcx1>()->exec(); });
+  register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
+  register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
+  register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
 }
 
 }  // namespace ledgers

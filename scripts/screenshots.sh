@@ -16,7 +16,8 @@
 # borrowed and lent goods as a lend-out, and the consignment window as a
 # settlement taken from a dispatch, and the sales order a bill has taken
 # lines from, and the business-document query's condition window and its
-# list with reversed documents in red.
+# list with reversed documents in red, and the purchase orders listed by the
+# order query.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -33,7 +34,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
-  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx >/dev/null
+  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -74,4 +75,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shots_borrow_lend" "$out"
 "$build/tests/shots_documents_keyboard" "$out"
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
+"$build/tests/ledgers_dbtest_order_conditions" screenshot
 echo "screenshots in $out"

@@ -218,7 +218,7 @@ Tywdjcx::Tywdjcx(const QString& name, const QString& caption, const QString& con
   ComboBox2->addItems({kAll, QStringLiteral("过滤红冲")});
   const char* const captions[] = {"查看单据", "修改", "过滤", "复制草稿", "打印预览", "退出"};
   QPushButton** buttons[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6};
-  auto* buttonRow = new QHBoxLayout;
+  auto* buttonRow = button_row = new QHBoxLayout;
   buttonRow->addStretch();
   for (int i = 0; i < 6; ++i) {
     *buttons[i] = shell::make_button(this, QStringLiteral("Button%1").arg(i + 1), QString::fromUtf8(captions[i]));
@@ -228,7 +228,9 @@ Tywdjcx::Tywdjcx(const QString& name, const QString& caption, const QString& con
   top->addWidget(new QLabel(QStringLiteral("单据类型："), this));
   top->addWidget(ComboBox1);
   top->addSpacing(20);
-  top->addWidget(new QLabel(QStringLiteral("红冲过滤："), this));
+  Label2 = new QLabel(QStringLiteral("红冲过滤："), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  top->addWidget(Label2);
   top->addWidget(ComboBox2);
   top->addStretch();
   auto* layout = new QVBoxLayout(this);

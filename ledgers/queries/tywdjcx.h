@@ -14,6 +14,7 @@
 #include "masterdata/common/conditions_dialog.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,7 @@ class Tywdjcx : public ledgers::DocListBase {
   QPushButton* Button4;  // 复制草稿
   QPushButton* Button5;  // 打印预览
   QPushButton* Button6;  // 退出
+  QLabel* Label2;        // 红冲过滤：
 
   void FormShow();
   // Reads the statement of the conditions in result_conditions.
@@ -97,6 +99,7 @@ class Tywdjcx : public ledgers::DocListBase {
   void showEvent(QShowEvent* e) override;
   void grid_enter() override { Button1Click(); }
   void list_read() override;
+  QHBoxLayout* button_row;  // the buttons, for a member's own
 
  private:
   void update_buttons();

@@ -1,0 +1,23 @@
+#include "ledgers/queries/draft_delete.h"
+
+#include "platform/db/connection.h"
+#include "shell/dm1.h"
+#include "shell/engine/documents.h"
+
+namespace ledgers {
+
+bool delete_draft(qint64 id) {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  const shell::DocKind* kind =
+      shell::find_doc_kind(c.scalar(QStringLiteral("select djlx from prindx where id=? and draft=1"), {id}).toInt());
+  if (!kind) return false;
+  // Only a row that is still a draft goes: one posted meanwhile stays whole.
+  if (c.execAffected(QStringLiteral("delete from prindx where id=? and draft=1"), {id}) != 1) return false;
+  if (!kind->line_table.isEmpty()) c.exec(QStringLiteral("delete from %1 where id=?").arg(kind->line_table), {id});
+  c.exec(QStringLiteral("delete from serial where prindxid=?"), {id});
+  t.commit();
+  return true;
+}
+
+}  // namespace ledgers
