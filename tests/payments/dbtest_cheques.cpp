@@ -104,8 +104,9 @@ class ChequesTest : public QObject {
     Tcheckbilladd* w = open_entry(1);
     fill(w, "A100", "01", "P1", "首张");
     QVERIFY(w->save());
-    QCOMPARE(rows("select check_no, bank_bm, bank_mc, wldwbm, wldwmc, recorddatetime, remark from checkbill"),
-             QString("A100|01|现金|P1|客户一|2026-12-12 00:00:00|首张;"));
+    QCOMPARE(rows("select check_no, bank_bm, bank_mc, wldwbm, wldwmc, remark from checkbill"),
+             QString("A100|01|现金|P1|客户一|首张;"));
+    QCOMPARE(db::to_datetime(c().scalar("select recorddatetime from checkbill")), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
     QCOMPARE(w->DBEdit1->text(), QString());
     QCOMPARE(w->dxButtonEdit1->text(), QString());
     QCOMPARE(w->DBDateTimeEditEh1->date(), QDate(2026, 12, 12));
