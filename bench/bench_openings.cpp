@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
       },
       [&] { raw_list(*raw, sqlite, sh, ph); }, layer, rawMs);
-  bench::report(QString("Tqcysyf shown over %1 partners (%2 listed)").arg(kPartners).arg(w->ADOQuery1.rowCount()),
+  bench::report(QString("Tqcysyf shown over %1 partners (%2 rows read)").arg(kPartners).arg(w->ADOQuery1->rowCount()),
                 layer, rawMs, layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
   int n = 0;
@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
   bench::compare(
       kRounds,
       [&] {
-        const int row = 50000 + n % 100;
-        w->type_opening(row, 0, QString::number(++n));
+        w->type_opening(QString("W%1").arg(150000 + n % 100), 0, QString::number(++n));
         if (!w->save_data()) std::exit(1);
       },
       [&] {

@@ -8,7 +8,7 @@
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
-#include "platform/db/datasetmodel.h"
+#include "platform/db/dataset.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -62,83 +62,72 @@ void write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes
   t.commit();
 }
 
-// Typing goes through the list's rule; the openings take typing only while
-// the books are not opened.
-class OpeningListModel : public db::DatasetModel {
+// The stored rows with what was typed laid over them; the openings take
+// typing only while the books are not opened. Rows typed out of the filter's
+// reach are hidden as they are typed no further (the filter applies anew
+// when chosen).
+class OpeningView : public QSortFilterProxyModel {
  public:
-  OpeningListModel(db::Dataset* ds, OpeningBalanceList* list, const OpeningSpec& spec)
-      : db::DatasetModel(ds, list), list_(list), spec_(spec) {}
-  int pair_of(const QModelIndex& i) const {
-    const QString f = headerData(i.column(), Qt::Horizontal, ui::FieldNameRole).toString();
-    for (int k = 0; k < spec_.pairs.size(); ++k)
-      if (f.compare(QLatin1String(spec_.pairs[k].opening), Qt::CaseInsensitive) == 0) return k;
+  OpeningView(OpeningBalanceList* list) : QSortFilterProxyModel(list), list_(list) { setDynamicSortFilter(false); }
+  int pair_of(int column) const {
+    const QString f = sourceModel()->headerData(column, Qt::Horizontal, ui::FieldNameRole).toString();
+    for (int k = 0; k < list_->spec_.pairs.size(); ++k)
+      if (f.compare(QLatin1String(list_->spec_.pairs[k].opening), Qt::CaseInsensitive) == 0) return k;
     return -1;
   }
+  QString key(int sourceRow) const {
+    return list_->ADOQuery1->value(sourceRow, QLatin1String(list_->spec_.key)).toString();
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (i.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+      const int k = pair_of(i.column());
+      if (k >= 0) {
+        const auto it = list_->typed_.constFind(key(mapToSource(i).row()));
+        if (it != list_->typed_.constEnd()) return it->now[k];
+      }
+    }
+    return QSortFilterProxyModel::data(i, role);
+  }
   Qt::ItemFlags flags(const QModelIndex& i) const override {
-    Qt::ItemFlags f = db::DatasetModel::flags(i);
-    if (!list_->may_edit()) f &= ~Qt::ItemIsEditable;
+    Qt::ItemFlags f = QSortFilterProxyModel::flags(i);
+    if (i.isValid() && pair_of(i.column()) >= 0 && list_->may_edit()) f |= Qt::ItemIsEditable;
     return f;
   }
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
-    if (role != Qt::EditRole || pair_of(i) < 0) return false;
-    return list_->type_opening(i.row(), pair_of(i), v.toString());
+    if (role != Qt::EditRole || pair_of(i.column()) < 0) return false;
+    if (!list_->type_opening(key(mapToSource(i).row()), pair_of(i.column()), v.toString())) return false;
+    emit dataChanged(i, i);
+    return true;
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex&) const override {
+    const auto it = list_->typed_.constFind(key(row));
+    return it == list_->typed_.constEnd() || list_->passes(it->now);
   }
 
  private:
   OpeningBalanceList* list_;
-  const OpeningSpec& spec_;
 };
-
-namespace {
-
-// 金额为0: every opening 0; 金额不为0: any opening other than 0. The rows
-// stay as filtered while typing; a new filter applies the values as typed.
-class OpeningFilter : public QSortFilterProxyModel {
- public:
-  OpeningFilter(const db::Dataset* ds, const OpeningSpec& spec, QObject* parent)
-      : QSortFilterProxyModel(parent), ds_(ds), spec_(spec) {
-    setDynamicSortFilter(false);
-  }
-  void set(int which) {
-    which_ = which;
-    invalidateFilter();
-  }
-  int which() const { return which_; }
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex&) const override {
-    if (which_ == 0) return true;
-    bool zero = true;
-    for (const OpeningPair& p : spec_.pairs) zero = zero && ds_->number(row, QLatin1String(p.opening)) == 0;
-    return which_ == 1 ? zero : !zero;
-  }
-
- private:
-  const db::Dataset* ds_;
-  const OpeningSpec& spec_;
-  int which_ = 0;
-};
-
-}  // namespace
 
 OpeningBalanceList::OpeningBalanceList(const OpeningSpec& spec, QWidget* parent) : QDialog(parent), spec_(spec) {
   setObjectName(QLatin1String(spec.window));
   setWindowTitle(QString::fromUtf8(spec.title));
   resize(760, 520);
-  QVector<db::DatasetModel::Column> cols;
-  cols.push_back({QLatin1String(spec.key), QString::fromUtf8(spec.captions[0]), false});
+  QVector<db::ChunkedModel::Column> cols;
+  cols.push_back({QLatin1String(spec.key), QString::fromUtf8(spec.captions[0])});
   for (int i = 0; i < spec.shown.size(); ++i)
-    cols.push_back({QLatin1String(spec.shown[i]), QString::fromUtf8(spec.captions[i + 1]), false});
-  for (const OpeningPair& p : spec.pairs) cols.push_back({QLatin1String(p.opening), QString::fromUtf8(p.caption), true});
+    cols.push_back({QLatin1String(spec.shown[i]), QString::fromUtf8(spec.captions[i + 1])});
+  for (const OpeningPair& p : spec.pairs) cols.push_back({QLatin1String(p.opening), QString::fromUtf8(p.caption)});
   for (int i = 0; i < spec.after.size(); ++i)
-    cols.push_back({QLatin1String(spec.after[i]), QString::fromUtf8(spec.after_captions[i]), false});
-  model_ = new OpeningListModel(&ADOQuery1, this, spec);
-  model_->setColumns(cols);
-  proxy_ = new OpeningFilter(&ADOQuery1, spec, this);
-  proxy_->setSourceModel(model_);
+    cols.push_back({QLatin1String(spec.after[i]), QString::fromUtf8(spec.after_captions[i])});
+  ADOQuery1 = new db::ChunkedModel(this);
+  ADOQuery1->setColumns(cols);
+  view_ = new OpeningView(this);
+  view_->setSourceModel(ADOQuery1);
   dxDBGrid1 = new ui::Grid(this);
   dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-  dxDBGrid1->setModel(proxy_);
+  dxDBGrid1->setModel(view_);
   dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   dxDBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
@@ -146,12 +135,7 @@ OpeningBalanceList::OpeningBalanceList(const OpeningSpec& spec, QWidget* parent)
   // The current row stands out in aqua.
   dxDBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: aqua; selection-color: black; }"));
   dxDBGrid1->horizontalHeader()->setDefaultSectionSize(120);
-  dxDBGrid1->setFooterText(QLatin1String(spec.key), QStringLiteral("合计"));
-  dxDBGrid1->setFooterCount(QLatin1String(spec.shown[0]));
-  for (const OpeningPair& p : spec.pairs) {
-    dxDBGrid1->setDisplayMask(QLatin1String(p.opening), QStringLiteral("0.##"));
-    dxDBGrid1->setFooterSum(QLatin1String(p.opening), QStringLiteral("0.##"));
-  }
+  for (const OpeningPair& p : spec.pairs) dxDBGrid1->setDisplayMask(QLatin1String(p.opening), QStringLiteral("0.##"));
   dxDBGrid1->horizontalHeader()->setSectionResizeMode(dxDBGrid1->fieldColumn(QLatin1String(spec.shown[0])),
                                                       QHeaderView::Stretch);
 
@@ -178,6 +162,7 @@ OpeningBalanceList::OpeningBalanceList(const OpeningSpec& spec, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(dxDBGrid1, 1);
   layout->addLayout(buttons);
+  connect(view_, &QAbstractItemModel::dataChanged, this, &OpeningBalanceList::footers);
   connect(BitBtn1, &QPushButton::clicked, this, &OpeningBalanceList::print_list);
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
     if (save_data()) accept();
@@ -199,73 +184,183 @@ void OpeningBalanceList::FormShow() {
     if (spec_.filters) setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(400, g.height() - 58));
     else move(g.center() - rect().center());
   }
-  set_filter(0);
-  try {
-    ADOQuery1.load(account_db(), QString::fromLatin1(spec_.list));
-  } catch (const db::DbError& e) {
-    ADOQuery1.clear();
-    show_message(e.message(), true);
-  }
-  loaded_.resize(ADOQuery1.rowCount());
-  for (int row = 0; row < ADOQuery1.rowCount(); ++row) {
-    QVector<double>& v = loaded_[row];
-    v.resize(spec_.pairs.size());
-    for (int k = 0; k < spec_.pairs.size(); ++k) v[k] = ADOQuery1.number(row, QLatin1String(spec_.pairs[k].opening));
-  }
+  typed_.clear();
+  which_ = 0;
   if (RadioButton1) RadioButton1->setChecked(true);
-  if (ADOQuery1.rowCount() > 0) dxDBGrid1->setCurrentIndex(proxy_->index(0, dxDBGrid1->fieldColumn(QLatin1String(spec_.pairs[0].opening))));
+  reload();
+  if (view_->rowCount() > 0)
+    dxDBGrid1->setCurrentIndex(view_->index(0, dxDBGrid1->fieldColumn(QLatin1String(spec_.pairs[0].opening))));
   dxDBGrid1->setFocus();
 }
 
-bool OpeningBalanceList::type_opening(int row, int pair, const QString& text) {
-  if (!may_edit() || row < 0 || row >= ADOQuery1.rowCount() || pair < 0 || pair >= spec_.pairs.size()) return false;
+bool OpeningBalanceList::passes(const QVector<double>& v) const {
+  if (which_ == 0) return true;
+  bool zero = true;
+  for (double x : v) zero = zero && text::round6(x) == 0;
+  return which_ == 1 ? zero : !zero;
+}
+
+// The filter on the stored values in SQL; rows typed since are judged by
+// what was typed (OpeningView).
+void OpeningBalanceList::reload() {
+  QStringList zero, nonzero;
+  for (const OpeningPair& p : spec_.pairs) {
+    zero << QLatin1String(p.opening) + QStringLiteral("=0");
+    nonzero << QLatin1String(p.opening) + QStringLiteral("<>0");
+  }
+  QString sql = QString::fromLatin1(spec_.list);
+  sql.truncate(sql.indexOf(QLatin1String(" order by")));
+  if (which_ != 0) {
+    const QString cond = which_ == 1 ? zero.join(QStringLiteral(" and ")) : nonzero.join(QStringLiteral(" or "));
+    sql = QStringLiteral("select * from (%1) f where %2").arg(sql, cond);
+  }
+  try {
+    ADOQuery1->setQuery(account_db(), sql, {}, QLatin1String(spec_.key));
+  } catch (const db::DbError& e) {
+    ADOQuery1->clear();
+    show_message(e.message(), true);
+  }
+  view_->invalidate();
+  read_totals();
+  footers();
+}
+
+// The totals of every row of the filter come from SQL when the list is
+// read; the footers show them with the typed values in place of the stored.
+void OpeningBalanceList::read_totals() {
+  const int n = spec_.pairs.size();
+  QStringList sums;
+  for (const OpeningPair& p : spec_.pairs) sums << QStringLiteral("coalesce(sum(%1),0)").arg(QLatin1String(p.opening));
+  base_count_ = 0;
+  base_total_.fill(0.0, n);
+  if (ADOQuery1->sql().isEmpty()) return;
+  try {
+    db::Query q =
+        account_db().run(QStringLiteral("select count(*),%1 from (%2) t").arg(sums.join(','), ADOQuery1->sql()));
+    if (q.next()) {
+      base_count_ = q.value(0).toDouble();
+      for (int k = 0; k < n; ++k) base_total_[k] = q.value(k + 1).toDouble();
+    }
+  } catch (const db::DbError& e) {
+    qWarning("opening totals: %s", e.what());
+  }
+}
+
+void OpeningBalanceList::footers() {
+  const int n = spec_.pairs.size();
+  double count = base_count_;
+  QVector<double> total = base_total_;
+  total.resize(n);
+  for (const Typed& t : typed_) {
+    const bool was = passes(t.shown), is = passes(t.now);
+    count += int(is) - int(was);
+    for (int k = 0; k < n; ++k) total[k] += (is ? t.now[k] : 0) - (was ? t.shown[k] : 0);
+  }
+  dxDBGrid1->setFooterText(QLatin1String(spec_.key), QStringLiteral("合计"));
+  dxDBGrid1->setFooterText(QLatin1String(spec_.shown[0]), QString::number(qint64(count)));
+  for (int k = 0; k < n; ++k)
+    dxDBGrid1->setFooterText(QLatin1String(spec_.pairs[k].opening), text::format_mask(total[k], QStringLiteral("0.##")));
+}
+
+std::optional<QVector<double>> OpeningBalanceList::stored(const QString& key) const {
+  QStringList cols;
+  for (const OpeningPair& p : spec_.pairs) cols << QLatin1String(p.opening);
+  db::Query q = account_db().run(QStringLiteral("select %1 from %2 where %3=?")
+                                     .arg(cols.join(','), QLatin1String(spec_.table), QLatin1String(spec_.key)),
+                                 {key});
+  if (!q.next()) return std::nullopt;
+  QVector<double> v;
+  for (int k = 0; k < cols.size(); ++k) v << db::to_double(q.value(k));
+  return v;
+}
+
+double OpeningBalanceList::opening(const QString& key, int pair) {
+  const auto it = typed_.constFind(key);
+  if (it != typed_.constEnd()) return it->now.value(pair);
+  const std::optional<QVector<double>> s = stored(key);
+  return s ? s->value(pair) : 0.0;
+}
+
+bool OpeningBalanceList::type_opening(const QString& key, int pair, const QString& text) {
+  if (!may_edit() || pair < 0 || pair >= spec_.pairs.size()) return false;
   const QString t = text.trimmed();
   bool ok = true;
   const double v = t.isEmpty() ? 0.0 : t.toDouble(&ok);
   if (!ok) return false;
-  ADOQuery1.setValue(row, QLatin1String(spec_.pairs[pair].opening), text::round_to(v, 2));
+  auto it = typed_.find(key);
+  if (it == typed_.end()) {
+    std::optional<QVector<double>> s;
+    try {
+      s = stored(key);
+    } catch (const db::DbError& e) {
+      show_message(e.message(), true);
+    }
+    if (!s) return false;
+    it = typed_.insert(key, Typed{*s, *s});
+  }
+  it->now[pair] = text::round_to(v, 2);
+  footers();
   return true;
 }
 
 QList<OpeningChange> OpeningBalanceList::changes() const {
   QList<OpeningChange> out;
-  for (int row = 0; row < ADOQuery1.rowCount() && row < loaded_.size(); ++row)
-    for (int k = 0; k < spec_.pairs.size(); ++k) {
-      const double now = ADOQuery1.number(row, QLatin1String(spec_.pairs[k].opening));
-      if (text::round6(now - loaded_[row][k]) != 0)
-        out << OpeningChange{ADOQuery1.text(row, QLatin1String(spec_.key)), k, now};
-    }
+  QStringList keys = typed_.keys();
+  keys.sort();
+  for (const QString& key : keys) {
+    const Typed& t = typed_[key];
+    for (int k = 0; k < spec_.pairs.size(); ++k)
+      if (text::round6(t.now[k] - t.shown[k]) != 0) out << OpeningChange{key, k, t.now[k]};
+  }
   return out;
 }
 
 bool OpeningBalanceList::save_data() {
-  // Every row is visited, the filtered-out ones too.
   if (RadioButton1) RadioButton1->setChecked(true);
-  set_filter(0);
   try {
     write_openings(spec_, changes());
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;
   }
-  // What is stored now is what the next save compares with.
-  for (int row = 0; row < ADOQuery1.rowCount() && row < loaded_.size(); ++row)
-    for (int k = 0; k < spec_.pairs.size(); ++k) loaded_[row][k] = ADOQuery1.number(row, QLatin1String(spec_.pairs[k].opening));
+  // What is stored now is what a further save compares with.
+  for (Typed& t : typed_) t.shown = t.now;
+  if (which_ != 0) set_filter(0);
   return true;
 }
 
-void OpeningBalanceList::set_filter(int which) { static_cast<OpeningFilter*>(proxy_)->set(which); }
+void OpeningBalanceList::set_filter(int which) {
+  which_ = which;
+  reload();
+}
 
-int OpeningBalanceList::visible_rows() const { return proxy_->rowCount(); }
+int OpeningBalanceList::visible_rows() const { return view_->rowCount(); }
 
+// The whole list as filtered, with the typed values, read for the print.
 void OpeningBalanceList::print_list() {
-  shell::print_rows(ADOQuery1, QLatin1String(spec_.print_key), {}, QStringLiteral("-100"), {.view = dxDBGrid1});
+  db::Dataset rows;
+  try {
+    rows.load(account_db(), ADOQuery1->orderedSql());
+  } catch (const db::DbError& e) {
+    show_message(e.message(), true);
+    return;
+  }
+  for (int r = rows.rowCount() - 1; r >= 0; --r) {
+    const auto it = typed_.constFind(rows.text(r, QLatin1String(spec_.key)));
+    if (it == typed_.constEnd()) continue;
+    if (!passes(it->now)) {
+      rows.deleteRow(r);
+      continue;
+    }
+    for (int k = 0; k < spec_.pairs.size(); ++k) rows.setValue(r, QLatin1String(spec_.pairs[k].opening), it->now[k]);
+  }
+  shell::print_rows(rows, QLatin1String(spec_.print_key), {}, QStringLiteral("-100"), {.view = dxDBGrid1});
   dxDBGrid1->setFocus();
 }
 
 void OpeningBalanceList::done(int r) {
-  ADOQuery1.clear();
-  loaded_.clear();
+  ADOQuery1->clear();
+  typed_.clear();
   QDialog::done(r);
 }
 

@@ -11,11 +11,12 @@
 #include <QList>
 #include <QVector>
 
-#include "platform/db/dataset.h"
+#include <optional>
+
+#include "platform/db/chunkedmodel.h"
 
 class QPushButton;
 class QRadioButton;
-class QSortFilterProxyModel;
 namespace ui {
 class Grid;
 }
@@ -60,15 +61,17 @@ struct OpeningChange {
 // written then.
 void write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes);
 
-class OpeningListModel;
+class OpeningView;
 
+// The list is read a chunk at a time as it scrolls (every partner may be
+// listed); what is typed is held beside it by the record's key until saved.
 class OpeningBalanceList : public QDialog {
   Q_OBJECT
  public:
   OpeningBalanceList(const OpeningSpec& spec, QWidget* parent);
 
   ui::Grid* dxDBGrid1;
-  db::Dataset ADOQuery1;  // the grid's rows
+  db::ChunkedModel* ADOQuery1;  // the records, as stored
   QPushButton* BitBtn1;   // 打印预览
   QPushButton* BitBtn2;   // 保存退出
   QRadioButton* RadioButton1 = nullptr;  // 全部
@@ -76,30 +79,47 @@ class OpeningBalanceList : public QDialog {
   QRadioButton* RadioButton3 = nullptr;  // 金额不为0
 
   void FormShow();
-  // Typing an opening into a row of the dataset (rounded to 2 decimals);
+  // Typing an opening of the record with this key (rounded to 2 decimals);
   // false when the list takes no typing now or the text is no number.
-  bool type_opening(int row, int pair, const QString& text);
-  // The changes against the values read at show, over every row whether
-  // the filter shows it or not.
+  bool type_opening(const QString& key, int pair, const QString& text);
+  // The record's opening as the list shows it (typed or stored).
+  double opening(const QString& key, int pair);
+  // The changes typed, whether the filter shows their rows or not.
   QList<OpeningChange> changes() const;
   // "保存退出": writes the changes, then closes; a failure is shown and the
   // window stays open with nothing written.
   bool save_data();
   // 0 全部, 1 金额为0, 2 金额不为0.
   void set_filter(int which);
+  int filter() const { return which_; }
+  // The rows shown (those loaded so far).
   int visible_rows() const;
   void print_list();
   bool may_edit() const;
+  // Whether openings with these values pass the filter in force.
+  bool passes(const QVector<double>& openings) const;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void done(int r) override;
 
  private:
+  friend class OpeningView;
+  struct Typed {
+    QVector<double> shown;  // as stored when first typed
+    QVector<double> now;
+  };
+  void reload();
+  void read_totals();
+  void footers();
+  // The record's openings as stored; none for an unknown key.
+  std::optional<QVector<double>> stored(const QString& key) const;
   const OpeningSpec& spec_;
-  OpeningListModel* model_;
-  QSortFilterProxyModel* proxy_;
-  QVector<QVector<double>> loaded_;  // per row, the openings read at show
+  OpeningView* view_;
+  QHash<QString, Typed> typed_;  // by key
+  int which_ = 0;
+  double base_count_ = 0;
+  QVector<double> base_total_;
 };
 
 }  // namespace payments

@@ -32,12 +32,6 @@ payments::OpeningBalanceList* open_list(const QString& window) {
   return w;
 }
 
-int row_of(payments::OpeningBalanceList* w, const QString& key) {
-  for (int r = 0; r < w->ADOQuery1.rowCount(); ++r)
-    if (w->ADOQuery1.text(r, w->ADOQuery1.columns().first()) == key) return r;
-  return -1;
-}
-
 // Refuses every change of partner `dwbm`.
 void refuse_partner_update(db::Connection& c, const QString& dwbm) {
   if (c.engine() == db::Engine::SQLite) {
@@ -112,7 +106,7 @@ class OpeningsTest : public QObject {
     QFETCH(QString, expected);
     payments::OpeningBalanceList* w = open_list(window);
     if (!meanwhile.isEmpty()) c().exec(meanwhile);
-    QVERIFY(w->type_opening(row_of(w, key), pair, typed));
+    QVERIFY(w->type_opening(key, pair, typed));
     w->set_filter(filter);
     // 金额为0 hides the row typed to 70, as every other.
     if (filter == 1) QCOMPARE(w->visible_rows(), 0);
@@ -129,9 +123,9 @@ class OpeningsTest : public QObject {
   // window stays open with the message.
   void a_failure_half_way_writes_nothing() {
     payments::OpeningBalanceList* w = open_list("Tqcysyf");
-    QVERIFY(w->type_opening(row_of(w, "P1"), 0, "10"));
-    QVERIFY(w->type_opening(row_of(w, "P2"), 1, "20"));
-    QVERIFY(w->type_opening(row_of(w, "P3"), 0, "30"));
+    QVERIFY(w->type_opening("P1", 0, "10"));
+    QVERIFY(w->type_opening("P2", 1, "20"));
+    QVERIFY(w->type_opening("P3", 0, "30"));
     refuse_partner_update(c(), "P2");
     const QString before = test::database_text(c());
     shell::ScriptedPrompter prompts;
@@ -152,7 +146,7 @@ class OpeningsTest : public QObject {
       const QModelIndex cell = w->dxDBGrid1->model()->index(0, 2);
       QVERIFY(!(w->dxDBGrid1->model()->flags(cell) & Qt::ItemIsEditable));
       QVERIFY(!w->dxDBGrid1->model()->setData(cell, "999", Qt::EditRole));
-      QVERIFY(!w->type_opening(0, 0, "999"));
+      QVERIFY(!w->type_opening(window == QStringLiteral("Tqcysyf") ? "P1" : "01", 0, "999"));
       w->BitBtn2->click();
       QVERIFY(!w->isVisible());
     }
@@ -167,7 +161,7 @@ class OpeningsTest : public QObject {
     c().exec("update wldwbm set dh='0571-8888', lxr='王经理' where dwbm='P2'");
     payments::OpeningBalanceList* w = open_list("Tqcysyf");
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QVERIFY(w->type_opening(row_of(w, "P1"), 0, "1000"));
+    QVERIFY(w->type_opening("P1", 0, "1000"));
     shots::settle(500);
     QVERIFY(shots::shoot(dir + "/Tqcysyf.png"));
     w->reject();
