@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ledgers/register.h"
 #include "masterdata/register.h"
 #include "payments/register.h"
 #include "platform/db/values.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   purchase::register_windows();
   stock::register_windows();
   payments::register_windows();
+  ledgers::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();

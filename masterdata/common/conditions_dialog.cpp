@@ -17,14 +17,15 @@ namespace masterdata {
 QueryConditionsBase::QueryConditionsBase(const QVector<ConditionBox>& boxes, QWidget* parent)
     : QDialog(parent), boxes_(boxes) {
   setWindowTitle(QStringLiteral("查询条件"));
-  auto* grid = new QGridLayout;
+  auto* grid = grid_ = new QGridLayout;
   for (int i = 0; i < boxes.size(); ++i) {
+    const int row = boxes[i].row >= 0 ? boxes[i].row : i;
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(boxes[i].objectName));
     shell::limit_gbk_bytes(e, boxes[i].bytes);
     e->installEventFilter(this);
-    grid->addWidget(new QLabel(QString::fromUtf8(boxes[i].caption), this), i, 0);
-    grid->addWidget(e, i, 1);
+    grid->addWidget(new QLabel(QString::fromUtf8(boxes[i].caption), this), row, 0);
+    grid->addWidget(e, row, 1);
     edits_ << e;
   }
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
@@ -51,6 +52,7 @@ void QueryConditionsBase::FormShow() {
   for (int i = 0; i < boxes_.size(); ++i)
     if (!boxes_[i].kept) edits_[i]->clear();
   edits_.first()->setFocus();
+  shown();
 }
 
 bool QueryConditionsBase::eventFilter(QObject* o, QEvent* e) {
@@ -58,6 +60,10 @@ bool QueryConditionsBase::eventFilter(QObject* o, QEvent* e) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     const int i = edits_.indexOf(static_cast<QLineEdit*>(o));
     if (i >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      if (QWidget* w = enter_next(i)) {
+        w->setFocus();
+        return true;
+      }
       if (!boxes_[i].inEnterOrder) {
         okClick();
         return true;
@@ -76,6 +82,7 @@ void QueryConditionsBase::okClick() {
   shell::ConditionSet set;
   for (int i = 0; i < boxes_.size(); ++i)
     set.add(QString::fromLatin1(boxes_[i].field), shell::Match::Contains, edits_[i]->text().trimmed());
+  add_conditions(set);
   result_conditions = set;
   result_flag = 1;
   accept();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 
 namespace db {
 
@@ -54,23 +55,65 @@ void ChunkedModel::clear() {
   endResetModel();
 }
 
+void ChunkedModel::setOrder(const QString& field, Qt::SortOrder order) {
+  orderField_ = field;
+  order_ = order;
+  reload();
+}
+
+namespace {
+
+// A value read back, bound again for the next chunk: dates as the text both
+// engines compare.
+QVariant rebind(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) return datetime_text(to_datetime(v));
+  return v;
+}
+
+}  // namespace
+
+QString ChunkedModel::orderBy() const {
+  if (orderField_.isEmpty()) return QStringLiteral(" order by chunk_q.%1").arg(key_);
+  return order_ == Qt::AscendingOrder
+             ? QStringLiteral(" order by chunk_q.%1 asc nulls first, chunk_q.%2").arg(orderField_, key_)
+             : QStringLiteral(" order by chunk_q.%1 desc nulls last, chunk_q.%2").arg(orderField_, key_);
+}
+
 QString ChunkedModel::orderedSql() const {
-  return QStringLiteral("select * from (%1) chunk_q order by chunk_q.%2").arg(sql_, key_);
+  return QStringLiteral("select * from (%1) chunk_q").arg(sql_) + orderBy();
 }
 
 QVector<QVector<QVariant>> ChunkedModel::readChunk() {
   QVariantList v = values_;
   QString sql = QStringLiteral("select * from (%1) chunk_q").arg(sql_);
   if (!rows_.isEmpty()) {
-    sql += QStringLiteral(" where chunk_q.%1 > ?").arg(key_);
-    v << rows_.last().value(keyIndex_);
+    const QVariant key = rows_.last().value(keyIndex_);
+    if (orderField_.isEmpty() || orderIndex_ < 0) {
+      sql += QStringLiteral(" where chunk_q.%1 > ?").arg(key_);
+      v << key;
+    } else {
+      // After the last row read in (field, key) order, nulls placed as orderBy() puts them.
+      const QVariant last = rows_.last().value(orderIndex_);
+      const QString f = QStringLiteral("chunk_q.") + orderField_, k = QStringLiteral("chunk_q.") + key_;
+      const bool asc = order_ == Qt::AscendingOrder;
+      if (last.isNull()) {
+        sql += asc ? QStringLiteral(" where ((%1 is null and %2 > ?) or %1 is not null)").arg(f, k)
+                   : QStringLiteral(" where %1 is null and %2 > ?").arg(f, k);
+        v << key;
+      } else {
+        sql += asc ? QStringLiteral(" where (%1 > ? or (%1 = ? and %2 > ?))").arg(f, k)
+                   : QStringLiteral(" where (%1 < ? or (%1 = ? and %2 > ?) or %1 is null)").arg(f, k);
+        v << rebind(last) << rebind(last) << key;
+      }
+    }
   }
-  sql += QStringLiteral(" order by chunk_q.%1 limit %2").arg(key_).arg(chunk_);
+  sql += orderBy() + QStringLiteral(" limit %1").arg(chunk_);
   Query q = conn_->run(sql, v);
   if (fields_.isEmpty()) {
     for (int i = 0; i < q.columnCount(); ++i) fields_ << q.columnName(i);
     keyIndex_ = fieldIndex(key_);
     if (keyIndex_ < 0) throw DbError(QStringLiteral("list has no key column %1").arg(key_));
+    orderIndex_ = orderField_.isEmpty() ? -1 : fieldIndex(orderField_);
   }
   const int n = static_cast<int>(fields_.size());
   QVector<QVector<QVariant>> chunk;

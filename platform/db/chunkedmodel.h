@@ -37,7 +37,16 @@ class ChunkedModel : public QAbstractTableModel {
 
   const QString& sql() const { return sql_; }
   const QVariantList& values() const { return values_; }
-  // The whole statement in key order (printing, sheets built from the list).
+  // Rows in the order of a field instead of the key: descending puts empty
+  // (null) values last, ascending first; rows of one value stay in key order.
+  // Reads the first chunk again; throws DbError. The field is a column of the
+  // statement taken from the window's own column list, never typed text.
+  void setOrder(const QString& field, Qt::SortOrder order);
+  // Back to key order (without reading: the next setQuery or reload reads).
+  void clearOrder() { orderField_.clear(); }
+  const QString& orderField() const { return orderField_; }
+  Qt::SortOrder order() const { return order_; }
+  // The whole statement in the list's order (printing, sheets built from the list).
   QString orderedSql() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,13 +68,17 @@ class ChunkedModel : public QAbstractTableModel {
 
  private:
   int fieldIndex(const QString& field) const;
+  QString orderBy() const;
   QVector<QVector<QVariant>> readChunk();  // the chunk after the rows loaded
   Connection* conn_ = nullptr;
   QString sql_;
   QVariantList values_;
   QString key_;
   int chunk_ = 200;
+  QString orderField_;  // empty: key order
+  Qt::SortOrder order_ = Qt::AscendingOrder;
   int keyIndex_ = -1;
+  int orderIndex_ = -1;
   bool atEnd_ = true;
   QStringList fields_;  // of the statement, as read
   QVector<QVector<QVariant>> rows_;

@@ -1,0 +1,134 @@
+#pragma once
+// 业务单据查询: Tywdjcx1 "单据查询条件" hands the period and conditions over as
+// a condition set; Tywdjcx "业务单据查询" lists the documents, opens one in its
+// window in mode 2 (where it may be reversed), edits the department, handler
+// and memo of a header (Tywdjcx2 "部分数据修改"), copies a receipt or bill into
+// a draft and prints the list ("ywdjcx").
+//
+// The draft query is built from the same three windows: its classes pass
+// their own names, captions, the draft value and print key to the protected
+// constructors.
+#include <QDialog>
+
+#include "ledgers/common/doclist.h"
+#include "masterdata/common/conditions_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace ui {
+class ButtonEdit;
+class DateEdit;
+}  // namespace ui
+namespace shell {
+class PickerField;
+}
+
+class Tywdjcx1 : public masterdata::QueryConditionsBase {
+  Q_OBJECT
+ public:
+  explicit Tywdjcx1(QWidget* parent = nullptr) : Tywdjcx1(QStringLiteral("Tywdjcx1"), QStringLiteral("单据查询条件"), 0, parent) {}
+
+  ui::DateEdit* dxDateEdit1;     // 开始日期
+  ui::DateEdit* dxDateEdit2;     // 结束日期
+  ui::ButtonEdit* cxButtonEdit1;  // 往来单位
+  ui::ButtonEdit* cxButtonEdit2;  // 收货仓库
+  ui::ButtonEdit* cxButtonEdit3;  // 部门
+  ui::ButtonEdit* cxButtonEdit4;  // 经手人
+  ui::ButtonEdit* cxButtonEdit5;  // 付款账户
+  QLineEdit* Edit1;               // 单据编号
+  QLineEdit* Edit2;               // 摘要
+  QLabel* Label10;                // 项目：
+  ui::ButtonEdit* cxButtonEdit6;  // 项目
+  QComboBox* ComboBox1;           // 制单人
+  shell::PickerField* partner;
+  shell::PickerField* warehouse;
+  shell::PickerField* department;
+  shell::PickerField* handler;
+  shell::PickerField* account;
+  shell::PickerField* project;
+
+ protected:
+  Tywdjcx1(const QString& name, const QString& caption, int draft, QWidget* parent);
+  void shown() override;
+  QWidget* enter_next(int box) override;
+  void add_conditions(shell::ConditionSet& set) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  int draft_;
+};
+
+class Tywdjcx : public ledgers::DocListBase {
+  Q_OBJECT
+ public:
+  explicit Tywdjcx(QWidget* parent = nullptr)
+      : Tywdjcx(QStringLiteral("Tywdjcx"), QStringLiteral("业务单据查询"), QStringLiteral("Tywdjcx1"),
+                QStringLiteral("ywdjcx"), parent) {}
+
+  QComboBox* ComboBox1;  // 单据类型
+  QComboBox* ComboBox2;  // 红冲过滤
+  QPushButton* Button1;  // 查看单据
+  QPushButton* Button2;  // 修改
+  QPushButton* Button3;  // 过滤
+  QPushButton* Button4;  // 复制草稿
+  QPushButton* Button5;  // 打印预览
+  QPushButton* Button6;  // 退出
+
+  void FormShow();
+  // Reads the statement of the conditions in result_conditions.
+  void take_conditions();
+  void filter_changed();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  // The operator may change saved documents of the current row's kind.
+  bool may_edit_current() const;
+
+  // The djlx of each entry of 单据类型 (entry 0: 全部).
+  static const QList<int>& kind_entries();
+
+ protected:
+  Tywdjcx(const QString& name, const QString& caption, const QString& conditions, const QString& printKey,
+          QWidget* parent);
+  void showEvent(QShowEvent* e) override;
+  void grid_enter() override { Button1Click(); }
+  void list_read() override;
+
+ private:
+  void update_buttons();
+  QString conditionsWindow_;
+  QString printKey_;
+  shell::ConditionSet conditions_;
+};
+
+class Tywdjcx2 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Tywdjcx2(QWidget* parent = nullptr);
+  ui::ButtonEdit* cxButtonEdit1;  // 部门
+  ui::ButtonEdit* cxButtonEdit2;  // 经手人
+  QLineEdit* Edit1;               // 摘要
+  QPushButton* BitBtn1;           // 确定
+  QPushButton* BitBtn2;           // 取消
+  shell::PickerField* department;
+  shell::PickerField* handler;
+
+  // The list whose current row is edited; set before showing.
+  void set_list(ledgers::DocListBase* list) { list_ = list; }
+  void FormShow();
+  // Writes the department, handler and memo of the row; false (nothing
+  // written) when the operator may not change documents of its kind.
+  bool okClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  ledgers::DocListBase* list_ = nullptr;
+  int row_ = -1;
+};
