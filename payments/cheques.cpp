@@ -7,10 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
-#include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
@@ -302,28 +300,17 @@ void Tcheckbillcx1::confirm() {
 
 // ---- Tcheckbillcx -----------------------------------------------------------
 
-Tcheckbillcx::Tcheckbillcx(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Tcheckbillcx"));
-  setWindowTitle(QStringLiteral("支票信息查询"));
-  resize(820, 520);
-  auto* model = new db::DatasetModel(&ADOQuery1, this);
-  model->setColumns({{QStringLiteral("check_no"), QStringLiteral("支票号")},
-                     {QStringLiteral("bank_mc"), QStringLiteral("账户名称")},
-                     {QStringLiteral("wldwbm"), QStringLiteral("往来编码")},
-                     {QStringLiteral("wldwmc"), QStringLiteral("往来名称")},
-                     {QStringLiteral("recorddatetime"), QStringLiteral("登记时间")}});
-  proxy_ = new QSortFilterProxyModel(this);
-  proxy_->setSourceModel(model);
-  proxy_->setSortRole(Qt::EditRole);
-  dxDBGrid1 = new ui::Grid(this);
-  dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-  dxDBGrid1->setModel(proxy_);
-  dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dxDBGrid1->setDateField(QStringLiteral("recorddatetime"));
-  dxDBGrid1->horizontalHeader()->setDefaultSectionSize(140);
-  dxDBGrid1->horizontalHeader()->setSectionsClickable(true);
+Tcheckbillcx::Tcheckbillcx(QWidget* parent)
+    : ledgers::DocListBase(QStringLiteral("Tcheckbillcx"), QStringLiteral("支票信息查询"),
+                           {{"check_no", "支票号", ledgers::Footer::None, nullptr, 140},
+                            {"bank_mc", "账户名称", ledgers::Footer::None, nullptr, 160},
+                            {"wldwbm", "往来编码", ledgers::Footer::None, nullptr, 120},
+                            {"wldwmc", "往来名称", ledgers::Footer::None, nullptr, 200},
+                            {"recorddatetime", "登记时间", ledgers::Footer::None, nullptr, 120}},
+                           parent) {
+  // Cheques have no kind and are never reversed.
+  list.kindField.clear();
+  list.reversedField.clear();
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("过滤"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("修改"));
   BitBtn3 = shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("查看支票"));
@@ -336,78 +323,42 @@ Tcheckbillcx::Tcheckbillcx(QWidget* parent) : QDialog(parent) {
   layout->addWidget(dxDBGrid1, 1);
   layout->addLayout(buttons);
   connect(BitBtn1, &QPushButton::clicked, this, &Tcheckbillcx::filter);
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { open_current(3); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { open_current(2); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { open_cheque(3); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { open_cheque(2); });
   connect(BitBtn4, &QPushButton::clicked, this, &Tcheckbillcx::delete_current);
   connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-  connect(dxDBGrid1, &QAbstractItemView::activated, this, [this] { open_current(2); });
-  connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tcheckbillcx::sort_by);
 }
 
 void Tcheckbillcx::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous()) return;
-  if (QWidget* main = shell::window_parent()) {
-    const QRect g = main->geometry();
-    setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(400, g.height() - 58));
-  }
-  FormShow();
+  if (!e->spontaneous()) FormShow();
 }
 
 void Tcheckbillcx::FormShow() {
-  search_ = result_conditions;
-  sorted_column_ = -1;
-  proxy_->sort(-1);
-  reload();
+  place();
+  reset_sort();
+  set_source(QStringLiteral("select id, check_no, bank_bm, bank_mc, wldwbm, wldwmc, recorddatetime from checkbill"), {},
+             QStringLiteral("id"), result_conditions);
   dxDBGrid1->setFocus();
-}
-
-void Tcheckbillcx::reload() {
-  const shell::SqlCondition w = shell::render_sql(account_db(), search_);
-  try {
-    ADOQuery1.load(account_db(), QStringLiteral("select * from checkbill%1 order by id").arg(w.where()), w.values);
-  } catch (const db::DbError& e) {
-    ADOQuery1.clear();
-    show_message(e.message(), true);
-  }
-  if (proxy_->rowCount() > 0) dxDBGrid1->selectRow(0);
 }
 
 void Tcheckbillcx::filter() {
   result_flag = 0;
   show_registered_window(QStringLiteral("Tcheckbillcx1"));
-  if (result_flag > 0) {
-    search_ = result_conditions;
-    reload();
-  }
+  if (result_flag > 0) set_filter(result_conditions, false);
   dxDBGrid1->setFocus();
 }
 
-int Tcheckbillcx::current_row() const {
-  const QModelIndex i = dxDBGrid1->currentIndex();
-  if (!i.isValid()) return proxy_->rowCount() > 0 ? proxy_->mapToSource(proxy_->index(0, 0)).row() : -1;
-  return proxy_->mapToSource(i).row();
-}
-
-void Tcheckbillcx::open_current(int mode) {
-  const int row = current_row();
-  if (row < 0) return;
+void Tcheckbillcx::open_cheque(int mode) {
+  if (empty()) return;
   return_value.clear();
-  open_id = db::to_int64(ADOQuery1.value(row, QStringLiteral("id")));
+  open_id = db::to_int64(current_value(QStringLiteral("id")));
   open_mode = mode;
   show_registered_window(QStringLiteral("Tcheckbilladd"));
   dxDBGrid1->setFocus();
 }
 
 void Tcheckbillcx::delete_current() {
-  const int row = current_row();
-  if (row < 0) return;
-  if (payments::delete_cheque(db::to_int64(ADOQuery1.value(row, QStringLiteral("id"))))) reload();
-}
-
-// A title clicked sorts by its column, descending first, then alternating.
-void Tcheckbillcx::sort_by(int column) {
-  order_ = column == sorted_column_ && order_ == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
-  sorted_column_ = column;
-  proxy_->sort(column, order_);
+  if (empty()) return;
+  if (payments::delete_cheque(db::to_int64(current_value(QStringLiteral("id"))))) reload();
 }

@@ -6,12 +6,11 @@
 #include <QDialog>
 #include <QVariantMap>
 
-#include "platform/db/dataset.h"
+#include "ledgers/common/doclist.h"
 #include "shell/conditions.h"
 
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 namespace ui {
 class ButtonEdit;
 class DateEdit;
@@ -88,36 +87,26 @@ class Tcheckbillcx1 : public QDialog {
   shell::PickerField* account_;
 };
 
-class Tcheckbillcx : public QDialog {
+// The list of cheques found, read a chunk at a time in the order of entry.
+class Tcheckbillcx : public ledgers::DocListBase {
   Q_OBJECT
  public:
   explicit Tcheckbillcx(QWidget* parent = nullptr);
 
-  ui::Grid* dxDBGrid1;
-  db::Dataset ADOQuery1;
   QPushButton* BitBtn1;  // 过滤
   QPushButton* BitBtn2;  // 修改
   QPushButton* BitBtn3;  // 查看支票
   QPushButton* BitBtn4;  // 删除
   QPushButton* BitBtn5;  // 退出
 
+  // Reads the search of result_conditions.
   void FormShow();
-  // Reads the list again with the search it holds.
-  void reload();
   void filter();
   // 修改 (mode 3) and 查看支票 (mode 2) on the current row.
-  void open_current(int mode);
+  void open_cheque(int mode);
   void delete_current();
-  // The dataset row of the grid's current row; -1 when none.
-  int current_row() const;
-  void sort_by(int column);
 
  protected:
   void showEvent(QShowEvent* e) override;
-
- private:
-  shell::ConditionSet search_;
-  QSortFilterProxyModel* proxy_;
-  int sorted_column_ = -1;
-  Qt::SortOrder order_ = Qt::DescendingOrder;
+  void grid_enter() override { open_cheque(2); }
 };

@@ -154,7 +154,7 @@ class ChequesTest : public QObject {
     auto* list = shell::window<Tcheckbillcx>();
     list->show();
     QString got;
-    for (int r = 0; r < list->ADOQuery1.rowCount(); ++r) got += list->ADOQuery1.text(r, "check_no") + ';';
+    for (int r = 0; r < list->list.rowCount(); ++r) got += list->list.value(r, "check_no").toString() + ';';
     QCOMPARE(got, found);
     list->reject();
   }
@@ -167,16 +167,16 @@ class ChequesTest : public QObject {
     result_conditions = shell::ConditionSet();
     auto* list = shell::window<Tcheckbillcx>();
     list->show();
-    QCOMPARE(list->ADOQuery1.rowCount(), 2);
-    list->dxDBGrid1->selectRow(1);
+    QCOMPARE(list->list.rowCount(), 2);
+    list->select_row(1);
     list->delete_current();
     QCOMPARE(rows("select check_no from checkbill"), QString("1;"));
-    QCOMPARE(list->ADOQuery1.rowCount(), 1);
+    QCOMPARE(list->list.rowCount(), 1);
     Tcheckbilladd* w = open_entry(1);
     fill(w, "3", "01", "P2");
     QVERIFY(w->save());
     w->reject();
-    QCOMPARE(list->ADOQuery1.rowCount(), 2);
+    QCOMPARE(list->list.rowCount(), 2);
     list->reject();
   }
 };
