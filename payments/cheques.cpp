@@ -71,11 +71,23 @@ ui::ButtonEdit* button_edit(QWidget* parent, const char* name) {
   return e;
 }
 
-void add_row(QGridLayout* g, int row, const QString& caption, QWidget* w) {
-  auto* l = new QLabel(caption, w->parentWidget());
-  l->setBuddy(w);
-  g->addWidget(l, row, 0, Qt::AlignRight);
-  g->addWidget(w, row, 1);
+// The small windows of the register: captioned fields one under another,
+// the buttons below them on the right.
+void form(QDialog* d, const QList<std::pair<QString, QWidget*>>& fields, const QList<QPushButton*>& buttons) {
+  auto* g = new QGridLayout;
+  int row = 0;
+  for (const auto& [caption, w] : fields) {
+    auto* l = new QLabel(caption, d);
+    l->setBuddy(w);
+    g->addWidget(l, row, 0, Qt::AlignRight);
+    g->addWidget(w, row++, 1);
+  }
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  for (QPushButton* p : buttons) b->addWidget(p);
+  auto* layout = new QVBoxLayout(d);
+  layout->addLayout(g);
+  layout->addLayout(b);
 }
 
 }  // namespace
@@ -97,19 +109,13 @@ Tcheckbilladd::Tcheckbilladd(QWidget* parent) : QDialog(parent) {
   DBMemo1->setMinimumWidth(320);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存(&S)"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("退出(&Q)"));
-  auto* g = new QGridLayout;
-  add_row(g, 0, QStringLiteral("账户"), dxButtonEdit1);
-  add_row(g, 1, QStringLiteral("往来单位"), dxButtonEdit2);
-  add_row(g, 2, QStringLiteral("支票号"), DBEdit1);
-  add_row(g, 3, QStringLiteral("录入日期"), DBDateTimeEditEh1);
-  add_row(g, 4, QStringLiteral("备注："), DBMemo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(g);
-  layout->addLayout(buttons);
+  form(this,
+       {{QStringLiteral("账户"), dxButtonEdit1},
+        {QStringLiteral("往来单位"), dxButtonEdit2},
+        {QStringLiteral("支票号"), DBEdit1},
+        {QStringLiteral("录入日期"), DBDateTimeEditEh1},
+        {QStringLiteral("备注："), DBMemo1}},
+       {BitBtn1, BitBtn2});
 
   using shell::PickerSlot;
   account_ = new shell::PickerField(dxButtonEdit1, {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result}, this);
@@ -228,19 +234,13 @@ Tcheckbillcx1::Tcheckbillcx1(QWidget* parent) : QDialog(parent) {
   DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), true);
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  auto* g = new QGridLayout;
-  add_row(g, 0, QStringLiteral("开始日期"), DateEdit1);
-  add_row(g, 1, QStringLiteral("结束日期"), DateEdit2);
-  add_row(g, 2, QStringLiteral("往来单位"), dxButtonEdit1);
-  add_row(g, 3, QStringLiteral("账户"), dxButtonEdit2);
-  add_row(g, 4, QStringLiteral("支票号"), Edit1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(g);
-  layout->addLayout(buttons);
+  form(this,
+       {{QStringLiteral("开始日期"), DateEdit1},
+        {QStringLiteral("结束日期"), DateEdit2},
+        {QStringLiteral("往来单位"), dxButtonEdit1},
+        {QStringLiteral("账户"), dxButtonEdit2},
+        {QStringLiteral("支票号"), Edit1}},
+       {BitBtn1, BitBtn2});
   using shell::PickerSlot;
   partner_ = new shell::PickerField(dxButtonEdit1, {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner}, this);
   account_ = new shell::PickerField(dxButtonEdit2, {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result}, this);
