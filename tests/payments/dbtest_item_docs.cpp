@@ -210,6 +210,37 @@ class ItemDocsTest : public QObject {
     QCOMPARE(rows(QString("select hh, je from %1 where id>? order by hh").arg(table), {id}), QString("1|-100;2|-50.5;"));
   }
 
+  // An expense names a project and a partner (KG12, KG13): both are kept
+  // with it and its reversal copy; the partner's balances stay as they were.
+  void an_expense_keeps_project_and_partner() {
+    sys_config.KG[12] = sys_config.KG[13] = true;
+    Tfyzc* w = open<Tfyzc>(21, 1);
+    QVERIFY(w->dxButtonEdit4->isVisibleTo(w));
+    choose(w->dxButtonEdit1, "01");
+    choose(w->dxButtonEdit4, "J1");
+    choose(w->dxButtonEdit5, "P1");
+    type_line(w->lines, 0, "F1", "12.3456");
+    w->BitBtn2->click();
+    close(w);
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx"));
+    QCOMPARE(rows("select je, dwbm, project_bm, project_mc from prindx where id=?", {id}), QString("12.35|P1|J1|工程一;"));
+    w = open<Tfyzc>(21, 2, id);
+    {
+      shell::ScriptedPrompter prompts;
+      prompts.yes();
+      w->BitBtn6->click();
+    }
+    close(w);
+    QCOMPARE(rows("select je, dwbm, project_bm, project_mc from prindx where id>?", {id}), QString("-12.35|P1|J1|工程一;"));
+    QCOMPARE(rows("select qmys, qmyf from wldwbm where dwbm='P1'"), QString("1000|2000;"));
+    // Switched off again, the next show hides both fields.
+    sys_config.KG[12] = sys_config.KG[13] = false;
+    w = open<Tfyzc>(21, 1);
+    QVERIFY(!w->dxButtonEdit4->isVisibleTo(w));
+    QVERIFY(!w->dxButtonEdit5->isVisibleTo(w));
+    close(w);
+  }
+
   // An item added through the picker's 新增 shows in the open window: its
   // name is read again.
   void an_item_added_from_the_picker_shows() {
