@@ -9,6 +9,8 @@ namespace payments {
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 
 MoneyWindow::MoneyWindow(const shell::DocSpec& spec, QWidget* parent) : shell::DocWindow(spec, parent) {}
+MoneyWindow::MoneyWindow(const QList<const shell::DocSpec*>& kinds, QWidget* parent)
+    : shell::DocWindow(kinds, parent) {}
 
 bool MoneyWindow::exit_window() {
   if (mode() == 1 && has_content()) {

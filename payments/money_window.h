@@ -18,6 +18,8 @@ class MoneyWindow : public shell::DocWindow {
   Q_OBJECT
  public:
   MoneyWindow(const shell::DocSpec& spec, QWidget* parent);
+  // A window of several kinds (the kind from para1 at each show).
+  MoneyWindow(const QList<const shell::DocSpec*>& kinds, QWidget* parent);
 
   bool exit_window() override;
   // 保存: a new document, behind the books-opened guard; a blank one follows.

@@ -24,22 +24,6 @@ constexpr int kTransfer = 23;
 
 db::Connection& conn() { return account_db(); }
 
-// The common checks of the money documents: number and dates.
-std::optional<CheckFailure> check_number_and_date(const QVariantMap& h) {
-  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
-  const QDate rq = date_of(h.value("rq"));
-  if (min_rq.isValid() && rq < min_rq.date()) return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
-  if (min_rq2.isValid() && rq < min_rq2.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
-  return std::nullopt;
-}
-
-const QString kNoDepartment = QStringLiteral("部门不能为空。  ");
-const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
-
-void null_when_empty(QVariantMap& h, const char* key) {
-  if (text_of(h, key).isEmpty()) h[QLatin1String(key)] = QVariant();
-}
 
 // What a settled document's balance moves by for a line: the amount counted
 // positive, a return's with its sign changed.
@@ -93,12 +77,6 @@ QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& 
   return c;
 }
 
-// The red reversal frame of a money document: under the lock, the document
-// is marked reversed (unless it was meanwhile), `undo` puts back what it
-// posted, and the negated copy is written.
-ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
-                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo);
-
 QVariantMap read_header(qint64 id, int djlx) {
   return shell::read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
 }
@@ -106,6 +84,22 @@ QVariantMap read_header(qint64 id, int djlx) {
 void insert_header(const QVariantMap& h) { shell::insert_row(QStringLiteral("prindx"), shell::kHeaderColumns, h); }
 
 }  // namespace
+
+const QString kNoDepartment = QStringLiteral("部门不能为空。  ");
+const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
+
+std::optional<CheckFailure> check_number_and_date(const QVariantMap& h) {
+  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
+  const QDate rq = date_of(h.value("rq"));
+  if (min_rq.isValid() && rq < min_rq.date()) return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
+  if (min_rq2.isValid() && rq < min_rq2.date())
+    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
+  return std::nullopt;
+}
+
+void null_when_empty(QVariantMap& h, const char* key) {
+  if (text_of(h, key).isEmpty()) h[QLatin1String(key)] = QVariant();
+}
 
 std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& h) {
   if (auto r = check_number_and_date(h)) return r;
@@ -248,8 +242,6 @@ ReversalResult reverse_transfer(qint64 id) {
                       });
 }
 
-namespace {
-
 ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
                             const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo) {
   ReversalResult r;
@@ -275,7 +267,5 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
   }
   return r;
 }
-
-}  // namespace
 
 }  // namespace payments

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 #include "payments/settlement.h"
@@ -22,6 +23,22 @@ namespace payments {
 using shell::CheckFailure;
 using shell::ReversalResult;
 using shell::SaveResult;
+
+// What every money document checks first, in this order: its number, then
+// its date against the opening of the books and the last month end.
+std::optional<CheckFailure> check_number_and_date(const QVariantMap& header);
+extern const QString kNoDepartment;  // "部门不能为空。  "
+extern const QString kNoHandler;     // "经手人不能为空。  "
+// Blank text becomes null.
+void null_when_empty(QVariantMap& header, const char* key);
+
+// The red reversal frame of a money document of kind djlx: under the lock the
+// document is marked reversed (unless it was meanwhile, or is a reversal
+// copy), `undo` puts back what it posted (and may write the copy's lines), and
+// the copy is written: dated login_date, the `copied` columns as they were,
+// the `negated` ones with their sign changed, "（红字反冲）", this operator.
+ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, const QStringList& copied,
+                            const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo);
 
 // One settlement line: the document it settles (0: none), that document's
 // kind and the amount as shown (a return negative).

@@ -126,6 +126,13 @@ void upgrade_account_set(db::Connection& c, int from) {
       t.commit();
       continue;
     }
+    if (a.retype) {
+      db::Transaction t(c);
+      c.lockTable(table);
+      db::run_script(c, QString::fromLatin1(a.script));
+      t.commit();
+      continue;
+    }
     if (hasColumn(c, table, QLatin1String(a.column))) continue;
     // Two workstations opening an old set at once: the second finds the
     // column added under the lock.

@@ -19,13 +19,16 @@ struct SchemaChange {
   const char* table;
   const char* column;
   const char* script;
+  bool retype = false;
 };
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
 // version it was made from, and restore brings an older backup up through
 // these same steps, as opening brings an older set. A new table of the
-// scripts is listed here, or older sets and backups would lack it.
+// scripts is listed here, or older sets and backups would lack it. A column
+// whose type changed (made wider) is a change with `retype` set: its script
+// runs on every set older than the change and may run again harmlessly.
 inline constexpr SchemaChange kSchemaChanges[] = {
     {"prindx", "yyid",
      "alter table prindx add column yyid BIGINT;\n"
@@ -55,6 +58,13 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"lsthd", nullptr, nullptr},
     {"lsdcg", nullptr, nullptr},
     {"xsthd", nullptr, nullptr},
+    {"fyzc", "bz", "--@pg alter table fyzc alter column bz type varchar(2000);\n", true},
+    {"qtsy", nullptr, nullptr},
+    {"yfkzj", nullptr, nullptr},
+    {"yfkjs", nullptr, nullptr},
+    {"yskzj", nullptr, nullptr},
+    {"yskjs", nullptr, nullptr},
+    {"checkbill", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -50,6 +50,29 @@ class FocusReturn : public QObject {
 
 }  // namespace
 
+namespace {
+struct MasterListener {
+  QPointer<QObject> receiver;
+  std::function<void(const QString&)> f;
+};
+QList<MasterListener>& master_listeners() {
+  static QList<MasterListener> l;
+  return l;
+}
+}  // namespace
+
+void master_list_changed(const QString& table) {
+  QList<MasterListener>& l = master_listeners();
+  l.removeIf([](const MasterListener& m) { return m.receiver.isNull(); });
+  const QList<MasterListener> now = l;
+  for (const MasterListener& m : now)
+    if (m.receiver) m.f(table);
+}
+
+void on_master_list_changed(QObject* receiver, std::function<void(const QString& table)> f) {
+  master_listeners().push_back({receiver, std::move(f)});
+}
+
 void return_focus_on_close() {
   static QPointer<FocusReturn> filter;
   if (filter || !qApp) return;

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <typeindex>
 
 namespace shell {
@@ -18,6 +20,12 @@ void clear_windows();
 // From now on, when a window or box closes, the window below it takes the
 // keyboard focus back (a window manager may leave it with no window).
 void return_focus_on_close();
+
+// A master list was added to from a picker (its 新增): the windows that show
+// names from that table ("fybm", "sybm") read them again.
+void master_list_changed(const QString& table);
+// `f` runs on each such change until `receiver` is destroyed.
+void on_master_list_changed(QObject* receiver, std::function<void(const QString& table)> f);
 
 template <class T>
 T* window() {

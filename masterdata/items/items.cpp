@@ -37,7 +37,10 @@ Tfybm1::Tfybm1(QWidget* parent) : FlatEditBase(kExpense, parent) { setObjectName
 Tfybmcx::Tfybmcx(QWidget* parent) : GridPickerBase(kExpensePicker, parent) {
   setObjectName(QStringLiteral("Tfybmcx"));
 }
-void Tfybmcx::show_list() { shell::window<Tfybm>()->exec(); }
+void Tfybmcx::show_list() {
+  shell::window<Tfybm>()->exec();
+  shell::master_list_changed(QStringLiteral("fybm"));
+}
 
 Tsybm::Tsybm(QWidget* parent) : FlatListBase(kIncome, parent) { setObjectName(QStringLiteral("Tsybm")); }
 masterdata::FlatEditBase* Tsybm::edit_window() { return shell::window<Tsybm1>(); }
@@ -45,4 +48,7 @@ Tsybm1::Tsybm1(QWidget* parent) : FlatEditBase(kIncome, parent) { setObjectName(
 Tsybmcx::Tsybmcx(QWidget* parent) : GridPickerBase(kIncomePicker, parent) {
   setObjectName(QStringLiteral("Tsybmcx"));
 }
-void Tsybmcx::show_list() { shell::window<Tsybm>()->exec(); }
+void Tsybmcx::show_list() {
+  shell::window<Tsybm>()->exec();
+  shell::master_list_changed(QStringLiteral("sybm"));
+}

@@ -91,6 +91,7 @@ masterdata::FlatListBase* listOf(const QString& family) {
   if (family == "partner") return shell::window<Twldwbm>();
   if (family == "warehouse") return shell::window<Tckbm>();
   if (family == "account") return shell::window<Txjyh>();
+  if (family == "income") return shell::window<Tsybm>();
   return shell::window<Tfybm>();
 }
 
@@ -184,6 +185,18 @@ class UsesTest : public QObject {
     QTest::newRow("account: a cash transfer's target")
         << "account" << "insert into prindx (id, djlx, ckbm2) values (1, 23, 'C1')";
     QTest::newRow("expense item: discount line") << "item" << "insert into fyzc (id, hh, bm, je) values (1, 1, 'C1', -10)";
+    QTest::newRow("expense item: payable increase line")
+        << "item" << "insert into yfkzj (id, hh, bm, je) values (1, 1, 'C1', 10)";
+    QTest::newRow("expense item: receivable decrease line")
+        << "item" << "insert into yskjs (id, hh, bm, je) values (1, 1, 'C1', 10)";
+    QTest::newRow("income item: other income line")
+        << "income" << "insert into qtsy (id, hh, bm, je) values (1, 1, 'C1', 10)";
+    QTest::newRow("income item: payable decrease line")
+        << "income" << "insert into yfkjs (id, hh, bm, je) values (1, 1, 'C1', 10)";
+    QTest::newRow("income item: receivable increase line")
+        << "income" << "insert into yskzj (id, hh, bm, je) values (1, 1, 'C1', 10)";
+    QTest::newRow("account: cheque") << "account" << "insert into checkbill (check_no, bank_bm) values ('1', 'C1')";
+    QTest::newRow("partner: cheque") << "partner" << "insert into checkbill (check_no, wldwbm) values ('1', 'C1')";
   }
   void a_record_named_by_one_use_is_kept() {
     QFETCH(QString, family);

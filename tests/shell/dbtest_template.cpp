@@ -84,8 +84,12 @@ class TemplateTest : public QObject {
     QVERIFY(set.ok());
     set.db().execDirect("drop table lld");
     set.db().execDirect("drop index serial_dwbm");
+    // The remark of expense lines was once narrower.
+    if (set.db().engine() == db::Engine::PostgreSQL)
+      set.db().execDirect("alter table fyzc alter column bz type varchar(200)");
     schema::upgrade_account_set(set.db());
     schema::upgrade_account_set(set.db());
+    set.db().exec("insert into fyzc (id, hh, bm, je, bz) values (1, 1, 'F1', 1, ?)", {QString(2000, QChar(u'费'))});
     set.db().exec("insert into lld (id, hh, spbm, sl) values (?, ?, ?, ?)", {1, 1, "G1", 2});
     QCOMPARE(test::full_scan_in_plan(set.db(), "select sl from lld where id=?", {1}), QString());
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from serial where dwbm=?", {"P1"}), QString());
