@@ -15,7 +15,7 @@
 # totals and a reversed sales bill viewed from a query, and the window of
 # borrowed and lent goods as a lend-out, and the consignment window as a
 # settlement taken from a dispatch, and the sales order a bill has taken
-# lines from.
+# lines from, and the sales return with lines copied from a sales bill.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -32,7 +32,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
-  sales_dbtest_txsd sales_dbtest_txsdd >/dev/null
+  sales_dbtest_txsd sales_dbtest_txsdd sales_dbtest_txsthd >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -70,6 +70,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/payments_dbtest_money_windows" screenshots
 "$build/tests/sales_dbtest_txsd" screenshot
 "$build/tests/sales_dbtest_txsdd" screenshot
+"$build/tests/sales_dbtest_txsthd" screenshot
 "$build/tests/shots_borrow_lend" "$out"
 "$build/tests/shots_documents_keyboard" "$out"
 echo "screenshots in $out"
