@@ -173,33 +173,11 @@ shell::PrintVars Tjhthd::print_vars() { return return_print_vars(); }
 
 purchase::ReturnDocument Tjhthd::on_screen() const {
   purchase::ReturnDocument r;
-  for (const QString& col : ADOQuery1.columns()) r.header[col.toLower()] = header(col);
-  r.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
-    r.lines << line;
-  }
+  document_on_screen(r.header, r.lines);
   return r;
 }
 
-bool Tjhthd::save_check() {
-  purchase::ReturnDocument r = on_screen();
-  if (const auto failure = purchase::check_return(r)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled()) target->setFocus();
-    return false;
-  }
-  // What the check filled in goes back to the screen: the line numbers and
-  // the header's amounts.
-  for (int row = 0; row < r.lines.size() && row < ADOQuery2.rowCount(); ++row)
-    if (r.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), r.lines[row].value("hh"));
-  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), r.header.value(key));
-  return true;
-}
+bool Tjhthd::save_check() { return check_return_on_screen(); }
 
 bool Tjhthd::save_data() {
   purchase::ReturnDocument r = on_screen();

@@ -206,34 +206,12 @@ void Txsthd::BitBtn5Click() {
 // ---- saving and red reversal ---------------------------------------------
 
 sales::Bill Txsthd::on_screen() const {
-  sales::Bill b;
-  for (const QString& col : ADOQuery1.columns()) b.header[col.toLower()] = header(col);
-  b.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
-    b.lines << line;
-  }
-  return b;
+  sales::Bill r;
+  document_on_screen(r.header, r.lines);
+  return r;
 }
 
-bool Txsthd::save_check() {
-  sales::Bill b = on_screen();
-  if (const auto failure = sales::check_sales_return(b)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled()) target->setFocus();
-    return false;
-  }
-  // What the check filled in goes back to the screen: the line numbers and
-  // the header's amounts.
-  for (int row = 0; row < b.lines.size() && row < ADOQuery2.rowCount(); ++row)
-    if (b.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), b.lines[row].value("hh"));
-  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), b.header.value(key));
-  return true;
-}
+bool Txsthd::save_check() { return check_return_on_screen(); }
 
 bool Txsthd::save_data() {
   sales::Bill b = on_screen();

@@ -18,6 +18,7 @@
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -576,6 +577,34 @@ void PricedGoodsWindow::lr_kh() {
     return;
   }
   set_header(QStringLiteral("kh"), kh);
+}
+
+void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& rows) const {
+  for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);
+  h["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    QVariantMap line;
+    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
+    rows << line;
+  }
+}
+
+bool PricedGoodsWindow::check_return_on_screen() {
+  QVariantMap h;
+  QList<QVariantMap> rows;
+  document_on_screen(h, rows);
+  if (const auto failure = check_return_document(h, rows)) {
+    show_info(failure->message);
+    QWidget* target = header_control(failure->field);
+    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    if (!target) target = DBGridEh1;
+    if (target->isEnabled()) target->setFocus();
+    return false;
+  }
+  for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)
+    if (rows[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), rows[row].value("hh"));
+  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), h.value(key));
+  return true;
 }
 
 PrintVars PricedGoodsWindow::return_print_vars() {

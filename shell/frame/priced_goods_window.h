@@ -152,6 +152,13 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // serial numbers copied for the return, in place of those of a source
   // chosen before; lines typed by hand stay.
   void copy_source_document(SourceKind kind, const char* table, const char* cost_column);
+  // The document on screen as a save takes it: the header's columns (the
+  // paid amount from its field) and every grid line, by lower-case column.
+  void document_on_screen(QVariantMap& header, QList<QVariantMap>& lines) const;
+  // The returns' check (check_return_document) of the document on screen: a
+  // refusal shows its message and puts the focus on its field; a pass puts
+  // the line numbers and the header's amounts it filled in back on screen.
+  bool check_return_on_screen();
   // The returns' print variables: the partner's, the account and amount, the
   // date, number, handler and warehouse (warehouse_var), and the project.
   PrintVars return_print_vars();
