@@ -3,6 +3,7 @@
 #include "sales/bill/txsd.h"
 #include "sales/consignment/twtfh.h"
 #include "sales/order/txsdd.h"
+#include "sales/return/txsthd.h"
 #include "sales/retail/tpossetting.h"
 #include "sales/retail/tpospz.h"
 #include "shell/mainform.h"
@@ -15,6 +16,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Txsd"), [] { shell::window<Txsd>()->exec(); });
   // Saved sales bills, and retail bills, open in the sales bill window.
   for (int kind : {4, 7}) register_document_window(kind, [] { shell::window<Txsd>()->exec(); });
+  // Sales returns from the menu; saved sales returns, and retail returns,
+  // open in the sales return window.
+  register_window_show(QStringLiteral("Txsthd"), [] { shell::window<Txsthd>()->exec(); });
+  for (int kind : {5, 8}) register_document_window(kind, [] { shell::window<Txsthd>()->exec(); });
   // The consignment documents: the menu's four items and saved documents of
   // kinds 28 to 31 (the kind in para1).
   register_window_show(QStringLiteral("Twtfh"), [] { shell::window<Twtfh>()->exec(); });

@@ -18,7 +18,8 @@
 # lines from, and the business-document query's condition window and its
 # list with reversed documents in red, and the purchase orders listed by the
 # order query, the expense document with its items and the opening
-# receivables and payables.
+# receivables and payables, and the sales return with lines copied from a
+# sales bill.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -35,7 +36,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
-  payments_dbtest_item_docs payments_dbtest_openings \
+  payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
 mkdir -p "$out"
 
@@ -76,6 +77,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/payments_dbtest_openings" screenshots
 "$build/tests/sales_dbtest_txsd" screenshot
 "$build/tests/sales_dbtest_txsdd" screenshot
+"$build/tests/sales_dbtest_txsthd" screenshot
 "$build/tests/shots_borrow_lend" "$out"
 "$build/tests/shots_documents_keyboard" "$out"
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot

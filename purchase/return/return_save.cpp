@@ -11,6 +11,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace purchase {
@@ -43,18 +44,6 @@ QVariantMap stored_line(const QVariantMap& line) {
   out["yyid"] = line.value("yyid").toLongLong();
   out["yyhh"] = line.value("yyhh").toInt();
   return out;
-}
-
-// The partner's last return price of the goods.
-void track_price(const QString& spbm, const QString& spmc, const QString& dwbm, const QString& dwmc, double zkdj,
-                 double zk, const QDateTime& now) {
-  const int changed = conn().execAffected(
-      QStringLiteral("update pricetracktuihuo set buyprice=?, buydiscount=?, buydatetime=? where spbm=? and wldwbm=?"),
-      {zkdj, zk, moment(now), spbm, dwbm});
-  if (changed == 0)
-    conn().exec(QStringLiteral("insert into pricetracktuihuo (spbm,spmc,wldwbm,wldwmc,saleprice,salediscount,"
-                               "saledatetime,buyprice,buydiscount,buydatetime) values (?,?,?,?,0,1,'',?,?,?)"),
-                {spbm, spmc, dwbm, dwmc, zkdj, zk, moment(now)});
 }
 
 // The numbers the operator ticked for the goods in the warehouse, each once
@@ -100,44 +89,7 @@ bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckb
 
 }  // namespace
 
-std::optional<CheckFailure> check_return(ReturnDocument& r) {
-  QVariantMap& h = r.header;
-  if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
-  const QDate rq = date_of(h.value("rq"));
-  if (min_rq.isValid() && rq < min_rq.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于开帐日期。  "), "rq"};
-  if (min_rq2.isValid() && rq < min_rq2.date())
-    return CheckFailure{QStringLiteral("单据日期不能小于上次月结日期。  "), "rq"};
-  if (text_of(h, "dwbm").isEmpty()) return CheckFailure{QStringLiteral("供货单位不能为空。  "), "dwbm"};
-  if (text_of(h, "ckbm").isEmpty()) return CheckFailure{QStringLiteral("仓库不能为空。  "), "ckbm"};
-  if (sys_config.KG[8] && text_of(h, "bmbm").isEmpty())
-    return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
-  if (sys_config.KG[7] && text_of(h, "jsr").isEmpty())
-    return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
-  const double paid = number_of(h, "sfje");
-  if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
-  if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
-    return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
-
-  int goods = 0;
-  double sum = 0;
-  for (const QVariantMap& line : r.lines) {
-    if (!has_goods(line)) continue;
-    if (text::round6(number_of(line, "sl")) <= 0)
-      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
-    ++goods;
-    sum += number_of(line, "hsje");
-  }
-  if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
-  int n = 0;
-  for (QVariantMap& line : r.lines)
-    if (has_goods(line)) line["hh"] = ++n;
-  sum = text::round6(sum);
-  h["je"] = sum;
-  h["ye"] = text::round6(sum - paid);
-  for (const char* key : {"jsr", "xjyhbm", "bmbm"}) h[key] = null_if_empty(h.value(key));
-  return std::nullopt;
-}
+std::optional<CheckFailure> check_return(ReturnDocument& r) { return check_return_document(r.header, r.lines); }
 
 SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
   SaveResult result;
@@ -181,7 +133,8 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
       }
       const double zkdj = number_of(line, "zkdj");
       if (text::round6(zkdj) > 0)
-        track_price(spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj, number_of(line, "zk"), now);
+        record_last_price(PriceSide::Buy, spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj,
+                          number_of(line, "zk"), moment(now), true);
       if (uses_serials(spbm)) {
         if (!ticked.contains(spbm)) ticked.insert(spbm, ticked_serials(spbm, ckbm));
         QList<QVariantMap>& left = ticked[spbm];

@@ -102,8 +102,6 @@ const shell::PricedSpec kPriced{
     .quantity_keeps_amount = false,
 };
 
-const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
-
 }  // namespace
 
 Tjhthd::Tjhthd(QWidget* parent) : shell::PricedGoodsWindow({&kSpec}, kPriced, kColumns, parent) {
@@ -164,108 +162,22 @@ bool Tjhthd::get_cbjj_info(int row) {
 // chosen before.
 void Tjhthd::BitBtn5Click() {
   serial_jhthd_src = true;
-  if (dxButtonEdit1->text().isEmpty()) {
-    show_info(kChoosePartner);
-    dxButtonEdit1->setFocus();
-    return;
-  }
-  const auto source = shell::pick_source(shell::SourceKind::PurchaseReceipt, header(QStringLiteral("dwbm")).toString());
-  if (!source) return;
-  const qint64 receipt = source->id;
-  const QString number = source->djbh;
-  // One source per return: the lines of a receipt chosen before go, as its
-  // serial copies do below; lines typed by hand stay.
-  for (int row = ADOQuery2.rowCount() - 1; row >= 0; --row)
-    if (db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) ADOQuery2.deleteRow(row);
-  lines->delete_blank_lines();
-  const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  db::Query q = account_db().run(
-      QStringLiteral("select spbm, sl, dj, ph, scrq, hh, zk, sll, zkdj from jhd where id=? order by hh"), {receipt});
-  while (q.next()) {
-    const int row = ADOQuery2.appendRow();
-    init_line(row);
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), q.value(0).toString());
-    ADOQuery2.setValue(row, QStringLiteral("sl"), db::to_double(q.value(1)));
-    ADOQuery2.setValue(row, QStringLiteral("dj"), db::to_double(q.value(2)));
-    ADOQuery2.setValue(row, QStringLiteral("ph"), q.value(3).toString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), q.value(4).isNull() ? QVariant() : QVariant(db::date_text(db::to_date(q.value(4)))));
-    // The goods leave at the cost the receipt took them in at, which is
-    // also the key of their batch.
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), db::to_double(q.value(8)));
-    ADOQuery2.setValue(row, QStringLiteral("yyhh"), q.value(5).toInt());
-    ADOQuery2.setValue(row, QStringLiteral("yyid"), receipt);
-    ADOQuery2.setValue(row, QStringLiteral("bz"), number);
-    ADOQuery2.setValue(row, QStringLiteral("zk"), discount ? db::to_double(q.value(6)) : 1.0);
-    ADOQuery2.setValue(row, QStringLiteral("sll"), tax ? db::to_double(q.value(7)) : 0.0);
-    get_sp_info(row, QStringLiteral("bm"));
-    re_calc(row);
-  }
-  serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, receipt);
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
-  refresh_totals();
+  // The goods leave at the cost the receipt took them in at, which is also
+  // the key of their batch.
+  copy_source_document(shell::SourceKind::PurchaseReceipt, "jhd", "zkdj");
 }
 
-shell::PrintVars Tjhthd::print_vars() {
-  QString dwmc, dz, dh, khh, sh, yb;
-  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
-                                 {header(QStringLiteral("dwbm")).toString()});
-  if (q.next()) {
-    dwmc = q.value(0).toString();
-    dz = q.value(1).toString();
-    dh = q.value(2).toString();
-    khh = q.value(3).toString();
-    sh = q.value(4).toString();
-    yb = q.value(5).toString();
-  }
-  shell::PrintVars v{{QStringLiteral("单位名称"), dwmc},
-                     {QStringLiteral("单位地址"), dz},
-                     {QStringLiteral("单位电话"), dh},
-                     {QStringLiteral("单位帐号"), khh},
-                     {QStringLiteral("单位税号"), sh},
-                     {QStringLiteral("单位邮编"), yb},
-                     {QStringLiteral("收付款账户"), dxButtonEdit5->text()},
-                     {QStringLiteral("收付金额"), dxDBCurrencyEdit1->text()},
-                     {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
-                     {QStringLiteral("单据编号"), dxDBEdit3->text()},
-                     {QStringLiteral("单据经手人"), dxButtonEdit4->text()},
-                     {QStringLiteral("出货仓库"), dxButtonEdit2->text()}};
-  if (sys_config.KG[12]) v.push_back({QStringLiteral("项目名称"), dxButtonEdit6->text()});
-  return v;
-}
+shell::PrintVars Tjhthd::print_vars() { return return_print_vars(); }
 
 // ---- saving and red reversal ---------------------------------------------
 
 purchase::ReturnDocument Tjhthd::on_screen() const {
   purchase::ReturnDocument r;
-  for (const QString& col : ADOQuery1.columns()) r.header[col.toLower()] = header(col);
-  r.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
-    r.lines << line;
-  }
+  document_on_screen(r.header, r.lines);
   return r;
 }
 
-bool Tjhthd::save_check() {
-  purchase::ReturnDocument r = on_screen();
-  if (const auto failure = purchase::check_return(r)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled()) target->setFocus();
-    return false;
-  }
-  // What the check filled in goes back to the screen: the line numbers and
-  // the header's amounts.
-  for (int row = 0; row < r.lines.size() && row < ADOQuery2.rowCount(); ++row)
-    if (r.lines[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), r.lines[row].value("hh"));
-  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), r.header.value(key));
-  return true;
-}
+bool Tjhthd::save_check() { return check_return_on_screen(); }
 
 bool Tjhthd::save_data() {
   purchase::ReturnDocument r = on_screen();

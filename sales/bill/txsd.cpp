@@ -119,8 +119,6 @@ const QVector<shell::LineColumn> kColumns{
     {"userdefinecontent5", "自定义字段5", false, nullptr, nullptr},
     {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
 
-const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
-
 
 }  // namespace
 
@@ -204,20 +202,6 @@ bool Txsd::get_cbjj_info(int row) {
 }
 
 // ---- member card ---------------------------------------------------------
-
-void Txsd::lr_kh() {
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tsrhykh"));
-  if (result_flag == 0) return;
-  const QString kh = result1;
-  const QVariant found = account_db().scalar(
-      QStringLiteral("select kh from hyk where kh=? and sybz=0 and yxrq>=?"), {kh, db::date_text(login_date.date())});
-  if (found.isNull()) {
-    show_info(kCardRefused);
-    return;
-  }
-  set_header(QStringLiteral("kh"), kh);
-}
 
 bool Txsd::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 && mode() == 1) {

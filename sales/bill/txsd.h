@@ -24,9 +24,6 @@ class Txsd : public shell::PricedGoodsWindow {
   int doc_kind() const { return spec().djlx; }
 
   bool get_cbjj_info(int row) override;
-  // 会员卡: the card typed into Tsrhykh is put on the bill when it is in use
-  // and not expired on the business date.
-  void lr_kh();
   // The checks and questions of a save, then the save of post_action
   // ("bill" or "draft"); a refused save keeps the bill on screen.
   bool save_check() override;

@@ -51,28 +51,6 @@ double stock_of(const QString& ckbm, const QString& spbm) {
   return conn().scalar(QStringLiteral("select sl from sptz where ckbm=? and spbm=?"), {ckbm, spbm}).toDouble();
 }
 
-// The numbers typed for a returned line become the return's rows; each
-// number's sold copy is marked returned, whoever sold it, and the number is
-// in stock again in the return's warehouse.
-void take_back_serials(const QString& spbm, qint64 id, int lineno, const QString& ckbm) {
-  const QString me = QString::number(czy_id);
-  conn().exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=10, ckbm=? "
-                             "where spbm=? and update_flag=0 and employee=?"),
-              {kRetailReturnKind, id, lineno, ckbm, spbm, me});
-  for (const QVariantMap& r :
-       read_rows(QStringLiteral("select sn from serial where vchtype=? and prindxid=? and vchlineno=? and "
-                                "update_flag=10 and spbm=?"),
-                 {kRetailReturnKind, id, lineno, spbm})) {
-    const QString sn = r.value("sn").toString();
-    conn().exec(QStringLiteral("update serial set tag=2, comment=? where update_flag=3 and spbm=? and tag=0 and sn=?"),
-                {QStringLiteral("已退货"), spbm, sn});
-    conn().exec(QStringLiteral("update serial set tag=0, ckbm=? where update_flag=2 and spbm=? and tag=8 and sn=?"),
-                {ckbm, spbm, sn});
-    conn().exec(QStringLiteral("update serial set tag=-1, ckbm=? where update_flag=5 and spbm=? and tag=-2 and sn=?"),
-                {ckbm, spbm, sn});
-  }
-}
-
 }  // namespace
 
 std::optional<CheckFailure> check_retail(Bill& b, int kind) {
@@ -142,7 +120,7 @@ SaveResult save_retail(Bill& b, int kind) {
           result.message = spbm + kShortageRefused;
           return result;
         }
-        if (uses_serials(spbm)) take_back_serials(spbm, id, lineno, ckbm);
+        if (uses_serials(spbm)) serials::take_back_sold(conn(), me, kRetailReturnKind, spbm, id, lineno, ckbm);
       } else {
         const double before = stock_of(ckbm, spbm);
         if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {

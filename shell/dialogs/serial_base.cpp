@@ -115,10 +115,13 @@ struct SourceCopy {
   int vchtype;      // the return's kind
   int source_role;  // receipts brought numbers in (2), sales bills took them out (3)
   int copy_role;    // purchase returns tick role-2 copies, sales returns get typed rows (0)
+  // Copies among the typed rows: no document number, and told from the rows
+  // typed by hand by their tick.
+  bool typed = false;
 };
 
 SourceCopy source_copy(shell::SourceKind source) {
-  if (source == shell::SourceKind::SalesBill) return {5, 3, 0};
+  if (source == shell::SourceKind::SalesBill) return {5, 3, 0, true};
   return {2, 2, 2};
 }
 
@@ -134,15 +137,79 @@ void copy_source_serials(shell::SourceKind source, qint64 source_id) {
   c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                         "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
                         "select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
-                        "goodsid,?,1,djbh,? from serial where prindxid=? and update_flag=?"),
+                        "goodsid,?,1,%1,? from serial where prindxid=? and update_flag=?")
+             .arg(how.typed ? QStringLiteral("''") : QStringLiteral("djbh")),
          {how.vchtype, me(), how.copy_role, me(), source_id, how.source_role});
   t.commit();
 }
 
 void drop_source_serials(shell::SourceKind source) {
   const SourceCopy how = source_copy(source);
-  account_db().exec(QStringLiteral("delete from serial where employee=? and update_flag=? and vchtype=?"),
-                    {me(), how.copy_role, how.vchtype});
+  const QString sql = QStringLiteral("delete from serial where employee=? and update_flag=? and vchtype=?");
+  if (how.typed)
+    account_db().exec(sql + QStringLiteral(" and checkflag=1 and checkczy=?"),
+                      {me(), how.copy_role, how.vchtype, me()});
+  else
+    account_db().exec(sql, {me(), how.copy_role, how.vchtype});
+}
+
+void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, const QString& spbm, qint64 id,
+                    int lineno, const QString& ckbm) {
+  c.exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=10, ckbm=?, "
+                        "checkflag=0, checkczy='' where spbm=? and update_flag=0 and employee=?"),
+         {vchtype, id, lineno, ckbm, spbm, operator_id});
+  db::Query q = c.run(QStringLiteral("select sn from serial where prindxid=? and spbm=? and vchtype=? and "
+                                     "vchlineno=? and update_flag=10"),
+                      {id, spbm, vchtype, lineno});
+  QStringList sns;
+  while (q.next()) sns << q.value(0).toString();
+  for (const QString& sn : sns) {
+    c.exec(QStringLiteral("update serial set tag=2, comment=? where sn=? and spbm=? and update_flag=3 and tag=0"),
+           {QStringLiteral("已退货"), sn, spbm});
+    c.exec(QStringLiteral("update serial set tag=0, ckbm=? where sn=? and spbm=? and update_flag=2 and tag=8"),
+           {ckbm, sn, spbm});
+    c.exec(QStringLiteral("update serial set tag=-1, ckbm=? where sn=? and spbm=? and update_flag=5 and tag=-2"),
+           {ckbm, sn, spbm});
+  }
+}
+
+bool give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
+  struct Returned {
+    qint64 row;
+    QString sn;
+  };
+  QList<Returned> rows;
+  {
+    db::Query q = c.run(QStringLiteral("select id, sn from serial where prindxid=? and spbm=? and vchtype=? and "
+                                       "update_flag=10 and tag=0"),
+                        {id, spbm, vchtype});
+    while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString()});
+  }
+  // A number that has left stock since cannot be cancelled here.
+  for (const Returned& r : rows) {
+    const QString kept = QStringLiteral("select 1 from serial where sn=? and spbm=? and ");
+    const bool held = !c.scalar(kept + QStringLiteral("update_flag in (2,5) limit 1"), {r.sn, spbm}).isNull();
+    const bool in_stock =
+        !c.scalar(kept + QStringLiteral("ckbm=? and ((update_flag=2 and tag=0) or (update_flag=5 and tag=-1)) "
+                                        "limit 1"),
+                  {r.sn, spbm, ckbm})
+             .isNull();
+    if (held && !in_stock) return false;
+  }
+  for (const Returned& r : rows) {
+    c.exec(QStringLiteral("update serial set tag=8 where sn=? and spbm=? and ckbm=? and update_flag=2 and tag=0"),
+           {r.sn, spbm, ckbm});
+    c.exec(QStringLiteral("update serial set tag=-2 where sn=? and spbm=? and ckbm=? and update_flag=5 and tag=-1"),
+           {r.sn, spbm, ckbm});
+    // The sold copy this return marked: the latest one marked before the
+    // return's row was made.
+    c.exec(QStringLiteral("update serial set tag=0, comment='' where id=(select max(id) from serial where sn=? and "
+                          "spbm=? and update_flag=3 and tag=2 and id<?)"),
+           {r.sn, spbm, r.row});
+  }
+  c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=10"),
+         {id, spbm, vchtype});
+  return true;
 }
 
 }  // namespace serials

@@ -66,9 +66,26 @@ int take_ticked(db::Connection& c, const QString& operator_id, const Take& t);
 // the numbers the source moved are copied, ticked, as the operator's rows of
 // the return, to be taken back by its save. They live only while the return
 // is entered: the next copy, the save and leaving the window drop them, and
-// only the operator's own copies.
+// only the operator's own copies. A sales bill's copies are typed rows of the
+// return (role 0, no document number, as the entry dialog of a sales return
+// lists them) told from the numbers typed by hand by their tick: dropping
+// them leaves the typed ones.
 void copy_source_serials(shell::SourceKind source, qint64 source_id);
 void drop_source_serials(shell::SourceKind source);
+
+// Inside the caller's save transaction, a line of a sales or retail return
+// (kind 5 or 8): the operator's unsaved numbers of the goods (typed or copied
+// from the sales bill) become the line's rows (role 10, untouched); each
+// number's sold copy, whoever sold it, is marked returned (tag 2, "已退货"),
+// and its stock row, in any warehouse, is in stock again in the return's
+// warehouse `ckbm`.
+void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, const QString& spbm, qint64 id,
+                    int lineno, const QString& ckbm);
+// The reversal of such a return, for the goods: false, with nothing written,
+// when a number it brought back has left the warehouse `ckbm` since; else its
+// rows are marked reversed (-3), the numbers are out of stock again, and the
+// sold copy each one marked returned is sold again.
+bool give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm);
 
 }  // namespace serials
 

@@ -31,7 +31,8 @@ const OrderKind& order_kind(int djlx) {
 
 }  // namespace
 
-std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch, bool staff_fields) {
+std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch, bool staff_fields,
+                                                bool project_field) {
   if (text_of(h, "djbh").isEmpty()) return CheckFailure{QStringLiteral("单据编号不能为空。  "), "djbh"};
   const QDate rq = date_of(h.value("rq"));
   if (min_rq.isValid() && rq < min_rq.date())
@@ -45,12 +46,34 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
     return CheckFailure{QStringLiteral("部门不能为空。  "), "bmbm"};
   if (staff_fields && sys_config.KG[7] && text_of(h, "jsr").isEmpty())
     return CheckFailure{QStringLiteral("经手人不能为空。  "), "jsr"};
-  if (staff_fields && sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
+  if (staff_fields && project_field && sys_config.KG[12] && sys_config.KG[15] && text_of(h, "project_bm").isEmpty())
     return CheckFailure{QStringLiteral("项目不能为空。  "), "project_bm"};
   const double paid = number_of(h, "sfje");
   if (text::round6(paid) < 0) return CheckFailure{QStringLiteral("付款金额不能小于0。  "), "sfje"};
   if (text::round6(paid) > 0 && text_of(h, "xjyhbm").isEmpty())
     return CheckFailure{QStringLiteral("付款账户不能为空。  "), "sfje"};
+  return std::nullopt;
+}
+
+std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariantMap>& lines) {
+  if (auto failure = check_priced_header(h, 0, true, false)) return failure;
+  int goods = 0;
+  double sum = 0;
+  for (const QVariantMap& line : lines) {
+    if (!has_goods(line)) continue;
+    if (text::round6(number_of(line, "sl")) <= 0)
+      return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
+    ++goods;
+    sum += number_of(line, "hsje");
+  }
+  if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
+  int n = 0;
+  for (QVariantMap& line : lines)
+    if (has_goods(line)) line["hh"] = ++n;
+  sum = text::round6(sum);
+  h["je"] = sum;
+  h["ye"] = text::round6(sum - number_of(h, "sfje"));
+  for (const char* key : {"jsr", "xjyhbm", "bmbm"}) h[key] = null_if_empty(h.value(key));
   return std::nullopt;
 }
 
@@ -100,18 +123,19 @@ void undo_order_line(int order_kind_djlx, qint64 order, int hh, double qty) {
 }
 
 void record_last_price(PriceSide side, const QString& spbm, const QString& spmc, const QString& dwbm,
-                       const QString& dwmc, double price, double discount, const QString& stamp) {
+                       const QString& dwmc, double price, double discount, const QString& stamp, bool returns) {
   const bool buy = side == PriceSide::Buy;
+  const QString table = returns ? QStringLiteral("pricetracktuihuo") : QStringLiteral("pricetrack");
   const QString mine = buy ? QStringLiteral("buy") : QStringLiteral("sale");
   const QString other = buy ? QStringLiteral("sale") : QStringLiteral("buy");
   db::Connection& c = account_db();
   const int changed = c.execAffected(
-      QStringLiteral("update pricetrack set %1price=?, %1discount=?, %1datetime=? where spbm=? and wldwbm=?").arg(mine),
+      QStringLiteral("update %2 set %1price=?, %1discount=?, %1datetime=? where spbm=? and wldwbm=?").arg(mine, table),
       {price, discount, stamp, spbm, dwbm});
   if (changed == 0)
-    c.exec(QStringLiteral("insert into pricetrack (spbm,spmc,wldwbm,wldwmc,%2price,%2discount,%2datetime,"
+    c.exec(QStringLiteral("insert into %3 (spbm,spmc,wldwbm,wldwmc,%2price,%2discount,%2datetime,"
                           "%1price,%1discount,%1datetime) values (?,?,?,?,0,1,'',?,?,?)")
-               .arg(mine, other),
+               .arg(mine, other, table),
            {spbm, spmc, dwbm, dwmc, price, discount, stamp});
 }
 

@@ -19,8 +19,15 @@ namespace shell {
 // with KG15), the amount paid or received and its account.
 // The retail counters have no department, handler or project: `staff_fields`
 // false leaves those three tests out.
+// A return has no project test: `project_field` false leaves it out.
 std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch,
-                                                bool staff_fields = true);
+                                                bool staff_fields = true, bool project_field = true);
+// The checks of a purchase or sales return, in their order: the header's
+// (without a project), then a quantity above 0 on every goods line and at
+// least one goods line. When all pass, the goods lines are numbered 1..n
+// (hh), the header's je becomes the sum of their hsje, ye = je - sfje, and an
+// empty handler, account or department becomes null.
+std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines);
 
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was
@@ -45,12 +52,14 @@ bool credit_order_line(int order_kind, qint64 order, int hh, const QString& spbm
 // A reversal's undo: `qty` taken back off the line and the order reopened.
 void undo_order_line(int order_kind, qint64 order, int hh, double qty);
 
-// The last price of goods for a partner (pricetrack), on the purchase or the
-// sales side: the side's price, discount and time; the row is made when the
-// goods were never traded with the partner, its other side left empty.
+// The last price of goods for a partner (pricetrack; with `returns` the
+// last return price, pricetracktuihuo), on the purchase or the sales side:
+// the side's price, discount and time; the row is made when the goods were
+// never traded with the partner, its other side left empty.
 enum class PriceSide { Buy, Sale };
 void record_last_price(PriceSide side, const QString& spbm, const QString& spmc, const QString& dwbm,
-                       const QString& dwmc, double price, double discount, const QString& stamp);
+                       const QString& dwmc, double price, double discount, const QString& stamp,
+                       bool returns = false);
 
 // Invoice records of a document go (a sales bill's reversal): its records and
 // their lines, and the invoiced totals of the warehouses and goods they named

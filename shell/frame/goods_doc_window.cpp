@@ -233,7 +233,7 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   if (!gl->serial_goods(spbm)) return false;
   sp_info.spbm = spbm;
   if (mode() == 1) {
-    const QString djbh = header(QStringLiteral("djbh")).toString();
+    const QString djbh = serial_djbh();
     if (serials.out) {
       shell::window<Tserialinputout>()->set_djbh(djbh);
       show_registered_window(QStringLiteral("Tserialinputout"));

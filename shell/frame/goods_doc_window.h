@@ -122,6 +122,9 @@ class GoodsDocWindow : public DocWindow {
   virtual void refresh_totals() {}
   // The warehouse the goods picker starts from.
   virtual QString picker_warehouse() const { return header(QStringLiteral("ckbm")).toString(); }
+  // The document number the serial entry dialog works under (typed rows carry
+  // it); by default the header's.
+  virtual QString serial_djbh() const { return header(QStringLiteral("djbh")).toString(); }
 
   // The serial dialog of a grid's quantity: the word put into serial_djlx
   // and whether it takes numbers out of stock.

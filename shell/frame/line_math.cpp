@@ -45,6 +45,12 @@ MathProfile return_order_profile(const SysConfig& c) {
   return p;
 }
 
+MathProfile sales_return_profile(const SysConfig& c) {
+  MathProfile p = return_order_profile(c);
+  p.zero_discount_is_one = false;
+  return p;
+}
+
 MathProfile counter_profile(const SysConfig& c) {
   MathProfile p = return_order_profile(c);
   p.zkje = k4;

@@ -37,6 +37,9 @@ struct MathProfile {
 MathProfile receipt_profile(const SysConfig& c);       // purchase receipt
 MathProfile sales_profile(const SysConfig& c);         // sales bill
 MathProfile return_order_profile(const SysConfig& c);  // returns and orders
+// The sales return: as returns and orders, but a discount typed as 0 stays 0
+// (only a negative one becomes 1).
+MathProfile sales_return_profile(const SysConfig& c);
 // The retail counter: the discounted amount at four places, the return
 // counter's at two; amounts with tax unrounded.
 MathProfile counter_profile(const SysConfig& c);

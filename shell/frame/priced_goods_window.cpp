@@ -15,8 +15,10 @@
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/pick_source.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -27,6 +29,7 @@ namespace shell {
 namespace {
 
 const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
+const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
 
 ui::NumberEdit* amount_edit(QWidget* parent, const char* name, int decimals) {
@@ -514,6 +517,121 @@ void PricedGoodsWindow::BitBtn6Click() {
     lines->reset_hidden_columns([this](int row) { re_calc(row); });
     refresh_totals();
   }
+}
+
+void PricedGoodsWindow::copy_source_document(SourceKind kind, const char* table, const char* cost_column) {
+  if (dxButtonEdit1->text().isEmpty()) {
+    show_info(kChoosePartner);
+    dxButtonEdit1->setFocus();
+    return;
+  }
+  const auto source = pick_source(kind, header(QStringLiteral("dwbm")).toString());
+  if (!source) return;
+  const qint64 id = source->id;
+  const QString number = source->djbh;
+  // One source per return: the lines of a document chosen before go, as its
+  // serial copies do below.
+  for (int row = ADOQuery2.rowCount() - 1; row >= 0; --row)
+    if (db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) ADOQuery2.deleteRow(row);
+  lines->delete_blank_lines();
+  const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
+  const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
+  db::Query q = account_db().run(
+      QStringLiteral("select spbm, sl, dj, ph, scrq, hh, zk, sll, %1 from %2 where id=? order by hh")
+          .arg(QLatin1String(cost_column), QLatin1String(table)),
+      {id});
+  while (q.next()) {
+    const int row = ADOQuery2.appendRow();
+    init_line(row);
+    ADOQuery2.setValue(row, QStringLiteral("spbm"), q.value(0).toString());
+    ADOQuery2.setValue(row, QStringLiteral("sl"), db::to_double(q.value(1)));
+    ADOQuery2.setValue(row, QStringLiteral("dj"), db::to_double(q.value(2)));
+    ADOQuery2.setValue(row, QStringLiteral("ph"), q.value(3).toString());
+    ADOQuery2.setValue(row, QStringLiteral("scrq"),
+                       q.value(4).isNull() ? QVariant() : QVariant(db::date_text(db::to_date(q.value(4)))));
+    ADOQuery2.setValue(row, QStringLiteral("cbjj"), db::to_double(q.value(8)));
+    ADOQuery2.setValue(row, QStringLiteral("yyhh"), q.value(5).toInt());
+    ADOQuery2.setValue(row, QStringLiteral("yyid"), id);
+    ADOQuery2.setValue(row, QStringLiteral("bz"), number);
+    ADOQuery2.setValue(row, QStringLiteral("zk"), discount ? db::to_double(q.value(6)) : 1.0);
+    ADOQuery2.setValue(row, QStringLiteral("sll"), tax ? db::to_double(q.value(7)) : 0.0);
+    get_sp_info(row, QStringLiteral("bm"));
+    re_calc(row);
+  }
+  serials::copy_source_serials(kind, id);
+  lines->append_blanks(16);
+  lines->set_current(0, QStringLiteral("spbm"));
+  refresh_totals();
+}
+
+void PricedGoodsWindow::lr_kh() {
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Tsrhykh"));
+  if (result_flag == 0) return;
+  const QString kh = result1;
+  const QVariant found = account_db().scalar(
+      QStringLiteral("select kh from hyk where kh=? and sybz=0 and yxrq>=?"), {kh, db::date_text(login_date.date())});
+  if (found.isNull()) {
+    show_info(kCardRefused);
+    return;
+  }
+  set_header(QStringLiteral("kh"), kh);
+}
+
+void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& rows) const {
+  for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);
+  h["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
+    QVariantMap line;
+    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
+    rows << line;
+  }
+}
+
+bool PricedGoodsWindow::check_return_on_screen() {
+  QVariantMap h;
+  QList<QVariantMap> rows;
+  document_on_screen(h, rows);
+  if (const auto failure = check_return_document(h, rows)) {
+    show_info(failure->message);
+    QWidget* target = header_control(failure->field);
+    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
+    if (!target) target = DBGridEh1;
+    if (target->isEnabled()) target->setFocus();
+    return false;
+  }
+  for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)
+    if (rows[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), rows[row].value("hh"));
+  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), h.value(key));
+  return true;
+}
+
+PrintVars PricedGoodsWindow::return_print_vars() {
+  QString dwmc, dz, dh, khh, sh, yb;
+  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
+                                 {header(QStringLiteral("dwbm")).toString()});
+  if (q.next()) {
+    dwmc = q.value(0).toString();
+    dz = q.value(1).toString();
+    dh = q.value(2).toString();
+    khh = q.value(3).toString();
+    sh = q.value(4).toString();
+    yb = q.value(5).toString();
+  }
+  PrintVars v{{QStringLiteral("单位名称"), dwmc},
+              {QStringLiteral("单位地址"), dz},
+              {QStringLiteral("单位电话"), dh},
+              {QStringLiteral("单位帐号"), khh},
+              {QStringLiteral("单位税号"), sh},
+              {QStringLiteral("单位邮编"), yb},
+              {QStringLiteral("收付款账户"), dxButtonEdit5->text()},
+              {QStringLiteral("收付金额"), dxDBCurrencyEdit1->text()},
+              {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
+              {QStringLiteral("单据编号"), dxDBEdit3->text()},
+              {QStringLiteral("单据经手人"), dxButtonEdit4->text()},
+              {utf8(priced_.warehouse_var), dxButtonEdit2->text()}};
+  if (sys_config.KG[12]) v.push_back({QStringLiteral("项目名称"), dxButtonEdit6->text()});
+  return v;
 }
 
 PrintVars PricedGoodsWindow::print_vars() {

@@ -111,6 +111,9 @@ class PricedGoodsWindow : public GoodsDocWindow {
   void BitBtn6Click();
   void dxDBCurrencyEdit2Change();
   PrintVars print_vars() override;
+  // 会员卡: the card typed into Tsrhykh is put on the document when it is in
+  // use and not expired on the business date.
+  void lr_kh();
 
  protected:
   void on_show() override;
@@ -143,6 +146,22 @@ class PricedGoodsWindow : public GoodsDocWindow {
   bool cell_editable(int row, const QString& field) override;
   void init_line(int row) override;
   bool keep_price() const { return finishing_draft() || lines_from_order; }
+  // The returns' 原进货单 / 原销售单: the lines of one of the partner's
+  // documents of `kind` (line table `table`) at its prices, quantities and
+  // discounts, each line's unit cost from its column `cost_column`, and its
+  // serial numbers copied for the return, in place of those of a source
+  // chosen before; lines typed by hand stay.
+  void copy_source_document(SourceKind kind, const char* table, const char* cost_column);
+  // The document on screen as a save takes it: the header's columns (the
+  // paid amount from its field) and every grid line, by lower-case column.
+  void document_on_screen(QVariantMap& header, QList<QVariantMap>& lines) const;
+  // The returns' check (check_return_document) of the document on screen: a
+  // refusal shows its message and puts the focus on its field; a pass puts
+  // the line numbers and the header's amounts it filled in back on screen.
+  bool check_return_on_screen();
+  // The returns' print variables: the partner's, the account and amount, the
+  // date, number, handler and warehouse (warehouse_var), and the project.
+  PrintVars return_print_vars();
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
 
  private:

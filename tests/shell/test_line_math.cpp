@@ -312,6 +312,50 @@ class LineMathTest : public QObject {
     QCOMPARE(aux.fzsl, 2.5);
   }
 
+  // The sales return against the sales bill on the same line: amounts at two
+  // places where the bill keeps four, the amount with tax unrounded; a
+  // discount typed as 0 stays 0 on the sales return, where the purchase
+  // return and the orders make it 1.
+  void sales_return_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QVector<double>>("in");   // sl dj zk sll
+    QTest::addColumn<QVector<double>>("out");  // je zkdj zkje sj hsje hsdj
+    QTest::newRow("sales return: 3 at 1.006, tax 17")
+        << "return" << QVector<double>{3, 1.006, 1, 17} << QVector<double>{3.02, 1.006, 3.02, 0.51, 3.53, 1.177};
+    QTest::newRow("sales bill: the same line at four places")
+        << "bill" << QVector<double>{3, 1.006, 1, 17} << QVector<double>{3.018, 1.006, 3.018, 0.5131, 3.53, 1.177};
+    QTest::newRow("sales return: discounted price 8 on 10")
+        << "return" << QVector<double>{2, 10, 0.8, 0} << QVector<double>{20, 8, 16, 0, 16, 8};
+  }
+  void sales_return() {
+    QFETCH(QString, profile);
+    QFETCH(QVector<double>, in);
+    QFETCH(QVector<double>, out);
+    const SysConfig c = masks("0.###", "0.##", "0.##");
+    const shell::MathProfile p = profile == "bill" ? shell::sales_profile(c) : shell::sales_return_profile(c);
+    Line l = make(in[0], in[1], in[2], in[3]);
+    shell::re_calc(l, p);
+    check(l, {in[0], in[1], out[0], out[1], out[2], out[3], out[4], out[5], in[0]});
+  }
+  void return_discount_entry_data() {
+    QTest::addColumn<bool>("salesReturn");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zk");
+    QTest::newRow("sales return: 0 stays") << true << "0" << 0.0;
+    QTest::newRow("sales return: empty counts 0") << true << "" << 0.0;
+    QTest::newRow("sales return: negative is none") << true << "-0.5" << 1.0;
+    QTest::newRow("sales return: two places") << true << "0.333" << 0.33;
+    QTest::newRow("purchase return and orders: 0 is none") << false << "0" << 1.0;
+  }
+  void return_discount_entry() {
+    QFETCH(bool, salesReturn);
+    QFETCH(QString, text);
+    QFETCH(double, zk);
+    const SysConfig c = masks("0.##", "0.##", "0.##");
+    const shell::MathProfile p = salesReturn ? shell::sales_return_profile(c) : shell::return_order_profile(c);
+    QCOMPARE(shell::typed_discount(text, p), zk);
+  }
+
   // The retail counters: the discounted amount at four places (two at the
   // return counter), tax at two, the amount with tax their unrounded sum;
   // the amount due at two places and the change against it.
