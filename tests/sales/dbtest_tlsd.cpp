@@ -332,6 +332,47 @@ class TlsdTest : public QObject {
     QVERIFY(qAbs(m.captured(2).toDouble() - height / 25.4 * 72) < 1.5);
   }
 
+  // A held bill comes back as a new bill with its lines; two workstations
+  // recalling it: the second finds it gone and starts an empty bill.
+  void hold_and_recall_data() {
+    QTest::addColumn<bool>("taken_elsewhere");
+    QTest::newRow("recalled") << false;
+    QTest::newRow("taken by another workstation first") << true;
+  }
+  void hold_and_recall() {
+    QFETCH(bool, taken_elsewhere);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    p.yes();
+    Tlsd* w = open<Tlsd>();
+    w->Edit2->setValue(2.0);
+    scan(w, "A");
+    const QString number = w->dxDBEdit3->text();
+    w->hold();
+    QCOMPARE(p.entries().first().text, QString("本单据挂起，是否继续？"));
+    QVERIFY(!w->lines->is_goods(0));
+    const QList<sales::HeldBill> held = sales::held_bills(czy_name);
+    QCOMPARE(held.size(), 1);
+    if (taken_elsewhere) QVERIFY(sales::drop_held(held[0].id));
+    register_window_show("Tlsdcgyy", [&] {
+      result_flag = 1;
+      open_id = held[0].id;
+    });
+    w->recall();
+    QCOMPARE(num("select count(*) from prindxcg"), 0.0);
+    QCOMPARE(num("select count(*) from lsdcg"), 0.0);
+    if (taken_elsewhere) {
+      QVERIFY(!w->lines->is_goods(0));
+      return;
+    }
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QString("A"));
+    QCOMPARE(w->ADOQuery2.number(0, "sl"), 2.0);
+    QCOMPARE(w->ADOQuery2.number(0, "cbjj"), 5.0);
+    QCOMPARE(w->Label9->text(), QString("25"));
+    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
+    QVERIFY(!number.isEmpty());
+  }
+
 };
 
 TALLYRA_TEST_MAIN(TlsdTest)
