@@ -15,7 +15,8 @@
 # totals and a reversed sales bill viewed from a query, and the window of
 # borrowed and lent goods as a lend-out, and the consignment window as a
 # settlement taken from a dispatch, and the sales order a bill has taken
-# lines from.
+# lines from, and the retail counter with lines and change and the return
+# counter.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -28,7 +29,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend shots_documents_keyboard masterdata_dbtest_pickers shell_dbtest_serials \
+cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend shots_documents_keyboard shots_counter masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
@@ -72,4 +73,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/sales_dbtest_txsdd" screenshot
 "$build/tests/shots_borrow_lend" "$out"
 "$build/tests/shots_documents_keyboard" "$out"
+"$build/tests/shots_counter" "$out"
 echo "screenshots in $out"

@@ -18,6 +18,7 @@
 #include "sales/retail/receipt.h"
 #include "sales/retail/retail_save.h"
 #include "sales/retail/tlsd.h"
+#include "sales/retail/tlsthd.h"
 #include "shell/app_paths.h"
 #include "shell/dm1.h"
 #include "shell/mainform.h"
@@ -373,6 +374,43 @@ class TlsdTest : public QObject {
     QVERIFY(!number.isEmpty());
   }
 
+  // The return counter's exit answered No drops the return with the serial
+  // numbers this operator typed; another operator's stay.
+  void return_exit_no_drops_typed_serials() {
+    counter_row("111111");
+    c().exec("insert into serial (spbm,sn,update_flag,tag,employee) values ('S','R1',0,0,?), ('S','R2',0,0,'99')",
+             {QString::number(czy_id)});
+    shell::ScriptedPrompter p;
+    p.no();
+    Tlsthd* w = open<Tlsthd>();
+    // Showing dropped this operator's earlier rows; a number typed for the
+    // return, as the serial dialog writes it.
+    c().exec("insert into serial (spbm,sn,update_flag,tag,employee) values ('S','R3',0,0,?)", {QString::number(czy_id)});
+    scan(w, "S");
+    w->reject();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(p.entries().first().text, QString("单据是否保存。   "));
+    QCOMPARE(num("select count(*) from serial where update_flag=0 and employee=?", {QString::number(czy_id)}), 0.0);
+    QCOMPARE(num("select count(*) from serial where update_flag=0 and employee='99'"), 1.0);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+  }
+
+  // The return counter posts at its exit: goods back at the latest purchase
+  // price, cash paid out.
+  void return_exit_yes_posts() {
+    counter_row("111111");
+    c().exec("update spbm set zxjj=6 where spbm='A'");
+    shell::ScriptedPrompter p;
+    p.yes();
+    Tlsthd* w = open<Tlsthd>();
+    scan(w, "A");
+    QCOMPARE(w->ADOQuery2.number(0, "cbjj"), 6.0);
+    w->reject();
+    QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+    QCOMPARE(num("select count(*) from prindx where djlx=8"), 1.0);
+    QCOMPARE(num("select sl from sptz where ckbm='W1' and spbm='A'"), 21.0);
+    QCOMPARE(num("select qmye from xjyhbm where bm='01'"), -12.5);
+  }
 };
 
 TALLYRA_TEST_MAIN(TlsdTest)
