@@ -790,6 +790,10 @@ void CounterWindow::reject() {
   if (!closing_ && !exit_window()) return;
   closing_ = true;
   display_clear();
+  // The ticks this operator left in the serial dialog go with the window.
+  if (account_db().isOpen())
+    account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
+                      {QString::number(czy_id)});
   ADOQuery1.clear();
   ADOQuery2.clear();
   cur_djlx = QStringLiteral("-100");

@@ -18,6 +18,7 @@
 #include "sales/retail/receipt.h"
 #include "sales/retail/retail_save.h"
 #include "sales/retail/tlsd.h"
+#include "sales/retail/tlsdcgyy.h"
 #include "sales/retail/tlsthd.h"
 #include "shell/app_paths.h"
 #include "shell/dm1.h"
@@ -177,6 +178,8 @@ class TlsdTest : public QObject {
     key(w->Edit1, Qt::Key_F7);
     QCOMPARE(QApplication::focusWidget() == w->dxDBCurrencyEdit2, f7);
     QCOMPARE(w->dxDBCurrencyEdit2->isEnabled(), f7);
+    // Without the right F7 is no counter key at all.
+    QCOMPARE(w->focus_obj(Qt::Key_F7), f7);
     QAbstractItemModel* m = w->DBGridEh1->model();
     QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("dj"))) & Qt::ItemIsEditable), price);
     QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("spbm"))) & Qt::ItemIsEditable), boxes);
@@ -184,6 +187,40 @@ class TlsdTest : public QObject {
     QCOMPARE(w->dxButtonEdit1->text(), boxes ? QString("零售客户") : QString());
     // The price still comes from the retail price.
     QCOMPARE(w->ADOQuery2.number(0, "dj"), 12.5);
+  }
+
+  // The keys move between the boxes from wherever the cashier is; Enter
+  // goes on from the tendered amount to 打印(F9) and from there back to the
+  // barcode box (without posting).
+  void keys_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("F6 from the barcode box") << "Edit1" << int(Qt::Key_F6) << "Edit2";
+    QTest::newRow("F11 from the quantity") << "Edit2" << int(Qt::Key_F11) << "dxDBCurrencyEdit1";
+    QTest::newRow("F5 from the grid") << "DBGridEh1" << int(Qt::Key_F5) << "Edit1";
+    QTest::newRow("F5 from the memo") << "dxDBEdit2" << int(Qt::Key_F5) << "Edit1";
+    QTest::newRow("Enter in the tendered amount") << "dxDBCurrencyEdit1" << int(Qt::Key_Return) << "BitBtn1";
+    QTest::newRow("Enter on 打印(F9)") << "BitBtn1" << int(Qt::Key_Return) << "Edit1";
+    QTest::newRow("Enter in the quantity") << "Edit2" << int(Qt::Key_Return) << "Edit1";
+  }
+  void keys() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    QApplication::setActiveWindow(w);
+    scan(w, "A");
+    auto* start = w->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+    QVERIFY(p.messages().isEmpty());
   }
 
   // Posting refuses in the check's order; holding asks for partner,
@@ -372,6 +409,29 @@ class TlsdTest : public QObject {
     QCOMPARE(w->Label9->text(), QString("25"));
     QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
     QVERIFY(!number.isEmpty());
+  }
+
+  // The recall list: the operator's held bills, then 14 blank rows that
+  // choose nothing; 删除 removes a held bill at once.
+  void recall_list() {
+    c().exec("insert into prindxcg (id,rq,dwbm,djbh,djlx,zy,zdr,hcbz,hcd) values "
+             "(5,'2026-12-12 00:00:00','C1','LS-1',7,'午间','张三',0,0), (6,'2026-12-12 00:00:00','C1','LS-2',7,'','李四',0,0)");
+    c().exec("insert into lsdcg (id,hh,spbm,sl,dj) values (5,1,'A',1,12.5)");
+    shell::ScriptedPrompter p;
+    Tlsdcgyy* w = shell::window<Tlsdcgyy>();
+    w->show();
+    QCOMPARE(w->DBGridEh1->model()->rowCount(), 15);
+    QCOMPARE(w->DBGridEh1->model()->index(0, 2).data().toString(), QString("午间"));
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(3, 0));
+    w->choose();
+    QCOMPARE(result_flag, 0);
+    w->show();
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(0, 0));
+    w->delete_current();
+    QVERIFY(p.entries().isEmpty());
+    QCOMPARE(w->DBGridEh1->model()->rowCount(), 14);
+    QCOMPARE(num("select count(*) from prindxcg"), 1.0);
+    QCOMPARE(num("select count(*) from lsdcg"), 0.0);
   }
 
   // The return counter's exit answered No drops the return with the serial
