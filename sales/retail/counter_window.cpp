@@ -605,6 +605,19 @@ void CounterWindow::double_click(int row, const QString& field) {
   if (same(field, "spbm")) goods_picker(row);
 }
 
+void CounterWindow::price_reference(int row) {
+  jgck_spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
+  if (spec_.shares_partner && sel_dwbm.isEmpty()) {
+    show_info(QStringLiteral("您没有选择购货单位"));
+    return;
+  }
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Tjgck"));
+  if (result_flag <= 0) return;
+  ADOQuery2.setValue(row, QStringLiteral("dj"), result_price);
+  re_calc(row);
+}
+
 // ---- arithmetic ------------------------------------------------------------
 
 void CounterWindow::re_calc(int row) {

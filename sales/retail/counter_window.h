@@ -136,8 +136,6 @@ class CounterWindow : public QDialog {
   virtual void member_show() {}
   // The price column takes typing (KG21 locks it at the till).
   virtual bool price_editable() const { return true; }
-  // The price reference on a line (a partner needed or not).
-  virtual void price_reference(int row) = 0;
   // The serial dialog of a line's quantity in mode 1.
   virtual void serial_dialog() = 0;
   void showEvent(QShowEvent* e) override;
@@ -159,6 +157,8 @@ class CounterWindow : public QDialog {
   void goods_picker(int row);
   void double_click(int row, const QString& field);
   void tendered_changed();
+  // The price reference on a line; the till needs a partner for it.
+  void price_reference(int row);
   bool cell_editable(int row, const QString& field);
   void write_back(const Bill& b);
   CounterSpec spec_;

@@ -109,19 +109,6 @@ void Tlsd::get_cbjj_info(int row) {
   }
 }
 
-void Tlsd::price_reference(int row) {
-  jgck_spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
-  if (sel_dwbm.isEmpty()) {
-    show_info(QStringLiteral("您没有选择购货单位"));
-    return;
-  }
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tjgck"));
-  if (result_flag <= 0) return;
-  ADOQuery2.setValue(row, QStringLiteral("dj"), result_price);
-  re_calc(row);
-}
-
 void Tlsd::serial_dialog() {
   shell::window<Tserialinputout>()->set_djbh(dxDBEdit3->text());
   show_registered_window(QStringLiteral("Tserialinputout"));

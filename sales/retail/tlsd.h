@@ -24,7 +24,6 @@ class Tlsd : public sales::CounterWindow {
   void member_show() override;
   void after_posting() override { show_turnover(); }
   bool price_editable() const override;
-  void price_reference(int row) override;
   void serial_dialog() override;
 
  private:

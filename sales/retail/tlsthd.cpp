@@ -57,15 +57,6 @@ void Tlsthd::get_cbjj_info(int row) {
   ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.zxjj != 0 ? sp_info.zxjj : sp_info.cbjj);
 }
 
-void Tlsthd::price_reference(int row) {
-  jgck_spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tjgck"));
-  if (result_flag <= 0) return;
-  ADOQuery2.setValue(row, QStringLiteral("dj"), result_price);
-  re_calc(row);
-}
-
 void Tlsthd::serial_dialog() {
   shell::window<Tserialinputin>()->set_djbh(dxDBEdit3->text());
   show_registered_window(QStringLiteral("Tserialinputin"));

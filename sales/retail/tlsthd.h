@@ -18,6 +18,5 @@ class Tlsthd : public sales::CounterWindow {
   shell::MathProfile profile() const override;
   bool find_goods(const QString& code, const QString& how) override;
   void member_show() override;
-  void price_reference(int row) override;
   void serial_dialog() override;
 };
