@@ -4,6 +4,9 @@
 #include "sales/consignment/twtfh.h"
 #include "sales/order/txsdd.h"
 #include "sales/return/txsthd.h"
+#include "sales/retail/tlsd.h"
+#include "sales/retail/tlsdcgyy.h"
+#include "sales/retail/tlsthd.h"
 #include "sales/retail/tpossetting.h"
 #include "sales/retail/tpospz.h"
 #include "shell/mainform.h"
@@ -26,6 +29,11 @@ void register_windows() {
   for (int kind : {28, 29, 30, 31}) register_document_window(kind, [] { shell::window<Twtfh>()->exec(); });
   // Sales orders open by name: the menu, the order query and 查看单据.
   register_window_show(QStringLiteral("Txsdd"), [] { shell::window<Txsdd>()->exec(); });
+  // The counters, opened from the menu for new bills only; their saved bills
+  // open in the sales bill window (above) and the sales return window.
+  register_window_show(QStringLiteral("Tlsd"), [] { shell::window<Tlsd>()->exec(); });
+  register_window_show(QStringLiteral("Tlsthd"), [] { shell::window<Tlsthd>()->exec(); });
+  register_window_show(QStringLiteral("Tlsdcgyy"), [] { shell::window<Tlsdcgyy>()->exec(); });
   register_window_show(QStringLiteral("Tpospz"), [] { shell::window<Tpospz>()->exec(); });
   register_window_show(QStringLiteral("Tpossetting"), [] { shell::window<Tpossetting>()->exec(); });
 }

@@ -19,7 +19,8 @@
 # list with reversed documents in red, and the purchase orders listed by the
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
-# sales bill.
+# sales bill, and the retail counter with lines and change and the return
+# counter.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -32,7 +33,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TALLYRA_BUILD_DIR:-$root/build}"
 out="${1:-$build/shots}"
-cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend shots_documents_keyboard masterdata_dbtest_pickers shell_dbtest_serials \
+cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_stock_documents shots_borrow_lend shots_documents_keyboard shots_counter masterdata_dbtest_pickers shell_dbtest_serials \
   shell_dbtest_txzpc stock_dbtest_opening_lists masterdata_dbtest_goods masterdata_dbtest_partners \
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
@@ -82,4 +83,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shots_documents_keyboard" "$out"
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
+"$build/tests/shots_counter" "$out"
 echo "screenshots in $out"

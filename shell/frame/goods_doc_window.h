@@ -77,7 +77,7 @@ class GoodsDocWindow : public DocWindow {
   void goods_picker(int row);
   // The batch picker over the warehouse's batches of the goods, before any
   // transaction; `mode` as the picker takes it ("lrdj").
-  BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
+  static BatchChoice pick_batch(const QString& ckbm, const QString& spbm, const QString& mode);
   // The cost at which a line's goods (sp_info) leave the header's warehouse:
   // the moving average, or the batch the user picks (none: cost 0, no batch).
   void outgoing_cost(int row);

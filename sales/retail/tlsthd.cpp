@@ -1,0 +1,83 @@
+#include "sales/retail/tlsthd.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/numberedit.h"
+#include "sales/retail/pos_devices.h"
+#include "sales/retail/retail_save.h"
+#include "shell/boxes.h"
+#include "shell/dialogs/tserialinput.h"
+#include "shell/dm1.h"
+#include "shell/engine/lookups.h"
+#include "shell/frame/doc_window.h"
+#include "shell/mainform.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+const sales::CounterSpec kReturn{.djlx = sales::kRetailReturnKind,
+                                 .caption = "零售退货单",
+                                 .lines_table = "lsthd",
+                                 .serial_word = "lsthd",
+                                 .partner_label = "退货单位",
+                                 .warehouse_label = "入货仓库",
+                                 .account_label = "付款账户",
+                                 .due_label = "应付金额",
+                                 .tendered_label = "付款金额(F11)",
+                                 .shares_partner = false};
+
+}  // namespace
+
+Tlsthd::Tlsthd(QWidget* parent) : sales::CounterWindow(kReturn, parent) {
+  setObjectName(QStringLiteral("Tlsthd"));
+  // A return is neither held nor posted apart from its receipt, and takes
+  // its layout and receipt from the retail counter.
+  BitBtn2->hide();
+  for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn8, BitBtn9}) b->setEnabled(false);
+  Label12->hide();
+  BitBtn11->hide();
+}
+
+shell::MathProfile Tlsthd::profile() const { return shell::return_counter_profile(sys_config); }
+
+bool Tlsthd::find_goods(const QString& code, const QString& how) { return lookup_goods(code, how); }
+
+void Tlsthd::member_show() {
+  Label12->hide();
+  BitBtn11->hide();
+}
+
+// Goods come back at their latest purchase price, else at the moving
+// average; the batch stays as typed.
+void Tlsthd::get_cbjj_info(int row) {
+  ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.zxjj != 0 ? sp_info.zxjj : sp_info.cbjj);
+}
+
+void Tlsthd::serial_dialog() {
+  shell::window<Tserialinputin>()->set_djbh(dxDBEdit3->text());
+  show_registered_window(QStringLiteral("Tserialinputin"));
+}
+
+bool Tlsthd::exit_window() {
+  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
+  if (mode() != 1 || (dxButtonEdit1->text().isEmpty() && dxButtonEdit2->text().isEmpty())) return true;
+  if (!ask_confirm(QStringLiteral("单据是否保存。   "))) {
+    // The return is dropped with the serial numbers typed for it.
+    account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {QString::number(czy_id)});
+    return true;
+  }
+  if (!sys_config.okflag) {
+    show_info(shell::kOkflagRefused);
+    return false;
+  }
+  if (!save_check() || !save_data()) return false;
+  if (sys_config.lsthdposprint) {
+    sales::OpenCashBox();
+    print_receipt_now(tendered, change);
+  }
+  return true;
+}

@@ -1,0 +1,477 @@
+// The retail counters as the cashier works them: the barcode box, the keys
+// and rights of the operator's counter row, KG21, posting with the receipt
+// and the drawer, bills held and recalled (once, whichever workstation asks
+// first), and the return counter's exit.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/devices/ports.h"
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
+#include "sales/retail/counter_row.h"
+#include "sales/retail/receipt.h"
+#include "sales/retail/retail_save.h"
+#include "sales/retail/tlsd.h"
+#include "sales/retail/tlsdcgyy.h"
+#include "sales/retail/tlsthd.h"
+#include "shell/app_paths.h"
+#include "shell/dm1.h"
+#include "shell/mainform.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+#include "tests/purchase/purchase_books.h"
+#include "tests/shell/stock_data.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pty.h"
+
+using namespace stocktest;
+
+namespace {
+
+const QByteArray kPulses = QByteArray::fromHex("1b70001450" "1b70011450");
+
+void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
+
+}  // namespace
+
+class TlsdTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  test::PseudoTerminal drawer;
+  QList<report::Document> printed;
+  db::Connection& c() { return set->db(); }
+
+  // The operator's counter row: rights "rq dw ck zk zh bj" as 0/1 and the
+  // defaults C1, W1, 01.
+  void counter_row(const QString& rights) {
+    const qint64 id = sales::ensure_counter_row(c(), czy_id);
+    c().exec("update xtpz set XGRQ=?,XGDW=?,XGCK=?,XGZK=?,XGZH=?,JRBBJ=?,DWBM='C1',CKBM='W1',ZHBM='01',"
+             "dz='东街1号',dh='021-555' where id=?",
+             {rights[0] == '1', rights[1] == '1', rights[2] == '1', rights[3] == '1', rights[4] == '1',
+              rights[5] == '1', id});
+  }
+  template <class W>
+  W* open() {
+    open_mode = 1;
+    open_id = 0;
+    W* w = shell::window<W>();
+    w->show();
+    return w;
+  }
+  void scan(sales::CounterWindow* w, const QString& code) {
+    w->Edit1->setText(code);
+    key(w->Edit1, Qt::Key_Return);
+  }
+  double num(const QString& sql, const QVariantList& values = {}) { return number(sql, values); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(drawer.ok());
+    devices::set_device_path("COM1", drawer.path());
+    sales::set_receipt_printer([this](const report::Document& d) { printed << d; });
+  }
+  void cleanupTestCase() {
+    devices::reset_device_paths();
+    sales::set_receipt_printer({});
+  }
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    open_purchase_books();
+    add_warehouse("W1");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','零售客户')");
+    c().exec("update spbm set sptm='690001', lsj=12.5, cbjj=5 where spbm='A'");
+    c().exec("update spbm set sptm='690009', lsj=100 where spbm='S'");
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("A", "W1", "", 20, 5, {}));
+      QVERIFY(post_stock_in("S", "W1", "", 2, 60, {}));
+      t.commit();
+    }
+    c().exec("insert into hyk (kh,xm,ZJHM,fkrq,yxrq,ljje,sybz) values ('K1','会员','1',?,?,100,0)",
+             {QDate(2026, 1, 1), QDate(2027, 1, 1)});
+    QFile::remove(shell::data_dir() + "/postemp");
+    QVERIFY(QFile::copy(TALLYRA_RECEIPT_FILE, shell::data_dir() + "/postemp"));
+    QFile ini(shell::settings_file());
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[POS_PORT]\nmoneybox=COM1\ncustomer_display=无\n");
+    printed.clear();
+  }
+  void cleanup() {
+    shell::clear_windows();
+    clear_menu_registrations();
+    reset_shared_state();
+    set.reset();
+    drawer.drain();
+  }
+
+  // The barcode box takes a barcode or a goods code, never a name.
+  void barcode_box_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("barcode") << "690001" << "A";
+    QTest::newRow("goods code") << "A" << "A";
+    QTest::newRow("name") << "商品A" << "";
+    QTest::newRow("unknown") << "999" << "";
+  }
+  void barcode_box() {
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    w->Edit2->setValue(3.0);
+    scan(w, typed);
+    QCOMPARE(w->Edit1->text(), QString());
+    if (line.isEmpty()) {
+      QCOMPARE(p.messages(), QStringList{"没有检索到指定商品 。  "});
+      QVERIFY(!w->lines->is_goods(0));
+      return;
+    }
+    QVERIFY(p.messages().isEmpty());
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), line);
+    QCOMPARE(w->ADOQuery2.number(0, "sl"), 3.0);
+    QCOMPARE(w->ADOQuery2.number(0, "dj"), 12.5);
+    QCOMPARE(w->ADOQuery2.number(0, "cbjj"), 5.0);
+    QCOMPARE(w->Label9->text(), QString("37.5"));
+    QCOMPARE(w->Edit2->value().toDouble(), 1.0);
+    // Tendering 50 shows the change.
+    w->dxDBCurrencyEdit1->setText("50");
+    QCOMPARE(w->Label10->text(), QString("12.5"));
+  }
+
+  // The counter row's rights: F7 only with the discount right, KG21 locks
+  // the price, no row leaves every box and the grid read-only.
+  void rights_data() {
+    QTest::addColumn<QString>("rights");  // "" for no counter row
+    QTest::addColumn<bool>("kg21");
+    QTest::addColumn<bool>("f7");
+    QTest::addColumn<bool>("price");
+    QTest::addColumn<bool>("boxes");
+    QTest::newRow("all rights") << "111111" << false << true << true << true;
+    QTest::newRow("no discount right") << "111011" << false << false << true << true;
+    QTest::newRow("KG21") << "111111" << true << true << false << true;
+    QTest::newRow("no counter row") << "" << false << false << false << false;
+  }
+  void rights() {
+    QFETCH(QString, rights);
+    QFETCH(bool, kg21);
+    QFETCH(bool, f7);
+    QFETCH(bool, price);
+    QFETCH(bool, boxes);
+    if (!rights.isEmpty()) counter_row(rights);
+    sys_config.KG[21] = kg21;
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    QApplication::setActiveWindow(w);
+    scan(w, "A");
+    QVERIFY(w->lines->is_goods(0));
+    w->Edit1->setFocus();
+    key(w->Edit1, Qt::Key_F7);
+    QCOMPARE(QApplication::focusWidget() == w->dxDBCurrencyEdit2, f7);
+    QCOMPARE(w->dxDBCurrencyEdit2->isEnabled(), f7);
+    // Without the right F7 is no counter key at all.
+    QCOMPARE(w->focus_obj(Qt::Key_F7), f7);
+    QAbstractItemModel* m = w->DBGridEh1->model();
+    QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("dj"))) & Qt::ItemIsEditable), price);
+    QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("spbm"))) & Qt::ItemIsEditable), boxes);
+    for (ui::ButtonEdit* b : {w->dxButtonEdit1, w->dxButtonEdit2, w->dxButtonEdit3}) QCOMPARE(b->isReadOnly(), !boxes);
+    QCOMPARE(w->dxButtonEdit1->text(), boxes ? QString("零售客户") : QString());
+    // The price still comes from the retail price.
+    QCOMPARE(w->ADOQuery2.number(0, "dj"), 12.5);
+  }
+
+  // The keys move between the boxes from wherever the cashier is; Enter
+  // goes on from the tendered amount to 打印(F9) and from there back to the
+  // barcode box (without posting).
+  void keys_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("F6 from the barcode box") << "Edit1" << int(Qt::Key_F6) << "Edit2";
+    QTest::newRow("F11 from the quantity") << "Edit2" << int(Qt::Key_F11) << "dxDBCurrencyEdit1";
+    QTest::newRow("F5 from the grid") << "DBGridEh1" << int(Qt::Key_F5) << "Edit1";
+    QTest::newRow("F5 from the memo") << "dxDBEdit2" << int(Qt::Key_F5) << "Edit1";
+    QTest::newRow("Enter in the tendered amount") << "dxDBCurrencyEdit1" << int(Qt::Key_Return) << "BitBtn1";
+    QTest::newRow("Enter on 打印(F9)") << "BitBtn1" << int(Qt::Key_Return) << "Edit1";
+    QTest::newRow("Enter in the quantity") << "Edit2" << int(Qt::Key_Return) << "Edit1";
+  }
+  void keys() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    QApplication::setActiveWindow(w);
+    scan(w, "A");
+    auto* start = w->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+    QVERIFY(p.messages().isEmpty());
+  }
+
+  // Posting refuses in the check's order; holding asks for partner,
+  // warehouse and account first.
+  void refusals_in_order_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("breaks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("price") << "post" << "dj" << "单价不能小于等于0。  ";
+    QTest::newRow("partner") << "post" << "dwbm" << "供货单位不能为空。  ";
+    QTest::newRow("hold: partner") << "hold" << "dwbm" << "必须录入购货单位！   ";
+    QTest::newRow("hold: warehouse") << "hold" << "ckbm" << "必须录入收货仓库！   ";
+    QTest::newRow("hold: account") << "hold" << "xjyhbm" << "必须录入收款账户！   ";
+  }
+  void refusals_in_order() {
+    QFETCH(QString, action);
+    QFETCH(QString, breaks);
+    QFETCH(QString, text);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    scan(w, "A");
+    if (breaks == "dj") {
+      w->ADOQuery2.setValue(0, "dj", 0.0);
+      w->re_calc(0);
+    }
+    if (breaks == "dwbm") w->dxButtonEdit1->clear();
+    if (breaks == "ckbm") w->dxButtonEdit2->clear();
+    if (breaks == "xjyhbm") w->dxButtonEdit3->clear();
+    const QString books = snapshot();
+    if (action == "post") w->BitBtn1Click();
+    else w->hold();
+    QCOMPARE(p.messages(), QStringList{text});
+    QCOMPARE(snapshot(), books);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+    QCOMPARE(num("select count(*) from prindxcg"), 0.0);
+    QVERIFY(w->lines->is_goods(0));
+    QCOMPARE(drawer.drain(), QByteArray());
+  }
+
+  // 打印(F9) posts, prints unless 暂时不打印 and always opens the drawer;
+  // 过帐(&Z) prints and opens it only with lsdposprint.
+  void posting_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("lsdposprint");
+    QTest::addColumn<bool>("no_print");
+    QTest::addColumn<int>("receipts");
+    QTest::addColumn<bool>("drawer_opens");
+    QTest::newRow("F9") << "F9" << false << false << 1 << true;
+    QTest::newRow("F9, not printing") << "F9" << false << true << 0 << true;
+    QTest::newRow("post, lsdposprint 0") << "post" << false << false << 0 << false;
+    QTest::newRow("post, lsdposprint 1") << "post" << true << false << 1 << true;
+  }
+  void posting() {
+    QFETCH(QString, how);
+    QFETCH(bool, lsdposprint);
+    QFETCH(bool, no_print);
+    QFETCH(int, receipts);
+    QFETCH(bool, drawer_opens);
+    counter_row("111111");
+    sys_config.lsdposprint = lsdposprint;
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    w->CheckBox1->setChecked(no_print);
+    w->Edit2->setValue(2.0);
+    scan(w, "690001");
+    c().exec("insert into serial (spbm,sn,ckbm,update_flag,tag,checkflag,checkczy) values ('S','SN1','W1',2,0,1,?)",
+             {QString::number(czy_id)});
+    scan(w, "S");
+    w->dxDBCurrencyEdit1->setText("200");
+    if (how == "F9") {
+      QApplication::setActiveWindow(w);
+      key(w->Edit1, Qt::Key_F9);
+    } else {
+      w->BitBtn2Click();
+    }
+    QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+    const qint64 id = db::to_int64(c().scalar("select id from prindx where djlx=7"));
+    QVERIFY(id > 0);
+    QCOMPARE(num("select je from prindx where id=?", {id}), 125.0);
+    QCOMPARE(num("select sfje from prindx where id=?", {id}), 125.0);
+    QCOMPARE(num("select count(*) from lsd where id=?", {id}), 2.0);
+    QCOMPARE(num("select sl from sptz where ckbm='W1' and spbm='A'"), 18.0);
+    QCOMPARE(num("select sl from sptz where ckbm='W1' and spbm='S'"), 1.0);
+    QCOMPARE(num("select qmye from xjyhbm where bm='01'"), 125.0);
+    QCOMPARE(num("select tag from serial where sn='SN1' and update_flag=2"), 8.0);
+    QCOMPARE(printed.size(), receipts);
+    if (receipts) {
+      const QString text = printed[0].pageText(0);
+      QVERIFY2(text.contains("200") && text.contains("75") && text.contains("东街1号"), qPrintable(text));
+    }
+    QCOMPARE(drawer.drain(), drawer_opens ? kPulses : QByteArray());
+    // A new bill waits.
+    QCOMPARE(w->ADOQuery2.rowCount(), 1);
+    QVERIFY(!w->lines->is_goods(0));
+    QCOMPARE(w->Label9->text(), QString("0"));
+  }
+
+  void a_refused_posting_leaves_nothing() {
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    scan(w, "A");
+    w->ADOQuery2.setValue(0, "sl", 50.0);  // more than in stock
+    w->re_calc(0);
+    sys_config.KG[10] = false;
+    const QString books = snapshot();
+    w->BitBtn1Click();
+    QCOMPARE(p.messages(), QStringList{"A商品库存数量不够。"});
+    QCOMPARE(snapshot(), books);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+    QCOMPARE(drawer.drain(), QByteArray());
+    QVERIFY(w->lines->is_goods(0));
+  }
+
+  // The receipt's page is cut to the lines: 2 × top + head + lines × line +
+  // foot, plus 3 mm; the PDF carries that page.
+  void receipt_renders_to_pdf_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << 1;
+    QTest::newRow("five lines") << 5;
+  }
+  void receipt_renders_to_pdf() {
+    QFETCH(int, lines);
+    report::TableSource rows({"spmc", "sl", "zkdj", "hsje"});
+    for (int i = 0; i < lines; ++i) rows.addRow({QString("商品%1").arg(i), 1, 2.5, 2.5});
+    sales::ReceiptVars v{"2026-12-12", "LS-0001", "张三", "现金", "100", "12.5", "东街1号", "021-555"};
+    const report::Document d = sales::receipt_document(rows, v);
+    QCOMPARE(d.pageCount(), 1);
+    report::Template t;
+    QVERIFY(sales::load_receipt(t));
+    const double height = 2 * t.page.top + t.bands[0].height + t.bands[1].height * lines + t.bands[2].height + 3;
+    QCOMPARE(qRound(d.page.paperHeight() * 10), qRound(height * 10));
+    const QString text = d.pageText(0);
+    for (const QString& s : {"2026-12-12", "LS-0001", "张三", "现金", "100", "12.5", "东街1号", "021-555"})
+      QVERIFY2(text.contains(s), qPrintable(s));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("r.pdf");
+    QVERIFY(report::write_pdf(d, pdf));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    const QRegularExpressionMatch m =
+        QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(bytes));
+    QVERIFY(m.hasMatch());
+    QVERIFY(qAbs(m.captured(2).toDouble() - height / 25.4 * 72) < 1.5);
+  }
+
+  // A held bill comes back as a new bill with its lines; two workstations
+  // recalling it: the second finds it gone and starts an empty bill.
+  void hold_and_recall_data() {
+    QTest::addColumn<bool>("taken_elsewhere");
+    QTest::newRow("recalled") << false;
+    QTest::newRow("taken by another workstation first") << true;
+  }
+  void hold_and_recall() {
+    QFETCH(bool, taken_elsewhere);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    p.yes();
+    Tlsd* w = open<Tlsd>();
+    w->Edit2->setValue(2.0);
+    scan(w, "A");
+    const QString number = w->dxDBEdit3->text();
+    w->hold();
+    QCOMPARE(p.entries().first().text, QString("本单据挂起，是否继续？"));
+    QVERIFY(!w->lines->is_goods(0));
+    const QList<sales::HeldBill> held = sales::held_bills(czy_name);
+    QCOMPARE(held.size(), 1);
+    if (taken_elsewhere) QVERIFY(sales::drop_held(held[0].id));
+    register_window_show("Tlsdcgyy", [&] {
+      result_flag = 1;
+      open_id = held[0].id;
+    });
+    w->recall();
+    QCOMPARE(num("select count(*) from prindxcg"), 0.0);
+    QCOMPARE(num("select count(*) from lsdcg"), 0.0);
+    if (taken_elsewhere) {
+      QVERIFY(!w->lines->is_goods(0));
+      return;
+    }
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QString("A"));
+    QCOMPARE(w->ADOQuery2.number(0, "sl"), 2.0);
+    QCOMPARE(w->ADOQuery2.number(0, "cbjj"), 5.0);
+    QCOMPARE(w->Label9->text(), QString("25"));
+    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
+    QVERIFY(!number.isEmpty());
+  }
+
+  // The recall list: the operator's held bills, then 14 blank rows that
+  // choose nothing; 删除 removes a held bill at once.
+  void recall_list() {
+    c().exec("insert into prindxcg (id,rq,dwbm,djbh,djlx,zy,zdr,hcbz,hcd) values "
+             "(5,'2026-12-12 00:00:00','C1','LS-1',7,'午间','张三',0,0), (6,'2026-12-12 00:00:00','C1','LS-2',7,'','李四',0,0)");
+    c().exec("insert into lsdcg (id,hh,spbm,sl,dj) values (5,1,'A',1,12.5)");
+    shell::ScriptedPrompter p;
+    Tlsdcgyy* w = shell::window<Tlsdcgyy>();
+    w->show();
+    QCOMPARE(w->DBGridEh1->model()->rowCount(), 15);
+    QCOMPARE(w->DBGridEh1->model()->index(0, 2).data().toString(), QString("午间"));
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(3, 0));
+    w->choose();
+    QCOMPARE(result_flag, 0);
+    w->show();
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(0, 0));
+    w->delete_current();
+    QVERIFY(p.entries().isEmpty());
+    QCOMPARE(w->DBGridEh1->model()->rowCount(), 14);
+    QCOMPARE(num("select count(*) from prindxcg"), 1.0);
+    QCOMPARE(num("select count(*) from lsdcg"), 0.0);
+  }
+
+  // The return counter's exit answered No drops the return with the serial
+  // numbers this operator typed; another operator's stay.
+  void return_exit_no_drops_typed_serials() {
+    counter_row("111111");
+    c().exec("insert into serial (spbm,sn,update_flag,tag,employee) values ('S','R1',0,0,?), ('S','R2',0,0,'99')",
+             {QString::number(czy_id)});
+    shell::ScriptedPrompter p;
+    p.no();
+    Tlsthd* w = open<Tlsthd>();
+    // Showing dropped this operator's earlier rows; a number typed for the
+    // return, as the serial dialog writes it.
+    c().exec("insert into serial (spbm,sn,update_flag,tag,employee) values ('S','R3',0,0,?)", {QString::number(czy_id)});
+    scan(w, "S");
+    w->reject();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(p.entries().first().text, QString("单据是否保存。   "));
+    QCOMPARE(num("select count(*) from serial where update_flag=0 and employee=?", {QString::number(czy_id)}), 0.0);
+    QCOMPARE(num("select count(*) from serial where update_flag=0 and employee='99'"), 1.0);
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+  }
+
+  // The return counter posts at its exit: goods back at the latest purchase
+  // price, cash paid out.
+  void return_exit_yes_posts() {
+    counter_row("111111");
+    c().exec("update spbm set zxjj=6 where spbm='A'");
+    shell::ScriptedPrompter p;
+    p.yes();
+    Tlsthd* w = open<Tlsthd>();
+    scan(w, "A");
+    QCOMPARE(w->ADOQuery2.number(0, "cbjj"), 6.0);
+    w->reject();
+    QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+    QCOMPARE(num("select count(*) from prindx where djlx=8"), 1.0);
+    QCOMPARE(num("select sl from sptz where ckbm='W1' and spbm='A'"), 21.0);
+    QCOMPARE(num("select qmye from xjyhbm where bm='01'"), -12.5);
+  }
+};
+
+TALLYRA_TEST_MAIN(TlsdTest)
+#include "dbtest_tlsd.moc"
