@@ -35,6 +35,7 @@
 namespace sales {
 
 using shell::LineColumn;
+using shell::same_field;
 
 namespace {
 
@@ -71,7 +72,6 @@ constexpr const char* kCarried[] = {"hh", "spbm", "scrq", "ph",  "sl",   "fzsl",
 const QString kNotFound = QStringLiteral("没有检索到指定商品 。  ");
 const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
-bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QLabel* big_label(QWidget* parent, const char* name) {
   auto* l = new QLabel(QStringLiteral("0"), parent);
@@ -549,9 +549,9 @@ void CounterWindow::goods_picker(int row) {
 
 bool CounterWindow::cell_editable(int row, const QString& field) {
   if (!settings_.jrbbj || mode_ != 1) return false;
-  if (same(field, "dj") && !price_editable()) return false;
+  if (same_field(field, "dj") && !price_editable()) return false;
   // A serial goods' quantity is the count of its numbers.
-  if (same(field, "sl") && lines->is_goods(row) && lines->serial_goods(ADOQuery2.text(row, QStringLiteral("spbm"))))
+  if (same_field(field, "sl") && lines->is_goods(row) && lines->serial_goods(ADOQuery2.text(row, QStringLiteral("spbm"))))
     return false;
   return true;
 }
@@ -559,20 +559,20 @@ bool CounterWindow::cell_editable(int row, const QString& field) {
 void CounterWindow::cell_typed(int row, const QString& field, const QString& text) {
   if (!lines->is_goods(row)) return;
   const shell::MathProfile p = profile();
-  if (same(field, "sl") || same(field, "dj")) {
+  if (same_field(field, "sl") || same_field(field, "dj")) {
     ADOQuery2.setValue(row, field.toLower(), shell::typed_number(text));
-  } else if (same(field, "zk")) {
+  } else if (same_field(field, "zk")) {
     ADOQuery2.setValue(row, QStringLiteral("zk"), shell::typed_discount(text, p));
-  } else if (same(field, "sll")) {
+  } else if (same_field(field, "sll")) {
     ADOQuery2.setValue(row, QStringLiteral("sll"), shell::typed_tax_rate(text, p));
-  } else if (same(field, "fzsl")) {
+  } else if (same_field(field, "fzsl")) {
     ADOQuery2.setValue(row, QStringLiteral("fzsl"), shell::typed_number(text));
     if (ADOQuery2.number(row, QStringLiteral("fzsl")) != 0) {
       shell::Line l = lines->line(row);
       shell::re_calc2(l);
       lines->put(row, l);
     }
-  } else if (same(field, "bz")) {
+  } else if (same_field(field, "bz")) {
     ADOQuery2.setValue(row, QStringLiteral("bz"), text);
     return;
   } else {
@@ -584,7 +584,7 @@ void CounterWindow::cell_typed(int row, const QString& field, const QString& tex
 void CounterWindow::double_click(int row, const QString& field) {
   if (row < 0 || row >= ADOQuery2.rowCount()) return;
   const QString spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
-  if (same(field, "sl") && lines->is_goods(row) && lines->serial_goods(spbm)) {
+  if (same_field(field, "sl") && lines->is_goods(row) && lines->serial_goods(spbm)) {
     sp_info.spbm = spbm;
     if (mode_ == 1) {
       serial_dialog();
@@ -598,11 +598,11 @@ void CounterWindow::double_click(int row, const QString& field) {
     return;
   }
   if (!settings_.jrbbj) return;
-  if (same(field, "dj") && lines->is_goods(row)) {
+  if (same_field(field, "dj") && lines->is_goods(row)) {
     price_reference(row);
     return;
   }
-  if (same(field, "spbm")) goods_picker(row);
+  if (same_field(field, "spbm")) goods_picker(row);
 }
 
 void CounterWindow::price_reference(int row) {
