@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, when it is missing.
 set -euo pipefail
-packages=(cmake make g++ pkg-config ccache
+packages=(cmake make g++ pkg-config ccache ninja-build clang lld
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
   libssl-dev libsqlite3-dev libpq-dev libjpeg-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
   postgresql xvfb xauth fonts-noto-cjk qt6-translations-l10n fonts-wqy-microhei poppler-utils)
