@@ -26,6 +26,7 @@
 #include "shell/engine/lookups.h"
 #include "shell/frame/doc_window.h"
 #include "shell/frame/picker_field.h"
+#include "shell/frame/priced_goods_window.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/print/print.h"
@@ -70,7 +71,6 @@ constexpr const char* kCarried[] = {"hh", "spbm", "scrq", "ph",  "sl",   "fzsl",
                                     "zkje", "sll", "sj",  "hsdj", "hsje", "bz",  "kpje", "yyid", "yyhh", "cbjj", "spmc"};
 
 const QString kNotFound = QStringLiteral("没有检索到指定商品 。  ");
-const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
 
 QLabel* big_label(QWidget* parent, const char* name) {
@@ -658,16 +658,8 @@ void CounterWindow::delete_line() {
 // ---- member card -----------------------------------------------------------
 
 void CounterWindow::lr_kh() {
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tsrhykh"));
-  if (result_flag == 0) return;
-  const QString kh = result1;
-  const QVariant found = account_db().scalar(
-      QStringLiteral("select kh from hyk where kh=? and sybz=0 and yxrq>=?"), {kh, db::date_text(login_date.date())});
-  if (found.isNull()) {
-    show_info(kCardRefused);
-    return;
-  }
+  QString kh;
+  if (!shell::PricedGoodsWindow::pick_member_card(kh)) return;
   set_header(QStringLiteral("kh"), kh);
   Label14->setText(QStringLiteral("会员卡(F2)：") + kh);
 }

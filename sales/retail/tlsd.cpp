@@ -95,18 +95,7 @@ void Tlsd::show_turnover() {
 bool Tlsd::price_editable() const { return !sys_config.KG[21]; }
 
 void Tlsd::get_cbjj_info(int row) {
-  if (sp_info.cbsf == kCostByBatch) {
-    const shell::BatchChoice b = shell::GoodsDocWindow::pick_batch(header(QStringLiteral("ckbm")).toString(),
-                                                                   ADOQuery2.text(row, QStringLiteral("spbm")),
-                                                                   QStringLiteral("lrdj"));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), b.price);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), b.ph);
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), b.scrq);
-  } else if (sp_info.cbsf == QStringLiteral("加权平均法")) {
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), sp_info.cbjj);
-    ADOQuery2.setValue(row, QStringLiteral("ph"), QString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"), QVariant());
-  }
+  shell::GoodsDocWindow::outgoing_cost(ADOQuery2, row, header(QStringLiteral("ckbm")).toString());
 }
 
 void Tlsd::serial_dialog() {

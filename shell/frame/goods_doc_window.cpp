@@ -210,11 +210,11 @@ BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm,
   return b;
 }
 
-void GoodsDocWindow::outgoing_cost(int row) {
-  db::Dataset& ds = side_ds();
+void GoodsDocWindow::outgoing_cost(int row) { outgoing_cost(side_ds(), row, header(QStringLiteral("ckbm")).toString()); }
+
+void GoodsDocWindow::outgoing_cost(db::Dataset& ds, int row, const QString& ckbm) {
   if (sp_info.cbsf == kCostByBatch) {
-    const BatchChoice b = pick_batch(header(QStringLiteral("ckbm")).toString(), line_text(row, "spbm"),
-                                     QStringLiteral("lrdj"));
+    const BatchChoice b = pick_batch(ckbm, ds.text(row, QStringLiteral("spbm")), QStringLiteral("lrdj"));
     ds.setValue(row, QStringLiteral("cbjj"), b.price);
     ds.setValue(row, QStringLiteral("ph"), b.ph);
     ds.setValue(row, QStringLiteral("scrq"), b.scrq);

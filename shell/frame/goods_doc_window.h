@@ -81,6 +81,8 @@ class GoodsDocWindow : public DocWindow {
   // The cost at which a line's goods (sp_info) leave the header's warehouse:
   // the moving average, or the batch the user picks (none: cost 0, no batch).
   void outgoing_cost(int row);
+  // The same for a line of `ds` leaving warehouse `ckbm` (the till's lines).
+  static void outgoing_cost(db::Dataset& ds, int row, const QString& ckbm);
   // A double click on the quantity of a serial goods: the kind's serial
   // dialog in mode 1 (the quantity becomes the count), else the numbers of
   // the saved document. False when the cell is not such a quantity.

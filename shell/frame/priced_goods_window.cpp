@@ -564,18 +564,23 @@ void PricedGoodsWindow::copy_source_document(SourceKind kind, const char* table,
   refresh_totals();
 }
 
-void PricedGoodsWindow::lr_kh() {
+bool PricedGoodsWindow::pick_member_card(QString& kh) {
   result_flag = 0;
   show_registered_window(QStringLiteral("Tsrhykh"));
-  if (result_flag == 0) return;
-  const QString kh = result1;
+  if (result_flag == 0) return false;
+  kh = result1;
   const QVariant found = account_db().scalar(
       QStringLiteral("select kh from hyk where kh=? and sybz=0 and yxrq>=?"), {kh, db::date_text(login_date.date())});
   if (found.isNull()) {
     show_info(kCardRefused);
-    return;
+    return false;
   }
-  set_header(QStringLiteral("kh"), kh);
+  return true;
+}
+
+void PricedGoodsWindow::lr_kh() {
+  QString kh;
+  if (pick_member_card(kh)) set_header(QStringLiteral("kh"), kh);
 }
 
 void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& rows) const {

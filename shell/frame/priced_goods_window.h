@@ -114,6 +114,9 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // 会员卡: the card typed into Tsrhykh is put on the document when it is in
   // use and not expired on the business date.
   void lr_kh();
+  // The member card picker: a card in use and not expired, else the refusal
+  // shown and false (the till shares it).
+  static bool pick_member_card(QString& kh);
 
  protected:
   void on_show() override;
