@@ -100,7 +100,7 @@ class DocListTest : public QObject {
     QFETCH(QString, field);
     QFETCH(int, order);
     QFETCH(QString, expected);
-    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant none{QMetaType(QMetaType::QString)};
     header(1, 1, 5, false, "b");
     header(2, 1, 9, false, "c");
     header(3, 1, 5, false, none);
