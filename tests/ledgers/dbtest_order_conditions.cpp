@@ -15,8 +15,8 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
-#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class OrderConditionsTest : public QObject {
   Q_OBJECT

@@ -23,6 +23,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 const QString kToday = QDate::currentDate().toString("yyyy-MM-dd");
@@ -299,7 +300,7 @@ class CustomersTest : public QObject {
       w->raise();
       w->activateWindow();
       QTest::qWait(1200);
-      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      shots::shoot(dir + "/" + name);
       w->hide();
     };
     TFclient_track* list = shell::window<TFclient_track>();

@@ -23,6 +23,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -579,7 +580,7 @@ class GoodsTest : public QObject {
       w->raise();
       w->activateWindow();
       QTest::qWait(1500);
-      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      shots::shoot(dir + "/" + name);
       w->hide();
     };
     open_mode = 2;

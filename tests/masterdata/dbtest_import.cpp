@@ -19,6 +19,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 #include "tests/support/xls_file.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -330,13 +331,13 @@ class ImportTest : public QObject {
     w->pages[0].FileEdit->setText(path_of_last_book);
     w->import_file(Texcel::Goods);
     QTest::qWait(1500);
-    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods.png"});
+    shots::shoot(dir + "/texcel_goods.png");
     QProcess::execute("xdotool", {"key", "Tab", "Tab", "Tab"});
     QTest::qWait(500);
-    QProcess::execute("import", {"-window", "root", dir + "/texcel_goods_tab.png"});
+    shots::shoot(dir + "/texcel_goods_tab.png");
     w->PageControl1->setCurrentIndex(1);
     QTest::qWait(800);
-    QProcess::execute("import", {"-window", "root", dir + "/texcel_partners.png"});
+    shots::shoot(dir + "/texcel_partners.png");
     w->hide();
   }
 

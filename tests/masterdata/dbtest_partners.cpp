@@ -27,6 +27,7 @@
 #include "shell/shared_state.h"
 #include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 using test::box;
 using test::column;
@@ -513,7 +514,7 @@ class PartnersTest : public QObject {
       w->raise();
       w->activateWindow();
       QTest::qWait(1200);
-      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      shots::shoot(dir + "/" + name);
       w->hide();
     };
     auto* list = shell::window<Twldwbm>();

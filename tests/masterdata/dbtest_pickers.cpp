@@ -18,6 +18,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 using masterdata::GridPickerBase;
 
@@ -267,7 +268,7 @@ class PickersTest : public QObject {
       w->raise();
       w->activateWindow();
       QTest::qWait(1500);
-      QProcess::execute("import", {"-window", "root", dir + "/" + name});
+      shots::shoot(dir + "/" + name);
       w->hide();
     };
     auto* list = shell::window<Tdqbm>();

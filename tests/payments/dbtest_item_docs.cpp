@@ -25,8 +25,8 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/payments/money_books.h"
-#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 using moneytest::rows;
 

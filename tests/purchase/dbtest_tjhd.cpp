@@ -24,6 +24,7 @@
 #include "shell/shared_state.h"
 #include "shell/engine/settings.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class TjhdTest : public QObject {
   Q_OBJECT
@@ -703,7 +704,7 @@ class TjhdTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhd.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tjhd.png"));
     close(w);
   }
 };

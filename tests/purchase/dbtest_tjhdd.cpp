@@ -24,6 +24,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class TjhddTest : public QObject {
   Q_OBJECT
@@ -594,7 +595,7 @@ class TjhddTest : public QObject {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhdd_executed.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tjhdd_executed.png"));
     close(w);
     w = open(1);
     w->setGeometry(0, 50, 1500, 760);
@@ -624,7 +625,7 @@ class TjhddTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhdd.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tjhdd.png"));
     close(w);
   }
 };

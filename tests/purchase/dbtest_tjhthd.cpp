@@ -25,6 +25,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class TjhthdTest : public QObject {
   Q_OBJECT
@@ -507,7 +508,7 @@ class TjhthdTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjhthd.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tjhthd.png"));
     shell::ScriptedPrompter p;
     p.no();
     QTest::keyClick(w->DBGridEh1, Qt::Key_Escape);

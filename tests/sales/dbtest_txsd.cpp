@@ -24,8 +24,8 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
-#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class TxsdTest : public QObject {
   Q_OBJECT

@@ -21,9 +21,9 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/purchase/purchase_books.h"
-#include "tests/shell/shots/shots.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 using namespace stocktest;
 

@@ -27,6 +27,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ class DesignerPrintTest : public QObject {
     test::ModalScript script(30000);
     auto shoot = [&](const QString& name) {
       QTest::qWait(400);
-      QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/" + name + ".png"}) == 0);
+      QVERIFY(shots::shoot(dir + "/" + name + ".png"));
     };
     script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn3->click(); });
     script.on("Designer", [&](QWidget* w) {

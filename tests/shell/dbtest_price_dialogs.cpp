@@ -12,6 +12,7 @@
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class ViewedVoucher : public QDialog {
  public:
@@ -182,7 +183,7 @@ class PriceDialogsTest : public QObject {
     d.activateWindow();
     QTest::keyClick(d.DBGridEh1, Qt::Key_Down);
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tjgck.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tjgck.png"));
   }
 };
 

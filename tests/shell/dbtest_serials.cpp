@@ -16,6 +16,7 @@
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -629,7 +630,7 @@ class SerialsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.activateWindow();
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tserialinputout.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tserialinputout.png"));
   }
 };
 

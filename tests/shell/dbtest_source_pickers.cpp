@@ -17,6 +17,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -426,7 +427,7 @@ class SourcePickersTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.activateWindow();
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tdjyy.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tdjyy.png"));
   }
 };
 

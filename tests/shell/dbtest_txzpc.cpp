@@ -13,6 +13,7 @@
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class TxzpcTest : public QObject {
   Q_OBJECT
@@ -196,7 +197,7 @@ class TxzpcTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.activateWindow();
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Txzpc.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Txzpc.png"));
   }
 };
 

@@ -23,6 +23,7 @@
 #include "stock/borrowed/tjcsp.h"
 #include "stock/borrowed/twtsp.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 class OpeningListsTest : public QObject {
   Q_OBJECT
@@ -425,11 +426,11 @@ class OpeningListsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->activateWindow();
     QTest::qWait(300);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Twtsp.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Twtsp.png"));
     test::ModalScript script;
     script.on("Twtsp1", [&](QWidget* d) {
       QTest::qWait(300);
-      QProcess::execute("import", {"-window", "root", dir + "/Twtsp1.png"});
+      shots::shoot(dir + "/Twtsp1.png");
       static_cast<QDialog*>(d)->reject();
     });
     // Enter in the list opens the dialog, as the keyboard user reaches it.

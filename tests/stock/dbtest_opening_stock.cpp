@@ -26,6 +26,7 @@
 #include "stock/opening/tqcsp2.h"
 #include "stock/register.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -536,12 +537,12 @@ class OpeningStockTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QTest::qWait(400);
-    QVERIFY(QProcess::execute("import", {"-window", "root", dir + "/Tqcsp.png"}) == 0);
+    QVERIFY(shots::shoot(dir + "/Tqcsp.png"));
     // Enter on the row opens its opening edit above the list.
     test::ModalScript script;
     script.on("Tqcsp1", [&](QWidget* d) {
       QTest::qWait(400);
-      QProcess::execute("import", {"-window", "root", dir + "/Tqcsp1.png"});
+      shots::shoot(dir + "/Tqcsp1.png");
       QTest::keyClick(d, Qt::Key_Escape);
     });
     w.dxDBGrid1->setFocus();
