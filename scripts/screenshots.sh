@@ -40,6 +40,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats >/dev/null
+# The purchase and sales statistics by employee.
+cmake --build "$build" -j4 --target statistics_dbtest_trade_stats >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -86,4 +88,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
 "$build/tests/statistics_dbtest_doc_stats" screenshot
+"$build/tests/statistics_dbtest_trade_stats" screenshot
 echo "screenshots in $out"

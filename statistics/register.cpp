@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 
 namespace statistics {
@@ -12,6 +13,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Tjjjcdjtj"), [] { shell::window<Tjjjcdjtj>()->exec(); });
   register_window_show(QStringLiteral("Tykdjtj"), [] { shell::window<Tykdjtj>()->exec(); });
   register_window_show(QStringLiteral("Ttjdjtj"), [] { shell::window<Ttjdjtj>()->exec(); });
+
+  // Purchase and sales statistics by dimension, and their document list
+  register_window_show(QStringLiteral("Tdwjhtj"), [] { shell::window<Tdwjhtj>()->exec(); });
+  register_window_show(QStringLiteral("Tjhxsmx"), [] { shell::window<Tjhxsmx>()->exec(); });
 }
 
 }  // namespace statistics

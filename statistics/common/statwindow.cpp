@@ -16,6 +16,7 @@
 #include "shell/boxes.h"
 #include "shell/conditions.h"
 #include "shell/dm1.h"
+#include "shell/engine/lookups.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/rights.h"
@@ -53,6 +54,28 @@ QString period_caption(const QString& title, const QString& start, const QString
 QString period_variable(const QString& caption, const QString& marker) {
   const int at = caption.indexOf(marker);
   return at < 0 ? QString() : caption.mid(at, 200);
+}
+
+QString condition_label(const std::array<QString, 8>& para, bool others) {
+  QString label;
+  if (!para[3].isEmpty() && lookup_goods(para[3], QStringLiteral("bm"))) label += QStringLiteral("商品：") + sp_info.spmc;
+  const struct {
+    const QString& code;
+    const char* kind;
+    const char* text;
+    bool other;
+  } parts[] = {{para[2], "wldw", "  单位：", false},
+               {para[4], "ckbm", "  仓库：", false},
+               {para[5], "ygbm", "  经手：", others},
+               {para[6], "bmbm", "  部门：", others}};
+  for (const auto& part : parts) {
+    if (part.code.isEmpty()) continue;
+    if (part.other && part.code == QStringLiteral("其它"))
+      label += QString::fromUtf8(part.text) + part.code;
+    else if (lookup_code_name(QString::fromLatin1(part.kind), part.code, QStringLiteral("bm")))
+      label += QString::fromUtf8(part.text) + result2;
+  }
+  return label;
 }
 
 QString stock_print_key(const QString& stem, const QString& warehouse) {
@@ -250,6 +273,17 @@ bool StatWindowBase::filter_goods(const QHash<QString, QString>& columns) {
   if (result_flag != 1) return false;
   const shell::ConditionSet set = result_conditions;
   set_filter([this, set, columns](int row) { return row_matches(rows_, row, set, columns); });
+  return true;
+}
+
+bool StatWindowBase::filter_codes() {
+  result_flag = 0;
+  result_conditions = shell::ConditionSet();
+  show_registered_window(QStringLiteral("Tbmcxtj"));
+  dxDBGrid1->setFocus();
+  if (result_flag == 0) return false;
+  const shell::ConditionSet set = result_conditions;
+  set_filter([this, set](int row) { return row_matches(rows_, row, set); });
   return true;
 }
 

@@ -65,6 +65,11 @@ struct Computed {
 QString period_caption(const QString& title, const QString& start, const QString& end);
 // The caption from its first marker ("期间", or "期") on, at most 200 characters.
 QString period_variable(const QString& caption, const QString& marker = QStringLiteral("期间"));
+// The condition line of the trade statistics and their lists: "商品：",
+// "  单位：", "  仓库：", "  经手：", "  部门：" and the name of each condition
+// set (para4, para3, para5, para6, para7) whose record is found; with
+// `others`, a handler or department "其它" shows as itself.
+QString condition_label(const std::array<QString, 8>& para, bool others = false);
 // The print key of a stock report: the stem, with "ck" when one warehouse is chosen.
 QString stock_print_key(const QString& stem, const QString& warehouse);
 // Date bounds of a period as bound values: on or after the start, before the
@@ -148,6 +153,9 @@ class StatWindowBase : public QDialog {
   // table's columns, are tested over the rows' columns (columns maps a goods
   // column to the rows' own, "spbm" → "bm"). False when it was cancelled.
   bool filter_goods(const QHash<QString, QString>& columns = {});
+  // 过滤 of a dimension other than goods: the code and name filter
+  // (Tbmcxtj), its conditions over the rows' bm and mc. False when cancelled.
+  bool filter_codes();
   void clear_filter();
 
   // A click on a column title.

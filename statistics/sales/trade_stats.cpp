@@ -1,0 +1,387 @@
+#include "statistics/sales/trade_stats.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/db/connection.h"
+#include "platform/ui/grid.h"
+#include "shell/dm1.h"
+#include "shell/login/widgets.h"
+#include "shell/shared_state.h"
+
+namespace statistics {
+
+namespace {
+
+const QString kOther = QStringLiteral("其它");
+
+// A line table of the trade documents.
+struct TradeTable {
+  const char* table;
+  int djlx;
+  bool purchase;     // the purchase side (otherwise sales)
+  bool ret;          // a return: lowers the figures, its quantity is a return's
+  bool consignment;  // wtjs: amount je, no discount and no tax
+};
+
+// clang-format off
+const TradeTable kTables[] = {
+    {"jhd",   1,  true,  false, false},
+    {"jhthd", 2,  true,  true,  false},
+    {"xsd",   4,  false, false, false},
+    {"xsthd", 5,  false, true,  false},
+    {"lsd",   7,  false, false, false},
+    {"lsthd", 8,  false, true,  false},
+    {"wtjs",  29, false, false, true},
+};
+
+struct Dimension {
+  const char* rows;     // the rows' statement; its code condition is added before "order by"
+  const char* code;     // the code column of that statement
+  const char* order;
+  const char* key;      // the grouped key
+  const char* codeTitle;
+  const char* nameTitle;
+  const char* type;     // print "类型"
+  int para;             // the parameter of the dimension's condition (0-based)
+  bool other;           // a row "其它" for documents without a key
+};
+
+const Dimension kDimensions[] = {
+    {"select pybm,spbm as bm,spmc as mc,spgg,spxh,spcd,sptm,fl from spbm where zz=0", "spbm", "spbm",
+     "a.spbm", "商品编码", "商品名称", "商品", 3, false},
+    {"select dwbm as bm,dwmc as mc from wldwbm where zz=0", "dwbm", "dwbm",
+     "b.dwbm", "单位编码", "单位名称", "单位", 2, false},
+    {"select ckbm as bm,ckmc as mc from ckbm where 1=1", "ckbm", "ckbm",
+     "b.ckbm", "仓库编码", "仓库名称", "仓库", 4, false},
+    {"select ygbm as bm,ygmc as mc from ygbm where zz=0", "ygbm", "ygbm",
+     "b.jsr", "员工编码", "员工名称", "员工", 5, true},
+    {"select bmbm as bm,bmmc as mc from bmbm where 1=1", "bmbm", "bmbm",
+     "b.bmbm", "部门编码", "部门名称", "部门", 6, true},
+};
+
+const QVector<StatColumn> kColumns = {
+    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
+    {"jhsl", "进货数量", Foot::Sum},               {"jhjj", "均价", Foot::None, "0.######"},
+    {"jhje", "进货金额", Foot::Sum, "0.##"},       {"se", "税额", Foot::Sum, "0.##"},
+    {"hsdj", "含税价", Foot::None, "0.######"},    {"hsje", "含税金额", Foot::Sum, "0.##"}};
+
+const QVector<ledgers::DocListColumn> kListColumns = {
+    {"rq", "日期", ledgers::Footer::Text, "合计", 90},
+    {"djbh", "编号", ledgers::Footer::Count, nullptr, 130},
+    {"djlx", "类别", ledgers::Footer::None, nullptr, 90},
+    {"zy", "摘要", ledgers::Footer::None, nullptr, 200},
+    {"rksl", "进货数量", ledgers::Footer::Sum, "0.######"},
+    {"cksl", "退货数量", ledgers::Footer::Sum, "0.######"},
+    {"jg", "价格", ledgers::Footer::None, nullptr},
+    {"dwmc", "往来单位", ledgers::Footer::None, nullptr, 200}};
+
+// The list modes: the tables read, in order, and whether they are purchases.
+struct ListMode {
+  int mode;
+  bool purchase;
+  QVector<const char*> tables;
+};
+const ListMode kListModes[] = {
+    {1, true,  {"jhd", "jhthd"}},
+    {2, false, {"xsd", "xsthd", "lsd", "lsthd", "wtjs"}},
+    {3, true,  {"jhd"}},
+    {4, true,  {"jhthd"}},
+    {5, false, {"xsd"}},
+    {6, false, {"xsthd"}},
+    {7, false, {"lsd"}},
+    {8, false, {"lsthd"}},
+};
+// clang-format on
+
+const Dimension* dimension_of(int mode) {
+  return mode >= 1 && mode <= 5 ? &kDimensions[mode - 1] : nullptr;
+}
+
+const TradeTable* table_of(const QString& name) {
+  for (const TradeTable& t : kTables)
+    if (name == QLatin1String(t.table)) return &t;
+  return nullptr;
+}
+
+// Whether the table's lines carry their own warehouse under the switches.
+bool line_warehouse(const TradeTable& t, LineWarehouses w) {
+  const QLatin1String name(t.table);
+  return (name == QLatin1String("jhd") && w.purchase) || (name == QLatin1String("xsd") && w.sales);
+}
+
+// The conditions common to the statistics and the list: the table's kind and
+// the period, posted documents only.
+QString base_conditions(const TradeTable& t, const QString& start, const QString& end, QVariantList& v) {
+  v << t.djlx << period_start(start) << day_after(end);
+  return QStringLiteral(" where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ? and b.draft=0");
+}
+
+void add_equal(QString& sql, QVariantList& v, const QString& column, const QString& value) {
+  if (value.isEmpty()) return;
+  sql += QStringLiteral(" and %1=?").arg(column);
+  v << value;
+}
+
+}  // namespace
+
+LineWarehouses LineWarehouses::from_config() { return {.purchase = sys_config.KG[22], .sales = sys_config.KG[23]}; }
+
+QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w) {
+  QVector<Source> out;
+  const Dimension* d = dimension_of(p.mode);
+  if (!d) return out;
+  const bool purchase = p.submode == 1;
+  for (const TradeTable& t : kTables) {
+    if (t.purchase != purchase) continue;
+    // The warehouse dimension counts lines with their own warehouse under it;
+    // elsewhere the header's warehouse is the condition.
+    const bool byLine = p.mode == 3 && line_warehouse(t, w);
+    const QString key = byLine ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key);
+    const QString select = t.consignment
+                               ? QStringLiteral("sum(a.sl) as sl,sum(a.je) as zkje,sum(0) as sj,sum(a.je) as hsje")
+                               : QStringLiteral("sum(a.sl) as sl,sum(a.zkje) as zkje,sum(a.sj) as sj,sum(a.hsje) as hsje");
+    QVariantList v;
+    QString sql = QStringLiteral("select %1,%2 as bm from %3 a,prindx b").arg(select, key, QString::fromLatin1(t.table));
+    sql += base_conditions(t, p.start(), p.end(), v);
+    add_equal(sql, v, QStringLiteral("b.dwbm"), p.para[2]);
+    add_equal(sql, v, QStringLiteral("a.spbm"), p.para[3]);
+    add_equal(sql, v, byLine ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), p.para[4]);
+    add_equal(sql, v, QStringLiteral("b.jsr"), p.para[5]);
+    if (!p.para[6].isEmpty()) {
+      sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
+      v << db::like_prefix(p.para[6]);
+    }
+    sql += QStringLiteral(" group by ") + key;
+    const double sign = t.ret ? -1 : 1;
+    out.push_back({.name = QString::fromLatin1(t.table),
+                   .sql = sql,
+                   .values = v,
+                   .key = QStringLiteral("bm"),
+                   .adds = {{"sl", "jhsl", sign}, {"zkje", "jhje", sign}, {"sj", "se", sign}, {"hsje", "hsje", sign}},
+                   .nullKey = d->other ? kOther : QString()});
+  }
+  return out;
+}
+
+void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses w, RowSet& rows, Computed& out) {
+  const bool purchase = p.submode == 1;
+  const QString side = purchase ? QStringLiteral("进货") : QStringLiteral("销售");
+  out.caption = period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
+  out.titles.insert(QStringLiteral("jhsl"), side + QStringLiteral("数量"));
+  out.titles.insert(QStringLiteral("jhje"), side + QStringLiteral("金额"));
+  const QStringList values{"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"};
+  const Dimension* d = dimension_of(p.mode);
+  if (!d) {
+    rows.clear();
+    return;
+  }
+  out.titles.insert(QStringLiteral("bm"), QString::fromUtf8(d->codeTitle));
+  out.titles.insert(QStringLiteral("mc"), QString::fromUtf8(d->nameTitle));
+
+  // The dimension's rows; with its own condition only that record's row.
+  QString sql = QString::fromLatin1(d->rows);
+  QVariantList v;
+  const QString own = p.para[d->para];
+  if (!own.isEmpty()) {
+    sql += QStringLiteral(" and %1=?").arg(QString::fromLatin1(d->code));
+    v << own;
+  }
+  if (d->other) {
+    // The row "其它" comes after the records, whatever its code sorts as.
+    sql = QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
+                         "select cast(? as varchar(20)),'',1) t order by k,bm")
+              .arg(sql);
+    v << kOther;
+  } else {
+    sql += QStringLiteral(" order by ") + QString::fromLatin1(d->order);
+  }
+  rows.load(c, sql, v, QStringLiteral("bm"), values);
+  for (const Source& s : trade_sources(c, p, w)) merge(c, rows, s);
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    const double sl = rows.number(r, QStringLiteral("jhsl"));
+    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl));
+    rows.set(r, QStringLiteral("hsdj"), average(rows.number(r, QStringLiteral("hsje")), sl));
+  }
+
+  out.label = condition_label(p.para);
+  out.printKey = QStringLiteral("dwjhtj");
+  out.printVars = {{QStringLiteral("标题"), side},
+                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("类型"), QString::fromUtf8(d->type)},
+                   {QStringLiteral("小标题"), out.label}};
+}
+
+Handover trade_detail(const StatParams& p, const QString& code) {
+  Handover h;
+  for (int i = 0; i < 7; ++i) h.paras << p.para[i];
+  if (const Dimension* d = dimension_of(p.mode)) h.paras[d->para] = code;
+  h.mode = p.submode == 1 ? 1 : 2;
+  return h;
+}
+
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w) {
+  Q_UNUSED(c);
+  TradeList out;
+  const ListMode* m = nullptr;
+  for (const ListMode& lm : kListModes)
+    if (lm.mode == mode) m = &lm;
+  const bool purchase = m ? m->purchase : false;
+  const QString title = purchase ? QStringLiteral("购进商品明细") : QStringLiteral("销售商品明细");
+  out.caption = period_caption(title + QStringLiteral(" 期间"), para[0], para[1]);
+  out.inTitle = purchase ? QStringLiteral("进货数量") : QStringLiteral("销售数量");
+  out.outTitle = QStringLiteral("退货数量");
+  out.label = condition_label(para, true);
+  out.printVars = {{QStringLiteral("标题"), title},
+                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("类型"), out.inTitle},
+                   {QStringLiteral("小标题"), out.label}};
+
+  QStringList parts;
+  for (const char* name : m ? m->tables : QVector<const char*>{}) {
+    const TradeTable& t = *table_of(QString::fromLatin1(name));
+    // The quantity-weighted price of the document's matching lines; 0 when
+    // their quantities add up to 0.
+    const QString price = t.consignment ? QStringLiteral("a.dj") : QStringLiteral("a.zkdj");
+    QString sql = QStringLiteral(
+                      "select a.id as id,b.rq as rq,b.djbh as djbh,b.zy as zy,b.djlx as djlx,b.hcbz as hcbz,"
+                      "c.dwmc as dwmc,case when round(sum(a.sl),6)=0 then 0 else "
+                      "round(sum(%1*a.sl)/sum(a.sl),2) end as jg,%2 as rksl,%3 as cksl "
+                      "from %4 a,prindx b,wldwbm c")
+                      .arg(price, t.ret ? QStringLiteral("cast(0 as float)") : QStringLiteral("sum(a.sl)"),
+                           t.ret ? QStringLiteral("sum(a.sl)") : QStringLiteral("cast(0 as float)"),
+                           QString::fromLatin1(t.table));
+    sql += base_conditions(t, para[0], para[1], out.values);
+    sql += QStringLiteral(" and b.dwbm=c.dwbm");
+    add_equal(sql, out.values, QStringLiteral("a.spbm"), para[3]);
+    add_equal(sql, out.values, QStringLiteral("b.dwbm"), para[2]);
+    add_equal(sql, out.values, line_warehouse(t, w) ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), para[4]);
+    for (const auto& [column, value] : {std::pair{QStringLiteral("b.jsr"), para[5]},
+                                         std::pair{QStringLiteral("b.bmbm"), para[6]}}) {
+      // "其它": the documents without one (saves store an empty code as NULL).
+      if (value == kOther) sql += QStringLiteral(" and %1 is null").arg(column);
+      else add_equal(sql, out.values, column, value);
+    }
+    sql += QStringLiteral(" group by a.id,b.rq,b.djbh,b.zy,b.djlx,b.hcbz,c.dwmc");
+    parts << sql;
+  }
+  if (parts.isEmpty())
+    parts << QStringLiteral("select b.id as id,b.rq as rq,b.djbh as djbh,b.zy as zy,b.djlx as djlx,b.hcbz as hcbz,"
+                            "'' as dwmc,cast(0 as float) as jg,cast(0 as float) as rksl,cast(0 as float) as cksl "
+                            "from prindx b where 1=2");
+  out.sql = parts.join(QStringLiteral(" union all "));
+  return out;
+}
+
+}  // namespace statistics
+
+using namespace statistics;
+
+// ------------------------------------------------------------------ Tdwjhtj
+
+Tdwjhtj::Tdwjhtj(QWidget* parent)
+    : StatWindowBase(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("Txzrq3"), 7,
+                     parent) {
+  CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  top_row()->addWidget(CheckBox1);
+  BitBtn1 = add_button(QStringLiteral("BitBtn1"), QStringLiteral("期间"));
+  BitBtn2 = add_button(QStringLiteral("BitBtn2"), QStringLiteral("明细"));
+  BitBtn3 = add_button(QStringLiteral("BitBtn3"), QStringLiteral("过滤"));
+  BitBtn4 = add_button(QStringLiteral("BitBtn4"), QStringLiteral("商品详情"));
+  BitBtn5 = add_button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
+  BitBtn6 = add_button(QStringLiteral("BitBtn6"), QStringLiteral("退出"));
+  connect(CheckBox1, &QCheckBox::clicked, this, &Tdwjhtj::nonzero_toggled);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { period(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { detail(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { filter(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { show_goods(); });
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { print(); });
+  connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tdwjhtj::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
+  compute_trade_stats(account_db(), p, LineWarehouses::from_config(), rows, out);
+}
+
+void Tdwjhtj::after_compute() {
+  CheckBox1->setChecked(false);
+  BitBtn4->setVisible(kept().mode == 1);
+}
+
+void Tdwjhtj::nonzero_toggled(bool on) {
+  CheckBox1->setChecked(on);
+  if (on) filter_nonzero({QStringLiteral("jhsl")});
+  else clear_filter();
+}
+
+bool Tdwjhtj::filter() {
+  if (kept().mode == 1)
+    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
+  return filter_codes();
+}
+
+bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), trade_detail(kept(), current_code())); }
+
+// ------------------------------------------------------------------ Tjhxsmx
+
+Tjhxsmx::Tjhxsmx(QWidget* parent)
+    : DocListBase(QStringLiteral("Tjhxsmx"), QStringLiteral("购销明细"), kListColumns, parent) {
+  dxDBGrid1->setDateField(QStringLiteral("rq"));
+  dxDBGrid1->setDisplayMask(QStringLiteral("jg"), QStringLiteral("0.##"));
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  CheckBox1 = new QCheckBox(QStringLiteral("不显示红冲"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("查看单据"));
+  BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("打印预览"));
+  BitBtn3 = shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("退出"));
+  auto* top = new QHBoxLayout;
+  top->addWidget(Label1);
+  top->addStretch();
+  top->addWidget(CheckBox1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(dxDBGrid1, 1);
+  layout->addLayout(buttons);
+  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { set_hide_reversed(on); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { open_current(3); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] {
+    print(QStringLiteral("jhxsmx"), shown_.printVars);
+    dxDBGrid1->setFocus();
+  });
+  connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tjhxsmx::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void Tjhxsmx::FormShow() {
+  place();
+  mode_ = open_mode;
+  const std::array<QString, 8> para{para1, para2, para3, para4, para5, para6, para7, para8};
+  shown_ = trade_list(account_db(), para, mode_, LineWarehouses::from_config());
+  setWindowTitle(shown_.caption);
+  Label1->setText(shown_.label);
+  QVector<db::ChunkedModel::Column> cols;
+  for (const ledgers::DocListColumn& c : kListColumns) {
+    QString caption = QString::fromUtf8(c.caption);
+    if (QLatin1String(c.field) == QLatin1String("rksl")) caption = shown_.inTitle;
+    if (QLatin1String(c.field) == QLatin1String("cksl")) caption = shown_.outTitle;
+    cols.push_back({QString::fromLatin1(c.field), caption});
+  }
+  list.setColumns(cols);
+  CheckBox1->setChecked(false);
+  reset_sort();
+  set_source(shown_.sql, shown_.values);
+  dxDBGrid1->setFocus();
+}

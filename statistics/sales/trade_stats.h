@@ -1,0 +1,99 @@
+#pragma once
+// Purchase and sales statistics by dimension and the list of documents
+// behind a row:
+//  - Tdwjhtj totals the posted purchases (receipts less returns) or sales
+//    (bills, retail bills and consignment settlements less their returns) of
+//    a period per goods item, partner, warehouse, handler or department:
+//    quantity, amount, tax, amount with tax and both average prices. Handler
+//    and department have a row "其它" for documents without one.
+//  - Tjhxsmx lists one line per document of the list mode's tables, with the
+//    quantity of its matching lines and their average price; the statistics,
+//    the retail counter and other reports open it through para1 … and
+//    open_mode.
+// With "each line its own warehouse" (KG22 purchases, KG23 sales bills) the
+// receipts and bills are counted by warehouse under the line's warehouse, and
+// the list tests the line's warehouse; returns, retail and settlements keep
+// the header's.
+#include "ledgers/common/doclist.h"
+#include "statistics/common/statwindow.h"
+
+class QCheckBox;
+
+namespace statistics {
+
+// KG22 and KG23.
+struct LineWarehouses {
+  bool purchase = false;
+  bool sales = false;
+  static LineWarehouses from_config();
+};
+
+// The grouped statements of the side (open_submode) and dimension (open_mode).
+QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w);
+// The computation: rows of the dimension with their figures, caption,
+// condition line, titles, print key and variables.
+void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses w, RowSet& rows, Computed& out);
+// 明细: the kept parameters with the row's code as its dimension's
+// condition, the list mode of the side.
+Handover trade_detail(const StatParams& p, const QString& code);
+
+// What the document list of a mode reads and shows.
+struct TradeList {
+  QString sql;  // one row per document: id, rq, djbh, zy, djlx, hcbz, dwmc, jg, rksl, cksl
+  QVariantList values;
+  QString caption;
+  QString label;
+  QString inTitle;   // rksl
+  QString outTitle;  // cksl
+  shell::PrintVars printVars;
+};
+// para: para1 … para8; mode: the list mode 1 … 8.
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w);
+
+}  // namespace statistics
+
+class Tdwjhtj : public statistics::StatWindowBase {
+  Q_OBJECT
+ public:
+  explicit Tdwjhtj(QWidget* parent = nullptr);
+
+  QPushButton* BitBtn1;  // 期间
+  QPushButton* BitBtn2;  // 明细
+  QPushButton* BitBtn3;  // 过滤
+  QPushButton* BitBtn4;  // 商品详情
+  QPushButton* BitBtn5;  // 打印预览
+  QPushButton* BitBtn6;  // 退出
+  QCheckBox* CheckBox1;  // 只显示数量不为0
+
+  void nonzero_toggled(bool on);
+  bool filter();
+  bool detail();
+
+ protected:
+  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void after_compute() override;
+  void grid_enter() override { detail(); }
+};
+
+class Tjhxsmx : public ledgers::DocListBase {
+  Q_OBJECT
+ public:
+  explicit Tjhxsmx(QWidget* parent = nullptr);
+
+  QLabel* Label1;        // the conditions
+  QCheckBox* CheckBox1;  // 不显示红冲
+  QPushButton* BitBtn1;  // 查看单据
+  QPushButton* BitBtn2;  // 打印预览
+  QPushButton* BitBtn3;  // 退出
+
+  void FormShow();
+  int mode() const { return mode_; }
+  const statistics::TradeList& shown() const { return shown_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  int mode_ = 0;
+  statistics::TradeList shown_;
+};
