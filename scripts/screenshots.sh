@@ -38,7 +38,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
-  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
+  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
+  ledgers_dbtest_tkcmxz >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -84,4 +85,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
+# The stock ledger of a batch, a reversed bill in red.
+"$build/tests/ledgers_dbtest_tkcmxz" screenshot
 echo "screenshots in $out"

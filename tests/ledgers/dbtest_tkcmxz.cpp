@@ -27,6 +27,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/shell/shots/shots.h"
 
 namespace {
 
@@ -446,6 +447,58 @@ class TkcmxzTest : public QObject {
     QCOMPARE(w.list.rowCount(), 4);
     QCOMPARE(w.current_row(), 3);
     QCOMPARE(moves(w), QString("5/0;5/0;0/5;0/-5"));
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): a batch's ledger with
+  // receipts, issues, a transfer and a reversed bill in red, on a real display.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    Line l;
+    l.sl = 20;
+    doc("jhd", Doc{}, "G", {l});
+    Doc d;
+    d.rq = kDay.addDays(2);
+    d.kind = 9;
+    l.sl = 3;
+    doc("lld", d, "G", {l});
+    d.kind = 4;
+    d.hcbz = 1;
+    l.sl = 4;
+    doc("xsd", d, "G", {l});
+    d.hcd = 1;
+    l.sl = -4;
+    doc("xsd", d, "G", {l});
+    d = Doc{};
+    d.rq = kDay.addDays(5);
+    d.kind = 14;
+    d.ckbm = "B";
+    d.ckbm2 = "A";
+    l.sl = 6;
+    doc("chyk", d, "G", {l});
+    d = Doc{};
+    d.rq = kDay.addDays(9);
+    d.kind = 12;
+    l.sl = 1.5;
+    doc("bsd", d, "G", {l});
+    ledgers::register_windows();
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = "G";
+    para4 = "A";
+    para5 = "P1";
+    para6 = kMade;
+    result_price = 2;
+    Tkcmxz* w = shell::window<Tkcmxz>();
+    QTimer::singleShot(0, [&] {
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      w->activateWindow();
+      w->select_row(1);
+      shots::settle(300);
+      QVERIFY(shots::shoot(dir + "/Tkcmxz_batch.png"));
+      w->reject();
+    });
+    QVERIFY(show_registered_window("Tkcmxz"));
   }
 };
 
