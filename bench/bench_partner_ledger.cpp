@@ -17,6 +17,7 @@
 #include "ledgers/accounts/partner_ledger.h"
 #include "ledgers/accounts/tysyfmxz.h"
 #include "platform/db/values.h"
+#include "platform/ui/grid.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   }
   load_settings();
   fill_set();
+  // Experiments: a larger page cache, or the file mapped, on SQLite.
+  if (qEnvironmentVariableIsSet("BENCH_CACHE") && !pg()) account_db().execDirect("PRAGMA cache_size=-262144");
+  if (qEnvironmentVariableIsSet("BENCH_MMAP") && !pg()) account_db().execDirect("PRAGMA mmap_size=1073741824");
   const QDate first(2024, 1, 1), last = first.addDays(kHeaders / kPerDay);
   login_date = QDateTime(last, QTime(0, 0));
 

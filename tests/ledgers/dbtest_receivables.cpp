@@ -473,6 +473,7 @@ class ReceivablesTest : public QObject {
           kinds[i] == 6 ? 800 : (i % 4) * 100, kinds[i] == 4 ? 300 + 50 * i : 0, "P1", 0, i == 2 ? 1 : 0, i < 3 ? 1 : 0);
     c().exec("update prindx set zy='三月货款' where djlx=4");
     Tysyfmxz* w = open_ledger("ys", "dz");
+    w->resize(1300, 600);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->CheckBox1->setChecked(false);
