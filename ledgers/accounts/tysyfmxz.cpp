@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ledgers/accounts/bill_invoices.h"
+#include "ledgers/accounts/ledger_controls.h"
 #include "ledgers/common/doclist.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -156,11 +157,8 @@ Tysyfmxz::Tysyfmxz(QWidget* parent) : QDialog(parent) {
   Label2->setObjectName(QStringLiteral("Label2"));
   Label3 = new QLabel(this);
   Label3->setObjectName(QStringLiteral("Label3"));
-  CheckBox1 = new QCheckBox(QStringLiteral("不显示红冲"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("全部"), QStringLiteral("只显示未对帐单据"), QStringLiteral("只显示已对帐单据")});
+  CheckBox1 = ledgers::make_reversed_check(this);
+  ComboBox1 = ledgers::make_reconciled_combo(this);
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("查看单据"));
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("打印预览"));
   Button3 = shell::make_button(this, QStringLiteral("Button3"), QStringLiteral("退出"));
@@ -182,21 +180,7 @@ Tysyfmxz::Tysyfmxz(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 10; ++i) dxDBGrid1->setColumnWidth(i, widths[i]);
   dxDBGrid1->installEventFilter(this);
 
-  auto* top = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3)}) {
-    top->addWidget(w);
-    top->addSpacing(24);
-  }
-  top->addStretch();
-  top->addWidget(CheckBox1);
-  top->addWidget(ComboBox1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button1, Button2, Button3}) buttons->addWidget(b);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(buttons);
-  layout->addLayout(top);
-  layout->addWidget(dxDBGrid1);
+  ledgers::lay_out_ledger(this, {Button1, Button2, Button3}, {Label1, Label2, Label3}, CheckBox1, ComboBox1, dxDBGrid1);
 
   connect(Button1, &QPushButton::clicked, this, &Tysyfmxz::viewClick);
   connect(Button2, &QPushButton::clicked, this, &Tysyfmxz::printClick);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ledgers/accounts/bill_invoices.h"
+#include "ledgers/accounts/ledger_controls.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
@@ -44,31 +45,15 @@ Tysyfmxzbyspbm::Tysyfmxzbyspbm(QWidget* parent)
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  CheckBox1 = new QCheckBox(QStringLiteral("不显示红冲"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("全部"), QStringLiteral("只显示未对帐单据"), QStringLiteral("只显示已对帐单据")});
+  CheckBox1 = ledgers::make_reversed_check(this);
+  ComboBox1 = ledgers::make_reconciled_combo(this);
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("查看单据"));
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("打印预览"));
   Button3 = shell::make_button(this, QStringLiteral("Button3"), QStringLiteral("保存退出"));
   for (const char* f : {"rq"}) dxDBGrid1->setDateField(QString::fromLatin1(f));
   dxDBGrid1->setCheckField(QStringLiteral("dzbz"));
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(Label1);
-  top->addSpacing(24);
-  top->addWidget(Label2);
-  top->addStretch();
-  top->addWidget(CheckBox1);
-  top->addWidget(ComboBox1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button1, Button2, Button3}) buttons->addWidget(b);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(buttons);
-  layout->addLayout(top);
-  layout->addWidget(dxDBGrid1);
+  ledgers::lay_out_ledger(this, {Button1, Button2, Button3}, {Label1, Label2}, CheckBox1, ComboBox1, dxDBGrid1);
 
   // The base opens the bill on a double click; this list looks at the column first.
   disconnect(dxDBGrid1, SIGNAL(doubleClicked(QModelIndex)), this, nullptr);
