@@ -354,6 +354,36 @@ class ReceivablesTest : public QObject {
     QCOMPARE(w->model.shown(0).wkpje, 100 - w->model.shown(0).kpje);
   }
 
+  // Printing passes the mode's key and the view's variables.
+  void ledger_printing_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("receivable detail") << "ys" << "mx" << "ysyfmxz" << "应收";
+    QTest::newRow("payable reconciliation") << "yf" << "dz" << "ysyfmxzdz" << "应付";
+  }
+  void ledger_printing() {
+    QFETCH(QString, view);
+    QFETCH(QString, mode);
+    QFETCH(QString, key);
+    QFETCH(QString, type);
+    partner("P1", 0, 0);
+    doc(1, 4, QDateTime(kEnd, QTime(0, 0)), 100, 0, 0, 0);
+    Tysyfmxz* w = open_ledger(view, mode);
+    print_right = true;
+    test::ModalScript script;
+    script.on("Tprintform", [&](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    w->printClick();
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(print_key, key);
+    QStringList given;
+    for (int k = 0; k < print_var_count; ++k) given << print_var_names[k] + "=" + print_var_values[k];
+    const QString period = (view == "ys" ? "应收" : "应付") + QString("帐款明细 期间2026-03-01至2026-03-31");
+    QCOMPARE(w->windowTitle(), period);
+    QCOMPARE(given, QStringList({"期间=期间2026-03-01至2026-03-31", "类型=" + type, "小标题=单位名称：单位P1"}));
+  }
+
   // ----------------------------------------------------------------- overdue
 
   void overdue() {
