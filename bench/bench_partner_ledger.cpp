@@ -3,6 +3,11 @@
 // mode, takes less than 50 ms; compared with reading the same rows through
 // the raw driver.
 //
+// On SQLite the partner's rows lie on as many pages as rows; with the
+// connection's default page cache each showing reads them all from the
+// operating system again. BENCH_CACHE=1 (a 256 MB page cache) or
+// BENCH_MMAP=1 (the file mapped) shows what the connection's settings give.
+//
 //   bench_partner_ledger            (TALLYRA_TEST_ENGINE=sqlite or pg)
 #include <QApplication>
 #include <QTextStream>
