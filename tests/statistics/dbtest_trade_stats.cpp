@@ -344,7 +344,17 @@ class TradeStatsTest : public QObject {
     QCOMPARE(print_var_names, (QStringList{"标题", "期间", "类型", "小标题"}));
     QCOMPARE(print_var_values, (QStringList{"销售", "期间2026-03-01至2026-03-31", "员工", ""}));
 
-    // 只显示数量不为0 and 期间 with a shorter period and the kept selectors.
+    // 过滤 outside the goods dimension: the code and name filter.
+    register_window_show("Tbmcxtj", [] {
+      result_flag = 1;
+      result_conditions = shell::ConditionSet();
+      result_conditions.add("mc", shell::Match::Contains, "李");
+    });
+    QVERIFY(w->filter());
+    QCOMPARE(w->shown_count(), 1);
+    QCOMPARE(w->current_code(), QString("Y2"));
+
+    // 只显示数量不为0, replacing it, and 期间 with a shorter period and the kept selectors.
     w->CheckBox1->click();
     QCOMPARE(w->shown_count(), 3);
     register_window_show("Txzrq3", [] {

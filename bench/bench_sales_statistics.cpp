@@ -1,0 +1,151 @@
+// The purchase and sales statistics over a year of 200,000 documents of the
+// seven trade kinds, two lines each: every dimension of both sides computes
+// in less than a second, and the document list of one goods item over the
+// whole year opens (rows and footers) in less than 200 ms. The statistics by
+// goods are compared with their grouped statements on the raw driver.
+//
+//   bench_sales_statistics     (TALLYRA_TEST_ENGINE=sqlite or pg)
+#include <QApplication>
+#include <QTextStream>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "bench/support.h"
+#include "schema/schema.h"
+#include "shell/dm1.h"
+#include "shell/engine/settings.h"
+#include "shell/shared_state.h"
+#include "statistics/sales/trade_stats.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+constexpr int kDocuments = 200000;
+constexpr int kGoods = 2000;
+constexpr int kRounds = 3;
+
+bool pg() { return test::engine() == db::Engine::PostgreSQL; }
+
+void fill_set() {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
+  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
+                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  c.exec(series + "insert into spbm (spbm,spmc) select 'G' || i, '商品' || i from s", {kGoods});
+  c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
+  c.exec(series + "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s", {200});
+  c.exec(series + "insert into bmbm (bmbm,bmmc) select 'B' || i, '部门' || i from s", {20});
+  c.exec(series + "insert into ckbm (ckbm,ckmc) select 'K' || i, '仓库' || i from s", {10});
+  // Kinds 1, 2, 4, 5, 7, 8, 29 in turn; every 50th reversed, every 100th a draft.
+  c.exec(series +
+             QStringLiteral("insert into prindx (id,rq,dwbm,ckbm,jsr,bmbm,djbh,djlx,zy,hcbz,draft) "
+                            "select i, %1, 'P' || (i % 1000), 'K' || (i % 10), 'E' || (i % 200), 'B' || (i % 20), "
+                            "'D-' || i, case i % 7 when 0 then 1 when 1 then 2 when 2 then 4 when 3 then 5 "
+                            "when 4 then 7 when 5 then 8 else 29 end, '摘要', "
+                            "case when i % 50 = 0 then 1 else 0 end, case when i % 100 = 1 then 1 else 0 end from s")
+                 .arg(day),
+         {kDocuments});
+  const struct {
+    const char* table;
+    int djlx;
+  } kinds[] = {{"jhd", 1}, {"jhthd", 2}, {"xsd", 4}, {"xsthd", 5}, {"lsd", 7}, {"lsthd", 8}};
+  for (const auto& k : kinds)
+    for (int hh = 1; hh <= 2; ++hh)
+      c.exec(QStringLiteral("insert into %1 (id,hh,spbm,sl,zkdj,zkje,sj,hsje) select id, ?, 'G' || ((id * ? + 7) % %2), "
+                            "2, 10, 20, 2, 22 from prindx where djlx=?")
+                 .arg(QString::fromLatin1(k.table))
+                 .arg(kGoods),
+             {hh, hh, k.djlx});
+  for (int hh = 1; hh <= 2; ++hh)
+    c.exec(QStringLiteral("insert into wtjs (id,hh,spbm,sl,dj,je) select id, ?, 'G' || ((id * ? + 7) % %1), 2, 10, 20 "
+                          "from prindx where djlx=29")
+               .arg(kGoods),
+           {hh, hh});
+  t.commit();
+  if (pg()) c.execDirect("VACUUM ANALYZE");
+  else c.execDirect("ANALYZE");
+}
+
+int failures = 0;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!bench::engine_ready()) return 0;
+  test::AccountSet set;
+  if (!set.ok()) {
+    std::fprintf(stderr, "bench_sales_statistics: no account set\n");
+    return 1;
+  }
+  load_settings();
+  fill_set();
+
+  using namespace statistics;
+  const char* const dims[] = {"goods", "partner", "warehouse", "employee", "department"};
+  for (int submode = 1; submode <= 2; ++submode)
+    for (int mode = 1; mode <= 5; ++mode) {
+      StatParams p;
+      p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
+      p.mode = mode;
+      p.submode = submode;
+      const QString what = QStringLiteral("%1 by %2").arg(submode == 1 ? "purchases" : "sales", dims[mode - 1]);
+      RowSet rows;
+      Computed out;
+      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_trade_stats(account_db(), p, {}, rows, out); }))
+        ++failures;
+    }
+
+  // The list of one goods item's sales over the year.
+  para1 = "2025-01-01";
+  para2 = "2025-12-31";
+  para3 = para5 = para6 = para7 = para8 = "";
+  para4 = "G77";
+  open_mode = 2;
+  Tjhxsmx w;
+  w.resize(1200, 700);
+  if (!bench::within_limit(QStringLiteral("sales list of one goods item"), kRounds, 200, [&] { w.FormShow(); }))
+    ++failures;
+  QTextStream(stdout) << QString("documents listed: %1\n").arg(w.total_rows());
+
+  // Sales by goods against its grouped statements on the raw driver.
+  StatParams p;
+  p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
+  p.mode = 1;
+  p.submode = 2;
+  QVector<QByteArray> raw;
+  for (const char* t : {"xsd", "xsthd", "lsd", "lsthd"})
+    raw << QStringLiteral("select sum(a.sl),sum(a.zkje),sum(a.sj),sum(a.hsje),a.spbm from %1 a,prindx b where "
+                          "a.id=b.id and b.rq >= '2025-01-01' and b.rq < '2026-01-01' and b.draft=0 group by a.spbm")
+               .arg(QString::fromLatin1(t))
+               .toUtf8();
+  raw << QByteArray("select sum(a.sl),sum(a.je),sum(0),sum(a.je),a.spbm from wtjs a,prindx b where a.id=b.id and "
+                    "b.rq >= '2025-01-01' and b.rq < '2026-01-01' and b.draft=0 group by a.spbm");
+  double layer = 0, rawMs = 0;
+  RowSet rows;
+  Computed out;
+  if (!pg()) {
+    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
+    bench::compare(kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); },
+                   [&] {
+                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
+                   },
+                   layer, rawMs);
+    sqlite3_close(h);
+  } else {
+    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
+    bench::compare(kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); },
+                   [&] {
+                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
+                   },
+                   layer, rawMs);
+    PQfinish(h);
+  }
+  bench::report(QStringLiteral("sales by goods"), layer, rawMs);
+  return failures == 0 ? 0 : 1;
+}
