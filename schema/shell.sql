@@ -43,6 +43,9 @@ create table prindx (
   yyid BIGINT
 );
 create index prindx_kind_date on prindx (djlx, rq);
+-- The purchase and sales statistics: a kind's posted headers of a period
+-- with the codes they are grouped and narrowed by, from this index alone.
+create index prindx_trade on prindx (djlx, rq, draft, id, dwbm, ckbm, jsr, bmbm);
 -- By date first: the day's count of a kind (numbers) and the ids of a period
 -- are read from this index alone.
 create index prindx_date on prindx (rq, djlx, hcd, id);
