@@ -1,8 +1,10 @@
 #include "statistics/stock/tjxctj.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
+#include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "statistics/stock/stock_stats.h"

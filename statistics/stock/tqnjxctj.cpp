@@ -1,10 +1,12 @@
 #include "statistics/stock/tqnjxctj.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "platform/ui/grid.h"
 #include "shell/admin/tpzl.h"
+#include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "statistics/stock/stock_stats.h"

@@ -45,7 +45,7 @@ bool has(const char* table, std::initializer_list<const char*> set) {
 }
 
 // "jh1=99 jhje1=891" → field, value pairs.
-QList<QPair<QString, double>> figures(const QString& text) {
+QList<QPair<QString, double>> parse_figures(const QString& text) {
   QList<QPair<QString, double>> out;
   for (const QString& pair : text.split(' ', Qt::SkipEmptyParts)) {
     const QStringList kv = pair.split('=');
@@ -223,7 +223,7 @@ class StockStatsTest : public QObject {
     QCOMPARE(got.join(','), codes);
     const int r = rows.find(code);
     QVERIFY(r >= 0);
-    for (const auto& [field, value] : figures(expected)) {
+    for (const auto& [field, value] : parse_figures(expected)) {
       if (qAbs(rows.number(r, field) - value) > 1e-9)
         QFAIL(qPrintable(QString("%1: %2 is %3, not %4").arg(code, field).arg(rows.number(r, field)).arg(value)));
     }
@@ -283,7 +283,7 @@ class StockStatsTest : public QObject {
     QCOMPARE(w->Label1->text(), label);
     QCOMPARE(w->computed().printKey, key);
     QStringList got;
-    for (const auto& v : w->computed().printVars) got << v.first + "=" + v.second.toString();
+    for (const auto& v : w->computed().printVars) got << v.name + "=" + v.value;
     QCOMPARE(got.join('|'), vars);
     for (const char* f : window == "jxctj" ? QList<const char*>{"kcje", "kcjj"} : QList<const char*>{"kcje", "kcje0"})
       QCOMPARE(w->dxDBGrid1->isFieldVisible(f), warehouse.isEmpty());
