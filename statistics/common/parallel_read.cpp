@@ -77,9 +77,10 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources, 
   }
   const int n = static_cast<int>(sources.size());
   workers = std::min(workers, n);
-  QVector<Fetched> fetched(n);
-  QVector<QString> errors(workers);
-  QVector<bool> connected(workers, false);
+  // Each worker writes only its own elements.
+  std::vector<Fetched> fetched(n);
+  std::vector<QString> errors(workers);
+  std::vector<char> connected(workers, 0);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
     threads.emplace_back([&, w] {
@@ -87,7 +88,7 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources, 
       if (p.engine == db::Engine::SQLite) p.readOnly = true;
       db::Connection reader(QStringLiteral("statistics-reader-%1").arg(sessions.fetchAndAddRelaxed(1)));
       if (!reader.open(p)) return;
-      connected[w] = true;
+      connected[w] = 1;
       try {
         for (int k = w; k < n; k += workers) fetched[k] = fetch(reader, sources[k]);
       } catch (const db::DbError& e) {
