@@ -32,40 +32,21 @@ Source current_stock(const QString& warehouse) {
 
 enum class Span { Period, Later };
 
-// A sum of the statement: an expression over the line (a), summed over the
-// documents of the period or over those dated after its end.
-struct Sum {
-  QString expr;
-  QString as;
-  Span span;
-};
-
-// One grouped statement over a source's lines (a) and their headers (b): the
-// posted documents of the kind from the period's start on, in the chosen
-// warehouse (by the given header column) or in all. A source read for the
-// period and for what came after it is read once, each sum taking its side
-// of the end.
-Source grouped(const QString& name, const QVector<Sum>& sums, const QString& table, int kind, const StatParams& p,
-               const QString& warehouseColumn = QStringLiteral("b.ckbm"), const QString& extra = {}) {
-  bool period = false, later = false;
-  for (const Sum& x : sums) (x.span == Span::Period ? period : later) = true;
-  const QVariant end = day_after(p.end());
+// One grouped statement over a line table (a) and its headers (b): the
+// posted documents of the kind dated in the period, or after its end, in the
+// chosen warehouse (by the given header column) or in all.
+Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
+               const StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
+               const QString& extra = {}) {
   Source s{.name = name};
-  s.sql = QStringLiteral("select a.spbm");
-  for (const Sum& x : sums) {
-    QString column = QStringLiteral(",sum(%1) as %2");
-    if (period && later) {
-      column = x.span == Span::Period ? QStringLiteral(",sum(case when b.rq<? then %1 else 0 end) as %2")
-                                      : QStringLiteral(",sum(case when b.rq>=? then %1 else 0 end) as %2");
-      s.values << end;
-    }
-    s.sql += column.arg(x.expr, x.as);
-  }
-  s.sql += QStringLiteral(" from ") + table + QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
-  s.values << kind << (period ? period_start(p.start()) : end);
-  if (!later) {
+  s.sql = select + QStringLiteral(" from ") + table +
+          QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
+  s.values = {kind};
+  if (span == Span::Period) {
     s.sql += QStringLiteral(" and b.rq<?");
-    s.values << end;
+    s.values << period_start(p.start()) << day_after(p.end());
+  } else {
+    s.values << day_after(p.end());
   }
   const QString& warehouse = p.para[2];
   if (!warehouse.isEmpty()) {
@@ -76,26 +57,20 @@ Source grouped(const QString& name, const QVector<Sum>& sums, const QString& tab
   return s;
 }
 
-// What one stock movement moved after the end, as "sl0" and "cbje0", rolled
-// back from the current stock: into stock raises rkck0/rkckje0, out of it
-// lowers them.
-QVector<Sum> later_sums(const MovementSource& m) {
-  return {{QStringLiteral("a.sl"), QStringLiteral("sl0"), Span::Later},
-          {ledgers::amount_sql(m.price), QStringLiteral("cbje0"), Span::Later}};
-}
-QVector<Add> roll_back_adds(const MovementSource& m) {
-  const double sign = ledgers::sign(m.direction);
-  return {{QStringLiteral("sl0"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje0"), QStringLiteral("rkckje0"), sign}};
+// The quantity and value one stock movement moved, as "sl" and "cbje".
+Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
+  return grouped(text(m.source),
+                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + ledgers::amount_sql(m.price) +
+                     QStringLiteral(") as cbje"),
+                 text(m.table), m.kind, span, p, ledgers::warehouse_column(m, false, false), text(m.extra));
 }
 
-Source movement_statement(const MovementSource& m, const QVector<Sum>& sums, const StatParams& p) {
-  return grouped(text(m.source), sums, text(m.table), m.kind, p, ledgers::warehouse_column(m, false, false),
-                 text(m.extra));
-}
-
+// A movement after the end, rolled back from the current stock: into stock
+// raises rkck0/rkckje0, out of it lowers them.
 Source roll_back(const MovementSource& m, const StatParams& p) {
-  Source s = movement_statement(m, later_sums(m), p);
-  s.adds = roll_back_adds(m);
+  Source s = movement_statement(m, Span::Later, p);
+  const double sign = ledgers::sign(m.direction);
+  s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
   return s;
 }
 
@@ -133,21 +108,18 @@ constexpr const MovementSource* kJxctjMovements[] = {
     &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
-// A trade of the period, with the source's movements after the end when it
-// moves stock.
-Source trade(const Trade& t, const MovementSource* m, const StatParams& p) {
-  QVector<Sum> sums{{QStringLiteral("a.sl"), QStringLiteral("sl"), Span::Period},
-                    {text(t.amount), QStringLiteral("je"), Span::Period}};
-  if (t.sale) sums << Sum{QStringLiteral("round(a.sl*a.cbjj,2)"), QStringLiteral("cbje"), Span::Period};
-  if (m) sums << later_sums(*m);
-  Source s = grouped(text(t.table), sums, text(t.table), t.kind, p);
+Source trade(const Trade& t, const StatParams& p) {
+  const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as cbje,"
+                                                 "sum(%1) as je")
+                                      .arg(text(t.amount))
+                                : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
+  Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
   if (t.sale)
     s.adds = {{QStringLiteral("sl"), QStringLiteral("xs1"), t.sign},
               {QStringLiteral("je"), QStringLiteral("xsje1"), t.sign},
               {QStringLiteral("cbje"), QStringLiteral("cbje"), t.sign}};
   else
     s.adds = {{QStringLiteral("sl"), QStringLiteral("jh1"), t.sign}, {QStringLiteral("je"), QStringLiteral("jhje1"), t.sign}};
-  if (m) s.adds << roll_back_adds(*m);
   return s;
 }
 
@@ -170,13 +142,13 @@ QVector<Source> jxctj_sources(const StatParams& p) {
   // movements after the end, then the other movements.
   QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
   for (const Trade& t : kTrades) {
-    const MovementSource* moved = nullptr;
-    for (int i = 0; i < later.size() && !moved; ++i) {
+    out << trade(t, p);
+    for (int i = 0; i < later.size(); ++i) {
       if (later[i]->source != t.table) continue;
-      moved = later[i];
+      out << roll_back(*later[i], p);
       later.remove(i);
+      break;
     }
-    out << trade(t, moved, p);
   }
   for (const MovementSource* m : later) out << roll_back(*m, p);
   return out;
@@ -186,17 +158,13 @@ QVector<Source> qnjxctj_sources(const StatParams& p) {
   QVector<Source> out{current_stock(p.para[2])};
   for (const MovementSource* m : kQnjxctjMovements) {
     const QString name = text(m->source);
-    QVector<Sum> sums{{QStringLiteral("a.sl"), QStringLiteral("sl"), Span::Period},
-                      {ledgers::amount_sql(m->price), QStringLiteral("cbje"), Span::Period}};
-    sums << later_sums(*m);
-    Source s = movement_statement(*m, sums, p);
+    Source s = movement_statement(*m, Span::Period, p);
     const bool in = m->direction == ledgers::Direction::In;
     s.adds = {{QStringLiteral("sl"), name},
               {QStringLiteral("cbje"), name + QStringLiteral("je")},
               {QStringLiteral("sl"), in ? QStringLiteral("rk1") : QStringLiteral("ck1")},
               {QStringLiteral("cbje"), in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}};
-    s.adds << roll_back_adds(*m);
-    out << s;
+    out << s << roll_back(*m, p);
   }
   return out;
 }
