@@ -22,7 +22,7 @@ const QVector<StatColumn>& columns() {
       {"kcsl0", "期初库存数量", Foot::Sum},      {"kcje0", "期初库存金额", Foot::None, "0.00"},
       {"tld", "退料", Foot::Sum},                {"tldje", "金额", Foot::Sum, "0.00"},
       {"ccprk", "产品入库", Foot::Sum},          {"ccprkje", "金额", Foot::Sum, "0.00"},
-      {"ccpck", "产品出库", Foot::None},         {"ccpckje", "金额", Foot::None, "0.00"},
+      {"ccpck", "产品出库", Foot::None, "0.######"},       {"ccpckje", "金额", Foot::None, "0.00"},
       {"byd", "报溢", Foot::Sum},                {"bydje", "金额", Foot::Sum, "0.00"},
       {"chyk2", "移库入库", Foot::Sum},          {"chyk2je", "金额", Foot::Sum, "0.00"},
       {"chtj2", "调价入库", Foot::Sum},          {"chtj2je", "金额", Foot::Sum, "0.00"},
