@@ -22,6 +22,7 @@
 #include "shell/shared_state.h"
 #include "statistics/register.h"
 #include "statistics/stock/doc_stats.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 using namespace statistics;
@@ -380,6 +381,38 @@ class DocStatsTest : public QObject {
     QCOMPARE(w.dxDBGrid1->footerText("je"), QString("0"));
     w.detail();
     QCOMPARE(opened, QStringList{"D1||19"});
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the transfer
+  // statistics with rows, and the requisition statistics with conditions,
+  // on a real display.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    c().exec("insert into ygbm (ygbm,ygmc) values ('Y1','李明')");
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = para4 = para5 = para6 = para7 = "";
+    open_mode = 1;
+    Tykdjtj* t = shell::window<Tykdjtj>();
+    t->show();
+    t->setGeometry(0, 40, 1300, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    t->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tykdjtj.png"));
+    t->hide();
+    para5 = "K1";
+    para6 = "Y1";
+    open_mode = 3;
+    Tlldjtj* w = shell::window<Tlldjtj>();
+    w->show();
+    w->setGeometry(0, 40, 1300, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tlldjtj.png"));
+    w->hide();
   }
 };
 
