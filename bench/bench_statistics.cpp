@@ -1,7 +1,8 @@
 // The stock statistics on books of 200,000 documents (1,600,000 lines) over
 // 14 months and 10,000 goods: a year of each window, for all warehouses and
 // for one, computes within a second. The same statements are run on the raw
-// driver for comparison.
+// driver for comparison. The stock document statistics (one kind each) are
+// timed over the same books.
 //
 //   bench_statistics            (TALLYRA_TEST_ENGINE=sqlite or pg)
 //   BENCH_EXPLAIN=1 bench_statistics   also prints each statement's plan
@@ -21,6 +22,7 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "statistics/stock/doc_stats.h"
 #include "statistics/stock/stock_stats.h"
 #include "statistics/stock/tjxctj.h"
 #include "statistics/stock/tqnjxctj.h"
@@ -203,6 +205,35 @@ int main(int argc, char** argv) {
                    layer, raw);
     bench::report(QString::fromUtf8(k.what) + QStringLiteral(" statements"), layer, raw);
   }
+
+  // The stock document statistics of the year, the first kind of each.
+  struct DocCase {
+    const char* what;
+    std::function<statistics::StatWindowBase*()> window;
+    const char* name;
+  };
+  const DocCase docCases[] = {
+      {"Tlldjtj requisitions", [] { return shell::window<Tlldjtj>(); }, "Tlldjtj"},
+      {"Tjjjcdjtj borrowed in", [] { return shell::window<Tjjjcdjtj>(); }, "Tjjjcdjtj"},
+      {"Tykdjtj transfers", [] { return shell::window<Tykdjtj>(); }, "Tykdjtj"},
+      {"Ttjdjtj price adjustments", [] { return shell::window<Ttjdjtj>(); }, "Ttjdjtj"},
+  };
+  for (const DocCase& k : docCases) {
+    const statistics::DocStatMember* m = statistics::doc_stat_member(QString::fromLatin1(k.name));
+    para1 = QStringLiteral("2024-01-01");
+    para2 = QStringLiteral("2024-12-31");
+    para3 = para4 = para5 = para6 = para7 = QString();
+    open_mode = m && m->kinds[0].selector ? m->kinds[0].selector : 0;
+    statistics::StatWindowBase* w = k.window();
+    w->resize(1200, 700);
+    w->FormShow();
+    if (w->rows().rowCount() < kGoods) {
+      std::fprintf(stderr, "bench_statistics: rows missing (%d)\n", w->rows().rowCount());
+      return 1;
+    }
+    if (!bench::within_limit(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); })) ++failures;
+  }
+
   if (rawPg) PQfinish(rawPg);
   if (rawSqlite) sqlite3_close(rawSqlite);
   shell::clear_windows();
