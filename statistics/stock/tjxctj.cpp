@@ -1,7 +1,5 @@
 #include "statistics/stock/tjxctj.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "shell/dm1.h"
@@ -27,27 +25,18 @@ const QVector<StatColumn>& columns() {
   return c;
 }
 
-// The filter box's items: the columns of which one at least is not 0.
-const QStringList kFilters[] = {
-    {},
-    {"jh1", "jhje1", "xs1", "xsje1", "kcsl", "kcje"},
-    {"jh1", "jhje1"},
-    {"xs1", "xsje1"},
-    {"kcsl", "kcje"},
+const QVector<statistics::stock::FilterItem> kFilters{
+    {"全部", {}},
+    {"只显示不为0", {"jh1", "jhje1", "xs1", "xsje1", "kcsl", "kcje"}},
+    {"只显示进货不为0", {"jh1", "jhje1"}},
+    {"只显示销售不为0", {"xs1", "xsje1"}},
+    {"只显示库存不为0", {"kcsl", "kcje"}},
 };
 
 }  // namespace
 
 Tjxctj::Tjxctj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Tjxctj"), QStringLiteral("进销存统计"), columns(), QStringLiteral("Txzrq4"), 3,
-                     parent) {
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("全部"), QStringLiteral("只显示不为0"), QStringLiteral("只显示进货不为0"),
-                       QStringLiteral("只显示销售不为0"), QStringLiteral("只显示库存不为0")});
-  top_row()->insertWidget(0, ComboBox1);
-  connect(ComboBox1, &QComboBox::activated, this, &Tjxctj::filter_changed);
-
+    : StockStatWindow(QStringLiteral("Tjxctj"), columns(), kFilters, parent) {
   BitBtn1 = add_button(QStringLiteral("BitBtn1"), QStringLiteral("期间"));
   BitBtn6 = add_button(QStringLiteral("BitBtn6"), QStringLiteral("选择商品"));
   BitBtn2 = add_button(QStringLiteral("BitBtn2"), QStringLiteral("库存明细"));
@@ -65,21 +54,11 @@ void Tjxctj::compute_rows(const statistics::StatParams& p, statistics::RowSet& r
 }
 
 void Tjxctj::after_compute() {
+  StockStatWindow::after_compute();
   BitBtn6->setVisible(kept().mode == 2);
-  ComboBox1->setCurrentIndex(0);
-}
-
-void Tjxctj::filter_changed(int item) {
-  if (item <= 0 || item >= static_cast<int>(std::size(kFilters))) clear_filter();
-  else filter_nonzero(kFilters[item]);
 }
 
 void Tjxctj::choose_goods() {
   show_registered_window(QStringLiteral("Txzsp"));
   compute();
-}
-
-bool Tjxctj::stock_detail() {
-  const statistics::StatParams& p = kept();
-  return drill(QStringLiteral("Tkcmxz"), {.paras = {p.start(), p.end(), current_code(), p.para[2], QStringLiteral("@@@@@@")}});
 }

@@ -1,7 +1,5 @@
 #include "statistics/stock/tqnjxctj.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "platform/ui/grid.h"
@@ -44,27 +42,19 @@ const QVector<StatColumn>& columns() {
   return c;
 }
 
-const QStringList kFilters[] = {
-    {},
-    {"rk1", "rkje1", "ck1", "ckje1", "kcsl", "kcje", "kcsl0", "kcje0"},
-    {"rk1", "rkje1"},
-    {"ck1", "ckje1"},
-    {"kcsl", "kcje", "kcsl0", "kcje0"},
+const QVector<statistics::stock::FilterItem> kFilters{
+    {"全部", {}},
+    {"只显示不为0", {"rk1", "rkje1", "ck1", "ckje1", "kcsl", "kcje", "kcsl0", "kcje0"}},
+    {"只显示入库不为0", {"rk1", "rkje1"}},
+    {"只显示出库不为0", {"ck1", "ckje1"}},
+    {"只显示库存不为0", {"kcsl", "kcje", "kcsl0", "kcje0"}},
 };
 
 }  // namespace
 
 Tqnjxctj::Tqnjxctj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Tqnjxctj"), QStringLiteral("进销存统计"), columns(), QStringLiteral("Txzrq4"), 3,
-                     parent) {
+    : StockStatWindow(QStringLiteral("Tqnjxctj"), columns(), kFilters, parent) {
   pickerSetsMode_ = false;
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("全部"), QStringLiteral("只显示不为0"), QStringLiteral("只显示入库不为0"),
-                       QStringLiteral("只显示出库不为0"), QStringLiteral("只显示库存不为0")});
-  top_row()->insertWidget(0, ComboBox1);
-  connect(ComboBox1, &QComboBox::activated, this, &Tqnjxctj::filter_changed);
-
   BitBtn1 = add_button(QStringLiteral("BitBtn1"), QStringLiteral("期间"));
   BitBtn2 = add_button(QStringLiteral("BitBtn2"), QStringLiteral("库存明细"));
   BitBtn7 = add_button(QStringLiteral("BitBtn7"), QStringLiteral("商品详情"));
@@ -93,16 +83,11 @@ void Tqnjxctj::show_init() {
 }
 
 void Tqnjxctj::after_compute() {
-  ComboBox1->setCurrentIndex(0);
+  StockStatWindow::after_compute();
   show_init();
   // The amounts the warehouse decides, over the layout.
   for (auto it = computed().visible.cbegin(); it != computed().visible.cend(); ++it)
     dxDBGrid1->setFieldVisible(it.key(), it.value());
-}
-
-void Tqnjxctj::filter_changed(int item) {
-  if (item <= 0 || item >= static_cast<int>(std::size(kFilters))) clear_filter();
-  else filter_nonzero(kFilters[item]);
 }
 
 bool Tqnjxctj::goods_filter() { return filter_goods(); }
@@ -110,11 +95,6 @@ bool Tqnjxctj::goods_filter() { return filter_goods(); }
 void Tqnjxctj::configure() {
   shell::edit_layout(statistics::stock::kQnjxctjLayout);
   show_init();
-}
-
-bool Tqnjxctj::stock_detail() {
-  const statistics::StatParams& p = kept();
-  return drill(QStringLiteral("Tkcmxz"), {.paras = {p.start(), p.end(), current_code(), p.para[2], QStringLiteral("@@@@@@")}});
 }
 
 void Tqnjxctj::grid_enter() { show_goods(); }

@@ -4,17 +4,16 @@
 // totals and the stock at the end, for all warehouses or one. The columns
 // shown follow the layout kind 300 ("配置"). The figures come from
 // compute_qnjxctj.
-#include "statistics/common/statwindow.h"
+#include "statistics/stock/stock_window.h"
 
-class QComboBox;
 class QPushButton;
 
-class Tqnjxctj : public statistics::StatWindowBase {
+class Tqnjxctj : public statistics::stock::StockStatWindow {
   Q_OBJECT
  public:
   explicit Tqnjxctj(QWidget* parent = nullptr);
 
-  QComboBox* ComboBox1;  // 全部, 只显示不为0, 只显示入库不为0, 只显示出库不为0, 只显示库存不为0
+  // ComboBox1: 全部, 只显示不为0, 只显示入库不为0, 只显示出库不为0, 只显示库存不为0
   QPushButton* BitBtn1;  // 期间
   QPushButton* BitBtn2;  // 库存明细
   QPushButton* BitBtn7;  // 商品详情
@@ -23,14 +22,12 @@ class Tqnjxctj : public statistics::StatWindowBase {
   QPushButton* BitBtn3;  // 打印预览
   QPushButton* BitBtn4;  // 退出
 
-  void filter_changed(int item);
   // 过滤: the goods filter; it and the filter box replace each other.
   bool goods_filter();
   // 配置: the layout's settings, then the layout again.
   void configure();
   // Applies the layout 300 and the warehouse's amount columns.
   void show_init();
-  bool stock_detail();
 
  protected:
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows,
