@@ -1,9 +1,14 @@
 #include "ledgers/register.h"
 
+#include "ledgers/accounts/tcqys.h"
+#include "ledgers/accounts/tysyf.h"
+#include "ledgers/accounts/tysyfmxz.h"
+#include "ledgers/accounts/tysyfmxzbyspbm.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "ledgers/queries/tywdraftcx.h"
+#include "ledgers/stock/tkcmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -16,6 +21,13 @@ void register_windows() {
   register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
+  // The stock ledger, opened by the stock lists and statistics with their parameters.
+  register_window_show(QStringLiteral("Tkcmxz"), [] { shell::window<Tkcmxz>()->exec(); });
+  // Receivables and payables, the overdue bills and the bills of one goods item.
+  register_window_show(QStringLiteral("Tysyf"), [] { shell::window<Tysyf>()->exec(); });
+  register_window_show(QStringLiteral("Tysyfmxz"), [] { shell::window<Tysyfmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tcqys"), [] { shell::window<Tcqys>()->exec(); });
+  register_window_show(QStringLiteral("Tysyfmxzbyspbm"), [] { shell::window<Tysyfmxzbyspbm>()->exec(); });
 }
 
 }  // namespace ledgers

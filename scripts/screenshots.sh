@@ -41,7 +41,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
-  statistics_dbtest_stock_stats >/dev/null
+  statistics_dbtest_stock_stats \
+  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -89,4 +90,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shots_counter" "$out"
 "$build/tests/statistics_dbtest_doc_stats" screenshot
 "$build/tests/statistics_dbtest_stock_stats" screenshot
+# The stock ledger of a batch, a reversed bill in red.
+"$build/tests/ledgers_dbtest_tkcmxz" screenshot
+# The partner ledger reconciling.
+"$build/tests/ledgers_dbtest_receivables" screenshot
 echo "screenshots in $out"
