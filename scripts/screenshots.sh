@@ -20,7 +20,8 @@
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
 # sales bill, and the retail counter with lines and change and the return
-# counter, and the transfer and requisition statistics.
+# counter, and the transfer and requisition statistics, and the stock
+# statistics of a period by goods and by document kind.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -40,6 +41,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
+  statistics_dbtest_stock_stats \
   ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
 mkdir -p "$out"
 
@@ -87,6 +89,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
 "$build/tests/statistics_dbtest_doc_stats" screenshot
+"$build/tests/statistics_dbtest_stock_stats" screenshot
 # The stock ledger of a batch, a reversed bill in red.
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
 # The partner ledger reconciling.
