@@ -1,5 +1,8 @@
 #include "ledgers/register.h"
 
+#include "ledgers/invoices/tbilltrace.h"
+#include "ledgers/invoices/tbilltracespbm.h"
+#include "ledgers/invoices/tkpcx.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
@@ -16,6 +19,14 @@ void register_windows() {
   register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
+  // Sales invoice tracking
+  register_window_show(QStringLiteral("Tkpcx"), [] { shell::window<Tkpcx>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltracelist"), [] { shell::window<Tbilltracelist>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltrace"), [] { shell::window<Tbilltrace>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltraceadd"), [] { shell::window<Tbilltraceadd>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltraceupdate"), [] { shell::window<Tbilltraceupdate>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltracespbm"), [] { shell::window<Tbilltracespbm>()->exec(); });
+  register_window_show(QStringLiteral("Tspbmglbilltracespbm1"), [] { shell::window<Tspbmglbilltracespbm1>()->exec(); });
 }
 
 }  // namespace ledgers
