@@ -101,8 +101,12 @@ int main(int argc, char** argv) {
   });
   measure(QStringLiteral("one partner"), [&] {
     w.ComboBox2->setCurrentIndex(0);
-    w.partner_code = QStringLiteral("P7");
+    w.partner_code = QStringLiteral("P10");
     w.filter_changed();
+    if (w.total_rows() < 50) {
+      std::fprintf(stderr, "bench_kpcx: partner list incomplete (%d rows)\n", w.total_rows());
+      std::exit(1);
+    }
   });
   w.partner_code.clear();
   w.filter_changed();
