@@ -133,7 +133,19 @@ int main(int argc, char** argv) {
     for (const QString& sql : {QString::fromUtf8(footer), QString::fromUtf8(rows)}) {
       auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + sql);
       while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
+    QVariantList fv = w.list.values();
+    fv.removeLast();
+    const QString inner = w.list.sql().left(w.list.sql().lastIndexOf(" where dl_k."));
+    auto f = account_db().run((pg() ? "explain analyze " : "explain query plan ") +
+                                  QStringLiteral("select count(*),min(dl_s.id),sum(dl_s.je),sum(dl_s.kpje),"
+                                                 "sum(dl_s.wkpje) from (%1) dl_s").arg(inner.mid(inner.indexOf('(') + 1).chopped(6)),
+                              fv);
+    while (f.next()) QTextStream(stdout) << f.value(f.columnCount() - 1).toString() << "\n";
     }
+    // The list's own first screen, with its bound values.
+    auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
+                              w.list.values());
+    while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
   }
   double layer = 0, raw = 0;
   if (!pg()) {
