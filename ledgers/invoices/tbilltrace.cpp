@@ -36,6 +36,7 @@ InvoiceRecordList::InvoiceRecordList(const QString& name, const QString& caption
     : DocListBase(name, caption, columns, parent) {
   list.kindField.clear();
   list.reversedField.clear();
+  dxDBGrid1->setDisplayMask(QStringLiteral("money"), QStringLiteral("0.##"));
   resize(560, 360);
   QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3};
   const char* const captions[] = {"单据日期:", "单据编号:", "单据类型:"};
