@@ -7,6 +7,7 @@
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "ledgers/queries/tywdraftcx.h"
+#include "ledgers/stock/tkcmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -19,6 +20,8 @@ void register_windows() {
   register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
+  // The stock ledger, opened by the stock lists and statistics with their parameters.
+  register_window_show(QStringLiteral("Tkcmxz"), [] { shell::window<Tkcmxz>()->exec(); });
   // Sales invoice tracking
   register_window_show(QStringLiteral("Tkpcx"), [] { shell::window<Tkpcx>()->exec(); });
   register_window_show(QStringLiteral("Tbilltracelist"), [] { shell::window<Tbilltracelist>()->exec(); });

@@ -39,7 +39,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
-  statistics_dbtest_doc_stats >/dev/null
+  statistics_dbtest_doc_stats \
+  ledgers_dbtest_tkcmxz >/dev/null
 # Sales invoice tracking: the entry window of an invoice.
 cmake --build "$build" -j4 --target ledgers_dbtest_invoices >/dev/null
 mkdir -p "$out"
@@ -88,5 +89,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
 "$build/tests/statistics_dbtest_doc_stats" screenshot
+# The stock ledger of a batch, a reversed bill in red.
+"$build/tests/ledgers_dbtest_tkcmxz" screenshot
 "$build/tests/ledgers_dbtest_invoices" screenshot
 echo "screenshots in $out"
