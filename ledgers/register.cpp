@@ -1,5 +1,10 @@
 #include "ledgers/register.h"
 
+#include "ledgers/accounts/bill_invoices.h"
+#include "ledgers/accounts/tcqys.h"
+#include "ledgers/accounts/tysyf.h"
+#include "ledgers/accounts/tysyfmxz.h"
+#include "ledgers/accounts/tysyfmxzbyspbm.h"
 #include "ledgers/invoices/tbilltrace.h"
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "ledgers/invoices/tkpcx.h"
@@ -22,6 +27,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
   // The stock ledger, opened by the stock lists and statistics with their parameters.
   register_window_show(QStringLiteral("Tkcmxz"), [] { shell::window<Tkcmxz>()->exec(); });
+  // Receivables and payables, the overdue bills and the bills of one goods item.
+  register_window_show(QStringLiteral("Tysyf"), [] { shell::window<Tysyf>()->exec(); });
+  register_window_show(QStringLiteral("Tysyfmxz"), [] { shell::window<Tysyfmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tcqys"), [] { shell::window<Tcqys>()->exec(); });
+  register_window_show(QStringLiteral("Tysyfmxzbyspbm"), [] { shell::window<Tysyfmxzbyspbm>()->exec(); });
   // Sales invoice tracking
   register_window_show(QStringLiteral("Tkpcx"), [] { shell::window<Tkpcx>()->exec(); });
   register_window_show(QStringLiteral("Tbilltracelist"), [] { shell::window<Tbilltracelist>()->exec(); });
@@ -30,6 +40,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tbilltraceupdate"), [] { shell::window<Tbilltraceupdate>()->exec(); });
   register_window_show(QStringLiteral("Tbilltracespbm"), [] { shell::window<Tbilltracespbm>()->exec(); });
   register_window_show(QStringLiteral("Tspbmglbilltracespbm1"), [] { shell::window<Tspbmglbilltracespbm1>()->exec(); });
+  register_bill_invoices([](const QString& rq, const QString& djbh, const QString& djlx, qint64 id) {
+    Tbilltrace* w = shell::window<Tbilltrace>();
+    w->set_values(rq, djbh, djlx, id);
+    w->exec();
+  });
 }
 
 }  // namespace ledgers

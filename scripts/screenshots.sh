@@ -40,7 +40,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
-  ledgers_dbtest_tkcmxz >/dev/null
+  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
 # Sales invoice tracking: the entry window of an invoice.
 cmake --build "$build" -j4 --target ledgers_dbtest_invoices >/dev/null
 mkdir -p "$out"
@@ -91,5 +91,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_doc_stats" screenshot
 # The stock ledger of a batch, a reversed bill in red.
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
+# The partner ledger reconciling.
+"$build/tests/ledgers_dbtest_receivables" screenshot
 "$build/tests/ledgers_dbtest_invoices" screenshot
 echo "screenshots in $out"

@@ -217,13 +217,6 @@ void Tbilltrace::deleteClick() {
 
 void Tbilltrace::done(int r) {
   list.clear();
-  try {
-    const QVariant total =
-        account_db().scalar(QStringLiteral("select sum(money) as summoney from billtrack where prindx_id=?"), {id_});
-    if (!total.isNull()) emit invoiced(id_, db::to_double(total));
-  } catch (const db::DbError& e) {
-    show_info(e.message());
-  }
   clear_values();
   InvoiceRecordList::done(r);
 }

@@ -3,7 +3,8 @@
 //  - Tbilltracelist "开票查询": read only, opened from 销售开票查询;
 //  - Tbilltrace "开票记录": records added (Tbilltraceadd "开票"), viewed and
 //    edited (Tbilltraceupdate "商品开票查看") and deleted; opened by the partner
-//    ledger and the sales documents of one goods item.
+//    ledger and the sales documents of one goods item (show_bill_invoices),
+//    which read the bill's kpje again afterwards.
 // Every change is one transaction of invoice_records.h.
 #include <QDateTime>
 #include <QDialog>
@@ -70,11 +71,6 @@ class Tbilltrace : public ledgers::InvoiceRecordList {
   void addClick();     // 增加
   void deleteClick();  // 删除
   void editClick();    // double click on a record
-
- signals:
-  // On closing: the document's invoiced total, for a ledger that shows it
-  // (not sent when the document has no records).
-  void invoiced(qint64 prindx_id, double kpje);
 
  protected:
   void grid_enter() override { editClick(); }

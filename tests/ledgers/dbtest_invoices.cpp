@@ -222,10 +222,7 @@ class InvoicesTest : public QObject {
     QCOMPARE(trace.list.rowCount(), 1);
     QCOMPARE(number("select kpje from prindx where id=1"), 430.0);
     QCOMPARE(broken_sums(), QString());
-    double sent = -1;
-    connect(&trace, &Tbilltrace::invoiced, this, [&](qint64 id, double kpje) { sent = id == 1 ? kpje : -2; });
     trace.reject();
-    QCOMPARE(sent, 430.0);
   }
 
   // The id is taken when the invoice is written: a record another
