@@ -43,6 +43,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
   ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
+# Sales invoice tracking: the entry window of an invoice.
+cmake --build "$build" -j4 --target ledgers_dbtest_invoices >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -94,4 +96,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
 # The partner ledger reconciling.
 "$build/tests/ledgers_dbtest_receivables" screenshot
+"$build/tests/ledgers_dbtest_invoices" screenshot
 echo "screenshots in $out"
