@@ -1,5 +1,6 @@
 #include "ledgers/register.h"
 
+#include "ledgers/lists/doc_lists.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
@@ -16,6 +17,9 @@ void register_windows() {
   register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
+  // Settlement query and the statistics' drill-down list.
+  register_window_show(QStringLiteral("Tdjjscx"), [] { shell::window<Tdjjscx>()->exec(); });
+  register_window_show(QStringLiteral("Tmldjcx"), [] { shell::window<Tmldjcx>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -51,6 +51,10 @@ SqlCondition render_sql(const db::Connection& c, const ConditionSet& set,
         parts << col + QStringLiteral(" < ?");
         out.values << cond.value;
         break;
+      case Match::Differs:
+        parts << col + QStringLiteral(" <> ?");
+        out.values << cond.value;
+        break;
     }
   }
   out.text = parts.join(QStringLiteral(" and "));

@@ -154,14 +154,23 @@ void PeriodPickerBase::set_all(int i) {
 
 void PeriodPickerBase::pick(int i) {
   Box& b = boxes_[i];
-  const ConditionKind& k = kind_of(b.use.what);
+  QString code, name;
+  if (!pick_condition(b.use.what, b.code, code, name)) return;
+  b.code = code;
+  b.box->setText(name);
+}
+
+QString condition_all_label(PeriodCondition what) { return QString::fromUtf8(kind_of(what).label); }
+QString condition_all_text(PeriodCondition what) { return QString::fromUtf8(kind_of(what).all); }
+
+bool pick_condition(PeriodCondition what, const QString& held, QString& code, QString& name) {
+  const ConditionKind& k = kind_of(what);
   para1.clear();
   // The goods picker opens on the item held.
-  if (b.use.what == PeriodCondition::Goods) para2 = b.code;
+  if (what == PeriodCondition::Goods) para2 = held;
   result_flag = 0;
   show_registered_window(QString::fromLatin1(k.picker));
-  if (result_flag <= 0) return;
-  QString code, name;
+  if (result_flag <= 0) return false;
   switch (k.slot) {
     case PickerSlot::Result:
       code = result1;
@@ -180,9 +189,8 @@ void PeriodPickerBase::pick(int i) {
       sel_ckmc.clear();
       break;
   }
-  b.code = code;
-  b.box->setText(name);
   result_flag = 0;
+  return true;
 }
 
 void PeriodPickerBase::okClick() {

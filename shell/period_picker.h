@@ -94,6 +94,15 @@ class PeriodPickerBase : public QDialog {
 // The row of a picker by its name, or nullptr.
 const PeriodPickerSpec* find_period_picker(const QString& name);
 
+// A condition box as reports show it above their grids too: the label that
+// puts it back to all ("全部单位："), the text the box shows for all
+// ("全部单位"), and its master picker, shown with para1 cleared (the goods
+// picker opens on `held`); true with the chosen code and name, the picker's
+// shared answers cleared.
+QString condition_all_label(PeriodCondition what);
+QString condition_all_text(PeriodCondition what);
+bool pick_condition(PeriodCondition what, const QString& held, QString& code, QString& name);
+
 // Registers the period pickers and the statistics' small condition windows
 // (Txzsp, Tbmcxtj) under their names.
 void register_condition_windows();
