@@ -1,6 +1,7 @@
 #include "ledgers/register.h"
 
 #include "ledgers/lists/doc_lists.h"
+#include "ledgers/lists/tbqzcx.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
@@ -20,6 +21,7 @@ void register_windows() {
   // Settlement query and the statistics' drill-down list.
   register_window_show(QStringLiteral("Tdjjscx"), [] { shell::window<Tdjjscx>()->exec(); });
   register_window_show(QStringLiteral("Tmldjcx"), [] { shell::window<Tmldjcx>()->exec(); });
+  register_window_show(QStringLiteral("Tbqzcx"), [] { shell::window<Tbqzcx>()->exec(); });
 }
 
 }  // namespace ledgers
