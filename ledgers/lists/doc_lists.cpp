@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
@@ -97,15 +96,11 @@ const QString kDrillStatement = QStringLiteral(
 Tdjjscx::Tdjjscx(QWidget* parent)
     : DocListBase(QStringLiteral("Tdjjscx"), QStringLiteral("单据结算查询"), kSettlementColumns, parent) {
   dxDBGrid1->setDateField(QStringLiteral("rq"));
-  auto* label = new QToolButton(this);
-  label->setText(shell::condition_all_label(shell::PeriodCondition::Partner));
-  label->setAutoRaise(true);
-  label->setCursor(Qt::PointingHandCursor);
-  Label1 = label;
+  partner = new shell::ConditionBox(shell::PeriodCondition::Partner, this);
+  Label1 = partner->label;
   Label1->setObjectName(QStringLiteral("Label1"));
-  Edit1 = new ui::ButtonEdit(this);
+  Edit1 = partner->box;
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
   Edit1->setMinimumWidth(180);
   auto combo = [this](const char* name, const QStringList& items) {
     auto* c = new QComboBox(this);
@@ -142,8 +137,12 @@ Tdjjscx::Tdjjscx(QWidget* parent)
   layout->addWidget(dxDBGrid1, 1);
   layout->addLayout(button_row({Button1, Button2, Button3, Button4}));
 
-  connect(Label1, &QAbstractButton::clicked, this, &Tdjjscx::all_partners);
-  connect(Edit1, &ui::ButtonEdit::buttonClicked, this, &Tdjjscx::partner_click);
+  // A partner chosen or put back to all narrows the rows; the grid keeps the focus.
+  connect(partner, &shell::ConditionBox::changed, this, [this] {
+    filter_changed();
+    dxDBGrid1->setFocus();
+  });
+  connect(Edit1, &ui::ButtonEdit::buttonClicked, dxDBGrid1, qOverload<>(&QWidget::setFocus));
   connect(Button1, &QPushButton::clicked, this, [this] { open_current(3); });
   connect(Button2, &QPushButton::clicked, this, &Tdjjscx::periodClick);
   connect(Button3, &QPushButton::clicked, this, &Tdjjscx::printClick);
@@ -164,8 +163,7 @@ void Tdjjscx::FormShow() {
 void Tdjjscx::take_period() {
   start_ = para1;
   end_ = para2;
-  partner_.clear();
-  Edit1->setText(shell::condition_all_text(shell::PeriodCondition::Partner));
+  partner->reset();
   for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setCurrentIndex(0);
   reset_sort();
   shell::ConditionSet period;
@@ -185,30 +183,13 @@ void Tdjjscx::filter_changed() {
   const int kind = kSettlementKindNumbers[qBound(0, ComboBox1->currentIndex(), 5)];
   if (kind == 0) f.add(QStringLiteral("djlx"), Match::AtLeast, 1);
   else f.add(QStringLiteral("djlx"), Match::Exact, kind);
-  f.add(QStringLiteral("dwbm"), Match::Exact, partner_);
+  f.add(QStringLiteral("dwbm"), Match::Exact, partner->code());
   // A return's negative balance is open too.
   if (ComboBox2->currentIndex() == 1) f.add(QStringLiteral("ye"), Match::Differs, 0);
   else if (ComboBox2->currentIndex() == 2) f.add(QStringLiteral("ye"), Match::Exact, 0);
   if (ComboBox3->currentIndex() == 1) f.add(QStringLiteral("hcbz"), Match::Exact, 0);
   else if (ComboBox3->currentIndex() == 2) f.add(QStringLiteral("hcbz"), Match::Exact, 1);
   set_filter(f, false);
-}
-
-void Tdjjscx::partner_click() {
-  QString code, name;
-  if (shell::pick_condition(shell::PeriodCondition::Partner, partner_, code, name)) {
-    partner_ = code;
-    Edit1->setText(name);
-    filter_changed();
-  }
-  dxDBGrid1->setFocus();
-}
-
-void Tdjjscx::all_partners() {
-  partner_.clear();
-  Edit1->setText(shell::condition_all_text(shell::PeriodCondition::Partner));
-  filter_changed();
-  dxDBGrid1->setFocus();
 }
 
 void Tdjjscx::periodClick() {

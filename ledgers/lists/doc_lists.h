@@ -14,6 +14,9 @@
 class QAbstractButton;
 class QComboBox;
 class QPushButton;
+namespace shell {
+class ConditionBox;
+}
 namespace ui {
 class ButtonEdit;
 }
@@ -31,6 +34,7 @@ class Tdjjscx : public ledgers::DocListBase {
  public:
   explicit Tdjjscx(QWidget* parent = nullptr);
 
+  shell::ConditionBox* partner;
   QAbstractButton* Label1;   // 全部单位：
   ui::ButtonEdit* Edit1;     // the partner's name, or 全部单位
   QComboBox* ComboBox1;      // 单据类型
@@ -46,17 +50,14 @@ class Tdjjscx : public ledgers::DocListBase {
   void take_period();
   // The selectors (and the partner held) applied to the statement.
   void filter_changed();
-  void partner_click();  // the box's button
-  void all_partners();   // 全部单位：
   void periodClick();    // 期间
   void printClick();     // 打印预览
-  QString partner_code() const { return partner_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
-  QString start_, end_, partner_;
+  QString start_, end_;
 };
 
 class Tmldjcx : public ledgers::DocListBase {

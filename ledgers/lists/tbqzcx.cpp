@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/db/connection.h"
@@ -51,16 +50,11 @@ Tbqzcx::Tbqzcx(QWidget* parent) : DocListBase(QStringLiteral("Tbqzcx"), QStringL
   list.setOrder(QStringLiteral("ckbm"), Qt::AscendingOrder);  // nothing read yet
   for (const char* f : {"scrq", "dqrq"}) dxDBGrid1->setDateField(QString::fromLatin1(f));
 
-  auto* label = new QToolButton(this);
-  label->setText(shell::condition_all_text(shell::PeriodCondition::Warehouse));
-  label->setAutoRaise(true);
-  label->setCursor(Qt::PointingHandCursor);
-  Label1 = label;
+  warehouse = new shell::ConditionBox(shell::PeriodCondition::Warehouse, this);
+  Label1 = warehouse->label;
   Label1->setObjectName(QStringLiteral("Label1"));
-  Edit1 = new ui::ButtonEdit(this);
+  Edit1 = warehouse->box;
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
-  Edit1->setMinimumWidth(160);
   SpinEdit1 = new QSpinBox(this);
   SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
   SpinEdit1->setRange(0, 600);
@@ -86,8 +80,9 @@ Tbqzcx::Tbqzcx(QWidget* parent) : DocListBase(QStringLiteral("Tbqzcx"), QStringL
   layout->addWidget(dxDBGrid1, 1);
   layout->addLayout(buttons);
 
-  connect(Label1, &QAbstractButton::clicked, this, &Tbqzcx::all_warehouses);
-  connect(Edit1, &ui::ButtonEdit::buttonClicked, this, &Tbqzcx::warehouse_click);
+  // A warehouse chosen or put back to all reads again; the grid keeps the focus.
+  connect(warehouse, &shell::ConditionBox::changed, this, &Tbqzcx::show_ini);
+  connect(Edit1, &ui::ButtonEdit::buttonClicked, dxDBGrid1, qOverload<>(&QWidget::setFocus));
   // Each change of the day count reads again (typed digits too).
   connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] {
     if (isVisible()) show_ini();
@@ -106,8 +101,7 @@ void Tbqzcx::showEvent(QShowEvent* e) {
 
 void Tbqzcx::FormShow() {
   place();
-  warehouse_.clear();
-  Edit1->setText(shell::condition_all_text(shell::PeriodCondition::Warehouse));
+  warehouse->reset();
   show_ini();
 }
 
@@ -123,28 +117,12 @@ void Tbqzcx::show_ini() {
                     "from sppctz a join spbm b on b.spbm=a.spbm where a.sl>0 and b.bzq>0 and %2 <= ?")
                     .arg(cost, expiry);
   QVariantList values{limit};
-  if (!warehouse_.isEmpty()) {
+  if (!warehouse->code().isEmpty()) {
     sql += QStringLiteral(" and a.ckbm=?");
-    values << warehouse_;
+    values << warehouse->code();
   }
   set_source(sql, values);
   dxDBGrid1->setFocus();
-}
-
-void Tbqzcx::warehouse_click() {
-  QString code, name;
-  if (shell::pick_condition(shell::PeriodCondition::Warehouse, warehouse_, code, name)) {
-    warehouse_ = code;
-    Edit1->setText(name);
-    show_ini();
-  }
-  dxDBGrid1->setFocus();
-}
-
-void Tbqzcx::all_warehouses() {
-  warehouse_.clear();
-  Edit1->setText(shell::condition_all_text(shell::PeriodCondition::Warehouse));
-  show_ini();
 }
 
 void Tbqzcx::goodsClick() {

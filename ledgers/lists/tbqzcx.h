@@ -12,6 +12,9 @@
 class QAbstractButton;
 class QPushButton;
 class QSpinBox;
+namespace shell {
+class ConditionBox;
+}
 namespace ui {
 class ButtonEdit;
 }
@@ -21,6 +24,7 @@ class Tbqzcx : public ledgers::DocListBase {
  public:
   explicit Tbqzcx(QWidget* parent = nullptr);
 
+  shell::ConditionBox* warehouse;
   QAbstractButton* Label1;  // 全部仓库
   ui::ButtonEdit* Edit1;    // the warehouse's name, or 全部仓库
   QSpinBox* SpinEdit1;      // 预计 N 天后
@@ -32,17 +36,11 @@ class Tbqzcx : public ledgers::DocListBase {
   void FormShow();
   // Reads the batches due by login_date + N days in the warehouse held.
   void show_ini();
-  void warehouse_click();  // the box's button
-  void all_warehouses();   // 全部仓库
   void goodsClick();       // 商品详情
   void batchClick();       // 批次明细
   void printClick();       // 打印预览
-  QString warehouse_code() const { return warehouse_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
   void grid_enter() override { goodsClick(); }
-
- private:
-  QString warehouse_;
 };

@@ -18,6 +18,7 @@
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
+#include "shell/period_picker.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
@@ -136,8 +137,8 @@ class DocListsTest : public QObject {
         result_flag = 2;
       });
       para1 = "preset";
-      w.partner_click();
-      QCOMPARE(w.partner_code(), partner);
+      w.partner->pick();
+      QCOMPARE(w.partner->code(), partner);
       QCOMPARE(w.Edit1->text(), QString("name"));
       QVERIFY(sel_dwbm.isEmpty());
     } else {
@@ -149,8 +150,8 @@ class DocListsTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(c(), w.list.orderedSql(), w.list.values()), QString());
     if (!partner.isEmpty()) {
       // 全部单位： gives every partner back under the other selectors.
-      w.all_partners();
-      QVERIFY(w.partner_code().isEmpty());
+      w.partner->set_all();
+      QVERIFY(w.partner->code().isEmpty());
       QCOMPARE(w.Edit1->text(), QString("全部单位"));
       QVERIFY(w.total_rows() > int(expected.count(',') + 1));
     }

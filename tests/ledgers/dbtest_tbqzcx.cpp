@@ -16,6 +16,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
+#include "shell/period_picker.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
@@ -95,8 +96,8 @@ class TbqzcxTest : public QObject {
         result_flag = 2;
       });
       para1 = "preset";
-      w.warehouse_click();
-      QCOMPARE(w.warehouse_code(), warehouse);
+      w.warehouse->pick();
+      QCOMPARE(w.warehouse->code(), warehouse);
       QCOMPARE(w.Edit1->text(), QString("库"));
       QVERIFY(sel_ckbm.isEmpty() && sel_ckmc.isEmpty());
     }
@@ -116,7 +117,7 @@ class TbqzcxTest : public QObject {
       QVERIFY2(!step.contains("Seq Scan") && !(step.startsWith("SCAN ") && !step.contains("sppctz_in_stock")),
                qPrintable(plan));
     if (!warehouse.isEmpty()) {
-      w.all_warehouses();
+      w.warehouse->set_all();
       QCOMPARE(w.Edit1->text(), QString("全部仓库"));
       QVERIFY(w.total_rows() > int(expected.count(',') + 1));
     }
