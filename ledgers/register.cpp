@@ -8,6 +8,8 @@
 #include "ledgers/invoices/tbilltrace.h"
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "ledgers/invoices/tkpcx.h"
+#include "ledgers/lists/doc_lists.h"
+#include "ledgers/lists/tbqzcx.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
@@ -45,6 +47,10 @@ void register_windows() {
     w->set_values(rq, djbh, djlx, id);
     w->exec();
   });
+  // Settlement query and the statistics' drill-down list.
+  register_window_show(QStringLiteral("Tdjjscx"), [] { shell::window<Tdjjscx>()->exec(); });
+  register_window_show(QStringLiteral("Tmldjcx"), [] { shell::window<Tmldjcx>()->exec(); });
+  register_window_show(QStringLiteral("Tbqzcx"), [] { shell::window<Tbqzcx>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -42,9 +42,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
-  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
-# Sales invoice tracking: the entry window of an invoice.
-cmake --build "$build" -j4 --target ledgers_dbtest_invoices >/dev/null
+  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -97,4 +95,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 # The partner ledger reconciling.
 "$build/tests/ledgers_dbtest_receivables" screenshot
 "$build/tests/ledgers_dbtest_invoices" screenshot
+"$build/tests/ledgers_dbtest_doc_lists" screenshot
 echo "screenshots in $out"
