@@ -27,6 +27,8 @@
 # Then the purchase return and order, the stock documents, the vouchers and
 # the sales bill worked with the keyboard alone (*_kb_*.png: as opened, each
 # picker reached by F4 or Enter, the lines typed, after the save).
+# The review list of pending product receipts and issues, and one in the
+# review window.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -38,7 +40,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
-  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
+  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
+  stock_review_dbtest_review >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -84,4 +87,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
+"$build/tests/stock_review_dbtest_review" screenshot
 echo "screenshots in $out"
