@@ -66,12 +66,6 @@ const QVector<ledgers::DocListColumn> kColumns = {
     {"bmmc", "部门"},
     {"zdr", "制单人"}};
 
-// The header columns with the names of partner, department and handler.
-const QString kStatement = QStringLiteral(
-    "select p.*,(select w.dwmc from wldwbm w where w.dwbm=p.dwbm) as dwmc,"
-    "(select b.bmmc from bmbm b where b.bmbm=p.bmbm) as bmmc,"
-    "(select y.ygmc from ygbm y where y.ygbm=p.jsr) as jsrxm from prindx p");
-
 // 单据类型: its entries and their kinds (0: every kind).
 const struct {
   const char* text;
@@ -125,12 +119,11 @@ void Tywdjcprkckcx::FormShow() {
 void Tywdjcprkckcx::take_conditions() {
   reset_sort();
   ComboBox1->setCurrentIndex(0);
-  QHash<QString, QString> cols;
-  for (const shell::Condition& c : result_conditions.items()) cols.insert(c.field, QStringLiteral("p.") + c.field);
-  const shell::SqlCondition w = shell::render_sql(account_db(), result_conditions, cols);
+  QVariantList values;
+  const QString sql = Tywdjcx::header_statement(result_conditions, values);
   shell::ConditionSet kinds;
   kinds.add(QStringLiteral("djlx"), shell::Match::AtLeast, 1);
-  set_source(kStatement + w.where(), w.values, QStringLiteral("id"), kinds, false);
+  set_source(sql, values, QStringLiteral("id"), kinds, false);
 }
 
 void Tywdjcprkckcx::filter_changed() {
