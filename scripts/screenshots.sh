@@ -20,7 +20,7 @@
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
 # sales bill, and the retail counter with lines and change and the return
-# counter.
+# counter, and the transfer and requisition statistics.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -41,7 +41,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
-  stock_review_dbtest_review >/dev/null
+  statistics_dbtest_doc_stats stock_review_dbtest_review >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -87,5 +87,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
+"$build/tests/statistics_dbtest_doc_stats" screenshot
 "$build/tests/stock_review_dbtest_review" screenshot
 echo "screenshots in $out"
