@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -32,7 +34,17 @@ QVariantList review_kinds() {
 // ------------------------------------------------------------ Tywdjcprkckcx1
 
 Tywdjcprkckcx1::Tywdjcprkckcx1(QWidget* parent)
-    : Tywdjcx1(QStringLiteral("Tywdjcprkckcx1"), QStringLiteral("待审核单据查询条件"), 3, parent) {}
+    : Tywdjcx1(QStringLiteral("Tywdjcprkckcx1"), QStringLiteral("待审核单据查询条件"), 3, parent) {
+  connect(dxDateEdit1, &QLineEdit::editingFinished, this, &Tywdjcprkckcx1::default_dates);
+  connect(dxDateEdit2, &QLineEdit::editingFinished, this, &Tywdjcprkckcx1::default_dates);
+}
+
+// A date the user cleared is the last 30 days' start or end again.
+void Tywdjcprkckcx1::default_dates() {
+  const QDate today = login_date.date();
+  if (!dxDateEdit1->date().isValid()) dxDateEdit1->setDate(today.addDays(-30));
+  if (!dxDateEdit2->date().isValid()) dxDateEdit2->setDate(today);
+}
 
 // The conditions of the document query without a project.
 void Tywdjcprkckcx1::shown() {
@@ -44,6 +56,7 @@ void Tywdjcprkckcx1::shown() {
 
 void Tywdjcprkckcx1::add_conditions(shell::ConditionSet& set) {
   using shell::Match;
+  default_dates();
   Tywdjcx1::add_conditions(set);
   set.add(QStringLiteral("ifcheck"), Match::Exact, QStringLiteral("f"));
   set.add(QStringLiteral("hcbz"), Match::Exact, 0);

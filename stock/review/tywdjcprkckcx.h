@@ -22,6 +22,7 @@ class Tywdjcprkckcx1 : public Tywdjcx1 {
   Q_OBJECT
  public:
   explicit Tywdjcprkckcx1(QWidget* parent = nullptr);
+  void default_dates();
 
  protected:
   void shown() override;

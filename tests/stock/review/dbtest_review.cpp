@@ -2,7 +2,7 @@
 // conditions and the kind selector list, posting a pending row in place
 // through the review window (stock, serial numbers, a fresh id and a number
 // of its own date), refusals that leave it pending, two workstations posting
-// one row, browsing to a posted row, and the purchase receipt's reversal
+// one row, leaving without a question, and the purchase receipt's reversal
 // after and before the review.
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +188,7 @@ class ReviewTest : public QObject {
     QTest::newRow("neither: every pending row") << false << false << "" << "" << 0 << "1,2,5";
     QTest::newRow("start date") << true << true << "start" << "2026-10-01" << 0 << "1,2,6";
     QTest::newRow("end date") << true << true << "end" << "2026-12-10" << 0 << "1";
+    QTest::newRow("start date cleared") << true << true << "start" << "" << 0 << "1,2";
     QTest::newRow("partner") << true << true << "partner" << "P2" << 0 << "2";
     QTest::newRow("warehouse") << true << true << "warehouse" << "W1" << 0 << "1";
     QTest::newRow("department and below") << true << true << "department" << "01" << 0 << "1,2";
@@ -381,16 +382,30 @@ class ReviewTest : public QObject {
     QVERIFY(ids(*w).isEmpty());
   }
 
-  // Browsing from a pending row to a posted one of the kind: leaving asks
-  // nothing and writes nothing.
-  void browsing_to_a_posted_row_asks_nothing() {
+  // Browsing from a pending row to a posted one of the kind, or a pending
+  // row shown to an operator without the stock documents' right (bz9):
+  // leaving asks nothing and writes nothing.
+  void leaving_asks_nothing_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("browsed to a posted row") << "posted";
+    QTest::newRow("without the right") << "right";
+  }
+  void leaving_asks_nothing() {
+    QFETCH(QString, cause);
     const qint64 done = write_pending(11, 400, {line(1, "G", 1, 3)}, QDate(2026, 12, 9));
     c().exec("update prindx set draft=0, ifcheck='t' where id=?", {done});
     const qint64 id = write_pending(11, 500, {line(1, "G", 10, 3)}, QDate(2026, 12, 10));
+    if (cause == "right") {
+      shell::OperatorRights r = shell::all_rights();
+      r.bz[9] = false;
+      shell::set_current_rights(r);
+    }
     Tlldsh* r = review(id, 11);
-    QVERIFY(r->pending());
-    QVERIFY(r->browse(false));
-    QCOMPARE(r->doc_id(), done);
+    if (cause == "posted") {
+      QVERIFY(r->pending());
+      QVERIFY(r->browse(false));
+      QCOMPARE(r->doc_id(), done);
+    }
     QVERIFY(!r->pending());
     const QString before = test::database_text(c());
     shell::ScriptedPrompter p;
