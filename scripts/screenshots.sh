@@ -28,6 +28,8 @@
 # Then the purchase return and order, the stock documents, the vouchers and
 # the sales bill worked with the keyboard alone (*_kb_*.png: as opened, each
 # picker reached by F4 or Enter, the lines typed, after the save).
+# The review list of pending product receipts and issues, and one in the
+# review window.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -42,7 +44,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
-  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists >/dev/null
+  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
+  stock_review_dbtest_review >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -96,4 +99,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_receivables" screenshot
 "$build/tests/ledgers_dbtest_invoices" screenshot
 "$build/tests/ledgers_dbtest_doc_lists" screenshot
+"$build/tests/stock_review_dbtest_review" screenshot
 echo "screenshots in $out"

@@ -22,6 +22,7 @@ enum class Match {
   AtLeast,     // column >= value
   Below,       // column < value
   Differs,     // column <> value, as stored
+  OneOf,       // column equals one of the values (a QVariantList), as stored
 };
 
 struct Condition {
