@@ -39,6 +39,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
+# The line split of a sales bill line with its parts typed.
+cmake --build "$build" -j4 --target shell_dbtest_tcfdj >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -84,4 +86,5 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
+"$build/tests/shell_dbtest_tcfdj" screenshot
 echo "screenshots in $out"
