@@ -4,6 +4,7 @@
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "ledgers/queries/tywdraftcx.h"
+#include "ledgers/stock/tkcmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -16,6 +17,8 @@ void register_windows() {
   register_window_show(QStringLiteral("Tywdraftcx"), [] { shell::window<Tywdraftcx>()->exec(); });
   register_window_show(QStringLiteral("Tddcx1"), [] { shell::window<Tddcx1>()->exec(); });
   register_window_show(QStringLiteral("Tddcx"), [] { shell::window<Tddcx>()->exec(); });
+  // The stock ledger, opened by the stock lists and statistics with their parameters.
+  register_window_show(QStringLiteral("Tkcmxz"), [] { shell::window<Tkcmxz>()->exec(); });
 }
 
 }  // namespace ledgers

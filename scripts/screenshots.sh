@@ -20,7 +20,7 @@
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
 # sales bill, and the retail counter with lines and change and the return
-# counter.
+# counter, and the transfer and requisition statistics.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
@@ -38,7 +38,9 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   purchase_dbtest_tjhd purchase_dbtest_tjhdd purchase_dbtest_tjhthd shell_dbtest_price_dialogs \
   stock_dbtest_opening_stock shell_dbtest_designer shell_dbtest_source_pickers payments_dbtest_money_windows \
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
-  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions >/dev/null
+  sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
+  statistics_dbtest_doc_stats \
+  ledgers_dbtest_tkcmxz >/dev/null
 # The line split of a sales bill line with its parts typed.
 cmake --build "$build" -j4 --target shell_dbtest_tcfdj >/dev/null
 mkdir -p "$out"
@@ -86,5 +88,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tywdjcx" screenshot
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
+"$build/tests/statistics_dbtest_doc_stats" screenshot
+# The stock ledger of a batch, a reversed bill in red.
+"$build/tests/ledgers_dbtest_tkcmxz" screenshot
 "$build/tests/shell_dbtest_tcfdj" screenshot
 echo "screenshots in $out"

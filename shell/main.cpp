@@ -12,6 +12,7 @@
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
+#include "statistics/register.h"
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   stock::register_windows();
   payments::register_windows();
   ledgers::register_windows();
+  statistics::register_windows();
   // Fill the screen even where no window manager honours "maximized".
   if (QScreen* s = QApplication::primaryScreen()) main->setGeometry(s->availableGeometry());
   main->showMaximized();

@@ -129,7 +129,7 @@ QString DocListBase::filtered_sql(QVariantList& values) const {
   for (const shell::Condition& c : f.items()) cols.insert(c.field, QStringLiteral("dl_q.") + c.field);
   const shell::SqlCondition w = shell::render_sql(account_db(), f, cols);
   values = values_ + w.values;
-  return QStringLiteral("select * from (%1) dl_q").arg(sql_) + w.where();
+  return shown_rows(QStringLiteral("select * from (%1) dl_q").arg(sql_) + w.where(), values);
 }
 
 void DocListBase::read() {
@@ -210,7 +210,8 @@ QVariant DocListBase::current_value(const QString& field) const {
 bool DocListBase::open_current(int mode) {
   if (empty()) return false;
   return_value.clear();
-  sel_id = db::to_int64(current_value(key_));
+  // The row's document, whatever key orders the list (a ledger's rows are lines).
+  sel_id = db::to_int64(current_value(QStringLiteral("id")));
   const int kind = static_cast<int>(db::to_int64(current_value(QStringLiteral("djlx"))));
   open_document(kind, mode, sel_id);
   if (return_value == QLatin1String("hc")) {

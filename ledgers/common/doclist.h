@@ -92,7 +92,7 @@ class DocListBase : public QDialog {
   int total_rows() const { return totalRows_; }
   double total(const QString& field) const { return sums_.value(field.toLower()); }
 
-  // 查看单据: the row's document in its window (sel_id set, return_value
+  // 查看单据: the row's document (its id column) in its window (sel_id set, return_value
   // cleared first); when it was reversed there, the list is read again and
   // put on its last row. False on an empty list.
   bool open_current(int mode);
@@ -107,6 +107,12 @@ class DocListBase : public QDialog {
   virtual void grid_enter() { open_current(3); }
   // After each reading (member windows enable their buttons).
   virtual void list_read() {}
+  // The rows shown, from the statement narrowed by the selectors (values
+  // bound in order): a member adds columns worked out over the shown rows.
+  virtual QString shown_rows(const QString& narrowed, QVariantList& values) const {
+    Q_UNUSED(values);
+    return narrowed;
+  }
 
  private:
   void read();

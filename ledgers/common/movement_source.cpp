@@ -1,0 +1,51 @@
+#include "ledgers/common/movement_source.h"
+
+namespace ledgers {
+
+namespace {
+
+QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+QString line_table(const MovementSource& m) {
+  return text(m.table) + QStringLiteral(" a join prindx b on b.id=a.id");
+}
+
+QString price_column(Price p) {
+  switch (p) {
+    case Price::Discounted: return QStringLiteral("a.zkdj");
+    case Price::Cost: return QStringLiteral("a.cbjj");
+    case Price::Line: break;
+  }
+  return QStringLiteral("a.dj");
+}
+
+QString shown_price(Price p) {
+  return p == Price::Cost ? QStringLiteral("abs(a.cbjj)") : price_column(p);
+}
+
+QString amount_sql(Price p) {
+  switch (p) {
+    case Price::Discounted: return QStringLiteral("a.zkje");
+    case Price::Cost: return QStringLiteral("round(a.sl*a.cbjj,2)");
+    case Price::Line: break;
+  }
+  return QStringLiteral("a.je");
+}
+
+QString warehouse_column(const MovementSource& m, bool purchaseLines, bool salesLines) {
+  switch (m.warehouse) {
+    case Warehouse::Second: return QStringLiteral("b.ckbm2");
+    case Warehouse::PurchaseLine: return purchaseLines ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm");
+    case Warehouse::SalesLine: return salesLines ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm");
+    case Warehouse::Header: break;
+  }
+  return QStringLiteral("b.ckbm");
+}
+
+QString moved_quantity(const MovementSource& m) {
+  return deferrable(m) ? QStringLiteral("case when b.in_out_flag=1 then 0 else a.sl end") : QStringLiteral("a.sl");
+}
+
+}  // namespace ledgers

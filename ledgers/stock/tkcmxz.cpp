@@ -1,0 +1,174 @@
+#include "ledgers/stock/tkcmxz.h"
+
+#include <QLabel>
+#include <QShowEvent>
+
+#include <array>
+
+#include "ledgers/common/movement_source.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "platform/ui/grid.h"
+#include "shell/dm1.h"
+#include "shell/engine/lookups.h"
+#include "shell/mainform.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+using ledgers::Footer;
+using ledgers::movement;
+using ledgers::MovementSource;
+
+constexpr int kCostRight = 28;
+const QString kNoBatch = QStringLiteral("@@@@@@");
+
+// The ledger's sources, in the order it reads them; product issues included.
+constexpr std::array<const MovementSource*, 24> kSources = {
+    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
+    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("ccpck"),
+    &movement("bsd"),   &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"),
+    &movement("chtj2"), &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"),
+    &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth")};
+// The key orders the rows by document, then source, then line number (a
+// smallint): lkey = (id * 32 + source) * 32768 + hh.
+static_assert(kSources.size() < 32);
+
+const QVector<ledgers::DocListColumn> kColumns = {
+    {"rq", "日期", Footer::Text, "合计", 90},
+    {"djbh", "编号", Footer::Count, nullptr, 140},
+    {"djlx", "类别", Footer::None, nullptr, 80},
+    {"zy", "摘要", Footer::None, nullptr, 150},
+    {"rksl", "入库数量", Footer::Sum, "0.####"},
+    {"cksl", "出库数量", Footer::Sum, "0.####"},
+    {"kcsl", "库存余量", Footer::Sum, "0.####"},
+    {"cbjj", "价格"},
+    {"je", "库存金额", Footer::Sum, "0.##"}};
+
+QString latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+QVariant date_value(const QString& ymd) {
+  const QDate d = QDate::fromString(ymd.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  return d.isValid() ? QVariant(db::date_text(d)) : QVariant(ymd.trimmed());
+}
+
+}  // namespace
+
+Tkcmxz::Tkcmxz(QWidget* parent)
+    : LedgerBase(QStringLiteral("Tkcmxz"), QStringLiteral("库存商品明细账"), kColumns, parent) {
+  resize(893, 602);
+  dxDBGrid1->setDateField(QStringLiteral("rq"));
+}
+
+void Tkcmxz::showEvent(QShowEvent* e) {
+  LedgerBase::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+bool Tkcmxz::checkcbjj() const { return shell::operator_has_right(account_db(), kCostRight); }
+
+QString Tkcmxz::rows_sql(QVariantList& values) const {
+  const bool purchaseLines = sys_config.KG[22], salesLines = sys_config.KG[23];
+  const QVariant from = date_value(p_.start), to = date_value(p_.end);
+  QStringList parts;
+  for (int i = 0; i < int(kSources.size()); ++i) {
+    const MovementSource& m = *kSources[i];
+    const QString moved = ledgers::moved_quantity(m);
+    QString sql = QStringLiteral(
+                      "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
+                      "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=?")
+                      .arg(QString::number(i), m.direction == ledgers::Direction::In ? moved : QStringLiteral("0"),
+                           m.direction == ledgers::Direction::Out ? moved : QStringLiteral("0"),
+                           costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0"), ledgers::line_table(m));
+    values << p_.goods << from << to;
+    // All warehouses: no warehouse test, so both sides of a transfer or an
+    // assembly are listed.
+    if (!p_.warehouse.isEmpty()) {
+      sql += QStringLiteral(" and %1=?").arg(ledgers::warehouse_column(m, purchaseLines, salesLines));
+      values << p_.warehouse;
+    }
+    if (batch_mode()) {
+      sql += QStringLiteral(" and %1=? and a.ph=?").arg(ledgers::price_column(m.price));
+      values << p_.price << p_.batch;
+      if (p_.made.isEmpty()) {
+        sql += QStringLiteral(" and a.scrq is null");
+      } else {
+        sql += QStringLiteral(" and a.scrq=?");
+        values << date_value(p_.made);
+      }
+    }
+    sql += QStringLiteral(" and b.draft=0") + latin(m.extra);
+    parts << sql;
+  }
+  return parts.join(QStringLiteral(" union all "));
+}
+
+QVector<ledgers::Balance> Tkcmxz::balances() const {
+  // Each row's signed quantity, valued at its price over all warehouses only.
+  const QString signedQty = QStringLiteral("case when lb_r.cksl<>0 then -lb_r.cksl else lb_r.rksl end");
+  return {{QStringLiteral("kcsl"), signedQty},
+          {QStringLiteral("je"), p_.warehouse.isEmpty() ? QStringLiteral("(%1)*lb_r.cbjj").arg(signedQty)
+                                                        : QStringLiteral("0.0")}};
+}
+
+void Tkcmxz::FormShow() {
+  if (mainform) move(mainform->geometry().center() - rect().center());
+  p_ = Params{};
+  p_.start = para1;
+  p_.end = para2;
+  p_.goods = para3;
+  p_.warehouse = para4;
+  if (para5 != kNoBatch) {
+    p_.batch = para5;
+    p_.made = para6.trimmed();
+    p_.price = result_price;
+  }
+  costRight_ = checkcbjj();
+
+  QString line;
+  if (lookup_goods(p_.goods, QStringLiteral("bm"))) line = QStringLiteral("商品名称：") + sp_info.spmc;
+  if (p_.warehouse.isEmpty()) line += QStringLiteral("  全部仓库");
+  else if (lookup_code_name(QStringLiteral("ckbm"), p_.warehouse, QStringLiteral("bm")))
+    line += QStringLiteral("  仓库名称：") + result2;
+  Label1->setText(line);
+
+  // The opening stock of the books, whatever the start date; a batch starts at 0.
+  double q0 = 0;
+  try {
+    if (batch_mode())
+      q0 = 0;
+    else if (!p_.warehouse.isEmpty())
+      q0 = db::to_double(account_db().scalar(QStringLiteral("select sum(qcsl) from sptz where spbm=? and ckbm=?"),
+                                             {p_.goods, p_.warehouse}));
+    else
+      q0 = db::to_double(account_db().scalar(QStringLiteral("select qckcsl from spbm where spbm=?"), {p_.goods}));
+  } catch (const db::DbError&) {
+    q0 = 0;
+  }
+
+  QVariantList values;
+  const QString sql = rows_sql(values);
+  set_rows(sql, values, QStringLiteral("lkey"));
+  set_opening(QStringLiteral("期初数量：") + text::format_mask(q0, QStringLiteral("0.####")), q0);
+  dxDBGrid1->setFieldVisible(QStringLiteral("je"), p_.warehouse.isEmpty());
+  dxDBGrid1->setFieldVisible(QStringLiteral("cbjj"), !batch_mode());
+  const QString period = QStringLiteral(" 期间") + p_.start + QStringLiteral("至") + p_.end;
+  if (batch_mode())
+    setWindowTitle(QStringLiteral("批次商品明细账") + period + QStringLiteral(" 进价") + text::plain_number(p_.price) +
+                   QStringLiteral(" 批号") + p_.batch + QStringLiteral(" 生产日期") + p_.made);
+  else
+    setWindowTitle(QStringLiteral("库存商品明细账") + period);
+  dxDBGrid1->setFocus();
+}
+
+QString Tkcmxz::print_key() const {
+  return p_.warehouse.isEmpty() ? QStringLiteral("kcmxz") : QStringLiteral("kcmxzck");
+}
+
+void Tkcmxz::Button1Click() {
+  const QString caption = windowTitle();
+  const qsizetype at = caption.indexOf(QStringLiteral("期"));
+  print(print_key(), {{QStringLiteral("小标题1"), Label1->text()},
+                      {QStringLiteral("小标题2"), at < 0 ? QString() : caption.mid(at, 200)}});
+}

@@ -1,0 +1,159 @@
+#include "statistics/common/rowset.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+
+namespace statistics {
+
+QString code_key(const QString& code) {
+  QString s = code;
+  for (QChar& ch : s)
+    if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ch = QChar(ch.unicode() + 32);
+  return s;
+}
+
+void RowSet::clear() {
+  columns_.clear();
+  rows_.clear();
+  index_.clear();
+  codeColumn_ = -1;
+}
+
+void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
+                  const QStringList& accumulators) {
+  clear();
+  db::Query q = c.run(sql, values);
+  const int stored = q.columnCount();
+  for (int i = 0; i < stored; ++i) columns_ << q.columnName(i);
+  columns_ << accumulators;
+  codeColumn_ = require(codeColumn);
+  while (q.next()) {
+    QVector<QVariant> row(columns_.size());
+    for (int i = 0; i < stored; ++i) row[i] = q.value(i);
+    for (int i = stored; i < columns_.size(); ++i) row[i] = 0.0;
+    // Codes differing only in case share a key: the first row keeps it.
+    const QString key = code_key(row[codeColumn_].toString());
+    if (!index_.contains(key)) index_.insert(key, static_cast<int>(rows_.size()));
+    rows_.push_back(std::move(row));
+  }
+}
+
+int RowSet::columnIndex(const QString& name) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+int RowSet::require(const QString& column) const {
+  const int i = columnIndex(column);
+  if (i < 0) throw db::DbError(QStringLiteral("no column %1 in the statistics rows").arg(column));
+  return i;
+}
+
+int RowSet::find(const QString& code) const { return index_.value(code_key(code), -1); }
+
+QString RowSet::code(int row) const { return codeColumn_ < 0 ? QString() : rows_[row][codeColumn_].toString(); }
+
+QVariant RowSet::value(int row, const QString& column) const { return rows_[row][require(column)]; }
+
+double RowSet::number(int row, const QString& column) const { return db::to_double(value(row, column)); }
+
+void RowSet::set(int row, const QString& column, const QVariant& v) { rows_[row][require(column)] = v; }
+
+void RowSet::add(int row, const QString& column, double v) { add(row, require(column), v); }
+
+void RowSet::add(int row, int column, double v) {
+  QVariant& cell = rows_[row][column];
+  cell = db::to_double(cell) + v;
+}
+
+void RowSet::set_all(const QString& column, const QVariant& v) {
+  const int c = require(column);
+  for (QVector<QVariant>& row : rows_) row[c] = v;
+}
+
+void RowSet::copy_to(db::Dataset& out, const QVector<int>& rows) const {
+  out.clear();
+  out.addLocalColumns(columns_);
+  for (int r : rows) {
+    const int n = out.appendRow();
+    for (int c = 0; c < columns_.size(); ++c) out.setValue(n, c, rows_[r][c]);
+  }
+}
+
+int merge(db::Connection& c, RowSet& rows, const Source& source) {
+  db::Query q = c.run(source.sql, source.values);
+  QVector<int> from, to;
+  QVector<double> sign;
+  for (const Add& a : source.adds) {
+    to << rows.columnIndex(a.to);
+    if (to.last() < 0) throw db::DbError(QStringLiteral("no column %1 in the statistics rows").arg(a.to));
+    from << -1;
+    sign << a.sign;
+  }
+  int merged = 0;
+  while (q.next()) {
+    if (from.contains(-1)) {
+      // Result columns by name, once the statement has told its columns.
+      for (int i = 0; i < source.adds.size(); ++i) {
+        for (int k = 0; k < q.columnCount(); ++k)
+          if (q.columnName(k).compare(source.adds[i].from, Qt::CaseInsensitive) == 0) from[i] = k;
+        if (from[i] < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(source.adds[i].from, source.name));
+      }
+    }
+    const QVariant key = q.value(source.key);
+    if (key.isNull() && source.nullKey.isEmpty()) continue;
+    const int row = rows.find(key.isNull() ? source.nullKey : key.toString());
+    if (row < 0) continue;
+    for (int i = 0; i < from.size(); ++i) {
+      const QVariant v = q.value(from[i]);
+      rows.add(row, to[i], sign[i] * db::to_double(v));
+    }
+    ++merged;
+  }
+  return merged;
+}
+
+namespace {
+
+// Numbers as numbers, everything else as text.
+int compare_values(const QVariant& a, const QVariant& b) {
+  bool okA = false, okB = false;
+  const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+  if (okA && okB) return x < y ? -1 : (x > y ? 1 : 0);
+  return QString::compare(a.toString(), b.toString());
+}
+
+}  // namespace
+
+bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
+                 const QHash<QString, QString>& columns) {
+  using shell::Match;
+  for (const shell::Condition& cond : set.items()) {
+    const int c = rows.columnIndex(columns.value(cond.field, cond.field));
+    const QVariant v = c < 0 ? QVariant() : rows.value(row, c);
+    if (v.isNull()) return false;
+    const QString text = code_key(v.toString()), wanted = code_key(cond.value.toString());
+    bool ok = false;
+    switch (cond.match) {
+      case Match::Equals: ok = text == wanted; break;
+      case Match::Exact: ok = compare_values(v, cond.value) == 0; break;
+      case Match::Contains: ok = text.contains(wanted); break;
+      case Match::StartsWith: ok = text.startsWith(wanted); break;
+      case Match::AtLeast: ok = compare_values(v, cond.value) >= 0; break;
+      case Match::Below: ok = compare_values(v, cond.value) < 0; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+double average(double amount, double divisor) {
+  if (text::round6(divisor) == 0) return 0;
+  return text::round6(amount / divisor);
+}
+
+}  // namespace statistics

@@ -1,0 +1,105 @@
+#pragma once
+// The rows of a statistics window, built in memory and never written back:
+// one row per master record (goods in use, partners ...) in code order, with
+// accumulator columns that start at 0, then one grouped statement per source
+// merged into them by code, letters compared without regard to ASCII case.
+// A key without a row is dropped (or counted under a catch-all row the window
+// names). A reversed document and its negated copy are both read, so they
+// cancel in every total.
+//
+//   RowSet rows;
+//   rows.load(c, "select spbm as bm,spmc as mc from spbm where zz=? order by spbm", {0},
+//             "bm", {"sl", "je"});
+//   merge(c, rows, {.name = "lld", .sql = ..., .values = ..., .key = "bm",
+//                   .adds = {{"sl", "sl"}, {"je", "je"}}});
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "shell/conditions.h"
+
+namespace db {
+class Connection;
+class Dataset;
+}  // namespace db
+
+namespace statistics {
+
+// The key under which a code is found: ASCII letters folded, nothing else.
+QString code_key(const QString& code);
+
+class RowSet {
+ public:
+  // Reads the master rows of the statement, in its order, and appends the
+  // accumulators as numbers set to 0. The code column keys the rows.
+  void load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
+            const QStringList& accumulators);
+  void clear();
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  const QStringList& columns() const { return columns_; }
+  int columnIndex(const QString& name) const;  // ignoring case; -1 when missing
+  // The row of a code, ignoring ASCII case; -1 when there is none.
+  int find(const QString& code) const;
+  QString code(int row) const;
+
+  QVariant value(int row, int column) const { return rows_[row][column]; }
+  QVariant value(int row, const QString& column) const;
+  double number(int row, const QString& column) const;
+  void set(int row, const QString& column, const QVariant& v);
+  void add(int row, const QString& column, double v);
+  void add(int row, int column, double v);
+  // Sets a column of every row (a right that zeroes a cost column).
+  void set_all(const QString& column, const QVariant& v);
+
+  // The given rows, in that order, as a dataset (printing a filtered and
+  // sorted grid).
+  void copy_to(db::Dataset& out, const QVector<int>& rows) const;
+
+ private:
+  int require(const QString& column) const;
+  QStringList columns_;
+  QVector<QVector<QVariant>> rows_;
+  int codeColumn_ = -1;
+  QHash<QString, int> index_;
+};
+
+// What one result column does to the row: adds (sign 1) or subtracts
+// (sign −1) the value from an accumulator.
+struct Add {
+  QString from;
+  QString to;
+  double sign = 1;
+};
+
+// One grouped statement of a source (a line table or one side of it) and how
+// its rows are merged.
+struct Source {
+  QString name;  // "lld", "chyk2": the source as the window names it
+  QString sql;
+  QVariantList values;
+  QString key = QStringLiteral("spbm");  // the result column holding the code
+  QVector<Add> adds;
+  // The code a null key counts under ("其它"); empty: such rows are dropped.
+  QString nullKey;
+};
+
+// Runs the statement and merges its rows; returns how many found a row.
+// Throws db::DbError.
+int merge(db::Connection& c, RowSet& rows, const Source& source);
+
+// Whether a row passes a condition set handed by a filter window (the goods
+// filter): `columns` maps the set's fields to the rows' columns ("spbm" →
+// "bm"); a field missing from it is the column's own name. Text matches as
+// shell::render_sql's does, ASCII letters ignoring case, typed wildcards only
+// as themselves; a null value passes no condition.
+bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
+                 const QHash<QString, QString>& columns = {});
+
+// An average of the statistics: 0 when the divisor at 6 decimals is 0,
+// otherwise the quotient at 6 decimals.
+double average(double amount, double divisor);
+
+}  // namespace statistics

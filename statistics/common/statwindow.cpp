@@ -1,0 +1,343 @@
+#include "statistics/common/statwindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "platform/ui/grid.h"
+#include "shell/boxes.h"
+#include "shell/conditions.h"
+#include "shell/dm1.h"
+#include "shell/login/widgets.h"
+#include "shell/mainform.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
+
+namespace statistics {
+
+namespace {
+
+QString* shared_para(int i) {
+  QString* const paras[] = {&para1, &para2, &para3, &para4, &para5, &para6, &para7, &para8};
+  return i >= 0 && i < 8 ? paras[i] : nullptr;
+}
+
+const QString* shared_result(int i) {
+  const QString* const results[] = {&result1, &result2, &result3, &result4, &result5, &result6, &result7};
+  return i >= 0 && i < 7 ? results[i] : nullptr;
+}
+
+}  // namespace
+
+StatParams StatParams::from_shared() {
+  StatParams p;
+  for (int i = 0; i < 8; ++i) p.para[i] = *shared_para(i);
+  p.mode = open_mode;
+  p.submode = open_submode;
+  p.costRight = shell::current_rights().has(28);
+  return p;
+}
+
+QString period_caption(const QString& title, const QString& start, const QString& end) {
+  return title + start + QStringLiteral("至") + end;
+}
+
+QString period_variable(const QString& caption, const QString& marker) {
+  const int at = caption.indexOf(marker);
+  return at < 0 ? QString() : caption.mid(at, 200);
+}
+
+QString stock_print_key(const QString& stem, const QString& warehouse) {
+  return warehouse.isEmpty() ? stem : stem + QStringLiteral("ck");
+}
+
+QVariant period_start(const QString& start) {
+  return db::date_text(QDate::fromString(start, QStringLiteral("yyyy-MM-dd")));
+}
+
+QVariant day_after(const QString& end) {
+  return db::date_text(QDate::fromString(end, QStringLiteral("yyyy-MM-dd")).addDays(1));
+}
+
+// ------------------------------------------------------------------ RowSetModel
+
+RowSetModel::RowSetModel(const QVector<StatColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns) {
+  for (const StatColumn& c : columns_) titles_ << QString::fromUtf8(c.caption);
+}
+
+void RowSetModel::set_rows(const RowSet* rows) {
+  beginResetModel();
+  rows_ = rows;
+  map_.clear();
+  for (const StatColumn& c : columns_) map_ << (rows_ ? rows_->columnIndex(QString::fromLatin1(c.field)) : -1);
+  endResetModel();
+}
+
+void RowSetModel::set_title(const QString& f, const QString& title) {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (f.compare(QLatin1String(columns_[i].field), Qt::CaseInsensitive) == 0 && titles_[i] != title) {
+      titles_[i] = title;
+      emit headerDataChanged(Qt::Horizontal, i, i);
+    }
+}
+
+QString RowSetModel::field(int column) const {
+  return column >= 0 && column < columns_.size() ? QString::fromLatin1(columns_[column].field) : QString();
+}
+
+int RowSetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !rows_ ? 0 : rows_->rowCount();
+}
+
+int RowSetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant RowSetModel::data(const QModelIndex& index, int role) const {
+  if (!rows_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  const int c = map_.value(index.column(), -1);
+  return c < 0 ? QVariant() : rows_->value(index.row(), c);
+}
+
+QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal || section < 0 || section >= columns_.size())
+    return QAbstractTableModel::headerData(section, o, role);
+  if (role == Qt::DisplayRole) return titles_[section];
+  if (role == ui::FieldNameRole) return field(section);
+  return {};
+}
+
+bool RowProxy::filterAcceptsRow(int row, const QModelIndex&) const { return !accept || accept(row); }
+
+// ------------------------------------------------------------------ StatWindowBase
+
+StatWindowBase::StatWindowBase(const QString& objectName, const QString& caption,
+                               const QVector<StatColumn>& columns, const QString& picker, int results,
+                               QWidget* parent)
+    : QDialog(parent), columns_(columns), picker_(picker), results_(results) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  resize(1000, 600);
+  model_ = new RowSetModel(columns_, this);
+  proxy_ = new RowProxy(this);
+  proxy_->setSourceModel(model_);
+  proxy_->setSortRole(Qt::EditRole);
+  dxDBGrid1 = new ui::Grid(this);
+  dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+  dxDBGrid1->setModel(proxy_);
+  dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (int i = 0; i < columns_.size(); ++i) {
+    const StatColumn& c = columns_[i];
+    const QString f = QString::fromLatin1(c.field);
+    const QString mask = QString::fromLatin1(c.mask ? c.mask : "0.######");
+    if (c.footer == Foot::Total) dxDBGrid1->setFooterText(f, QStringLiteral("合计"));
+    else if (c.footer == Foot::Count) dxDBGrid1->setFooterCount(f);
+    else if (c.footer == Foot::Sum) dxDBGrid1->setFooterSum(f, mask);
+    if (c.mask || c.footer == Foot::Sum) dxDBGrid1->setDisplayMask(f, mask);
+    if (c.width > 0) dxDBGrid1->setColumnWidth(i, c.width);
+  }
+  dxDBGrid1->installEventFilter(this);
+  connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { grid_enter(); });
+  connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &StatWindowBase::sort_by_column);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  top_ = new QHBoxLayout;
+  top_->addWidget(Label1);
+  top_->addStretch();
+  buttons_ = new QHBoxLayout;
+  buttons_->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top_);
+  layout->addWidget(dxDBGrid1, 1);
+  layout->addLayout(buttons_);
+}
+
+QPushButton* StatWindowBase::add_button(const QString& name, const QString& caption) {
+  QPushButton* b = shell::make_button(this, name, caption);
+  buttons_->addWidget(b);
+  return b;
+}
+
+void StatWindowBase::place() {
+  if (mainform) setGeometry(0, 50, mainform->width() - 8, mainform->height() - 58);
+}
+
+void StatWindowBase::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void StatWindowBase::FormShow() {
+  place();
+  kept_ = StatParams::from_shared();
+  compute();
+}
+
+void StatWindowBase::compute() {
+  // The grid lets go of the rows before they are built again.
+  model_->set_rows(nullptr);
+  proxy_->accept = nullptr;
+  proxy_->sort(-1);
+  sortField_.clear();
+  sortDescending_ = false;
+  computed_ = Computed();
+  try {
+    compute_rows(kept_, rows_, computed_);
+  } catch (const db::DbError& e) {
+    rows_.clear();
+    show_info(e.message());
+  }
+  model_->set_rows(&rows_);
+  proxy_->refilter();
+  for (auto it = computed_.titles.cbegin(); it != computed_.titles.cend(); ++it) model_->set_title(it.key(), it.value());
+  for (auto it = computed_.visible.cbegin(); it != computed_.visible.cend(); ++it)
+    dxDBGrid1->setFieldVisible(it.key(), it.value());
+  setWindowTitle(computed_.caption);
+  Label1->setText(computed_.label);
+  after_compute();
+  select_shown(0);
+  dxDBGrid1->setFocus();
+}
+
+bool StatWindowBase::period() {
+  result_flag = 0;
+  if (!show_registered_window(picker_) || result_flag == 0) return false;
+  for (int i = 0; i < results_ && i < 7; ++i) {
+    *shared_para(i) = *shared_result(i);
+    kept_.para[i] = *shared_result(i);
+  }
+  if (pickerSetsMode_) open_mode = kept_.mode;
+  compute();
+  return true;
+}
+
+// ------------------------------------------------------------------ filters
+
+void StatWindowBase::set_filter(std::function<bool(int)> f) {
+  proxy_->accept = std::move(f);
+  proxy_->refilter();
+  select_shown(0);
+}
+
+void StatWindowBase::filter_nonzero(const QStringList& fields) {
+  QVector<int> cols;
+  for (const QString& f : fields)
+    if (const int c = rows_.columnIndex(f); c >= 0) cols << c;
+  set_filter([this, cols](int row) {
+    for (int c : cols)
+      if (text::round6(db::to_double(rows_.value(row, c))) != 0) return true;
+    return false;
+  });
+}
+
+bool StatWindowBase::filter_goods(const QHash<QString, QString>& columns) {
+  result_flag = 0;
+  result_conditions = shell::ConditionSet();
+  show_registered_window(QStringLiteral("Tspbmgl"));
+  dxDBGrid1->setFocus();
+  if (result_flag != 1) return false;
+  const shell::ConditionSet set = result_conditions;
+  set_filter([this, set, columns](int row) { return row_matches(rows_, row, set, columns); });
+  return true;
+}
+
+void StatWindowBase::clear_filter() { set_filter(nullptr); }
+
+// ------------------------------------------------------------------ sorting
+
+void StatWindowBase::sort_by_column(int column) { sort_by_field(model_->field(column)); }
+
+void StatWindowBase::sort_by_field(const QString& field) {
+  int column = -1;
+  for (int i = 0; i < model_->columnCount(); ++i)
+    if (model_->field(i).compare(field, Qt::CaseInsensitive) == 0) column = i;
+  if (column < 0 || shown_count() == 0) return;
+  // Descending first; the same title again ascending, and then descending again.
+  const bool descending = !(sortField_.compare(field, Qt::CaseInsensitive) == 0 && sortDescending_);
+  sortField_ = model_->field(column);
+  sortDescending_ = descending;
+  proxy_->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  select_shown(0);
+}
+
+// ------------------------------------------------------------------ rows shown
+
+int StatWindowBase::shown_count() const { return proxy_->rowCount(); }
+
+QVector<int> StatWindowBase::shown_rows() const {
+  QVector<int> out;
+  for (int r = 0; r < proxy_->rowCount(); ++r) out << proxy_->mapToSource(proxy_->index(r, 0)).row();
+  return out;
+}
+
+int StatWindowBase::current_row() const {
+  QModelIndex i = dxDBGrid1->currentIndex();
+  if (!i.isValid()) i = proxy_->index(0, 0);
+  return i.isValid() ? proxy_->mapToSource(i).row() : -1;
+}
+
+QString StatWindowBase::current_code() const {
+  const int r = current_row();
+  return r < 0 ? QString() : rows_.code(r);
+}
+
+void StatWindowBase::select_shown(int position) {
+  if (position < 0 || position >= proxy_->rowCount()) return;
+  dxDBGrid1->setCurrentIndex(proxy_->index(position, 0));
+  dxDBGrid1->selectRow(position);
+}
+
+// ------------------------------------------------------------------ print and drills
+
+void StatWindowBase::print() {
+  db::Dataset ds;
+  rows_.copy_to(ds, shown_rows());
+  shell::PrintOptions options;
+  options.view = dxDBGrid1;
+  const QHeaderView* h = dxDBGrid1->horizontalHeader();
+  for (int visual = 0; visual < model_->columnCount(); ++visual) {
+    const int logical = h->logicalIndex(visual);
+    if (dxDBGrid1->isColumnHidden(logical)) continue;
+    options.columns.push_back({model_->field(logical), model_->headerData(logical, Qt::Horizontal).toString()});
+  }
+  shell::print_rows(ds, computed_.printKey, computed_.printVars, QStringLiteral("-100"), options);
+  dxDBGrid1->setFocus();
+}
+
+bool StatWindowBase::drill(const QString& window, const Handover& h) {
+  if (shown_count() == 0) return false;
+  for (int i = 0; i < h.paras.size() && i < 8; ++i) *shared_para(i) = h.paras[i];
+  if (h.mode) open_mode = h.mode;
+  show_registered_window(window);
+  dxDBGrid1->setFocus();
+  return true;
+}
+
+bool StatWindowBase::show_goods() {
+  return drill(QStringLiteral("Tspbm1"), {.paras = {current_code()}, .mode = 3});
+}
+
+bool StatWindowBase::eventFilter(QObject* o, QEvent* e) {
+  if (o == dxDBGrid1 && e->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      grid_enter();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+}  // namespace statistics
