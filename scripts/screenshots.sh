@@ -45,7 +45,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
   ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
-  stock_review_dbtest_review >/dev/null
+  stock_review_dbtest_review shell_dbtest_tcfdj >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -100,4 +100,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_invoices" screenshot
 "$build/tests/ledgers_dbtest_doc_lists" screenshot
 "$build/tests/stock_review_dbtest_review" screenshot
+# The line split of a sales bill line with its parts typed.
+"$build/tests/shell_dbtest_tcfdj" screenshot
 echo "screenshots in $out"
