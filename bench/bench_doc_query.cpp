@@ -3,7 +3,9 @@
 // the first screen of rows and the footer's count and sum in less than
 // 200 ms, and so do the kind selector, 过滤红冲 and a title click. The first
 // screen and footer are compared with the same two statements on the raw
-// driver.
+// driver. The settlement query (Tdjjscx) over the same books: the period's
+// documents of the open-balance kinds and its selectors, in less than 200 ms
+// each, compared likewise.
 //
 //   bench_doc_query            (TALLYRA_TEST_ENGINE=sqlite or pg)
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 
 #include "bench/support.h"
+#include "ledgers/lists/doc_lists.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "platform/ui/grid.h"
 #include "schema/schema.h"
@@ -49,9 +52,9 @@ void fill_set() {
                         "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s"),
          {200});
   c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into prindx (id,rq,dwbm,bmbm,jsr,djbh,djlx,zy,je,zdr,hcbz,draft) "
+                        "insert into prindx (id,rq,dwbm,bmbm,jsr,djbh,djlx,zy,je,ye,zdr,hcbz,draft) "
                         "select i, %1, 'P' || (i % 1000), 'B' || (i % 20), 'E' || (i % 200), 'D-' || i, 1 + i % 6, "
-                        "'摘要', i % 100, '管理员', "
+                        "'摘要', i % 100, case when i % 3 = 0 then 0 else i % 100 end, '管理员', "
                         "case when i % 50 = 0 then 1 else 0 end, 0 from s")
              .arg(day),
          {kHeaders});
@@ -153,5 +156,68 @@ int main(int argc, char** argv) {
     PQfinish(h);
   }
   bench::report(QStringLiteral("first screen and footer"), layer, raw);
+
+  // 单据结算查询: the menu's period of the last 30 days.
+  para1 = last.addDays(-30).toString("yyyy-MM-dd");
+  para2 = last.toString("yyyy-MM-dd");
+  Tdjjscx s;
+  s.resize(1200, 700);
+  measure(QStringLiteral("单据结算查询: rows and footers"), [&] {
+    s.take_period();
+    if (s.list.rowCount() < 200 || s.total_rows() < 15 * kPerDay) {
+      std::fprintf(stderr, "bench_doc_query: settlement list incomplete (%d rows)\n", s.total_rows());
+      std::exit(1);
+    }
+  });
+  measure(QStringLiteral("未完成结算的单据"), [&] {
+    s.ComboBox2->setCurrentIndex(1);
+    s.filter_changed();
+  });
+  measure(QStringLiteral("销售单, 已红冲的单据"), [&] {
+    s.ComboBox1->setCurrentIndex(3);
+    s.ComboBox2->setCurrentIndex(0);
+    s.ComboBox3->setCurrentIndex(2);
+    s.filter_changed();
+  });
+  s.take_period();
+  QTextStream(stdout) << QString("settlement rows in the period: %1, open %2\n").arg(s.total_rows()).arg(s.total("ye"));
+  const QString settledFirst =
+      account_db()
+          .scalar(QStringLiteral("select min(a.id) from prindx a join wldwbm b on b.dwbm=a.dwbm where a.djlx in "
+                                 "(1,2,4,5,29) and a.draft=0 and a.rq >= %1 and a.rq < %2")
+                      .arg(from, to))
+          .toString();
+  const QByteArray settleRows =
+      QStringLiteral("select a.id,a.rq,a.djlx,a.djbh,a.hcbz,a.dwbm,b.dwmc,a.je,a.ye,a.zy,a.jsr,"
+                     "(select y.ygmc from ygbm y where y.ygbm=a.jsr) as ygmc from prindx a join wldwbm b on "
+                     "b.dwbm=a.dwbm where a.djlx in (1,2,4,5,29) and a.draft=0 and a.rq >= %1 and a.rq < %2 "
+                     "and a.id >= %3 order by a.id limit 200")
+          .arg(from, to, settledFirst)
+          .toUtf8();
+  const QByteArray settleFooter =
+      QStringLiteral("select count(*),min(a.id),sum(a.je),sum(a.ye) from prindx a join wldwbm b on b.dwbm=a.dwbm "
+                     "where a.djlx in (1,2,4,5,29) and a.draft=0 and a.rq >= %1 and a.rq < %2")
+          .arg(from, to)
+          .toUtf8();
+  if (!pg()) {
+    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
+    bench::compare(kRounds, [&] { s.take_period(); },
+                   [&] {
+                     bench::sqlite_exec(h, settleRows.constData());
+                     bench::sqlite_exec(h, settleFooter.constData());
+                   },
+                   layer, raw);
+    sqlite3_close(h);
+  } else {
+    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
+    bench::compare(kRounds, [&] { s.take_period(); },
+                   [&] {
+                     bench::pg_exec(h, settleRows.constData());
+                     bench::pg_exec(h, settleFooter.constData());
+                   },
+                   layer, raw);
+    PQfinish(h);
+  }
+  bench::report(QStringLiteral("settlement query: first screen and footers"), layer, raw);
   return failures == 0 ? 0 : 1;
 }

@@ -1,9 +1,15 @@
 #include "ledgers/register.h"
 
+#include "ledgers/accounts/bill_invoices.h"
 #include "ledgers/accounts/tcqys.h"
 #include "ledgers/accounts/tysyf.h"
 #include "ledgers/accounts/tysyfmxz.h"
 #include "ledgers/accounts/tysyfmxzbyspbm.h"
+#include "ledgers/invoices/tbilltrace.h"
+#include "ledgers/invoices/tbilltracespbm.h"
+#include "ledgers/invoices/tkpcx.h"
+#include "ledgers/lists/doc_lists.h"
+#include "ledgers/lists/tbqzcx.h"
 #include "ledgers/orders/tddcx.h"
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
@@ -28,6 +34,23 @@ void register_windows() {
   register_window_show(QStringLiteral("Tysyfmxz"), [] { shell::window<Tysyfmxz>()->exec(); });
   register_window_show(QStringLiteral("Tcqys"), [] { shell::window<Tcqys>()->exec(); });
   register_window_show(QStringLiteral("Tysyfmxzbyspbm"), [] { shell::window<Tysyfmxzbyspbm>()->exec(); });
+  // Sales invoice tracking
+  register_window_show(QStringLiteral("Tkpcx"), [] { shell::window<Tkpcx>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltracelist"), [] { shell::window<Tbilltracelist>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltrace"), [] { shell::window<Tbilltrace>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltraceadd"), [] { shell::window<Tbilltraceadd>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltraceupdate"), [] { shell::window<Tbilltraceupdate>()->exec(); });
+  register_window_show(QStringLiteral("Tbilltracespbm"), [] { shell::window<Tbilltracespbm>()->exec(); });
+  register_window_show(QStringLiteral("Tspbmglbilltracespbm1"), [] { shell::window<Tspbmglbilltracespbm1>()->exec(); });
+  register_bill_invoices([](const QString& rq, const QString& djbh, const QString& djlx, qint64 id) {
+    Tbilltrace* w = shell::window<Tbilltrace>();
+    w->set_values(rq, djbh, djlx, id);
+    w->exec();
+  });
+  // Settlement query and the statistics' drill-down list.
+  register_window_show(QStringLiteral("Tdjjscx"), [] { shell::window<Tdjjscx>()->exec(); });
+  register_window_show(QStringLiteral("Tmldjcx"), [] { shell::window<Tmldjcx>()->exec(); });
+  register_window_show(QStringLiteral("Tbqzcx"), [] { shell::window<Tbqzcx>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -48,3 +48,7 @@ create table billtrackspbmsumtable (
 );
 create index billtrackspbmsumtable_key on billtrackspbmsumtable (ckbm, spbm);
 create index billtrackspbmsumtable_spbm on billtrackspbmsumtable (spbm);
+
+-- 销售开票查询: a period's sales documents with their partner and amounts,
+-- counted and summed from this index alone.
+create index prindx_invoicing on prindx (djlx, draft, rq, dwbm, hcbz, je, kpje, id);

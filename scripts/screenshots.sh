@@ -20,13 +20,16 @@
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
 # sales bill, and the retail counter with lines and change and the return
-# counter, and the transfer and requisition statistics.
+# counter, and the transfer and requisition statistics, and the stock
+# statistics of a period by goods and by document kind.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,
 # the receipt voucher with its open items allocated, and the cash transfer.
 # Then the purchase return and order, the stock documents, the vouchers and
 # the sales bill worked with the keyboard alone (*_kb_*.png: as opened, each
 # picker reached by F4 or Enter, the lines typed, after the save).
+# The review list of pending product receipts and issues, and one in the
+# review window.
 # Pictures go to $1 (default build/shots). Needs a build, Xvfb and openbox
 # (apt-get install -y xvfb openbox).
 set -euo pipefail
@@ -40,7 +43,9 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   payments_dbtest_item_docs payments_dbtest_openings sales_dbtest_txsthd \
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
-  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables >/dev/null
+  statistics_dbtest_stock_stats \
+  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
+  stock_review_dbtest_review shell_dbtest_tcfdj >/dev/null
 # The purchase and sales statistics by employee.
 cmake --build "$build" -j4 --target statistics_dbtest_trade_stats >/dev/null
 mkdir -p "$out"
@@ -89,10 +94,16 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_order_conditions" screenshot
 "$build/tests/shots_counter" "$out"
 "$build/tests/statistics_dbtest_doc_stats" screenshot
+"$build/tests/statistics_dbtest_stock_stats" screenshot
 # The stock ledger of a batch, a reversed bill in red.
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
 # The partner ledger reconciling.
 "$build/tests/ledgers_dbtest_receivables" screenshot
+"$build/tests/ledgers_dbtest_invoices" screenshot
+"$build/tests/ledgers_dbtest_doc_lists" screenshot
+"$build/tests/stock_review_dbtest_review" screenshot
+# The line split of a sales bill line with its parts typed.
+"$build/tests/shell_dbtest_tcfdj" screenshot
 # The purchase and sales statistics by employee.
 "$build/tests/statistics_dbtest_trade_stats" screenshot
 echo "screenshots in $out"

@@ -51,6 +51,21 @@ SqlCondition render_sql(const db::Connection& c, const ConditionSet& set,
         parts << col + QStringLiteral(" < ?");
         out.values << cond.value;
         break;
+      case Match::Differs:
+        parts << col + QStringLiteral(" <> ?");
+        out.values << cond.value;
+        break;
+      case Match::OneOf: {
+        const QVariantList any = cond.value.toList();
+        QStringList marks;
+        for (const QVariant& v : any) {
+          marks << QStringLiteral("?");
+          out.values << v;
+        }
+        // An empty list matches nothing.
+        parts << (marks.isEmpty() ? QStringLiteral("1=0") : col + QStringLiteral(" in (") + marks.join(',') + ')');
+        break;
+      }
     }
   }
   out.text = parts.join(QStringLiteral(" and "));

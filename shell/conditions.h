@@ -21,6 +21,8 @@ enum class Match {
   StartsWith,  // the column begins with the value (a category and those below it)
   AtLeast,     // column >= value
   Below,       // column < value
+  Differs,     // column <> value, as stored
+  OneOf,       // column equals one of the values (a QVariantList), as stored
 };
 
 struct Condition {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/ui/buttonedit.h"
@@ -98,20 +99,11 @@ PeriodPickerBase::PeriodPickerBase(const PeriodPickerSpec& spec, QWidget* parent
     form->addRow(RadioButton2);
   }
   for (int i = 0; i < spec.condition_count; ++i) {
-    const ConditionKind& k = kind_of(spec.conditions[i].what);
-    auto* label = new QPushButton(QString::fromUtf8(k.label), this);
-    label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-    label->setFlat(true);
-    label->setAutoDefault(false);
-    label->setCursor(Qt::PointingHandCursor);
-    auto* box = new ui::ButtonEdit(this);
-    box->setObjectName(QStringLiteral("dxButtonEdit%1").arg(i + 1));
-    box->setReadOnly(true);
-    box->setText(QString::fromUtf8(k.all));
-    connect(label, &QPushButton::clicked, this, [this, i] { set_all(i); });
-    connect(box, &ui::ButtonEdit::buttonClicked, this, [this, i] { pick(i); });
-    form->addRow(label, box);
-    boxes_.append({spec.conditions[i], box, label, QString()});
+    auto* cond = new ConditionBox(spec.conditions[i].what, this);
+    cond->label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    cond->box->setObjectName(QStringLiteral("dxButtonEdit%1").arg(i + 1));
+    form->addRow(cond->label, cond->box);
+    boxes_.append({spec.conditions[i], cond});
   }
 
   auto* layout = new QVBoxLayout(this);
@@ -147,21 +139,53 @@ void PeriodPickerBase::FormShow() {
   DateEdit1->setFocus();
 }
 
-void PeriodPickerBase::set_all(int i) {
-  boxes_[i].code.clear();
-  boxes_[i].box->setText(QString::fromUtf8(kind_of(boxes_[i].use.what).all));
+void PeriodPickerBase::set_all(int i) { boxes_[i].cond->reset(); }
+
+void PeriodPickerBase::pick(int i) { boxes_[i].cond->pick(); }
+
+QString condition_all_label(PeriodCondition what) { return QString::fromUtf8(kind_of(what).label); }
+QString condition_all_text(PeriodCondition what) { return QString::fromUtf8(kind_of(what).all); }
+
+ConditionBox::ConditionBox(PeriodCondition what, QWidget* parent) : QObject(parent), what_(what) {
+  auto* l = new QToolButton(parent);
+  l->setText(condition_all_label(what));
+  l->setAutoRaise(true);
+  l->setCursor(Qt::PointingHandCursor);
+  label = l;
+  box = new ui::ButtonEdit(parent);
+  box->setReadOnly(true);
+  box->setMinimumWidth(160);
+  reset();
+  connect(label, &QAbstractButton::clicked, this, &ConditionBox::set_all);
+  connect(box, &ui::ButtonEdit::buttonClicked, this, &ConditionBox::pick);
 }
 
-void PeriodPickerBase::pick(int i) {
-  Box& b = boxes_[i];
-  const ConditionKind& k = kind_of(b.use.what);
+void ConditionBox::pick() {
+  QString code, name;
+  if (!pick_condition(what_, code_, code, name)) return;
+  code_ = code;
+  box->setText(name);
+  emit changed();
+}
+
+void ConditionBox::set_all() {
+  reset();
+  emit changed();
+}
+
+void ConditionBox::reset() {
+  code_.clear();
+  box->setText(condition_all_text(what_));
+}
+
+bool pick_condition(PeriodCondition what, const QString& held, QString& code, QString& name) {
+  const ConditionKind& k = kind_of(what);
   para1.clear();
   // The goods picker opens on the item held.
-  if (b.use.what == PeriodCondition::Goods) para2 = b.code;
+  if (what == PeriodCondition::Goods) para2 = held;
   result_flag = 0;
   show_registered_window(QString::fromLatin1(k.picker));
-  if (result_flag <= 0) return;
-  QString code, name;
+  if (result_flag <= 0) return false;
   switch (k.slot) {
     case PickerSlot::Result:
       code = result1;
@@ -180,9 +204,8 @@ void PeriodPickerBase::pick(int i) {
       sel_ckmc.clear();
       break;
   }
-  b.code = code;
-  b.box->setText(name);
   result_flag = 0;
+  return true;
 }
 
 void PeriodPickerBase::okClick() {
@@ -197,7 +220,7 @@ void PeriodPickerBase::okClick() {
   if (RadioButton1)
     result3 = QString::fromLatin1(spec_.choice_result[RadioButton1->isChecked() ? 0 : 1]);
   for (const Box& b : boxes_)
-    if (QString* slot = result_slot(b.use.slot)) *slot = b.code;
+    if (QString* slot = result_slot(b.use.slot)) *slot = b.cond->code();
   result_flag = spec_.flag;
   accept();
 }

@@ -44,6 +44,41 @@ struct PeriodPickerSpec {
   int condition_count;
 };
 
+// A condition of a report, in its picker or above its grid: the label that
+// puts it back to all ("全部单位："), the text the box shows for all
+// ("全部单位"), and its master picker, shown with para1 cleared (the goods
+// picker opens on `held`); true with the chosen code and name, the picker's
+// shared answers cleared.
+QString condition_all_label(PeriodCondition what);
+QString condition_all_text(PeriodCondition what);
+bool pick_condition(PeriodCondition what, const QString& held, QString& code, QString& name);
+
+// Such a condition on screen: the label, a read-only box whose
+// button shows the picker, and the code held apart from the name shown.
+// changed() follows a choice and a click on the label.
+class ConditionBox : public QObject {
+  Q_OBJECT
+ public:
+  ConditionBox(PeriodCondition what, QWidget* parent);
+  QAbstractButton* label;
+  ui::ButtonEdit* box;
+  const QString& code() const { return code_; }
+  // The box's button: a choice is taken and changed() follows; a cancelled
+  // picker changes nothing.
+  void pick();
+  // The label: back to all, then changed().
+  void set_all();
+  // Back to all without changed() (a report taking new parameters).
+  void reset();
+
+ signals:
+  void changed();
+
+ private:
+  PeriodCondition what_;
+  QString code_;
+};
+
 class PeriodPickerBase : public QDialog {
   Q_OBJECT
  public:
@@ -62,9 +97,9 @@ class PeriodPickerBase : public QDialog {
   // The condition boxes in the order shown, with their "all" labels (a click
   // puts the condition back to all) and the codes held for them.
   int condition_count() const { return static_cast<int>(boxes_.size()); }
-  ui::ButtonEdit* condition_box(int i) const { return boxes_[i].box; }
-  QAbstractButton* condition_label(int i) const { return boxes_[i].label; }
-  QString condition_code(int i) const { return boxes_[i].code; }
+  ui::ButtonEdit* condition_box(int i) const { return boxes_[i].cond->box; }
+  QAbstractButton* condition_label(int i) const { return boxes_[i].cond->label; }
+  QString condition_code(int i) const { return boxes_[i].cond->code(); }
 
   void FormShow();
   // 确定: refuses a start after the end; otherwise hands the choice back.
@@ -80,9 +115,7 @@ class PeriodPickerBase : public QDialog {
  private:
   struct Box {
     PeriodConditionUse use;
-    ui::ButtonEdit* box;
-    QAbstractButton* label;
-    QString code;
+    ConditionBox* cond;
   };
   QDate start_default() const;
   // An empty (or unfinished) date box gets its default back.

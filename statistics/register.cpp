@@ -4,6 +4,8 @@
 #include "shell/registry.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
+#include "statistics/stock/tjxctj.h"
+#include "statistics/stock/tqnjxctj.h"
 
 namespace statistics {
 
@@ -13,6 +15,9 @@ void register_windows() {
   register_window_show(QStringLiteral("Tjjjcdjtj"), [] { shell::window<Tjjjcdjtj>()->exec(); });
   register_window_show(QStringLiteral("Tykdjtj"), [] { shell::window<Tykdjtj>()->exec(); });
   register_window_show(QStringLiteral("Ttjdjtj"), [] { shell::window<Ttjdjtj>()->exec(); });
+  // Stock statistics of a period: in, out and balance; by document kind
+  register_window_show(QStringLiteral("Tjxctj"), [] { shell::window<Tjxctj>()->exec(); });
+  register_window_show(QStringLiteral("Tqnjxctj"), [] { shell::window<Tqnjxctj>()->exec(); });
 
   // Purchase and sales statistics by dimension, and their document list
   register_window_show(QStringLiteral("Tdwjhtj"), [] { shell::window<Tdwjhtj>()->exec(); });

@@ -11,6 +11,8 @@
 #include "stock/documents/tlld.h"
 #include "stock/documents/tzzcx.h"
 #include "stock/opening/tqcsp.h"
+#include "stock/review/tlldsh.h"
+#include "stock/review/tywdjcprkckcx.h"
 
 namespace stock {
 
@@ -33,6 +35,11 @@ void register_windows() {
   // The assembly: the menu's item and saved documents of kind 16.
   register_window_show(QStringLiteral("Tzzcx"), [] { shell::window<Tzzcx>()->exec(); });
   register_document_window(16, [] { shell::window<Tzzcx>()->exec(); });
+  // The review of pending product receipts and issues: the menu's three
+  // items show the conditions, then the list, which opens a row for posting.
+  register_window_show(QStringLiteral("Tywdjcprkckcx1"), [] { shell::window<Tywdjcprkckcx1>()->exec(); });
+  register_window_show(QStringLiteral("Tywdjcprkckcx"), [] { shell::window<Tywdjcprkckcx>()->exec(); });
+  register_window_show(QStringLiteral("Tlldsh"), [] { shell::window<Tlldsh>()->exec(); });
   // Goods borrowed from and lent to partners: the menu's four items and
   // saved documents of kinds 17 to 20.
   register_window_show(QStringLiteral("Tjjjc"), [] { shell::window<Tjjjc>()->exec(); });

@@ -265,12 +265,19 @@ void Tywdjcx::take_conditions() {
   reset_sort();
   ComboBox1->setCurrentIndex(0);
   ComboBox2->setCurrentIndex(0);
-  QHash<QString, QString> cols;
-  for (const shell::Condition& c : conditions_.items()) cols.insert(c.field, QStringLiteral("p.") + c.field);
-  const shell::SqlCondition w = shell::render_sql(account_db(), conditions_, cols);
+  QVariantList values;
+  const QString sql = header_statement(conditions_, values);
   shell::ConditionSet kinds;
   kinds.add(QStringLiteral("djlx"), shell::Match::AtLeast, 1);
-  set_source(kStatement + w.where(), w.values, QStringLiteral("id"), kinds, false);
+  set_source(sql, values, QStringLiteral("id"), kinds, false);
+}
+
+QString Tywdjcx::header_statement(const shell::ConditionSet& conditions, QVariantList& values) {
+  QHash<QString, QString> cols;
+  for (const shell::Condition& c : conditions.items()) cols.insert(c.field, QStringLiteral("p.") + c.field);
+  const shell::SqlCondition w = shell::render_sql(account_db(), conditions, cols);
+  values = w.values;
+  return kStatement + w.where();
 }
 
 void Tywdjcx::filter_changed() {

@@ -92,6 +92,10 @@ class Tywdjcx : public ledgers::DocListBase {
 
   // The djlx of each entry of 单据类型 (entry 0: 全部).
   static const QList<int>& kind_entries();
+  // The statement of a list of document headers: every prindx column with
+  // the names of partner, department and handler, narrowed by the
+  // conditions (their values into `values`).
+  static QString header_statement(const shell::ConditionSet& conditions, QVariantList& values);
 
  protected:
   Tywdjcx(const QString& name, const QString& caption, const QString& conditions, const QString& printKey,

@@ -537,6 +537,12 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       execDirect(QStringLiteral("BEGIN EXCLUSIVE"));
       execDirect(QStringLiteral("COMMIT"));
     }
+    if (sqlite) {
+      // The default 2 MB page cache is far smaller than the pages one
+      // partner's or goods item's rows lie on in a grown book, so every
+      // showing of a ledger read them all from the file again.
+      execDirect(QStringLiteral("PRAGMA cache_size=-65536"));
+    }
     if (sqlite && !params.readOnly) {
       execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
       execDirect(QStringLiteral("PRAGMA synchronous=FULL"));

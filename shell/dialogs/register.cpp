@@ -3,6 +3,7 @@
 #include "shell/admin/tpzl.h"
 #include "shell/dialogs/price_dialogs.h"
 #include "shell/dialogs/source_pickers.h"
+#include "shell/dialogs/tcfdj.h"
 #include "shell/dialogs/tserialdisplay.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dialogs/tserialinputout.h"
@@ -31,6 +32,7 @@ void register_dialog_windows() {
   add<Tddyy>("Tddyy");
   add<Tdjyy>("Tdjyy");
   add<Twtfhyy>("Twtfhyy");
+  add<Tcfdj>("Tcfdj");
   register_price_dialogs();
 }
 

@@ -110,6 +110,7 @@ Counter counter_of(int kind) {
 qint64 next_prindx_id() { return next_id(QStringLiteral("prindx")); }
 qint64 next_prindxdd_id() { return next_id(QStringLiteral("prindxdd")); }
 qint64 next_prindxcg_id() { return next_id(QStringLiteral("prindxcg")); }
+qint64 next_billtrack_id() { return next_id(QStringLiteral("billtrack")); }
 
 QString make_djbh(int kind, const QDate& date) {
   const shell::DocKind* k = shell::find_doc_kind(kind);

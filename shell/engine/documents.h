@@ -47,6 +47,8 @@ const OrderKind* find_order_kind(int djlx);
 qint64 next_prindx_id();
 qint64 next_prindxdd_id();
 qint64 next_prindxcg_id();
+// An invoice record's id (billtrack), the same way.
+qint64 next_billtrack_id();
 
 // Number by day: prefix + yyyy-MM-dd + "-" + n, n one more than that day's
 // documents of the kind (reversal copies not counted), raised further while a

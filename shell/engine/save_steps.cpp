@@ -139,6 +139,14 @@ void record_last_price(PriceSide side, const QString& spbm, const QString& spmc,
            {spbm, spmc, dwbm, dwmc, price, discount, stamp});
 }
 
+void recount_invoiced_total(const QVariant& ckbm, const QVariant& spbm) {
+  account_db().exec(QStringLiteral("update billtrackspbmsumtable set "
+                                   "kpje=coalesce((select sum(kpje) from billtrackspbm where ckbm=? and spbm=?),0), "
+                                   "kpsl=coalesce((select sum(kpsl) from billtrackspbm where ckbm=? and spbm=?),0) "
+                                   "where ckbm=? and spbm=?"),
+                    {ckbm, spbm, ckbm, spbm, ckbm, spbm});
+}
+
 void drop_invoice_records(qint64 prindx_id) {
   db::Connection& c = account_db();
   const QList<QVariantMap> named = read_rows(
@@ -148,12 +156,9 @@ void drop_invoice_records(qint64 prindx_id) {
   c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id in (select id from billtrack where prindx_id=?)"),
          {prindx_id});
   c.exec(QStringLiteral("delete from billtrack where prindx_id=?"), {prindx_id});
-  for (const QVariantMap& r : named)
-    c.exec(QStringLiteral("update billtrackspbmsumtable set "
-                          "kpje=coalesce((select sum(kpje) from billtrackspbm where ckbm=? and spbm=?),0), "
-                          "kpsl=coalesce((select sum(kpsl) from billtrackspbm where ckbm=? and spbm=?),0) "
-                          "where ckbm=? and spbm=?"),
-           {r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm"), r.value("ckbm"), r.value("spbm")});
+  // Its invoiced amount is the sum of its records: none are left.
+  c.exec(QStringLiteral("update prindx set kpje=0 where id=?"), {prindx_id});
+  for (const QVariantMap& r : named) recount_invoiced_total(r.value("ckbm"), r.value("spbm"));
 }
 
 }  // namespace shell

@@ -62,8 +62,11 @@ void record_last_price(PriceSide side, const QString& spbm, const QString& spmc,
                        bool returns = false);
 
 // Invoice records of a document go (a sales bill's reversal): its records and
-// their lines, and the invoiced totals of the warehouses and goods they named
-// are the sums of the invoice lines left.
+// their lines, its invoiced amount kpje becomes 0, and the invoiced totals of
+// the warehouses and goods they named are the sums of the invoice lines left.
 void drop_invoice_records(qint64 prindx_id);
+// The invoiced totals row of a warehouse and goods (billtrackspbmsumtable)
+// made the sums of kpje and kpsl of their invoice lines (0 when none).
+void recount_invoiced_total(const QVariant& ckbm, const QVariant& spbm);
 
 }  // namespace shell

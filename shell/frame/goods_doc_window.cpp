@@ -232,7 +232,7 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   const QString spbm = line_text(row, "spbm");
   if (!gl->serial_goods(spbm)) return false;
   sp_info.spbm = spbm;
-  if (mode() == 1) {
+  if (serial_entry()) {
     const QString djbh = serial_djbh();
     if (serials.out) {
       shell::window<Tserialinputout>()->set_djbh(djbh);

@@ -124,6 +124,9 @@ class GoodsDocWindow : public DocWindow {
   virtual void refresh_totals() {}
   // The warehouse the goods picker starts from.
   virtual QString picker_warehouse() const { return header(QStringLiteral("ckbm")).toString(); }
+  // A double click on the quantity of a serial goods opens the kind's entry
+  // dialog (else the saved document's numbers): in mode 1 by default.
+  virtual bool serial_entry() const { return mode() == 1; }
   // The document number the serial entry dialog works under (typed rows carry
   // it); by default the header's.
   virtual QString serial_djbh() const { return header(QStringLiteral("djbh")).toString(); }

@@ -67,6 +67,11 @@ const OpenItem kItems[] = {
     {.item = "dxBarButton36", .window = "Tlld", .djlx = "12", .mode = 1, .para1 = "12", .log = "进入报损单"},
     {.item = "dxBarButton125", .window = "Tlld", .djlx = "13", .mode = 1, .para1 = "13", .log = "进入报溢单"},
     {.item = "dxBarButton38", .window = "Tzzcx", .djlx = "16", .mode = 1, .log = "进入装卸单"},
+    // The review of pending product receipts and issues: one list for all
+    // three, whose kind selector and conditions tell them apart.
+    {.item = "dxBarButtonShcprc", .window = "Tywdjcprkckcx", .picker = "Tywdjcprkckcx1", .query = true},
+    {.item = "dxBarButtonShcpcc", .window = "Tywdjcprkckcx", .picker = "Tywdjcprkckcx1", .query = true},
+    {.item = "dxBarButtonRcccsh", .window = "Tywdjcprkckcx", .picker = "Tywdjcprkckcx1", .query = true},
 
     // 帐务管理
     {.item = "dxBarButton40", .window = "Tfyzc", .djlx = "21", .mode = 1, .para1 = "21", .log = "进入其它付款业务"},

@@ -145,6 +145,11 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
       case Match::StartsWith: ok = text.startsWith(wanted); break;
       case Match::AtLeast: ok = compare_values(v, cond.value) >= 0; break;
       case Match::Below: ok = compare_values(v, cond.value) < 0; break;
+      case Match::Differs: ok = compare_values(v, cond.value) != 0; break;
+      case Match::OneOf:
+        for (const QVariant& one : cond.value.toList())
+          if (compare_values(v, one) == 0) ok = true;
+        break;
     }
     if (!ok) return false;
   }

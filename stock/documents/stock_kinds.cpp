@@ -33,6 +33,28 @@ const shell::DocSpec kProductIssue = spec(40, "产成品出库", "cprcd", true, 
 const shell::DocSpec kLoss = spec(12, "报损单", "bsd", true, 19, 4, -9, "报损单", "出货仓库");
 const shell::DocSpec kOverage = spec(13, "报溢单", "byd", false, 2, 5, -10, "报溢单", "入货仓库");
 
+// The review of pending product receipts and issues: kinds 11 and 40 at
+// their designed size in the middle of the desktop, browsing every document
+// of the kind; only 配置, the browse buttons and 退出 show (the window hides
+// the others).
+const QVector<shell::DocButtonSpec> kReviewButtons{{DocButton::Save, "BitBtn2", "新增(&A)"},
+                                                   {DocButton::Print, "BitBtn1", "打印(&P)"},
+                                                   {DocButton::Layout, "BitBtn6", "配置"},
+                                                   {DocButton::Reverse, "BitBtn7", "红冲"},
+                                                   {DocButton::Prev, "BitBtn11", "前一张"},
+                                                   {DocButton::Next, "BitBtn12", "后一张"},
+                                                   {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+
+shell::DocSpec review(shell::DocSpec s) {
+  s.buttons = kReviewButtons;
+  s.centred = true;
+  s.browse_every_row = true;
+  return s;
+}
+
+const shell::DocSpec kReceiptReview = review(kProductReceipt);
+const shell::DocSpec kIssueReview = review(kProductIssue);
+
 // The transfer pair's buttons carry the captions of its own window.
 const QVector<shell::DocButtonSpec> kTransferButtons{{DocButton::Save, "BitBtn2", "保存单据(&A)"},
                                                      {DocButton::Print, "BitBtn1", "打印"},
@@ -90,6 +112,11 @@ const QList<const shell::DocSpec*>& transfer_doc_specs() {
 const QList<const shell::DocSpec*>& stock_doc_specs() {
   static const QList<const shell::DocSpec*> all{&kRequisition, &kRequisitionReturn, &kProductReceipt,
                                                 &kProductIssue, &kLoss, &kOverage};
+  return all;
+}
+
+const QList<const shell::DocSpec*>& review_doc_specs() {
+  static const QList<const shell::DocSpec*> all{&kReceiptReview, &kIssueReview};
   return all;
 }
 

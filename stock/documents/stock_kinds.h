@@ -25,6 +25,10 @@
 namespace stock {
 
 const QList<const shell::DocSpec*>& stock_doc_specs();
+// Kinds 11 and 40 as the review of pending documents shows them: the
+// requisition family's rows with the review's buttons, centred, browsing
+// every document of the kind.
+const QList<const shell::DocSpec*>& review_doc_specs();
 // Kinds 14 and 15.
 const QList<const shell::DocSpec*>& transfer_doc_specs();
 // Kind 16: its serial words are per grid ("zzcxd_out", "zzcxd_in"), none at

@@ -225,7 +225,12 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
   return std::nullopt;
 }
 
-SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
+namespace {
+
+// The save, or with `pending_id` the posting of that pending document in
+// place (see post_pending_document); `stale` is set when it is no longer
+// pending.
+SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_id, bool* stale) {
   SaveResult result;
   const QVariantMap before = d.header;
   const QVariantMap& in = d.header;
@@ -234,13 +239,24 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    // Re-read under the lock: of two workstations posting one pending
+    // document, the second finds it posted.
+    if (pending_id != 0 &&
+        conn().execAffected(QStringLiteral("update prindx set draft=0, ifcheck='t' where id=? and djlx=? and draft=3 "
+                                           "and ifcheck='f' and hcbz=0"),
+                            {pending_id, kind.djlx}) != 1) {
+      *stale = true;
+      return result;
+    }
     // The columns these kinds write; the flags (draft, ifcheck, in_out_flag,
     // hcd, hcbz) keep the table's defaults, and so does the partner of the
     // requisition family (it has none).
     QVariantMap h;
     h["id"] = id;
     h["rq"] = in.value("rq");
-    h["djbh"] = make_number(kind.djlx, in);
+    // A pending document is numbered by its own date, whatever the number
+    // setting says.
+    h["djbh"] = pending_id != 0 ? make_djbh(kind.djlx, date_of(in.value("rq"))) : make_number(kind.djlx, in);
     h["djlx"] = kind.djlx;
     for (const char* key : {"zy", "jsr", "bmbm", "je", "zdr", "djgs", "ckbm"}) h[key] = in.value(key);
     if (two_warehouses(kind.djlx)) {
@@ -283,7 +299,16 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
       }
       lines << stored_line(line, id, n, columns);
     }
-    insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
+    if (pending_id != 0) {
+      // The pending rows become the posted document: the header under its
+      // new id and number, the lines moved to it.
+      conn().exec(QStringLiteral("update prindx set id=?, djbh=?, je=? where id=?"), {id, h["djbh"], h["je"], pending_id});
+      conn().exec(QStringLiteral("delete from %1 where id=?").arg(table), {pending_id});
+      h["draft"] = 0;
+      h["ifcheck"] = QStringLiteral("t");
+    } else {
+      insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
+    }
     for (const QVariantList& line : lines) insert_values(table, columns, line);
     t.commit();
     QVariantMap saved = before;
@@ -298,6 +323,19 @@ SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
     d.header = before;
     return result;
   }
+}
+
+}  // namespace
+
+SaveResult save_stock_document(StockDocument& d, const DocSpec& kind) {
+  bool stale = false;
+  return write_document(d, kind, 0, &stale);
+}
+
+PendingPostResult post_pending_document(StockDocument& d, const DocSpec& kind, qint64 pending_id) {
+  PendingPostResult result;
+  static_cast<SaveResult&>(result) = write_document(d, kind, pending_id, &result.stale);
+  return result;
 }
 
 ReversalResult reverse_stock_document(qint64 doc_id) {

@@ -46,6 +46,18 @@ std::optional<shell::CheckFailure> check_stock_document(StockDocument& d, const 
 // is written and the header is as it was.
 shell::SaveResult save_stock_document(StockDocument& d, const shell::DocSpec& kind);
 
+// Posting the pending product receipt or issue `pending_id` (kind 11 or 40,
+// draft 3, ifcheck 'f', not reversed) as the save posts a new document, in
+// place: the pending header becomes the posted document under a fresh id,
+// numbered by make_djbh on its own date, with draft 0 and ifcheck 't', and
+// its lines move to that id. Its other columns (the source it came from
+// among them) stay. `stale`, with nothing written, when the row is no longer
+// pending under the lock (another workstation posted it meanwhile).
+struct PendingPostResult : shell::SaveResult {
+  bool stale = false;
+};
+PendingPostResult post_pending_document(StockDocument& d, const shell::DocSpec& kind, qint64 pending_id);
+
 // Red reversal of the saved document with this id: a negated copy under the
 // same number dated login_date, posted back through stock, its serial numbers
 // back as they were. Refused, with the goods code, when a number the document

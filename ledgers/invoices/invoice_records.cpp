@@ -1,0 +1,167 @@
+#include "ledgers/invoices/invoice_records.h"
+
+#include <QSet>
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
+#include "shell/shared_state.h"
+
+namespace ledgers {
+
+const QStringList kInvoiceLineColumns = {
+    QStringLiteral("billtrack_id"), QStringLiteral("ckbm"),  QStringLiteral("spbm"),      QStringLiteral("spmc"),
+    QStringLiteral("spgg"),         QStringLiteral("person_id"), QStringLiteral("person_name"), QStringLiteral("xsje"),
+    QStringLiteral("xssl"),         QStringLiteral("kpje"),  QStringLiteral("kpsl"),      QStringLiteral("wkpje"),
+    QStringLiteral("wkpsl"),        QStringLiteral("checktime"), QStringLiteral("comment")};
+
+namespace {
+
+QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+using Pair = QPair<QString, QString>;
+
+QList<Pair> pairs_of(const QList<QVariantMap>& lines) {
+  QList<Pair> out;
+  QSet<Pair> seen;
+  for (const QVariantMap& l : lines) {
+    const Pair p{l.value("ckbm").toString(), l.value("spbm").toString()};
+    if (!seen.contains(p)) {
+      seen.insert(p);
+      out << p;
+    }
+  }
+  return out;
+}
+
+void write_lines(qint64 record_id, const QList<QVariantMap>& lines) {
+  for (QVariantMap l : lines) {
+    l["billtrack_id"] = record_id;
+    for (const char* k : {"xsje", "xssl", "kpje", "kpsl", "wkpje", "wkpsl"}) l[k] = shell::number_of(l, k);
+    for (const char* k : {"ckbm", "spbm", "spmc", "spgg", "person_name", "checktime", "comment"})
+      l[k] = shell::text_of(l, k);
+    shell::insert_row(QStringLiteral("billtrackspbm"), kInvoiceLineColumns, l);
+  }
+}
+
+double sum_kpje(const QList<QVariantMap>& lines) {
+  double total = 0;
+  for (const QVariantMap& l : lines) total += shell::number_of(l, "kpje");
+  return total;
+}
+
+// The totals rows of the lines' warehouses and goods, made when missing (the
+// goods' name and specification as the line has them), then recounted.
+void recount_totals(const QList<QVariantMap>& lines, const QDateTime& now) {
+  db::Connection& c = account_db();
+  for (const Pair& p : pairs_of(lines)) {
+    if (c.scalar(QStringLiteral("select count(*) from billtrackspbmsumtable where ckbm=? and spbm=?"),
+                 {p.first, p.second})
+            .toLongLong() == 0) {
+      QVariantMap named;
+      for (const QVariantMap& l : lines)
+        if (l.value("ckbm").toString() == p.first && l.value("spbm").toString() == p.second) {
+          named = l;
+          break;
+        }
+      c.exec(QStringLiteral("insert into billtrackspbmsumtable (ckbm,spbm,spmc,spgg,xsje,kpje,cjsj,xssl,kpsl) "
+                            "values (?,?,?,?,0,0,?,0,0)"),
+             {p.first, p.second, shell::text_of(named, "spmc"), shell::text_of(named, "spgg"), stamp(now)});
+    }
+    shell::recount_invoiced_total(p.first, p.second);
+  }
+}
+
+}  // namespace
+
+QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened) {
+  const QList<QVariantMap> sales = shell::read_rows(
+      QStringLiteral("select a.ckbm,b.spbm,c.spmc,c.spgg,b.zkje as xsje,b.sl as xssl from prindx a,xsd b,spbm c "
+                     "where a.id=b.id and a.hcbz<>1 and b.spbm=c.spbm and a.id=? and a.djlx=? order by b.hh"),
+      {prindx_id, djlx.trimmed().toInt()});
+  QList<QVariantMap> rows;
+  for (const QVariantMap& s : sales) {
+    const QVariantMap done = shell::read_row(
+        QStringLiteral("select coalesce(sum(b.kpje),0) as sumkpje,coalesce(sum(b.kpsl),0) as sumkpsl "
+                       "from billtrack a,billtrackspbm b where a.id=b.billtrack_id and a.prindx_id=? "
+                       "and b.ckbm=? and b.spbm=?"),
+        {prindx_id, s.value("ckbm"), s.value("spbm")});
+    QVariantMap r;
+    r["billtrack_id"] = 0;
+    for (const char* k : {"ckbm", "spbm", "spmc", "spgg"}) r[k] = shell::text_of(s, k);
+    r["person_id"] = czy_id;
+    r["person_name"] = czy_name;
+    r["xsje"] = shell::number_of(s, "xsje");
+    r["kpje"] = 0.0;
+    r["wkpje"] = shell::number_of(s, "xsje") - shell::number_of(done, "sumkpje");
+    r["xssl"] = shell::number_of(s, "xssl");
+    r["kpsl"] = 0.0;
+    r["wkpsl"] = shell::number_of(s, "xssl") - shell::number_of(done, "sumkpsl");
+    r["checktime"] = stamp(opened);
+    r["comment"] = QString();
+    rows << r;
+  }
+  return rows;
+}
+
+qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now) {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  const qint64 id = next_billtrack_id();
+  write_lines(id, lines);
+  const double total = sum_kpje(lines);
+  c.exec(QStringLiteral("insert into billtrack (id,prindx_id,person_id,person_name,money,checktime,comment) "
+                        "values (?,?,?,?,?,?,'')"),
+         {id, prindx_id, czy_id, czy_name, total, stamp(now)});
+  c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"), {total, prindx_id});
+  recount_totals(lines, now);
+  t.commit();
+  return id;
+}
+
+QList<QVariantMap> invoice_lines(qint64 record_id) {
+  // The lines have no key of their own; the engine's row order is the order
+  // they were written in.
+  return shell::read_rows(QStringLiteral("select * from billtrackspbm where billtrack_id=?"), {record_id});
+}
+
+bool update_invoice(qint64 record_id, const QList<QVariantMap>& lines) {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  c.lockTable(QStringLiteral("billtrack"));
+  const QVariantMap record =
+      shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
+  if (record.isEmpty()) return false;
+  const QList<QVariantMap> before = invoice_lines(record_id);
+  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
+  write_lines(record_id, lines);
+  const double total = sum_kpje(lines);
+  c.exec(QStringLiteral("update billtrack set money=? where id=?"), {total, record_id});
+  c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"),
+         {total - shell::number_of(record, "money"), record.value("prindx_id")});
+  recount_totals(before + lines, QDateTime::currentDateTime());
+  t.commit();
+  return true;
+}
+
+bool delete_invoice(qint64 record_id) {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  c.lockTable(QStringLiteral("billtrack"));
+  const QVariantMap record =
+      shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
+  if (record.isEmpty()) return false;
+  const QList<QVariantMap> lines = invoice_lines(record_id);
+  c.exec(QStringLiteral("delete from billtrack where id=?"), {record_id});
+  c.exec(QStringLiteral("update prindx set kpje=kpje-? where id=?"),
+         {shell::number_of(record, "money"), record.value("prindx_id")});
+  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
+  for (const Pair& p : pairs_of(lines)) shell::recount_invoiced_total(p.first, p.second);
+  t.commit();
+  return true;
+}
+
+}  // namespace ledgers

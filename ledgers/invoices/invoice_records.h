@@ -1,0 +1,43 @@
+#pragma once
+// Invoices recorded against a sales document ("开票"): a billtrack row per
+// invoice with its lines per goods in billtrackspbm. Every record, edit and
+// delete keeps, in one transaction under the billtrack lock,
+//  - the document's invoiced amount prindx.kpje equal to the sum of its
+//    records' money,
+//  - a record's money equal to the sum of its lines' kpje,
+//  - the invoiced totals per warehouse and goods (billtrackspbmsumtable)
+//    equal to the sums of kpje and kpsl of the lines of that warehouse and
+//    goods,
+// amounts moved by bound values, so negative invoices count as they are. A
+// failure rolls the whole step back and throws db::DbError.
+#include <QDateTime>
+#include <QList>
+#include <QVariantMap>
+
+namespace ledgers {
+
+// The columns of an invoice line, as the entry and edit grids hold them.
+extern const QStringList kInvoiceLineColumns;
+
+// The entry rows of a new invoice of the document `prindx_id` of kind `djlx`:
+// one per goods line of the sales bill (none when it was reversed), with its
+// header warehouse, the line's amount after discount and quantity, what is
+// not yet invoiced on this document for that warehouse and goods, 0 to
+// invoice, the operator and the time `opened` (when the entry window opened).
+QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened);
+
+// Records an invoice of the entry rows (rows left at 0 included) against the
+// document; its id is allocated inside the transaction. Returns the id.
+qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now);
+
+// The lines of a recorded invoice, in their stored order.
+QList<QVariantMap> invoice_lines(qint64 record_id);
+// Writes the edited lines of a record back in place of its stored ones, and
+// moves money, kpje and the totals by the difference. False, with nothing
+// written, when the record is no longer there.
+bool update_invoice(qint64 record_id, const QList<QVariantMap>& lines);
+// Deletes a record with its lines; kpje and the totals go down by what it
+// held. False, with nothing written, when it is no longer there.
+bool delete_invoice(qint64 record_id);
+
+}  // namespace ledgers

@@ -1,0 +1,240 @@
+#include "statistics/stock/stock_stats.h"
+
+#include <string_view>
+
+#include "ledgers/common/movement_source.h"
+#include "platform/db/connection.h"
+#include "shell/engine/lookups.h"
+#include "shell/shared_state.h"
+
+namespace statistics::stock {
+
+namespace {
+
+using ledgers::MovementSource;
+using ledgers::movement;
+
+QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The goods in use, keyed by code, with the current stock of the chosen
+// warehouse (or of all) added to kcsl.
+Source current_stock(const QString& warehouse) {
+  Source s{.name = QStringLiteral("sptz"), .adds = {{QStringLiteral("sl"), QStringLiteral("kcsl")}}};
+  if (warehouse.isEmpty()) {
+    s.sql = QStringLiteral("select spbm,sum(sl) as sl from sptz group by spbm");
+  } else {
+    s.sql = QStringLiteral("select spbm,sum(sl) as sl from sptz where ckbm=? group by spbm");
+    s.values = {warehouse};
+  }
+  return s;
+}
+
+enum class Span { Period, Later };
+
+// One grouped statement over a line table (a) and its headers (b): the
+// posted documents of the kind dated in the period, or after its end, in the
+// chosen warehouse (by the given header column) or in all.
+Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
+               const StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
+               const QString& extra = {}) {
+  Source s{.name = name};
+  s.sql = select + QStringLiteral(" from ") + table +
+          QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
+  s.values = {kind};
+  if (span == Span::Period) {
+    s.sql += QStringLiteral(" and b.rq<?");
+    s.values << period_start(p.start()) << day_after(p.end());
+  } else {
+    s.values << day_after(p.end());
+  }
+  const QString& warehouse = p.para[2];
+  if (!warehouse.isEmpty()) {
+    s.sql += QStringLiteral(" and ") + warehouseColumn + QStringLiteral("=?");
+    s.values << warehouse;
+  }
+  s.sql += QStringLiteral(" and b.draft=0") + extra + QStringLiteral(" group by a.spbm");
+  return s;
+}
+
+// The quantity and value one stock movement moved, as "sl" and "cbje".
+Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
+  return grouped(text(m.source),
+                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + ledgers::amount_sql(m.price) +
+                     QStringLiteral(") as cbje"),
+                 text(m.table), m.kind, span, p, ledgers::warehouse_column(m, false, false), text(m.extra));
+}
+
+// A movement after the end, rolled back from the current stock: into stock
+// raises rkck0/rkckje0, out of it lowers them.
+Source roll_back(const MovementSource& m, const StatParams& p) {
+  Source s = movement_statement(m, Span::Later, p);
+  const double sign = ledgers::sign(m.direction);
+  s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
+  return s;
+}
+
+QString warehouse_label(const QString& warehouse) {
+  if (!warehouse.isEmpty() && lookup_code_name(QStringLiteral("ckbm"), warehouse, QStringLiteral("bm")))
+    return QStringLiteral("仓库：") + result2;
+  return {};
+}
+
+// ---------------------------------------------------------------- in, out, balance
+
+// Purchases and sales of the period: the source's amount goes to the purchase
+// or the sales amount; a sale also carries its cost; returns subtract.
+struct Trade {
+  std::string_view table;
+  int kind;
+  bool sale;
+  double sign;
+  std::string_view amount;  // the amount column after discount, or je
+};
+constexpr Trade kTrades[] = {
+    {"jhd", 1, false, 1, "a.zkje"},  {"jhthd", 2, false, -1, "a.zkje"}, {"xsd", 4, true, 1, "a.zkje"},
+    {"xsthd", 5, true, -1, "a.zkje"}, {"lsd", 7, true, 1, "a.zkje"},     {"lsthd", 8, true, -1, "a.zkje"},
+    // A consignment settlement is a sale; it moves no stock.
+    {"wtjs", 29, true, 1, "a.je"},
+};
+
+// The movements after the end that this statistics rolls back: every stock
+// movement but product issues.
+constexpr const MovementSource* kJxctjMovements[] = {
+    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
+    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("bsd"),
+    &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"), &movement("chtj2"),
+    &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"), &movement("jcd"),
+    &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
+};
+
+Source trade(const Trade& t, const StatParams& p) {
+  const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as cbje,"
+                                                 "sum(%1) as je")
+                                      .arg(text(t.amount))
+                                : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
+  Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
+  if (t.sale)
+    s.adds = {{QStringLiteral("sl"), QStringLiteral("xs1"), t.sign},
+              {QStringLiteral("je"), QStringLiteral("xsje1"), t.sign},
+              {QStringLiteral("cbje"), QStringLiteral("cbje"), t.sign}};
+  else
+    s.adds = {{QStringLiteral("sl"), QStringLiteral("jh1"), t.sign}, {QStringLiteral("je"), QStringLiteral("jhje1"), t.sign}};
+  return s;
+}
+
+// ---------------------------------------------------------------- by document kind
+
+// Every stock movement, product issues included, in the order of the columns.
+constexpr const MovementSource* kQnjxctjMovements[] = {
+    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
+    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("ccpck"),
+    &movement("bsd"),   &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"),
+    &movement("chtj2"), &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"),
+    &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
+};
+
+}  // namespace
+
+QVector<Source> jxctj_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
+  // In the order of the sources: each trade of the period, then its
+  // movements after the end, then the other movements.
+  QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
+  for (const Trade& t : kTrades) {
+    out << trade(t, p);
+    for (int i = 0; i < later.size(); ++i) {
+      if (later[i]->source != t.table) continue;
+      out << roll_back(*later[i], p);
+      later.remove(i);
+      break;
+    }
+  }
+  for (const MovementSource* m : later) out << roll_back(*m, p);
+  return out;
+}
+
+QVector<Source> qnjxctj_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
+  for (const MovementSource* m : kQnjxctjMovements) {
+    const QString name = text(m->source);
+    Source s = movement_statement(*m, Span::Period, p);
+    const bool in = m->direction == ledgers::Direction::In;
+    s.adds = {{QStringLiteral("sl"), name},
+              {QStringLiteral("cbje"), name + QStringLiteral("je")},
+              {QStringLiteral("sl"), in ? QStringLiteral("rk1") : QStringLiteral("ck1")},
+              {QStringLiteral("cbje"), in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}};
+    out << s << roll_back(*m, p);
+  }
+  return out;
+}
+
+void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+  const QString& warehouse = p.para[2];
+  rows.load(c,
+            p.mode == 2 ? QStringLiteral("select spbm,spmc,kcje from spbm where zz=0 and tjbz=1 order by spbm")
+                        : QStringLiteral("select spbm,spmc,kcje from spbm where zz=0 order by spbm"),
+            {}, QStringLiteral("spbm"),
+            {QStringLiteral("kcsl"), QStringLiteral("rkck0"), QStringLiteral("rkckje0"), QStringLiteral("xs1"),
+             QStringLiteral("xsje1"), QStringLiteral("jh1"), QStringLiteral("jhje1"), QStringLiteral("jhjj"),
+             QStringLiteral("xsjj"), QStringLiteral("kcjj"), QStringLiteral("cbje"), QStringLiteral("ml")});
+  for (const Source& s : jxctj_sources(p)) merge(c, rows, s);
+
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
+    rows.set(r, QStringLiteral("xsjj"), average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
+    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
+    const double kcje = rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0"));
+    rows.set(r, QStringLiteral("kcsl"), kcsl);
+    rows.set(r, QStringLiteral("kcje"), kcje);
+    rows.set(r, QStringLiteral("ml"), rows.number(r, QStringLiteral("xsje1")) - rows.number(r, QStringLiteral("cbje")));
+    rows.set(r, QStringLiteral("kcjj"), average(kcje, kcsl));
+  }
+  if (!p.costRight)
+    for (const char* f : {"cbje", "ml", "kcje", "kcjj"}) rows.set_all(QString::fromLatin1(f), 0.0);
+
+  out = {};
+  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  out.label = warehouse_label(warehouse);
+  out.printKey = stock_print_key(QStringLiteral("jxctj"), warehouse);
+  out.printVars = {{QStringLiteral("小标题"), out.label}, {QStringLiteral("期间"), period_variable(out.caption)}};
+  // The goods' amount is a total over all warehouses.
+  out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcjj"), warehouse.isEmpty()}};
+}
+
+void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+  const QString& warehouse = p.para[2];
+  QStringList accumulators{QStringLiteral("kcsl0"), QStringLiteral("kcsl"), QStringLiteral("rkck0"),
+                           QStringLiteral("rkckje0"), QStringLiteral("rk1"), QStringLiteral("rkje1"),
+                           QStringLiteral("ck1"), QStringLiteral("ckje1")};
+  for (const MovementSource* m : kQnjxctjMovements) accumulators << text(m->source) << text(m->source) + QStringLiteral("je");
+  rows.load(c,
+            QStringLiteral("select pybm,spbm,spmc,spgg,spxh,spcd,sptm,fl,qckcje as kcje0,kcje from spbm where zz=0 "
+                           "order by spbm"),
+            {}, QStringLiteral("spbm"), accumulators);
+  for (const Source& s : qnjxctj_sources(p)) merge(c, rows, s);
+
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
+    rows.set(r, QStringLiteral("kcsl"), kcsl);
+    rows.set(r, QStringLiteral("kcje"), rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0")));
+    rows.set(r, QStringLiteral("kcsl0"), kcsl - rows.number(r, QStringLiteral("rk1")) + rows.number(r, QStringLiteral("ck1")));
+  }
+  if (!p.costRight) {
+    // Every amount here is a stock value.
+    for (const QString& f : rows.columns())
+      if (f.endsWith(QStringLiteral("je"), Qt::CaseInsensitive) || f.startsWith(QStringLiteral("kcje"), Qt::CaseInsensitive) ||
+          f.compare(QStringLiteral("rkje1"), Qt::CaseInsensitive) == 0 || f.compare(QStringLiteral("ckje1"), Qt::CaseInsensitive) == 0)
+        rows.set_all(f, 0.0);
+  }
+
+  out = {};
+  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  const QString label = warehouse_label(warehouse);
+  out.label = label.isEmpty() ? QStringLiteral("全部仓库") : label;
+  out.printKey = stock_print_key(QStringLiteral("qnjxctj"), warehouse);
+  out.printVars = {{QStringLiteral("小标题1"), out.label},
+                   {QStringLiteral("小标题2"), period_variable(out.caption, QStringLiteral("期"))}};
+  out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcje0"), warehouse.isEmpty()}};
+}
+
+}  // namespace statistics::stock

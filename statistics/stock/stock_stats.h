@@ -1,0 +1,38 @@
+#pragma once
+// The stock statistics of a period, computed without a window: the in, out
+// and balance statistics (Tjxctj) and the statistics by document kind
+// (Tqnjxctj). Both start from the goods in use and the current stock of the
+// chosen warehouse (or of all), merge one grouped statement per stock
+// movement of the period, and roll the current stock back by the movements
+// dated after the period's end. Only posted documents count; a reversed
+// document and its negated copy cancel. The warehouse is the header's.
+#include "statistics/common/rowset.h"
+#include "statistics/common/statwindow.h"
+
+namespace db {
+class Connection;
+}
+
+namespace statistics::stock {
+
+// Kept parameters: para1 start, para2 end, para3 warehouse (empty: all);
+// mode 1 every goods item in use, 2 only the goods ticked for statistics.
+// Rows keyed by spbm: purchases jh1/jhje1/jhjj, sales xs1/xsje1/xsjj, their
+// cost cbje and gross profit ml, the stock at the end kcsl/kcje/kcjj.
+void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+
+// Kept parameters: para1 start, para2 end, para3 warehouse. Rows keyed by
+// spbm: the stock at the start kcsl0, the books' opening amount kcje0, one
+// quantity and amount pair per source (jhd/jhdje …), the totals in rk1/rkje1
+// and out ck1/ckje1, the stock at the end kcsl/kcje.
+void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+
+// The statements of each, in the order they are merged: the current stock
+// first, then the sources of the period and after its end.
+QVector<Source> jxctj_sources(const StatParams& p);
+QVector<Source> qnjxctj_sources(const StatParams& p);
+
+// The layout kind of the statistics by document kind.
+inline constexpr int kQnjxctjLayout = 300;
+
+}  // namespace statistics::stock

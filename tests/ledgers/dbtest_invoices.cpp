@@ -1,0 +1,491 @@
+// Sales invoice tracking: recording, editing and deleting invoices keep each
+// document's kpje, each record's money and the invoiced totals per warehouse
+// and goods equal to the sums of the records (negative invoices included);
+// ids are allocated when the record is written, so a second workstation
+// never takes the same one; a failure half way writes nothing; a bill
+// reversed after invoicing leaves the same sums. The goods-level query counts
+// the goods' figures on its first row, narrowed by warehouse on both sides.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "ledgers/invoices/invoice_records.h"
+#include "ledgers/invoices/tbilltrace.h"
+#include "ledgers/invoices/tbilltracespbm.h"
+#include "ledgers/invoices/tkpcx.h"
+#include "platform/db/values.h"
+#include "platform/ui/grid.h"
+#include "sales/bill/bill_save.h"
+#include "shell/dm1.h"
+#include "shell/opener.h"
+#include "shell/prompter.h"
+#include "shell/registry.h"
+#include "shell/shared_state.h"
+#include "tests/purchase/purchase_books.h"
+#include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
+
+using namespace stocktest;
+
+namespace {
+
+// Every place a sum is kept that differs from the rows it sums; empty when
+// all agree.
+QString broken_sums() {
+  QStringList out;
+  const struct {
+    const char* what;
+    const char* sql;
+  } checks[] = {
+      {"kpje", "select id from prindx p where abs(p.kpje - coalesce((select sum(b.money) from billtrack b "
+               "where b.prindx_id=p.id),0)) > 0.000001"},
+      {"money", "select id from billtrack b where abs(b.money - coalesce((select sum(s.kpje) from billtrackspbm s "
+                "where s.billtrack_id=b.id),0)) > 0.000001"},
+      {"totals", "select t.spbm from billtrackspbmsumtable t where "
+                 "abs(t.kpje - coalesce((select sum(s.kpje) from billtrackspbm s where s.ckbm=t.ckbm and s.spbm=t.spbm),0)) "
+                 "> 0.000001 or abs(t.kpsl - coalesce((select sum(s.kpsl) from billtrackspbm s where s.ckbm=t.ckbm "
+                 "and s.spbm=t.spbm),0)) > 0.000001"},
+      {"no totals row", "select s.spbm from billtrackspbm s where not exists (select 1 from billtrackspbmsumtable t "
+                        "where t.ckbm=s.ckbm and t.spbm=s.spbm)"}};
+  for (const auto& c : checks) {
+    db::Query q = account_db().run(QString::fromLatin1(c.sql));
+    while (q.next()) out << QString::fromLatin1(c.what) + ": " + q.value(0).toString();
+  }
+  return out.join('\n');
+}
+
+// A sales bill of kind 4 in the warehouse with lines (goods, amount, quantity).
+void bill(qint64 id, const QString& ckbm, const QList<std::tuple<QString, double, double>>& lines, int hcbz = 0,
+          int draft = 0) {
+  db::Connection& c = account_db();
+  c.exec("insert into prindx (id,rq,djbh,djlx,dwbm,ckbm,je,hcbz,draft) values (?,?,?,4,'C1',?,?,?,?)",
+         {id, db::date_text(QDate(2026, 12, 10)), QStringLiteral("XS-%1").arg(id), ckbm, 0.0, hcbz, draft});
+  int hh = 0;
+  double je = 0;
+  for (const auto& [spbm, zkje, sl] : lines) {
+    c.exec("insert into xsd (id,hh,spbm,sl,zkje,je) values (?,?,?,?,?,?)", {id, ++hh, spbm, sl, zkje, zkje});
+    je += zkje;
+  }
+  c.exec("update prindx set je=? where id=?", {je, id});
+}
+
+// Entry rows of a new invoice of bill `id` with these amounts and quantities
+// per goods (others 0).
+QList<QVariantMap> entry(qint64 id, const QHash<QString, QPair<double, double>>& amounts) {
+  QList<QVariantMap> rows = ledgers::invoice_entry_lines(id, "4", QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+  for (QVariantMap& r : rows) {
+    const auto it = amounts.constFind(r.value("spbm").toString());
+    if (it == amounts.constEnd()) continue;
+    r["kpje"] = it->first;
+    r["kpsl"] = it->second;
+  }
+  return rows;
+}
+
+QList<QVariantMap> with_amount(QList<QVariantMap> lines, const QString& spbm, double kpje, double kpsl) {
+  for (QVariantMap& l : lines)
+    if (l.value("spbm").toString() == spbm) {
+      l["kpje"] = kpje;
+      l["kpsl"] = kpsl;
+    }
+  return lines;
+}
+
+}  // namespace
+
+class InvoicesTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  db::Connection& c() { return set->db(); }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    open_purchase_books();
+    add_warehouse("W1");
+    add_warehouse("W2");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','客户一')");
+    bill(1, "W1", {{"A", 250, 5}, {"B", 100, 2}, {"S", 80, 1}});
+    bill(2, "W1", {{"A", 40, 1}});
+  }
+  void cleanup() {
+    clear_document_windows();
+    set.reset();
+  }
+
+  // Steps on bill 1: "r A 100 1" records an invoice of 100 (quantity 1) on
+  // A; "e1 A 60 1" makes record 1's line A 60; "d1" deletes record 1. After
+  // every step the kept sums agree with the records.
+  void steps_keep_sums_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("kpje");      // bill 1's invoiced amount at the end
+    QTest::addColumn<double>("totalA");    // the invoiced total of W1/A at the end
+    QTest::addColumn<double>("totalAsl");  // and its quantity
+    QTest::newRow("first invoice") << QStringList{"r A 300 5"} << 300.0 << 300.0 << 5.0;
+    QTest::newRow("negative invoice") << QStringList{"r A 100 2", "r A -40 -1"} << 60.0 << 60.0 << 1.0;
+    QTest::newRow("edit 50 to 60 of 150") << QStringList{"r A 50 1", "r B 100 2", "e1 A 60 1"} << 160.0 << 60.0 << 1.0;
+    QTest::newRow("edit to a negative") << QStringList{"r A 50 1", "e1 A -20 0"} << -20.0 << -20.0 << 0.0;
+    QTest::newRow("delete the only record") << QStringList{"r A 30 1", "d1"} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("delete a negative") << QStringList{"r A 70 1", "r A -20 0", "d2"} << 70.0 << 70.0 << 1.0;
+  }
+  void steps_keep_sums() {
+    QFETCH(QStringList, steps);
+    QFETCH(double, kpje);
+    QFETCH(double, totalA);
+    QFETCH(double, totalAsl);
+    // Another bill's invoice of the same goods and warehouse counts in the totals.
+    ledgers::record_invoice(2, entry(2, {{"A", {10, 1}}}), QDateTime::currentDateTime());
+    for (const QString& step : steps) {
+      const QStringList p = step.split(' ');
+      if (p[0] == "r") {
+        ledgers::record_invoice(1, entry(1, {{p[1], {p[2].toDouble(), p[3].toDouble()}}}), QDateTime::currentDateTime());
+      } else if (p[0].startsWith('e')) {
+        // Record ids count from 2: the other bill's invoice took 1.
+        const qint64 id = p[0].mid(1).toLongLong() + 1;
+        QVERIFY(ledgers::update_invoice(id, with_amount(ledgers::invoice_lines(id), p[1], p[2].toDouble(), p[3].toDouble())));
+      } else {
+        QVERIFY(ledgers::delete_invoice(p[0].mid(1).toLongLong() + 1));
+      }
+      QCOMPARE(broken_sums(), QString());
+    }
+    QCOMPARE(number("select kpje from prindx where id=1"), kpje);
+    QCOMPARE(number("select kpje from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), totalA + 10);
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), totalAsl + 1);
+    // A totals row stays when its records are gone.
+    QCOMPARE(number("select count(*) from billtrackspbmsumtable"), 3.0);
+  }
+
+  // The first record of an empty system is 1; a bill of three lines invoiced
+  // on one gets one record with three lines and a totals row per goods; the
+  // entry rows then show what is left of each line; a reversed bill has no
+  // entry rows and records an invoice of 0.
+  void entry_rows() {
+    const qint64 first = ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    QCOMPARE(first, qint64(1));
+    QCOMPARE(number("select count(*) from billtrackspbm where billtrack_id=1"), 3.0);
+    QCOMPARE(number("select person_id from billtrack where id=1"), 7.0);
+    QCOMPARE(c().scalar("select person_name from billtrack where id=1").toString(), QString("张三"));
+    QCOMPARE(number("select count(*) from billtrackspbmsumtable where ckbm='W1'"), 3.0);
+    const QList<QVariantMap> rows = entry(1, {});
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(shell::number_of(rows[0], "wkpje"), 150.0);
+    QCOMPARE(shell::number_of(rows[0], "wkpsl"), 3.0);
+    QCOMPARE(shell::number_of(rows[1], "wkpje"), 100.0);
+    QCOMPARE(rows[0].value("checktime").toString(), QString("2026-12-12 09:30:00"));
+
+    c().exec("update prindx set hcbz=1 where id=2");
+    QVERIFY(entry(2, {}).isEmpty());
+    const qint64 zero = ledgers::record_invoice(2, entry(2, {}), QDateTime::currentDateTime());
+    QCOMPARE(number("select money from billtrack where id=?", {zero}), 0.0);
+    QCOMPARE(broken_sums(), QString());
+  }
+
+  // The entry window: 按销售金额开 puts each line's whole sales amount and
+  // quantity into the new invoice, whatever was invoiced before; the record
+  // list shows it, and a double click edits it.
+  void entry_window() {
+    ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    Tbilltrace trace;
+    trace.set_values("2026-12-10", "XS-1", "4", 1);
+    trace.FormShow();
+    QCOMPARE(trace.Edit3->text(), QString("销售单"));
+    QCOMPARE(trace.list.rowCount(), 1);
+    test::ModalScript script;
+    script.on("Tbilltraceadd", [](QWidget* w) {
+      auto* add = static_cast<Tbilltraceadd*>(w);
+      add->wholeClick();
+      add->okClick();
+    });
+    trace.addClick();
+    QVERIFY(script.done());
+    QCOMPARE(trace.list.rowCount(), 2);
+    QCOMPARE(number("select money from billtrack where id=2"), 430.0);
+    QCOMPARE(number("select kpje from prindx where id=1"), 530.0);
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), 7.0);
+    // Ordered by amount: record 1 (100) first.
+    trace.select_row(0);
+    test::ModalScript edit;
+    edit.on("Tbilltraceupdate", [](QWidget* w) {
+      auto* up = static_cast<Tbilltraceupdate*>(w);
+      up->lines.setValue(0, "kpje", 90.0);
+      QVERIFY(up->okClick());
+    });
+    trace.editClick();
+    QVERIFY(edit.done());
+    QCOMPARE(number("select kpje from prindx where id=1"), 520.0);
+    trace.select_row(0);
+    trace.deleteClick();
+    QCOMPARE(trace.list.rowCount(), 1);
+    QCOMPARE(number("select kpje from prindx where id=1"), 430.0);
+    QCOMPARE(broken_sums(), QString());
+    trace.reject();
+  }
+
+  // The id is taken when the invoice is written: a record another
+  // workstation wrote while this entry window was open keeps its id.
+  void two_workstations_distinct_ids() {
+    Tbilltraceadd add;
+    add.set_values("2026-12-10", "XS-1", "4", 1);
+    add.FormShow();
+    auto other = set->second_connection("other");
+    {
+      db::Transaction t(*other);
+      other->exec("insert into billtrack (id,prindx_id,person_id,person_name,money,checktime,comment) "
+                  "values (1,2,8,'李四',0,'2026-12-12 09:00:00','')");
+      t.commit();
+    }
+    add.wholeClick();
+    QVERIFY(add.okClick());
+    QCOMPARE(add.recorded_id(), qint64(2));
+    QCOMPARE(number("select count(distinct id) from billtrack"), 2.0);
+    QCOMPARE(number("select prindx_id from billtrack where id=2"), 1.0);
+  }
+
+  // A statement failing half way (the totals table is gone) rolls back
+  // whole: recording, editing and deleting write nothing.
+  void failure_writes_nothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("record") << "r";
+    QTest::newRow("edit") << "e";
+    QTest::newRow("delete") << "d";
+  }
+  void failure_writes_nothing() {
+    QFETCH(QString, step);
+    ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    c().exec("alter table billtrackspbmsumtable rename to billtrack_gone");
+    const QString before = test::database_text(c());
+    bool threw = false;
+    try {
+      if (step == "r") ledgers::record_invoice(1, entry(1, {{"B", {50, 1}}}), QDateTime::currentDateTime());
+      else if (step == "e") ledgers::update_invoice(1, with_amount(ledgers::invoice_lines(1), "A", 70, 1));
+      else ledgers::delete_invoice(1);
+    } catch (const db::DbError&) {
+      threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(test::database_text(c()), before);
+    c().exec("alter table billtrack_gone rename to billtrackspbmsumtable");
+  }
+
+  // A bill reversed after invoicing: its records go, its kpje is 0 and the
+  // totals are the sums of the records left (another bill's included).
+  void reversed_after_invoicing() {
+    add_goods("G", kAverage);
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("G", "W1", "", 20, 5, {}));
+      t.commit();
+    }
+    sales::Bill b;
+    b.header = {{"djbh", "XS-x"},  {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
+                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
+                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
+                {"cbjj", 5.0}}};
+    sales::fill_bill(b);
+    const auto saved = sales::save_bill(b, {.partner_code = "C1", .partner_name = "客户一"});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    bill(50, "W1", {{"G", 30, 3}});
+    ledgers::record_invoice(saved.id, entry(saved.id, {{"G", {25, 2}}}), QDateTime::currentDateTime());
+    ledgers::record_invoice(saved.id, entry(saved.id, {{"G", {-5, 0}}}), QDateTime::currentDateTime());
+    ledgers::record_invoice(50, entry(50, {{"G", {30, 3}}}), QDateTime::currentDateTime());
+    QCOMPARE(number("select kpje from prindx where id=?", {saved.id}), 20.0);
+    const auto reversed = sales::reverse_bill(saved.id);
+    QVERIFY2(reversed.ok, qPrintable(reversed.message));
+    QCOMPARE(broken_sums(), QString());
+    QCOMPARE(number("select kpje from prindx where id=?", {saved.id}), 0.0);
+    QCOMPARE(number("select kpje from prindx where id=?", {reversed.copy_id}), 0.0);
+    QCOMPARE(number("select kpje from billtrackspbmsumtable where ckbm='W1' and spbm='G'"), 30.0);
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='G'"), 3.0);
+  }
+
+  // 销售开票查询: the period's sales documents with their invoiced and
+  // not-yet-invoiced amounts; 已开完票单据 keeps those with nothing left,
+  // 未红冲的单据 drops reversed ones, a partner narrows the list.
+  void query_filters_data() {
+    QTest::addColumn<int>("settled");
+    QTest::addColumn<int>("reversed");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("all") << 0 << 0 << "" << QStringList{"XS-1", "XS-2", "XS-4"};
+    QTest::newRow("not fully invoiced") << 1 << 0 << "" << QStringList{"XS-1", "XS-4"};
+    QTest::newRow("fully invoiced") << 2 << 0 << "" << QStringList{"XS-2"};
+    QTest::newRow("not reversed") << 0 << 1 << "" << QStringList{"XS-1", "XS-2"};
+    QTest::newRow("reversed") << 0 << 2 << "" << QStringList{"XS-4"};
+    QTest::newRow("partner") << 0 << 0 << "C2" << QStringList{"XS-4"};
+  }
+  void query_filters() {
+    QFETCH(int, settled);
+    QFETCH(int, reversed);
+    QFETCH(QString, partner);
+    QFETCH(QStringList, numbers);
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C2','客户二')");
+    bill(4, "W1", {{"A", 10, 1}}, 1);
+    c().exec("update prindx set dwbm='C2' where id=4");
+    bill(5, "W1", {{"A", 10, 1}}, 0, 1);                 // a draft
+    bill(6, "W1", {{"A", 10, 1}});                       // outside the period
+    c().exec("update prindx set rq=? where id=6", {db::date_text(QDate(2026, 11, 30))});
+    bill(7, "W1", {{"A", 10, 1}});                       // partner not on file
+    c().exec("update prindx set dwbm='ZZ' where id=7");
+    ledgers::record_invoice(2, entry(2, {{"A", {40, 1}}}), QDateTime::currentDateTime());
+    para1 = "2026-12-01";
+    para2 = "2026-12-10";
+    Tkpcx w;
+    w.FormShow();
+    QCOMPARE(w.windowTitle(), QString("销售开票查询  期间2026-12-01至2026-12-10"));
+    if (!partner.isEmpty()) {
+      w.partner_code = partner;
+      w.filter_changed();
+    }
+    w.ComboBox1->setCurrentIndex(settled);
+    w.ComboBox2->setCurrentIndex(reversed);
+    w.filter_changed();
+    QStringList got;
+    for (int r = 0; r < w.list.rowCount(); ++r) got << w.list.value(r, "djbh").toString();
+    QCOMPARE(got, numbers);
+    if (settled == 0 && reversed == 0 && partner.isEmpty()) {
+      QCOMPARE(w.dxDBGrid1->footerText("kpje"), QString("40"));
+      QCOMPARE(w.dxDBGrid1->footerText("wkpje"), QString("440"));
+      QCOMPARE(w.dxDBGrid1->footerText("djbh"), QString("3"));
+    }
+  }
+
+  // 商品开票查询: every figure of a goods item on its first row; sales lines
+  // of reversed bills never count, drafts do, each rounded to cents first; a
+  // warehouse narrows both the sales and the invoiced side.
+  void goods_query_warehouse_data() {
+    QTest::addColumn<QString>("ckbm");
+    QTest::addColumn<double>("xsje");
+    QTest::addColumn<double>("xssl");
+    QTest::addColumn<double>("kpje");
+    QTest::addColumn<double>("kpsl");
+    // Sales of A: W1 99.999 (1) + 40 (1, bill 2) + draft 7 (1), W2 50 (2); a
+    // reversed W1 bill of 1000. Invoiced: W1 30 (3), W2 20 (2).
+    QTest::newRow("every warehouse") << "" << 197.0 << 5.0 << 50.0 << 5.0;
+    QTest::newRow("W1") << "W1" << 147.0 << 3.0 << 30.0 << 3.0;
+    QTest::newRow("W2") << "W2" << 50.0 << 2.0 << 20.0 << 2.0;
+  }
+  void goods_query_warehouse() {
+    QFETCH(QString, ckbm);
+    QFETCH(double, xsje);
+    QFETCH(double, xssl);
+    QFETCH(double, kpje);
+    QFETCH(double, kpsl);
+    c().exec("delete from xsd where id=1");
+    c().exec("insert into xsd (id,hh,spbm,sl,zkje) values (1,1,'A',1,99.999)");
+    bill(3, "W2", {{"A", 50, 2}});
+    bill(4, "W1", {{"A", 1000, 10}}, 1);
+    bill(5, "W1", {{"A", 7, 1}}, 0, 1);
+    ledgers::record_invoice(1, entry(1, {{"A", {30, 3}}}), QDateTime::currentDateTime());
+    ledgers::record_invoice(3, entry(3, {{"A", {20, 2}}}), QDateTime::currentDateTime());
+    Tbilltracespbm w;
+    w.FormShow();
+    if (!ckbm.isEmpty()) w.set_warehouse(ckbm, ckbm);
+    QCOMPARE(w.list.rowCount(), 2);
+    QCOMPARE(w.list.value(0, "ckbm").toString(), QString("W1"));
+    const char* const fields[] = {"xsje", "xssl", "kpje", "kpsl"};
+    const double want[] = {xsje, xssl, kpje, kpsl};
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(db::to_double(w.list.value(0, fields[i])), want[i]);
+      QCOMPARE(db::to_double(w.list.value(1, fields[i])), 0.0);
+    }
+    QCOMPARE(db::to_double(w.list.value(0, "wkpje")), xsje - kpje);
+    QCOMPARE(w.dxDBGrid1->footerText("spmc"), QString("2"));
+    // 开票金额不为0 keeps the first row; another warehouse resets it.
+    w.RadioButton3->setChecked(true);
+    w.radio_changed();
+    QCOMPARE(w.list.rowCount(), 1);
+    w.set_warehouse("W2", "W2");
+    QVERIFY(w.RadioButton1->isChecked());
+    QCOMPARE(w.list.rowCount(), 2);
+  }
+
+  // The goods filter narrows the rows by the goods' own attributes; on an
+  // empty list 查看单据 asks for a goods item.
+  void goods_query_filter_and_empty() {
+    c().exec("update spbm set spgg='大号' where spbm='B'");
+    ledgers::record_invoice(1, entry(1, {{"A", {30, 3}}}), QDateTime::currentDateTime());
+    Tbilltracespbm w;
+    w.FormShow();
+    QCOMPARE(w.list.rowCount(), 3);
+    shell::ConditionSet f;
+    f.add("spgg", shell::Match::Contains, "大");
+    w.apply_goods_filter(f);
+    QCOMPARE(w.list.rowCount(), 1);
+    QCOMPARE(w.list.value(0, "spbm").toString(), QString("B"));
+
+    c().exec("delete from billtrackspbmsumtable");
+    w.FormShow();
+    QVERIFY(w.empty());
+    shell::ScriptedPrompter p;
+    w.viewClick();
+    QCOMPARE(p.messages(), QStringList{"请选择一个商品"});
+  }
+
+  // The statements of recording and the two queries reach their rows through indexes.
+  void statements_use_indexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("invoiced on a document per goods")
+        << "select coalesce(sum(b.kpje),0) from billtrack a,billtrackspbm b where a.id=b.billtrack_id "
+           "and a.prindx_id=? and b.ckbm=? and b.spbm=?"
+        << QVariantList{1, "W1", "A"};
+    QTest::newRow("lines of a record") << "select * from billtrackspbm where billtrack_id=?" << QVariantList{1};
+    QTest::newRow("totals row") << "select count(*) from billtrackspbmsumtable where ckbm=? and spbm=?"
+                                << QVariantList{"W1", "A"};
+    QTest::newRow("sales documents of a period")
+        << "select a.id,b.dwmc,a.je-a.kpje from prindx a,wldwbm b where a.dwbm=b.dwbm and a.djlx in (4,5,7,8,29) "
+           "and a.rq >= ? and a.rq < ? and a.draft=0"
+        << QVariantList{"2026-12-01 00:00:00", "2026-12-11 00:00:00"};
+    QTest::newRow("sales lines of a goods item")
+        << "select sum(c.zkje) from xsd c, prindx b where c.spbm=? and b.id=c.id and b.hcbz<>1 and b.ckbm=?"
+        << QVariantList{"A", "W1"};
+    QTest::newRow("invoiced totals of a goods item")
+        << "select sum(s.kpje) from billtrackspbmsumtable s where s.spbm=? and s.ckbm=?" << QVariantList{"A", "W1"};
+  }
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the entry window of an
+  // invoice over the record list of a bill, one line invoiced in part.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    c().exec("update spbm set spmc='不锈钢合页', spgg='4寸' where spbm='A'");
+    c().exec("update spbm set spmc='铜质门锁', spgg='标准' where spbm='B'");
+    c().exec("update spbm set spmc='静音抽屉滑轨', spgg='45cm' where spbm='S'");
+    ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    Tbilltrace* trace = shell::window<Tbilltrace>();
+    trace->set_values("2026-12-10", "XS-2026-12-10-1", "4", 1);
+    trace->show();
+    trace->setGeometry(20, 40, 700, 420);
+    QVERIFY(QTest::qWaitForWindowExposed(trace));
+    Tbilltraceadd* add = shell::window<Tbilltraceadd>();
+    add->set_values("2026-12-10", "XS-2026-12-10-1", "4", 1);
+    add->show();
+    add->setGeometry(120, 160, 960, 360);
+    QVERIFY(QTest::qWaitForWindowExposed(add));
+    add->activateWindow();
+    add->lines.setValue(0, "kpje", 150.0);
+    add->lines.setValue(0, "kpsl", 3.0);
+    add->lines.setValue(1, "kpje", 100.0);
+    add->lines.setValue(1, "kpsl", 2.0);
+    add->lines.setValue(1, "comment", "专票");
+    shots::settle(400);
+    QVERIFY(shots::shoot(dir + "/Tbilltraceadd.png"));
+    add->reject();
+    trace->reject();
+  }
+
+  void statements_use_indexes() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
+  }
+};
+
+TALLYRA_TEST_MAIN(InvoicesTest)
+#include "dbtest_invoices.moc"
