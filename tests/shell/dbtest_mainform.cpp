@@ -138,6 +138,9 @@ QList<Expect> expectations() {
       {"dxBarButton124", doc("Tlsthd", "8"), "进入POS退货单"},
       {"dxBarButton290", "TFclient_track"}, {"dxBarButton291", "TFnewcontact"},
       // 仓库管理
+      {"dxBarButtonShcprc", query("Tywdjcprkckcx1", "Tywdjcprkckcx")},
+      {"dxBarButtonShcpcc", query("Tywdjcprkckcx1", "Tywdjcprkckcx")},
+      {"dxBarButtonRcccsh", query("Tywdjcprkckcx1", "Tywdjcprkckcx")},
       {"dxBarButton31", doc("Tlld", "9", "9"), "进入领料单"},
       {"dxBarButton32", doc("Tlld", "10", "10"), "进入退料单"},
       {"dxBarButton33", doc("Tlld", "11", "11"), "进入产品入库单"},
