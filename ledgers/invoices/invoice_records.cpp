@@ -54,7 +54,7 @@ double sum_kpje(const QList<QVariantMap>& lines) {
 }
 
 // The totals rows of the lines' warehouses and goods, made when missing (the
-// goods' name and specification as the line has them), then recounted.
+// goods' name and model as the line has them), then recounted.
 void recount_totals(const QList<QVariantMap>& lines, const QDateTime& now) {
   db::Connection& c = account_db();
   for (const Pair& p : pairs_of(lines)) {
