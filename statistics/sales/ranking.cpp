@@ -1,12 +1,7 @@
 #include "statistics/sales/ranking.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
-#include "statistics/sales/trade_stats.h"
 
 namespace statistics {
 
@@ -89,45 +84,10 @@ Handover ranking_detail(const StatParams& p, const QString& code) {
 using namespace statistics;
 
 Txsphtj::Txsphtj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Txsphtj"), QStringLiteral("销售排行统计"), kColumns, QStringLiteral("Txzrq3"), 7,
-                     parent) {
-  CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  top_row()->addWidget(CheckBox1);
-  BitBtn1 = add_button(QStringLiteral("BitBtn1"), QStringLiteral("期间"));
-  BitBtn2 = add_button(QStringLiteral("BitBtn2"), QStringLiteral("明细"));
-  BitBtn3 = add_button(QStringLiteral("BitBtn3"), QStringLiteral("过滤"));
-  BitBtn4 = add_button(QStringLiteral("BitBtn4"), QStringLiteral("商品详情"));
-  BitBtn5 = add_button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
-  BitBtn6 = add_button(QStringLiteral("BitBtn6"), QStringLiteral("退出"));
-  connect(CheckBox1, &QCheckBox::clicked, this, &Txsphtj::nonzero_toggled);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { period(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { detail(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { filter(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { show_goods(); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { print(); });
-  connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
-}
+    : Tdwjhtj(QStringLiteral("Txsphtj"), QStringLiteral("销售排行统计"), kColumns, QStringLiteral("sl"), parent) {}
 
 void Txsphtj::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
   compute_ranking(account_db(), p, rows, out);
 }
 
-void Txsphtj::after_compute() {
-  CheckBox1->setChecked(false);
-  BitBtn4->setVisible(kept().mode == 1);
-}
-
-void Txsphtj::nonzero_toggled(bool on) {
-  CheckBox1->setChecked(on);
-  if (on) filter_nonzero({QStringLiteral("sl")});
-  else clear_filter();
-}
-
-bool Txsphtj::filter() {
-  if (kept().mode == 1)
-    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
-  return filter_codes();
-}
-
-bool Txsphtj::detail() { return drill(QStringLiteral("Tjhxsmx"), ranking_detail(kept(), current_code())); }
+Handover Txsphtj::detail_handover(const QString& code) const { return ranking_detail(kept(), code); }

@@ -7,9 +7,7 @@
 // title. The handler and department rankings total documents without one in
 // the row "其它"; the warehouse is the header's. Cost and profit show 0
 // without the cost right. 明细 opens the sales list of Tjhxsmx.
-#include "statistics/common/statwindow.h"
-
-class QCheckBox;
+#include "statistics/sales/trade_stats.h"
 
 namespace statistics {
 
@@ -24,25 +22,13 @@ Handover ranking_detail(const StatParams& p, const QString& code);
 
 }  // namespace statistics
 
-class Txsphtj : public statistics::StatWindowBase {
+// The controls of Tdwjhtj over the ranking's rows.
+class Txsphtj : public Tdwjhtj {
   Q_OBJECT
  public:
   explicit Txsphtj(QWidget* parent = nullptr);
 
-  QPushButton* BitBtn1;  // 期间
-  QPushButton* BitBtn2;  // 明细
-  QPushButton* BitBtn3;  // 过滤
-  QPushButton* BitBtn4;  // 商品详情
-  QPushButton* BitBtn5;  // 打印预览
-  QPushButton* BitBtn6;  // 退出
-  QCheckBox* CheckBox1;  // 只显示数量不为0
-
-  void nonzero_toggled(bool on);
-  bool filter();
-  bool detail();
-
  protected:
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
-  void after_compute() override;
-  void grid_enter() override { detail(); }
+  statistics::Handover detail_handover(const QString& code) const override;
 };

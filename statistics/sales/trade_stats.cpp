@@ -286,8 +286,11 @@ using namespace statistics;
 // ------------------------------------------------------------------ Tdwjhtj
 
 Tdwjhtj::Tdwjhtj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("Txzrq3"), 7,
-                     parent) {
+    : Tdwjhtj(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("jhsl"), parent) {}
+
+Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QVector<StatColumn>& columns,
+                 const QString& quantity, QWidget* parent)
+    : StatWindowBase(objectName, caption, columns, QStringLiteral("Txzrq3"), 7, parent), quantity_(quantity) {
   CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   top_row()->addWidget(CheckBox1);
@@ -317,7 +320,7 @@ void Tdwjhtj::after_compute() {
 
 void Tdwjhtj::nonzero_toggled(bool on) {
   CheckBox1->setChecked(on);
-  if (on) filter_nonzero({QStringLiteral("jhsl")});
+  if (on) filter_nonzero({quantity_});
   else clear_filter();
 }
 
@@ -327,7 +330,9 @@ bool Tdwjhtj::filter() {
   return filter_codes();
 }
 
-bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), trade_detail(kept(), current_code())); }
+bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), detail_handover(current_code())); }
+
+Handover Tdwjhtj::detail_handover(const QString& code) const { return trade_detail(kept(), code); }
 
 // ------------------------------------------------------------------ Tjhxsmx
 

@@ -101,9 +101,18 @@ class Tdwjhtj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
+  // A window with the same controls over other rows (the sales ranking): its
+  // columns and the quantity field 只显示数量不为0 tests.
+  Tdwjhtj(const QString& objectName, const QString& caption, const QVector<statistics::StatColumn>& columns,
+          const QString& quantity, QWidget* parent);
+  // 明细's parameters for the current row's code.
+  virtual statistics::Handover detail_handover(const QString& code) const;
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
+
+ private:
+  QString quantity_;
 };
 
 class Tjhxsmx : public ledgers::DocListBase {
