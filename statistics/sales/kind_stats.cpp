@@ -64,7 +64,7 @@ void compute_kind_stats(db::Connection& c, const StatParams& p, RowSet& rows, Co
     out.caption = QStringLiteral("进货销售单统计");
     return;
   }
-  for (const Source& s : kind_stats_sources(c, p)) merge(c, rows, s);
+  merge_all(c, rows, kind_stats_sources(c, p));
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("jhsl"));
     rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl, 2));

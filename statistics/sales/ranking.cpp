@@ -60,7 +60,7 @@ void compute_ranking(db::Connection& c, const StatParams& p, RowSet& rows, Compu
     return;
   }
   load_trade_rows(c, *d, QString(), kValues, rows, out);
-  for (const Source& s : ranking_sources(c, p)) merge(c, rows, s);
+  merge_all(c, rows, ranking_sources(c, p));
   if (!p.costRight) {
     rows.set_all(QStringLiteral("cbje"), 0.0);
     rows.set_all(QStringLiteral("lr"), 0.0);
