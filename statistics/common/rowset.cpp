@@ -249,9 +249,9 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
   return true;
 }
 
-double average(double amount, double divisor) {
+double average(double amount, double divisor, int decimals) {
   if (text::round6(divisor) == 0) return 0;
-  return text::round6(amount / divisor);
+  return text::round_to(amount / divisor, decimals);
 }
 
 }  // namespace statistics

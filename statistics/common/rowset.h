@@ -107,7 +107,7 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
                  const QHash<QString, QString>& columns = {});
 
 // An average of the statistics: 0 when the divisor at 6 decimals is 0,
-// otherwise the quotient at 6 decimals.
-double average(double amount, double divisor);
+// otherwise the quotient at `decimals` decimals.
+double average(double amount, double divisor, int decimals = 6);
 
 }  // namespace statistics

@@ -28,6 +28,37 @@ struct LineWarehouses {
   static LineWarehouses from_config();
 };
 
+// One dimension of the statistics (open_mode 1 goods, 2 partner, 3 warehouse,
+// 4 handler, 5 department): its rows, grouped key, titles, print "类型" and
+// condition parameter.
+struct TradeDimension {
+  const char* rows;  // the rows' statement; its code condition is added before "order by"
+  const char* code;  // the code column of that statement
+  const char* order;
+  const char* key;  // the grouped key
+  const char* codeTitle;
+  const char* nameTitle;
+  const char* type;  // print "类型"
+  int para;          // the parameter of the dimension's condition (0-based)
+  bool other;        // a row "其它" for documents without a key
+};
+// nullptr for another mode.
+const TradeDimension* trade_dimension(int mode);
+// The dimension's rows in code order with the accumulators at 0, and its code
+// and name titles; with `own` only that record's row; handler and department
+// end in the row "其它".
+void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& own, const QStringList& accumulators,
+                     RowSet& rows, Computed& out);
+// The sums sl, zkje, sj and hsje of a line table (jhd … wtjs); a settlement
+// has no discount and no tax: its je stands for both amounts, its tax is 0.
+QString trade_sums(const QString& table);
+// The grouped statement of a line table over its posted documents of the
+// period (para1, para2) under the conditions para3 … para7 (partner, goods,
+// warehouse, handler, department prefix): `figures` and the key as bm. With
+// lineWarehouse the warehouse condition tests the line's warehouse.
+QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
+                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& values);
+
 // The grouped statements of the side (open_submode) and dimension (open_mode).
 QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w);
 // The computation: rows of the dimension with their figures, caption,
@@ -70,9 +101,18 @@ class Tdwjhtj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
+  // A window with the same controls over other rows (the sales ranking): its
+  // columns and the quantity field 只显示数量不为0 tests.
+  Tdwjhtj(const QString& objectName, const QString& caption, const QVector<statistics::StatColumn>& columns,
+          const QString& quantity, QWidget* parent);
+  // 明细's parameters for the current row's code.
+  virtual statistics::Handover detail_handover(const QString& code) const;
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
+
+ private:
+  QString quantity_;
 };
 
 class Tjhxsmx : public ledgers::DocListBase {
