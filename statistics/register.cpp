@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/sales/order_stats.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 #include "statistics/stock/tjxctj.h"
@@ -22,6 +23,10 @@ void register_windows() {
   // Purchase and sales statistics by dimension, and their document list
   register_window_show(QStringLiteral("Tdwjhtj"), [] { shell::window<Tdwjhtj>()->exec(); });
   register_window_show(QStringLiteral("Tjhxsmx"), [] { shell::window<Tjhxsmx>()->exec(); });
+
+  // Order statistics by dimension, and their list of orders
+  register_window_show(QStringLiteral("Tdwjhddtj"), [] { shell::window<Tdwjhddtj>()->exec(); });
+  register_window_show(QStringLiteral("Tjhxsddmx"), [] { shell::window<Tjhxsddmx>()->exec(); });
 }
 
 }  // namespace statistics

@@ -192,11 +192,7 @@ void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses 
     v << own;
   }
   if (d->other) {
-    // The row "其它" comes after the records, whatever its code sorts as.
-    sql = QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
-                         "select cast(? as varchar(20)),'',1) t order by k,bm")
-              .arg(sql);
-    v << kOther;
+    sql = with_catch_all_row(sql, v, kOther);
   } else {
     sql += QStringLiteral(" order by ") + QString::fromLatin1(d->order);
   }
