@@ -250,11 +250,7 @@ void Tdwjhddtj::nonzero_toggled(bool on) {
   else clear_filter();
 }
 
-bool Tdwjhddtj::filter() {
-  if (kept().mode == 1)
-    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
-  return filter_codes();
-}
+bool Tdwjhddtj::filter() { return filter_dimension(kept().mode == 1); }
 
 bool Tdwjhddtj::detail() { return drill(QStringLiteral("Tjhxsddmx"), order_detail(kept(), current_code())); }
 

@@ -315,11 +315,7 @@ void Tdwjhtj::nonzero_toggled(bool on) {
   else clear_filter();
 }
 
-bool Tdwjhtj::filter() {
-  if (kept().mode == 1)
-    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
-  return filter_codes();
-}
+bool Tdwjhtj::filter() { return filter_dimension(kept().mode == 1); }
 
 bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), trade_detail(kept(), current_code())); }
 

@@ -21,6 +21,7 @@
 #include "shell/shared_state.h"
 #include "statistics/register.h"
 #include "statistics/sales/order_stats.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 using namespace statistics;
@@ -353,6 +354,35 @@ class OrderStatsTest : public QObject {
     w->CheckBox1->click();
     QCOMPARE(w->shown_count(), 1);  // Y1 alone ordered by the 5th
     QCOMPARE(w->current_code(), QString("Y1"));
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): purchase orders by
+  // goods, and the orders of G1.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = para4 = para5 = para6 = para7 = "";
+    open_mode = 1;
+    open_submode = 1;
+    Tdwjhddtj* w = shell::window<Tdwjhddtj>();
+    w->show();
+    w->setGeometry(0, 40, 1300, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tdwjhddtj.png"));
+    w->hide();
+    para4 = "G1";
+    Tjhxsddmx* list = shell::window<Tjhxsddmx>();
+    list->show();
+    list->setGeometry(0, 40, 1000, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    list->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tjhxsddmx.png"));
+    list->hide();
   }
 };
 
