@@ -498,6 +498,11 @@ Connection::~Connection() {
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
 bool Connection::open(const ConnectParams& params, QString* error) {
+  // Memory statistics take one lock around every allocation of every
+  // session; sessions reading side by side in threads would queue on it.
+  // Set before the library starts, which the first open does.
+  static const int memstatusOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  Q_UNUSED(memstatusOff);
   close();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   params_ = params;
