@@ -4,6 +4,7 @@
 #include "shell/registry.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/ranking.h"
+#include "statistics/sales/order_stats.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 #include "statistics/stock/tjxctj.h"
@@ -28,6 +29,9 @@ void register_windows() {
   // Purchase and sales statistics by document kind; the sales ranking
   register_window_show(QStringLiteral("Tjhxsdjtj"), [] { shell::window<Tjhxsdjtj>()->exec(); });
   register_window_show(QStringLiteral("Txsphtj"), [] { shell::window<Txsphtj>()->exec(); });
+  // Order statistics by dimension, and their list of orders
+  register_window_show(QStringLiteral("Tdwjhddtj"), [] { shell::window<Tdwjhddtj>()->exec(); });
+  register_window_show(QStringLiteral("Tjhxsddmx"), [] { shell::window<Tjhxsddmx>()->exec(); });
 }
 
 }  // namespace statistics
