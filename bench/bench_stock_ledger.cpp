@@ -2,7 +2,7 @@
 // lines, ten thousand of them the item's own, spread over receipts, bills,
 // requisitions and transfers: showing the ledger of a year (rows and
 // footers) takes less than 50 ms over all warehouses, in one warehouse and
-// with 不显示红冲. Compared with the same two statements on the raw driver.
+// with 不显示红冲. Compared with the same statement on the raw driver.
 //
 //   bench_stock_ledger            (TALLYRA_TEST_ENGINE=sqlite or pg)
 #include <QApplication>
@@ -134,15 +134,8 @@ int main(int argc, char** argv) {
   });
 
   show(QString());
-  // The same footer and first screen on the raw driver.
+  // The same first screen, its footers riding along, on the raw driver.
   const QByteArray rows = literal(w.list.orderedSql() + " limit 200", w.list.values());
-  QVariantList rowValues;
-  const QString plain = w.rows_sql(rowValues);
-  const QByteArray footer =
-      literal(QStringLiteral("select count(*),min(lkey),sum(rksl),sum(cksl),sum(case when cksl<>0 then -cksl else rksl end),"
-                             "sum((case when cksl<>0 then -cksl else rksl end)*cbjj) from (%1) r")
-                  .arg(plain),
-              rowValues);
   if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
     auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
                               w.list.values());
@@ -152,19 +145,13 @@ int main(int argc, char** argv) {
   if (!pg()) {
     sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
     bench::compare(kRounds, [&] { show(QString()); },
-                   [&] {
-                     bench::sqlite_exec(h, footer.constData());
-                     bench::sqlite_exec(h, rows.constData());
-                   },
+                   [&] { bench::sqlite_exec(h, rows.constData()); },
                    layer, raw);
     sqlite3_close(h);
   } else {
     PGconn* h = bench::open_pg(schema::pg_database(set.code()));
     bench::compare(kRounds, [&] { show(QString()); },
-                   [&] {
-                     bench::pg_exec(h, footer.constData());
-                     bench::pg_exec(h, rows.constData());
-                   },
+                   [&] { bench::pg_exec(h, rows.constData()); },
                    layer, raw);
     PQfinish(h);
   }

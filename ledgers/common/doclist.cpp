@@ -137,17 +137,31 @@ void DocListBase::read() {
   QVariantList values;
   const QString sql = filtered_sql(values);
   try {
-    // The footers first: they give the smallest key of the list, from which
-    // the rows are read. An engine that guesses the period's documents to be
-    // spread over all keys would otherwise walk the key index from its start.
-    const QVariant first = read_footers(sql, values);
-    QVariantList listValues = values;
-    QString listSql = sql;
-    if (!first.isNull()) {
-      listSql = QStringLiteral("select * from (%1) dl_k where dl_k.%2 >= ?").arg(sql, key_);
-      listValues << first;
+    if (footers_with_rows()) {
+      // The count and sums ride along every row.
+      const QStringList fields = footer_sums();
+      QStringList exprs{QStringLiteral("dl_w.*"), QStringLiteral("count(*) over () as dl_count")};
+      for (const QString& f : fields) exprs << QStringLiteral("sum(dl_w.%1) over () as dl_sum_%1").arg(f);
+      list.setQuery(account_db(), QStringLiteral("select %1 from (%2) dl_w").arg(exprs.join(QLatin1Char(',')), sql), values,
+                    key_);
+      sums_.clear();
+      totalRows_ = list.rowCount() > 0 ? static_cast<int>(db::to_int64(list.value(0, QStringLiteral("dl_count")))) : 0;
+      for (const QString& f : fields)
+        sums_.insert(f, list.rowCount() > 0 ? db::to_double(list.value(0, QStringLiteral("dl_sum_") + f)) : 0.0);
+    } else {
+      // The footers first: they give the smallest key of the list, from
+      // which the rows are read. An engine that guesses the period's
+      // documents to be spread over all keys would otherwise walk the key
+      // index from its start.
+      const QVariant first = read_footers(sql, values);
+      QVariantList listValues = values;
+      QString listSql = sql;
+      if (!first.isNull()) {
+        listSql = QStringLiteral("select * from (%1) dl_k where dl_k.%2 >= ?").arg(sql, key_);
+        listValues << first;
+      }
+      list.setQuery(account_db(), listSql, listValues, key_);
     }
-    list.setQuery(account_db(), listSql, listValues, key_);
   } catch (const db::DbError& e) {
     list.clear();
     totalRows_ = 0;
@@ -164,14 +178,17 @@ void DocListBase::read() {
   list_read();
 }
 
-QVariant DocListBase::read_footers(const QString& sql, const QVariantList& values) {
-  QStringList exprs{QStringLiteral("count(*)"), QStringLiteral("min(dl_s.%1)").arg(key_)};
+QStringList DocListBase::footer_sums() const {
   QStringList fields;
   for (const DocListColumn& c : columns_)
-    if (c.footer == Footer::Sum) {
-      fields << QString::fromLatin1(c.field).toLower();
-      exprs << QStringLiteral("sum(dl_s.%1)").arg(fields.last());
-    }
+    if (c.footer == Footer::Sum) fields << QString::fromLatin1(c.field).toLower();
+  return fields;
+}
+
+QVariant DocListBase::read_footers(const QString& sql, const QVariantList& values) {
+  QStringList exprs{QStringLiteral("count(*)"), QStringLiteral("min(dl_s.%1)").arg(key_)};
+  const QStringList fields = footer_sums();
+  for (const QString& f : fields) exprs << QStringLiteral("sum(dl_s.%1)").arg(f);
   db::Query q = account_db().run(QStringLiteral("select %1 from (%2) dl_s").arg(exprs.join(QLatin1Char(',')), sql), values);
   sums_.clear();
   totalRows_ = 0;

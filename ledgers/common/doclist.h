@@ -114,11 +114,16 @@ class DocListBase : public QDialog {
     Q_UNUSED(values);
     return narrowed;
   }
+  // Whether the footers are read with the rows, in one reading: for a list
+  // whose every row the engine works out before the first one (a running
+  // balance), so that reading the footers apart would do it all twice.
+  virtual bool footers_with_rows() const { return false; }
 
  private:
   void read();
   QString filtered_sql(QVariantList& values) const;
   QVariant read_footers(const QString& sql, const QVariantList& values);  // the smallest key
+  QStringList footer_sums() const;  // the fields summed in the footers, in lower case
   QVector<DocListColumn> columns_;
   QString sql_;
   QVariantList values_;
