@@ -101,20 +101,25 @@ QString with_catch_all_row(const QString& sql, QVariantList& values, const QStri
 
 namespace {
 
-// A source's rows as its statement gave them: each row's key and the values
-// of its adds, row after row.
+// A source's rows as its statement gave them, each found among the rows
+// (the lookups run in the reading sessions too): the row and the values of
+// the source's adds, row after row. Keys without a row are left out.
 struct Fetched {
-  QVector<QVariant> keys;
+  QVector<int> rows;
   QVector<double> values;
 };
 
-Fetched fetch(db::Connection& c, const Source& source) {
+Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
   db::Query q = c.run(source.sql, source.values);
   Fetched f;
   QVector<int> from;
+  int keyColumn = -1;
   while (q.next()) {
-    if (from.isEmpty() && !source.adds.isEmpty()) {
+    if (keyColumn < 0) {
       // Result columns by name, once the statement has told its columns.
+      for (int k = 0; k < q.columnCount(); ++k)
+        if (q.columnName(k).compare(source.key, Qt::CaseInsensitive) == 0) keyColumn = k;
+      if (keyColumn < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(source.key, source.name));
       for (const Add& a : source.adds) {
         int found = -1;
         for (int k = 0; k < q.columnCount(); ++k)
@@ -123,7 +128,11 @@ Fetched fetch(db::Connection& c, const Source& source) {
         from << found;
       }
     }
-    f.keys << q.value(source.key);
+    const QVariant key = q.value(keyColumn);
+    if (key.isNull() && source.nullKey.isEmpty()) continue;
+    const int row = rows.find(key.isNull() ? source.nullKey : key.toString());
+    if (row < 0) continue;
+    f.rows << row;
     for (int k : from) f.values << db::to_double(q.value(k));
   }
   return f;
@@ -140,17 +149,10 @@ QVector<int> targets(const RowSet& rows, const Source& source) {
 }
 
 int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetched& f) {
-  int merged = 0;
   const int width = static_cast<int>(to.size());
-  for (int r = 0; r < f.keys.size(); ++r) {
-    const QVariant& key = f.keys[r];
-    if (key.isNull() && source.nullKey.isEmpty()) continue;
-    const int row = rows.find(key.isNull() ? source.nullKey : key.toString());
-    if (row < 0) continue;
-    for (int i = 0; i < width; ++i) rows.add(row, to[i], source.adds[i].sign * f.values[r * width + i]);
-    ++merged;
-  }
-  return merged;
+  for (int r = 0; r < f.rows.size(); ++r)
+    for (int i = 0; i < width; ++i) rows.add(f.rows[r], to[i], source.adds[i].sign * f.values[r * width + i]);
+  return static_cast<int>(f.rows.size());
 }
 
 // Below this many statements the sessions cost more than they save.
@@ -172,7 +174,7 @@ int sessions_for(const db::Connection& c, qsizetype sources) {
 
 int merge(db::Connection& c, RowSet& rows, const Source& source) {
   const QVector<int> to = targets(rows, source);
-  return apply(rows, source, to, fetch(c, source));
+  return apply(rows, source, to, fetch(c, rows, source));
 }
 
 void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) {
@@ -200,21 +202,37 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) 
       // its sources to the others.
       if (!own.open(params)) return;
       try {
-        for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(own, sources[i]);
+        for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(own, rows, sources[i]);
       } catch (const db::DbError& e) {
         failed[k] = e;
       }
     });
   }
   try {
-    for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(c, sources[i]);
+    for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(c, rows, sources[i]);
   } catch (const db::DbError& e) {
     failed[0] = e;
   }
   for (std::thread& t : readers) t.join();
   for (const std::optional<db::DbError>& e : failed)
     if (e) throw *e;
-  for (qsizetype i = 0; i < n; ++i) apply(rows, sources[i], to[i], fetched[i]);
+  // Summed apart first, so that each cell is written once.
+  const qsizetype width = rows.columns().size();
+  std::vector<double> sums(static_cast<size_t>(rows.rowCount() * width), 0.0);
+  std::vector<char> touched(sums.size(), 0);
+  for (qsizetype i = 0; i < n; ++i) {
+    const Fetched& f = fetched[i];
+    const QVector<int>& cols = to[i];
+    const qsizetype adds = cols.size();
+    for (qsizetype r = 0; r < f.rows.size(); ++r)
+      for (qsizetype k = 0; k < adds; ++k) {
+        const size_t cell = static_cast<size_t>(f.rows[r] * width + cols[k]);
+        sums[cell] += sources[i].adds[k].sign * f.values[r * adds + k];
+        touched[cell] = 1;
+      }
+  }
+  for (size_t cell = 0; cell < sums.size(); ++cell)
+    if (touched[cell]) rows.add(static_cast<int>(cell / width), static_cast<int>(cell % width), sums[cell]);
 }
 
 namespace {
