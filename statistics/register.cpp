@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/sales/project_stats.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 #include "statistics/stock/tjxctj.h"
@@ -22,6 +23,10 @@ void register_windows() {
   // Purchase and sales statistics by dimension, and their document list
   register_window_show(QStringLiteral("Tdwjhtj"), [] { shell::window<Tdwjhtj>()->exec(); });
   register_window_show(QStringLiteral("Tjhxsmx"), [] { shell::window<Tjhxsmx>()->exec(); });
+
+  // Purchases and sales by project, and their document list
+  register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });
+  register_window_show(QStringLiteral("Tprojectjhxsmx"), [] { shell::window<Tprojectjhxsmx>()->exec(); });
 }
 
 }  // namespace statistics

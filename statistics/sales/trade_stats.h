@@ -14,6 +14,8 @@
 // receipts and bills are counted by warehouse under the line's warehouse, and
 // the list tests the line's warehouse; returns, retail and settlements keep
 // the header's.
+#include <functional>
+
 #include "ledgers/common/doclist.h"
 #include "statistics/common/statwindow.h"
 
@@ -49,6 +51,29 @@ struct TradeList {
 };
 // para: para1 … para8; mode: the list mode 1 … 8.
 TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w);
+
+// What the trade statistics and lists of other dimensions (projects) share.
+// A caller's conditions on one line table's statement (lines a, headers b),
+// given the table's name.
+using TradeConditions = std::function<void(const QString& table, QString& sql, QVariantList& values)>;
+// The grouped sums of a side's tables (submode 1 purchases, 2 sales) over the
+// period's posted documents, by the key expression of each table, narrowed
+// by `more`, each merged into jhsl, jhje, se and hsje (returns subtracted);
+// a null key counts under nullKey (empty: dropped).
+QVector<Source> side_sources(int submode, const QString& start, const QString& end,
+                             const std::function<QString(const QString& table)>& key, const TradeConditions& more,
+                             const QString& nullKey);
+// The statistics' grid columns (bm, mc, jhsl, jhjj, jhje, se, hsdj, hsje).
+const QVector<StatColumn>& trade_columns();
+// Both averages (jhjj, hsdj) of every row from its sums.
+void side_averages(RowSet& rows);
+// A rows' statement (bm, mc, no order by) with the row "其它" after its
+// records in code order.
+QString rows_then_other(const QString& rows, QVariantList& values);
+// The list of a list mode's documents over the period, narrowed by `more`:
+// statement, caption, titles and print variables, the condition line given.
+TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
+                    const TradeConditions& more);
 
 }  // namespace statistics
 
@@ -91,9 +116,14 @@ class Tjhxsmx : public ledgers::DocListBase {
   const statistics::TradeList& shown() const { return shown_; }
 
  protected:
+  // A list of the same shape under another name and print key.
+  Tjhxsmx(const QString& objectName, const QString& caption, const QString& printKey, QWidget* parent);
+  // The list of the shared parameters (para1 … para8) and the list mode.
+  virtual statistics::TradeList read_list(const std::array<QString, 8>& para, int mode) const;
   void showEvent(QShowEvent* e) override;
 
  private:
+  QString printKey_;
   int mode_ = 0;
   statistics::TradeList shown_;
 };
