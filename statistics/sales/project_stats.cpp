@@ -1,7 +1,6 @@
 #include "statistics/sales/project_stats.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "platform/db/connection.h"
@@ -90,43 +89,23 @@ using namespace statistics;
 // ------------------------------------------------------------------ Tprojectjhtj
 
 Tprojectjhtj::Tprojectjhtj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Tprojectjhtj"), QStringLiteral("项目进货统计"), trade_columns(),
-                     QStringLiteral("Txzrqproject"), 3, parent) {
+    : Tdwjhtj(QStringLiteral("Tprojectjhtj"), QStringLiteral("项目进货统计"), QStringLiteral("Txzrqproject"), 3, parent) {
   // The window reads open_submode only.
   pickerSetsMode_ = false;
-  CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  top_row()->addWidget(CheckBox1);
-  BitBtn1 = add_button(QStringLiteral("BitBtn1"), QStringLiteral("期间"));
-  BitBtn2 = add_button(QStringLiteral("BitBtn2"), QStringLiteral("明细"));
-  BitBtn3 = add_button(QStringLiteral("BitBtn3"), QStringLiteral("过滤"));
-  BitBtn5 = add_button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
-  BitBtn6 = add_button(QStringLiteral("BitBtn6"), QStringLiteral("退出"));
-  connect(CheckBox1, &QCheckBox::clicked, this, &Tprojectjhtj::nonzero_toggled);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { period_click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { detail(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { filter_codes(); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { print(); });
-  connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tprojectjhtj::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
   compute_project_stats(account_db(), p, rows, out);
 }
 
-void Tprojectjhtj::after_compute() { CheckBox1->setChecked(false); }
-
-void Tprojectjhtj::nonzero_toggled(bool on) {
-  CheckBox1->setChecked(on);
-  if (on) filter_nonzero({QStringLiteral("jhsl")});
-  else clear_filter();
-}
-
-bool Tprojectjhtj::period_click() {
-  if (!period()) return false;
+void Tprojectjhtj::after_compute() {
+  CheckBox1->setChecked(false);
+  BitBtn4->setVisible(false);
+  // 期间 hands the window's side back to the shared state.
   open_submode = kept().submode;
-  return true;
 }
+
+bool Tprojectjhtj::filter() { return filter_codes(); }
 
 bool Tprojectjhtj::detail() { return drill(QStringLiteral("Tprojectjhxsmx"), project_detail(kept(), current_code())); }
 

@@ -27,27 +27,19 @@ TradeList project_list(const QString& start, const QString& end, const QString& 
 
 }  // namespace statistics
 
-class Tprojectjhtj : public statistics::StatWindowBase {
+// Tdwjhtj over projects: 明细 opens Tprojectjhxsmx, 过滤 is the code and name
+// filter, and there is no goods record to show.
+class Tprojectjhtj : public Tdwjhtj {
   Q_OBJECT
  public:
   explicit Tprojectjhtj(QWidget* parent = nullptr);
 
-  QPushButton* BitBtn1;  // 期间
-  QPushButton* BitBtn2;  // 明细
-  QPushButton* BitBtn3;  // 过滤
-  QPushButton* BitBtn5;  // 打印预览
-  QPushButton* BitBtn6;  // 退出
-  QCheckBox* CheckBox1;  // 只显示数量不为0
-
-  void nonzero_toggled(bool on);
-  // 期间: the picker again, the window's side kept.
-  bool period_click();
-  bool detail();
+  bool filter() override;
+  bool detail() override;
 
  protected:
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
   void after_compute() override;
-  void grid_enter() override { detail(); }
 };
 
 class Tprojectjhxsmx : public Tjhxsmx {

@@ -159,8 +159,6 @@ QVector<Source> side_sources(int submode, const QString& start, const QString& e
   return out;
 }
 
-const QVector<StatColumn>& trade_columns() { return kColumns; }
-
 void side_averages(RowSet& rows) {
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("jhsl"));
@@ -317,8 +315,11 @@ using namespace statistics;
 // ------------------------------------------------------------------ Tdwjhtj
 
 Tdwjhtj::Tdwjhtj(QWidget* parent)
-    : StatWindowBase(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("Txzrq3"), 7,
-                     parent) {
+    : Tdwjhtj(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), QStringLiteral("Txzrq3"), 7, parent) {}
+
+Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QString& picker, int results,
+                 QWidget* parent)
+    : StatWindowBase(objectName, caption, kColumns, picker, results, parent) {
   CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   top_row()->addWidget(CheckBox1);

@@ -63,8 +63,6 @@ using TradeConditions = std::function<void(const QString& table, QString& sql, Q
 QVector<Source> side_sources(int submode, const QString& start, const QString& end,
                              const std::function<QString(const QString& table)>& key, const TradeConditions& more,
                              const QString& nullKey);
-// The statistics' grid columns (bm, mc, jhsl, jhjj, jhje, se, hsdj, hsje).
-const QVector<StatColumn>& trade_columns();
 // Both averages (jhjj, hsdj) of every row from its sums.
 void side_averages(RowSet& rows);
 // A rows' statement (bm, mc, no order by) with the row "其它" after its
@@ -91,10 +89,12 @@ class Tdwjhtj : public statistics::StatWindowBase {
   QCheckBox* CheckBox1;  // 只显示数量不为0
 
   void nonzero_toggled(bool on);
-  bool filter();
-  bool detail();
+  virtual bool filter();
+  virtual bool detail();
 
  protected:
+  // The same window over another dimension (projects).
+  Tdwjhtj(const QString& objectName, const QString& caption, const QString& picker, int results, QWidget* parent);
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }

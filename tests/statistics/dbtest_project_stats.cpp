@@ -246,13 +246,14 @@ class ProjectStatsTest : public QObject {
       seen = QStringList{w->windowTitle(), m->headerData(0, Qt::Horizontal).toString(),
                          m->headerData(1, Qt::Horizontal).toString(), m->headerData(2, Qt::Horizontal).toString(),
                          m->headerData(4, Qt::Horizontal).toString(), w->dxDBGrid1->footerText("jhsl"),
-                         w->dxDBGrid1->footerText("jhje"), QString::number(w->shown_count()), w->Label1->text()};
+                         w->dxDBGrid1->footerText("jhje"), QString::number(w->shown_count()), w->Label1->text(),
+                         QString::number(w->BitBtn4->isVisible())};
       w->reject();
     });
     QVERIFY(shell::run_open_item(*shell::find_open_item("dxBarButton252")));  // 项目进货统计
     QVERIFY(script.done());
     QCOMPARE(seen, (QStringList{"进货统计 期间2026-03-01至2026-03-31", "单位编码", "单位名称", "进货数量", "进货金额",
-                                "16", "115", "5", ""}));
+                                "16", "115", "5", "", "0"}));
 
     // 明细 on the row "其它": the receipts without a project.
     w->select_shown(4);
