@@ -21,6 +21,7 @@
 #include "shell/shared_state.h"
 #include "statistics/register.h"
 #include "statistics/sales/project_stats.h"
+#include "tests/statistics/trade_figures.h"
 #include "tests/support/fixture.h"
 
 using namespace statistics;
@@ -61,22 +62,6 @@ const Doc kDocs[] = {
 };
 
 QVariant text_or_null(const char* s) { return s ? QVariant(QString(s)) : QVariant(QMetaType(QMetaType::QString)); }
-
-// "code figures …" of the rows whose figures are not all 0, figures in grid order.
-QString figures(const RowSet& rows) {
-  QStringList out;
-  for (int r = 0; r < rows.rowCount(); ++r) {
-    QStringList f;
-    bool any = false;
-    for (const char* field : {"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"}) {
-      const double v = rows.number(r, field);
-      any = any || v != 0;
-      f << text::format_mask(v, "0.######");
-    }
-    if (any) out << rows.code(r) + " " + f.join(' ');
-  }
-  return out.join(" | ");
-}
 
 QString codes(const RowSet& rows) {
   QStringList out;
@@ -165,7 +150,7 @@ class ProjectStatsTest : public QObject {
     Computed out;
     compute_project_stats(c(), p, got, out);
     QCOMPARE(codes(got), rows);
-    QCOMPARE(figures(got), expected);
+    QCOMPARE(test::trade_figures(got), expected);
     QCOMPARE(out.label, label);
     const QString side = submode == 1 ? "进货" : "销售";
     QCOMPARE(out.caption, side + "统计 期间2026-03-01至2026-03-31");
