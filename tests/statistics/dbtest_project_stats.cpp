@@ -42,7 +42,7 @@ struct Doc {
   int hcbz = 0;
 };
 
-// N1 … N15, in this order.
+// N1 … N16, in this order.
 const Doc kDocs[] = {
     {"jhd", 1, "2026-03-05", "D1", "01", 10, 10, 100, 13},
     {"jhthd", 2, "2026-03-06", "D1", "01", 2, 10, 20, 2.6},
@@ -59,6 +59,7 @@ const Doc kDocs[] = {
     {"wtjs", 29, "2026-03-15", "D2", "02", 4, 25, 100},
     {"xsd", 4, "2026-03-16", "D1", nullptr, 9, 1, 9, 0, 1},
     {"xsd", 4, "2026-03-17", "D1", "0101", 2, 10, 20, 2},
+    {"jhd", 1, "2026-03-18", "D2", "03", 0, 10, 0},  // its lines' quantities add up to 0
 };
 
 QVariant text_or_null(const char* s) { return s ? QVariant(QString(s)) : QVariant(QMetaType(QMetaType::QString)); }
@@ -125,12 +126,13 @@ class ProjectStatsTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("label");
     // 01: 10 at 100 less a return of 2 at 20, the draft and February left
-    // out; 02's reversed pair cancels; 03 has nothing and keeps 0.
+    // out; 02's reversed pair cancels; 03's quantities add up to 0 and its
+    // averages stay 0.
     QTest::newRow("purchases") << 1 << "" << "01,0101,02,03,其它"
                                << "01 8 10 80 10.4 11.3 90.4 | 0101 5 4 20 2 4.4 22 | 其它 3 5 15 1.5 5.5 16.5" << "";
     // 0101 begins with 01 but is not counted on row 01; "其它" stays 0.
     QTest::newRow("purchases of 01") << 1 << "01" << "01,其它" << "01 8 10 80 10.4 11.3 90.4" << "  项目：一期";
-    QTest::newRow("purchases of a project without documents") << 1 << "03" << "03,其它" << "" << "  项目：三期";
+    QTest::newRow("purchases of a project with a quantity of 0") << 1 << "03" << "03,其它" << "" << "  项目：三期";
     // Bills, retail bills and settlements (tax 0) less returns; the walk-in
     // retail bill counts under "其它", the draft nowhere.
     QTest::newRow("sales") << 2 << "" << "01,0101,02,03,其它"
@@ -173,11 +175,13 @@ class ProjectStatsTest : public QObject {
     QTest::addColumn<QString>("label");
     QTest::newRow("purchases") << 1 << ""
                                << "N1 10 0 10 甲公司 | N2 0 2 10 甲公司 | N3 5 0 4 乙公司 | N4 3 0 5 乙公司 | "
-                                  "N5 4 0 10 甲公司 红 | N6 -4 0 10 甲公司 红"
+                                  "N5 4 0 10 甲公司 红 | N6 -4 0 10 甲公司 红 | N16 0 0 0 乙公司"
                                << "";
     QTest::newRow("purchases of 01") << 1 << "01" << "N1 10 0 10 甲公司 | N2 0 2 10 甲公司" << "  项目：一期";
     QTest::newRow("purchases of 02") << 1 << "02" << "N5 4 0 10 甲公司 红 | N6 -4 0 10 甲公司 红" << "  项目：二期";
     QTest::newRow("purchases without a project") << 1 << "其它" << "N4 3 0 5 乙公司" << "  项目：其它";
+    // A document whose quantities add up to 0 has the price 0.
+    QTest::newRow("purchases of 03") << 1 << "03" << "N16 0 0 0 乙公司" << "  项目：三期";
     QTest::newRow("sales of 01") << 2 << "01" << "N9 5 0 30 甲公司 | N10 0 1 30 甲公司" << "  项目：一期";
     QTest::newRow("sales of 02") << 2 << "02" << "N13 4 0 25 乙公司" << "  项目：二期";
     // The walk-in retail bill is counted on "其它" but not listed.
