@@ -48,6 +48,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_review_dbtest_review shell_dbtest_tcfdj >/dev/null
 # The purchase and sales statistics by employee.
 cmake --build "$build" -j4 --target statistics_dbtest_trade_stats >/dev/null
+# The purchases and sales by project.
+cmake --build "$build" -j4 --target statistics_dbtest_project_stats >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -106,4 +108,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_tcfdj" screenshot
 # The purchase and sales statistics by employee.
 "$build/tests/statistics_dbtest_trade_stats" screenshot
+# Sales by project and the purchases of one project.
+"$build/tests/statistics_dbtest_project_stats" screenshot
 echo "screenshots in $out"

@@ -21,6 +21,7 @@
 #include "shell/shared_state.h"
 #include "statistics/register.h"
 #include "statistics/sales/project_stats.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/statistics/trade_figures.h"
 #include "tests/support/fixture.h"
 
@@ -302,6 +303,35 @@ class ProjectStatsTest : public QObject {
     QCOMPARE(w->Label1->text(), QString("  项目：一期"));
     QCOMPARE(w->dxDBGrid1->footerText("jhsl"), QString("8"));
     QCOMPARE(para3, QString("01"));
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): sales by project and
+  // the purchases of project 02, its reversed pair in red.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = "";
+    open_submode = 2;
+    Tprojectjhtj* w = shell::window<Tprojectjhtj>();
+    w->show();
+    w->setGeometry(0, 40, 1200, 420);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tprojectjhtj.png"));
+    w->hide();
+    para3 = "02";
+    open_mode = 1;
+    auto* list = shell::window<Tprojectjhxsmx>();
+    list->show();
+    list->setGeometry(0, 40, 1100, 360);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    list->activateWindow();
+    shots::settle(300);
+    QVERIFY(shots::shoot(dir + "/Tprojectjhxsmx.png"));
+    list->hide();
   }
 };
 
