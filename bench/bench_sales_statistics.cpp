@@ -1,7 +1,9 @@
 // The purchase and sales statistics over a year of 200,000 documents of the
-// seven trade kinds, two lines each: every dimension of both sides, and
-// projects, computes in less than a second, and the document list of one goods item over the
-// whole year opens (rows and footers) in less than 200 ms. The statistics by
+// seven trade kinds, two lines each: every dimension of both sides computes
+// in less than a second, and the document list of one goods item over the
+// whole year opens (rows and footers) in less than 200 ms. The statistics of
+// each document kind, the sales ranking of each grouping and purchases and
+// sales by project also compute in less than a second. The statistics by
 // goods are compared with their grouped statements on the raw driver.
 //
 //   bench_sales_statistics     (TALLYRA_TEST_ENGINE=sqlite or pg)
@@ -18,7 +20,9 @@
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/shared_state.h"
+#include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
+#include "statistics/sales/ranking.h"
 #include "statistics/sales/trade_stats.h"
 #include "tests/support/fixture.h"
 
@@ -105,6 +109,28 @@ int main(int argc, char** argv) {
         ++failures;
     }
 
+  // The statistics of each document kind and the sales ranking of each grouping.
+  for (int selector = 1; selector <= 6; ++selector) {
+    StatParams p;
+    p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
+    p.mode = selector;
+    RowSet rows;
+    Computed out;
+    if (!bench::within_limit(QStringLiteral("document kind %1").arg(selector), kRounds, 1000,
+                             [&] { compute_kind_stats(account_db(), p, rows, out); }))
+      ++failures;
+  }
+  for (int mode = 1; mode <= 5; ++mode) {
+    StatParams p;
+    p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
+    p.mode = mode;
+    p.costRight = true;
+    RowSet rows;
+    Computed out;
+    if (!bench::within_limit(QStringLiteral("sales ranking by %1").arg(dims[mode - 1]), kRounds, 1000,
+                             [&] { compute_ranking(account_db(), p, rows, out); }))
+      ++failures;
+  }
   // Purchases and sales by project, all projects and one.
   for (int submode = 1; submode <= 2; ++submode)
     for (const QString& project : {QString(), QStringLiteral("J7")}) {

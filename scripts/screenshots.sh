@@ -48,6 +48,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_review_dbtest_review shell_dbtest_tcfdj >/dev/null
 # The purchase and sales statistics by employee.
 cmake --build "$build" -j4 --target statistics_dbtest_trade_stats >/dev/null
+# The sales ranking by goods, ranked by amount.
+cmake --build "$build" -j4 --target statistics_dbtest_kind_ranking >/dev/null
 # The purchases and sales by project.
 cmake --build "$build" -j4 --target statistics_dbtest_project_stats >/dev/null
 mkdir -p "$out"
@@ -108,6 +110,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/shell_dbtest_tcfdj" screenshot
 # The purchase and sales statistics by employee.
 "$build/tests/statistics_dbtest_trade_stats" screenshot
+# The sales ranking by goods, ranked by amount.
+"$build/tests/statistics_dbtest_kind_ranking" screenshot
 # Sales by project and the purchases of one project.
 "$build/tests/statistics_dbtest_project_stats" screenshot
 echo "screenshots in $out"

@@ -2,7 +2,9 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
+#include "statistics/sales/ranking.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 #include "statistics/stock/tjxctj.h"
@@ -23,6 +25,10 @@ void register_windows() {
   // Purchase and sales statistics by dimension, and their document list
   register_window_show(QStringLiteral("Tdwjhtj"), [] { shell::window<Tdwjhtj>()->exec(); });
   register_window_show(QStringLiteral("Tjhxsmx"), [] { shell::window<Tjhxsmx>()->exec(); });
+
+  // Purchase and sales statistics by document kind; the sales ranking
+  register_window_show(QStringLiteral("Tjhxsdjtj"), [] { shell::window<Tjhxsdjtj>()->exec(); });
+  register_window_show(QStringLiteral("Txsphtj"), [] { shell::window<Txsphtj>()->exec(); });
 
   // Purchases and sales by project, and their document list
   register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });

@@ -28,7 +28,7 @@ constexpr int kCacheLimit = 512;
 // A book's working set sits in memory, where an index lookup costs about what
 // a sequential page does; at the default random_page_cost a goods item's
 // ledger hashed the whole header table once per line table instead.
-constexpr char kSessionSettings[] = "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1";
+constexpr char kSessionSettings[] = "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 -c max_parallel_workers_per_gather=0";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
 QString errorText(const QSqlError& e) {
@@ -498,6 +498,11 @@ Connection::~Connection() {
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
 bool Connection::open(const ConnectParams& params, QString* error) {
+  // Memory statistics take one lock around every allocation of every
+  // session; sessions reading side by side in threads would queue on it.
+  // Set before the library starts, which the first open does.
+  static const int memstatusOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  Q_UNUSED(memstatusOff);
   close();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   params_ = params;

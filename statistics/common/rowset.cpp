@@ -6,6 +6,14 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace statistics {
 
 QString code_key(const QString& code) {
@@ -84,37 +92,122 @@ void RowSet::copy_to(db::Dataset& out, const QVector<int>& rows) const {
   }
 }
 
-int merge(db::Connection& c, RowSet& rows, const Source& source) {
+namespace {
+
+// A source's rows as its statement gave them: each row's key and the values
+// of its adds, row after row.
+struct Fetched {
+  QVector<QVariant> keys;
+  QVector<double> values;
+};
+
+Fetched fetch(db::Connection& c, const Source& source) {
   db::Query q = c.run(source.sql, source.values);
-  QVector<int> from, to;
-  QVector<double> sign;
+  Fetched f;
+  QVector<int> from;
+  while (q.next()) {
+    if (from.isEmpty() && !source.adds.isEmpty()) {
+      // Result columns by name, once the statement has told its columns.
+      for (const Add& a : source.adds) {
+        int found = -1;
+        for (int k = 0; k < q.columnCount(); ++k)
+          if (q.columnName(k).compare(a.from, Qt::CaseInsensitive) == 0) found = k;
+        if (found < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(a.from, source.name));
+        from << found;
+      }
+    }
+    f.keys << q.value(source.key);
+    for (int k : from) f.values << db::to_double(q.value(k));
+  }
+  return f;
+}
+
+// The accumulators a source adds to, checked before anything is read.
+QVector<int> targets(const RowSet& rows, const Source& source) {
+  QVector<int> to;
   for (const Add& a : source.adds) {
     to << rows.columnIndex(a.to);
     if (to.last() < 0) throw db::DbError(QStringLiteral("no column %1 in the statistics rows").arg(a.to));
-    from << -1;
-    sign << a.sign;
   }
+  return to;
+}
+
+int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetched& f) {
   int merged = 0;
-  while (q.next()) {
-    if (from.contains(-1)) {
-      // Result columns by name, once the statement has told its columns.
-      for (int i = 0; i < source.adds.size(); ++i) {
-        for (int k = 0; k < q.columnCount(); ++k)
-          if (q.columnName(k).compare(source.adds[i].from, Qt::CaseInsensitive) == 0) from[i] = k;
-        if (from[i] < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(source.adds[i].from, source.name));
-      }
-    }
-    const QVariant key = q.value(source.key);
+  const int width = static_cast<int>(to.size());
+  for (int r = 0; r < f.keys.size(); ++r) {
+    const QVariant& key = f.keys[r];
     if (key.isNull() && source.nullKey.isEmpty()) continue;
     const int row = rows.find(key.isNull() ? source.nullKey : key.toString());
     if (row < 0) continue;
-    for (int i = 0; i < from.size(); ++i) {
-      const QVariant v = q.value(from[i]);
-      rows.add(row, to[i], sign[i] * db::to_double(v));
-    }
+    for (int i = 0; i < width; ++i) rows.add(row, to[i], source.adds[i].sign * f.values[r * width + i]);
     ++merged;
   }
   return merged;
+}
+
+// Below this many statements the sessions cost more than they save.
+constexpr int kSideBySideFrom = 8;
+constexpr int kMostSessions = 4;
+
+// How many sessions read the sources: 1 keeps them all on c.
+int sessions_for(const db::Connection& c, qsizetype sources) {
+  if (sources < kSideBySideFrom || c.inTransaction()) return 1;
+  const db::ConnectParams& p = c.params();
+  if (p.engine == db::Engine::SQLite &&
+      (p.exclusive || p.database.isEmpty() || p.database == QLatin1String(":memory:") ||
+       p.database.startsWith(QLatin1String("file::memory:"))))
+    return 1;
+  return std::clamp(QThread::idealThreadCount(), 1, kMostSessions);
+}
+
+}  // namespace
+
+int merge(db::Connection& c, RowSet& rows, const Source& source) {
+  const QVector<int> to = targets(rows, source);
+  return apply(rows, source, to, fetch(c, source));
+}
+
+void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) {
+  const int sessions = sessions_for(c, sources.size());
+  if (sessions <= 1) {
+    for (const Source& s : sources) merge(c, rows, s);
+    return;
+  }
+  QVector<QVector<int>> to;
+  for (const Source& s : sources) to << targets(rows, s);
+
+  // Each session takes the next source nobody has taken; c is one of them.
+  const qsizetype n = sources.size();
+  std::atomic<qsizetype> next{0};
+  std::vector<Fetched> fetched(static_cast<size_t>(n));
+  std::vector<std::optional<db::DbError>> failed(static_cast<size_t>(sessions));  // a statement's error
+  db::ConnectParams params = c.params();
+  if (params.engine == db::Engine::SQLite) params.readOnly = true;
+  static std::atomic<int> sequence{0};
+  std::vector<std::thread> readers;
+  for (int k = 1; k < sessions; ++k) {
+    readers.emplace_back([&, k] {
+      db::Connection own(QStringLiteral("statistics-reader-%1").arg(++sequence));
+      // A session the server refuses (its connections used up) leaves
+      // its sources to the others.
+      if (!own.open(params)) return;
+      try {
+        for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(own, sources[i]);
+      } catch (const db::DbError& e) {
+        failed[k] = e;
+      }
+    });
+  }
+  try {
+    for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(c, sources[i]);
+  } catch (const db::DbError& e) {
+    failed[0] = e;
+  }
+  for (std::thread& t : readers) t.join();
+  for (const std::optional<db::DbError>& e : failed)
+    if (e) throw *e;
+  for (qsizetype i = 0; i < n; ++i) apply(rows, sources[i], to[i], fetched[i]);
 }
 
 namespace {
@@ -156,9 +249,9 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
   return true;
 }
 
-double average(double amount, double divisor) {
+double average(double amount, double divisor, int decimals) {
   if (text::round6(divisor) == 0) return 0;
-  return text::round6(amount / divisor);
+  return text::round_to(amount / divisor, decimals);
 }
 
 }  // namespace statistics

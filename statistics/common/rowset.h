@@ -90,6 +90,14 @@ struct Source {
 // Throws db::DbError.
 int merge(db::Connection& c, RowSet& rows, const Source& source);
 
+// Merges every source, with the sums merge() one after the other gives. A
+// long list of statements over a book file or server runs side by side on a
+// few read-only sessions of the same database, so that a year of every
+// document kind is read by several cores at once; inside a transaction (whose
+// rows only this session sees) or on a database held alone it runs here.
+// Throws db::DbError.
+void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources);
+
 // Whether a row passes a condition set handed by a filter window (the goods
 // filter): `columns` maps the set's fields to the rows' columns ("spbm" →
 // "bm"); a field missing from it is the column's own name. Text matches as
@@ -99,7 +107,7 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
                  const QHash<QString, QString>& columns = {});
 
 // An average of the statistics: 0 when the divisor at 6 decimals is 0,
-// otherwise the quotient at 6 decimals.
-double average(double amount, double divisor);
+// otherwise the quotient at `decimals` decimals.
+double average(double amount, double divisor, int decimals = 6);
 
 }  // namespace statistics

@@ -56,18 +56,20 @@ QString period_variable(const QString& caption, const QString& marker) {
   return at < 0 ? QString() : caption.mid(at, 200);
 }
 
-QString condition_label(const std::array<QString, 8>& para, bool others) {
+QString condition_label(const std::array<QString, 8>& para, bool others, bool departmentFirst) {
   QString label;
   if (!para[3].isEmpty() && lookup_goods(para[3], QStringLiteral("bm"))) label += QStringLiteral("商品：") + sp_info.spmc;
-  const struct {
+  struct Part {
     const QString& code;
     const char* kind;
     const char* text;
     bool other;
-  } parts[] = {{para[2], "wldw", "  单位：", false},
-               {para[4], "ckbm", "  仓库：", false},
-               {para[5], "ygbm", "  经手：", others},
-               {para[6], "bmbm", "  部门：", others}};
+  };
+  const Part handler{para[5], "ygbm", "  经手：", others}, department{para[6], "bmbm", "  部门：", others};
+  const Part parts[] = {{para[2], "wldw", "  单位：", false},
+                        {para[4], "ckbm", "  仓库：", false},
+                        departmentFirst ? department : handler,
+                        departmentFirst ? handler : department};
   for (const auto& part : parts) {
     if (part.code.isEmpty()) continue;
     if (part.other && part.code == QStringLiteral("其它"))
@@ -294,6 +296,7 @@ void StatWindowBase::clear_filter() { set_filter(nullptr); }
 void StatWindowBase::sort_by_column(int column) { sort_by_field(model_->field(column)); }
 
 void StatWindowBase::sort_by_field(const QString& field) {
+  if (!sortable_) return;
   int column = -1;
   for (int i = 0; i < model_->columnCount(); ++i)
     if (model_->field(i).compare(field, Qt::CaseInsensitive) == 0) column = i;

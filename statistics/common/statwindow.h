@@ -68,8 +68,9 @@ QString period_variable(const QString& caption, const QString& marker = QStringL
 // The condition line of the trade statistics and their lists: "商品：",
 // "  单位：", "  仓库：", "  经手：", "  部门：" and the name of each condition
 // set (para4, para3, para5, para6, para7) whose record is found; with
-// `others`, a handler or department "其它" shows as itself.
-QString condition_label(const std::array<QString, 8>& para, bool others = false);
+// `others`, a handler or department "其它" shows as itself; departmentFirst
+// names the department before the handler (the sales ranking's order).
+QString condition_label(const std::array<QString, 8>& para, bool others = false, bool departmentFirst = false);
 // The print key of a stock report: the stem, with "ck" when one warehouse is chosen.
 QString stock_print_key(const QString& stem, const QString& warehouse);
 // Date bounds of a period as bound values: on or after the start, before the
@@ -195,6 +196,8 @@ class StatWindowBase : public QDialog {
   void place();
   // 期间 sets open_mode to the kept selector again (off for a window that reads none).
   bool pickerSetsMode_ = true;
+  // A click on a column title sorts (off for a window without sorting).
+  bool sortable_ = true;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

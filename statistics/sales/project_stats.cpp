@@ -14,6 +14,11 @@ namespace {
 
 const QString kOther = QStringLiteral("其它");
 
+// Projects as a dimension of the trade statistics: all projects in code
+// order, or the chosen one, then "其它"; the grid keeps the partner titles.
+const TradeDimension kProjects = {"select bm,mc from project where 1=1", "bm", "bm", "b.project_bm",
+                                  "单位编码", "单位名称", "项目", 2, true};
+
 // "  项目：" and the project's name; "其它" as itself where the list asks for it.
 QString project_label(const QString& code, bool others) {
   if (code.isEmpty()) return {};
@@ -25,15 +30,21 @@ QString project_label(const QString& code, bool others) {
 }  // namespace
 
 QVector<Source> project_sources(const db::Connection& c, const StatParams& p) {
-  const QString project = p.para[2];
-  // A chosen project reads every project under its code; only its own code
-  // finds a row, so the row shows exactly that project, and "其它" stays 0.
+  const QString project = p.para[kProjects.para];
+  // Only the period: para3 is the project here, not a partner.
+  const std::array<QString, 8> period{p.start(), p.end()};
   return side_sources(
-      p.submode, p.start(), p.end(), [](const QString&) { return QStringLiteral("b.project_bm"); },
-      [&](const QString&, QString& sql, QVariantList& v) {
-        if (project.isEmpty()) return;
-        sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.project_bm"));
-        v << db::like_prefix(project);
+      p.submode,
+      [&](const QString& table, QVariantList& v) {
+        // A chosen project reads every project under its code; only its own
+        // code finds a row, so the row shows exactly that project, and
+        // "其它" stays 0.
+        return trade_statement(c, table, trade_sums(table), QString::fromLatin1(kProjects.key), period, false, v,
+                               [&](const QString&, QString& sql, QVariantList& values) {
+                                 if (project.isEmpty()) return;
+                                 sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.project_bm"));
+                                 values << db::like_prefix(project);
+                               });
       },
       kOther);
 }
@@ -44,24 +55,15 @@ void compute_project_stats(db::Connection& c, const StatParams& p, RowSet& rows,
   out.caption = period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
   out.titles.insert(QStringLiteral("jhsl"), side + QStringLiteral("数量"));
   out.titles.insert(QStringLiteral("jhje"), side + QStringLiteral("金额"));
-  out.titles.insert(QStringLiteral("bm"), QStringLiteral("单位编码"));
-  out.titles.insert(QStringLiteral("mc"), QStringLiteral("单位名称"));
-
-  QString sql = QStringLiteral("select bm,mc from project");
-  QVariantList v;
-  if (!p.para[2].isEmpty()) {
-    sql += QStringLiteral(" where bm=?");
-    v << p.para[2];
-  }
-  rows.load(c, rows_then_other(sql, v), v, QStringLiteral("bm"), {"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"});
-  for (const Source& s : project_sources(c, p)) merge(c, rows, s);
+  load_trade_rows(c, kProjects, p.para[kProjects.para], {"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"}, rows, out);
+  merge_all(c, rows, project_sources(c, p));
   side_averages(rows);
 
-  out.label = project_label(p.para[2], false);
+  out.label = project_label(p.para[kProjects.para], false);
   out.printKey = QStringLiteral("dwjhtj");
   out.printVars = {{QStringLiteral("标题"), side},
                    {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
-                   {QStringLiteral("类型"), QStringLiteral("项目")},
+                   {QStringLiteral("类型"), QString::fromUtf8(kProjects.type)},
                    {QStringLiteral("小标题"), out.label}};
 }
 
@@ -89,7 +91,8 @@ using namespace statistics;
 // ------------------------------------------------------------------ Tprojectjhtj
 
 Tprojectjhtj::Tprojectjhtj(QWidget* parent)
-    : Tdwjhtj(QStringLiteral("Tprojectjhtj"), QStringLiteral("项目进货统计"), QStringLiteral("Txzrqproject"), 3, parent) {
+    : Tdwjhtj(QStringLiteral("Tprojectjhtj"), QStringLiteral("项目进货统计"), trade_columns(), QStringLiteral("jhsl"),
+              parent, QStringLiteral("Txzrqproject"), 3) {
   // The window reads open_submode only.
   pickerSetsMode_ = false;
 }

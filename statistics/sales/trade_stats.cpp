@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
@@ -39,19 +40,7 @@ const TradeTable kTables[] = {
     {"wtjs",  29, false, false, true},
 };
 
-struct Dimension {
-  const char* rows;     // the rows' statement; its code condition is added before "order by"
-  const char* code;     // the code column of that statement
-  const char* order;
-  const char* key;      // the grouped key
-  const char* codeTitle;
-  const char* nameTitle;
-  const char* type;     // print "类型"
-  int para;             // the parameter of the dimension's condition (0-based)
-  bool other;           // a row "其它" for documents without a key
-};
-
-const Dimension kDimensions[] = {
+const TradeDimension kDimensions[] = {
     {"select pybm,spbm as bm,spmc as mc,spgg,spxh,spcd,sptm,fl from spbm where zz=0", "spbm", "spbm",
      "a.spbm", "商品编码", "商品名称", "商品", 3, false},
     {"select dwbm as bm,dwmc as mc from wldwbm where zz=0", "dwbm", "dwbm",
@@ -98,10 +87,6 @@ const ListMode kListModes[] = {
 };
 // clang-format on
 
-const Dimension* dimension_of(int mode) {
-  return mode >= 1 && mode <= 5 ? &kDimensions[mode - 1] : nullptr;
-}
-
 const TradeTable* table_of(const QString& name) {
   for (const TradeTable& t : kTables)
     if (name == QLatin1String(t.table)) return &t;
@@ -131,23 +116,64 @@ void add_equal(QString& sql, QVariantList& v, const QString& column, const QStri
 
 LineWarehouses LineWarehouses::from_config() { return {.purchase = sys_config.KG[22], .sales = sys_config.KG[23]}; }
 
-QVector<Source> side_sources(int submode, const QString& start, const QString& end,
-                             const std::function<QString(const QString& table)>& key, const TradeConditions& more,
+const TradeDimension* trade_dimension(int mode) { return mode >= 1 && mode <= 5 ? &kDimensions[mode - 1] : nullptr; }
+
+void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& own, const QStringList& accumulators,
+                     RowSet& rows, Computed& out) {
+  out.titles.insert(QStringLiteral("bm"), QString::fromUtf8(d.codeTitle));
+  out.titles.insert(QStringLiteral("mc"), QString::fromUtf8(d.nameTitle));
+  QString sql = QString::fromLatin1(d.rows);
+  QVariantList v;
+  if (!own.isEmpty()) {
+    sql += QStringLiteral(" and %1=?").arg(QString::fromLatin1(d.code));
+    v << own;
+  }
+  if (d.other) {
+    // The row "其它" comes after the records, whatever its code sorts as.
+    sql = QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
+                         "select cast(? as varchar(20)),'',1) t order by k,bm")
+              .arg(sql);
+    v << kOther;
+  } else {
+    sql += QStringLiteral(" order by ") + QString::fromLatin1(d.order);
+  }
+  rows.load(c, sql, v, QStringLiteral("bm"), accumulators);
+}
+
+QString trade_sums(const QString& table) {
+  const TradeTable* t = table_of(table);
+  return t && t->consignment
+             ? QStringLiteral("sum(a.sl) as sl,sum(a.je) as zkje,sum(0) as sj,sum(a.je) as hsje")
+             : QStringLiteral("sum(a.sl) as sl,sum(a.zkje) as zkje,sum(a.sj) as sj,sum(a.hsje) as hsje");
+}
+
+QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
+                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& v,
+                        const TradeConditions& more) {
+  const TradeTable* t = table_of(table);
+  if (!t) throw db::DbError(QStringLiteral("no trade line table %1").arg(table));
+  QString sql = QStringLiteral("select %1,%2 as bm from %3 a,prindx b").arg(figures, key, QString::fromLatin1(t->table));
+  sql += base_conditions(*t, para[0], para[1], v);
+  add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
+  add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
+  add_equal(sql, v, lineWarehouse ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), para[4]);
+  add_equal(sql, v, QStringLiteral("b.jsr"), para[5]);
+  if (!para[6].isEmpty()) {
+    sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
+    v << db::like_prefix(para[6]);
+  }
+  if (more) more(table, sql, v);
+  return sql + QStringLiteral(" group by ") + key;
+}
+
+QVector<Source> side_sources(int submode, const std::function<QString(const QString&, QVariantList&)>& statement,
                              const QString& nullKey) {
   QVector<Source> out;
-  const bool purchase = submode == 1;
   for (const TradeTable& t : kTables) {
-    if (t.purchase != purchase) continue;
+    if (t.purchase != (submode == 1)) continue;
     const QString table = QString::fromLatin1(t.table);
-    const QString by = key(table);
-    const QString select = t.consignment
-                               ? QStringLiteral("sum(a.sl) as sl,sum(a.je) as zkje,sum(0) as sj,sum(a.je) as hsje")
-                               : QStringLiteral("sum(a.sl) as sl,sum(a.zkje) as zkje,sum(a.sj) as sj,sum(a.hsje) as hsje");
     QVariantList v;
-    QString sql = QStringLiteral("select %1,%2 as bm from %3 a,prindx b").arg(select, by, table);
-    sql += base_conditions(t, start, end, v);
-    if (more) more(table, sql, v);
-    sql += QStringLiteral(" group by ") + by;
+    const QString sql = statement(table, v);
     const double sign = t.ret ? -1 : 1;
     out.push_back({.name = table,
                    .sql = sql,
@@ -159,6 +185,8 @@ QVector<Source> side_sources(int submode, const QString& start, const QString& e
   return out;
 }
 
+const QVector<StatColumn>& trade_columns() { return kColumns; }
+
 void side_averages(RowSet& rows) {
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("jhsl"));
@@ -167,32 +195,17 @@ void side_averages(RowSet& rows) {
   }
 }
 
-QString rows_then_other(const QString& rows, QVariantList& values) {
-  // The row "其它" comes after the records, whatever its code sorts as.
-  values << kOther;
-  return QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
-                        "select cast(? as varchar(20)),'',1) t order by k,bm")
-      .arg(rows);
-}
-
 QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w) {
-  const Dimension* d = dimension_of(p.mode);
+  const TradeDimension* d = trade_dimension(p.mode);
   if (!d) return {};
-  // The warehouse dimension counts lines with their own warehouse under it;
-  // elsewhere the header's warehouse is the condition.
-  const auto byLine = [&](const QString& table) { return p.mode == 3 && line_warehouse(*table_of(table), w); };
   return side_sources(
-      p.submode, p.start(), p.end(),
-      [&](const QString& table) { return byLine(table) ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key); },
-      [&](const QString& table, QString& sql, QVariantList& v) {
-        add_equal(sql, v, QStringLiteral("b.dwbm"), p.para[2]);
-        add_equal(sql, v, QStringLiteral("a.spbm"), p.para[3]);
-        add_equal(sql, v, byLine(table) ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), p.para[4]);
-        add_equal(sql, v, QStringLiteral("b.jsr"), p.para[5]);
-        if (!p.para[6].isEmpty()) {
-          sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
-          v << db::like_prefix(p.para[6]);
-        }
+      p.submode,
+      [&](const QString& table, QVariantList& v) {
+        // The warehouse dimension counts lines with their own warehouse under
+        // it; elsewhere the header's warehouse is the condition.
+        const bool byLine = p.mode == 3 && line_warehouse(*table_of(table), w);
+        const QString key = byLine ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key);
+        return trade_statement(c, table, trade_sums(table), key, p.para, byLine, v);
       },
       d->other ? kOther : QString());
 }
@@ -204,28 +217,13 @@ void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses 
   out.titles.insert(QStringLiteral("jhsl"), side + QStringLiteral("数量"));
   out.titles.insert(QStringLiteral("jhje"), side + QStringLiteral("金额"));
   const QStringList values{"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"};
-  const Dimension* d = dimension_of(p.mode);
+  const TradeDimension* d = trade_dimension(p.mode);
   if (!d) {
     rows.clear();
     return;
   }
-  out.titles.insert(QStringLiteral("bm"), QString::fromUtf8(d->codeTitle));
-  out.titles.insert(QStringLiteral("mc"), QString::fromUtf8(d->nameTitle));
-
   // The dimension's rows; with its own condition only that record's row.
-  QString sql = QString::fromLatin1(d->rows);
-  QVariantList v;
-  const QString own = p.para[d->para];
-  if (!own.isEmpty()) {
-    sql += QStringLiteral(" and %1=?").arg(QString::fromLatin1(d->code));
-    v << own;
-  }
-  if (d->other) {
-    sql = rows_then_other(sql, v);
-  } else {
-    sql += QStringLiteral(" order by ") + QString::fromLatin1(d->order);
-  }
-  rows.load(c, sql, v, QStringLiteral("bm"), values);
+  load_trade_rows(c, *d, p.para[d->para], values, rows, out);
   for (const Source& s : trade_sources(c, p, w)) merge(c, rows, s);
   side_averages(rows);
 
@@ -240,7 +238,7 @@ void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses 
 Handover trade_detail(const StatParams& p, const QString& code) {
   Handover h;
   for (int i = 0; i < 7; ++i) h.paras << p.para[i];
-  if (const Dimension* d = dimension_of(p.mode)) h.paras[d->para] = code;
+  if (const TradeDimension* d = trade_dimension(p.mode)) h.paras[d->para] = code;
   h.mode = p.submode == 1 ? 1 : 2;
   return h;
 }
@@ -315,11 +313,11 @@ using namespace statistics;
 // ------------------------------------------------------------------ Tdwjhtj
 
 Tdwjhtj::Tdwjhtj(QWidget* parent)
-    : Tdwjhtj(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), QStringLiteral("Txzrq3"), 7, parent) {}
+    : Tdwjhtj(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("jhsl"), parent) {}
 
-Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QString& picker, int results,
-                 QWidget* parent)
-    : StatWindowBase(objectName, caption, kColumns, picker, results, parent) {
+Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QVector<StatColumn>& columns,
+                 const QString& quantity, QWidget* parent, const QString& picker, int results)
+    : StatWindowBase(objectName, caption, columns, picker, results, parent), quantity_(quantity) {
   CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   top_row()->addWidget(CheckBox1);
@@ -349,7 +347,7 @@ void Tdwjhtj::after_compute() {
 
 void Tdwjhtj::nonzero_toggled(bool on) {
   CheckBox1->setChecked(on);
-  if (on) filter_nonzero({QStringLiteral("jhsl")});
+  if (on) filter_nonzero({quantity_});
   else clear_filter();
 }
 
@@ -359,7 +357,9 @@ bool Tdwjhtj::filter() {
   return filter_codes();
 }
 
-bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), trade_detail(kept(), current_code())); }
+bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), detail_handover(current_code())); }
+
+Handover Tdwjhtj::detail_handover(const QString& code) const { return trade_detail(kept(), code); }
 
 // ------------------------------------------------------------------ Tjhxsmx
 

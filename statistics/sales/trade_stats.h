@@ -30,6 +30,52 @@ struct LineWarehouses {
   static LineWarehouses from_config();
 };
 
+// One dimension of the statistics (open_mode 1 goods, 2 partner, 3 warehouse,
+// 4 handler, 5 department): its rows, grouped key, titles, print "类型" and
+// condition parameter.
+struct TradeDimension {
+  const char* rows;  // the rows' statement; its code condition is added before "order by"
+  const char* code;  // the code column of that statement
+  const char* order;
+  const char* key;  // the grouped key
+  const char* codeTitle;
+  const char* nameTitle;
+  const char* type;  // print "类型"
+  int para;          // the parameter of the dimension's condition (0-based)
+  bool other;        // a row "其它" for documents without a key
+};
+// nullptr for another mode.
+const TradeDimension* trade_dimension(int mode);
+// The dimension's rows in code order with the accumulators at 0, and its code
+// and name titles; with `own` only that record's row; handler and department
+// end in the row "其它".
+void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& own, const QStringList& accumulators,
+                     RowSet& rows, Computed& out);
+// The sums sl, zkje, sj and hsje of a line table (jhd … wtjs); a settlement
+// has no discount and no tax: its je stands for both amounts, its tax is 0.
+QString trade_sums(const QString& table);
+// A caller's further conditions on one line table's statement (lines a,
+// headers b), given the table's name.
+using TradeConditions = std::function<void(const QString& table, QString& sql, QVariantList& values)>;
+// The grouped statement of a line table over its posted documents of the
+// period (para1, para2) under the conditions para3 … para7 (partner, goods,
+// warehouse, handler, department prefix) and `more`: `figures` and the key as
+// bm. With lineWarehouse the warehouse condition tests the line's warehouse.
+QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
+                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& values,
+                        const TradeConditions& more = {});
+// The statements of a side's tables (submode 1 purchases: jhd, jhthd; 2
+// sales: xsd, xsthd, lsd, lsthd, wtjs), each given by `statement` with the
+// trade_sums figures, merged into jhsl, jhje, se and hsje with returns
+// subtracted; a null key counts under nullKey (empty: dropped).
+QVector<Source> side_sources(int submode,
+                             const std::function<QString(const QString& table, QVariantList& values)>& statement,
+                             const QString& nullKey);
+// Tdwjhtj's grid columns (bm, mc, jhsl, jhjj, jhje, se, hsdj, hsje).
+const QVector<StatColumn>& trade_columns();
+// Both averages (jhjj, hsdj) of every row from its sums.
+void side_averages(RowSet& rows);
+
 // The grouped statements of the side (open_submode) and dimension (open_mode).
 QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w);
 // The computation: rows of the dimension with their figures, caption,
@@ -51,23 +97,6 @@ struct TradeList {
 };
 // para: para1 … para8; mode: the list mode 1 … 8.
 TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w);
-
-// What the trade statistics and lists of other dimensions (projects) share.
-// A caller's conditions on one line table's statement (lines a, headers b),
-// given the table's name.
-using TradeConditions = std::function<void(const QString& table, QString& sql, QVariantList& values)>;
-// The grouped sums of a side's tables (submode 1 purchases, 2 sales) over the
-// period's posted documents, by the key expression of each table, narrowed
-// by `more`, each merged into jhsl, jhje, se and hsje (returns subtracted);
-// a null key counts under nullKey (empty: dropped).
-QVector<Source> side_sources(int submode, const QString& start, const QString& end,
-                             const std::function<QString(const QString& table)>& key, const TradeConditions& more,
-                             const QString& nullKey);
-// Both averages (jhjj, hsdj) of every row from its sums.
-void side_averages(RowSet& rows);
-// A rows' statement (bm, mc, no order by) with the row "其它" after its
-// records in code order.
-QString rows_then_other(const QString& rows, QVariantList& values);
 // The list of a list mode's documents over the period, narrowed by `more`:
 // statement, caption, titles and print variables, the condition line given.
 TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
@@ -93,11 +122,20 @@ class Tdwjhtj : public statistics::StatWindowBase {
   virtual bool detail();
 
  protected:
-  // The same window over another dimension (projects).
-  Tdwjhtj(const QString& objectName, const QString& caption, const QString& picker, int results, QWidget* parent);
+  // A window with the same controls over other rows (the sales ranking,
+  // projects): its columns, the quantity field 只显示数量不为0 tests and the
+  // picker of 期间 with the number of its results.
+  Tdwjhtj(const QString& objectName, const QString& caption, const QVector<statistics::StatColumn>& columns,
+          const QString& quantity, QWidget* parent, const QString& picker = QStringLiteral("Txzrq3"),
+          int results = 7);
+  // 明细's parameters for the current row's code.
+  virtual statistics::Handover detail_handover(const QString& code) const;
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
+
+ private:
+  QString quantity_;
 };
 
 class Tjhxsmx : public ledgers::DocListBase {

@@ -188,7 +188,7 @@ void compute_doc_stats(db::Connection& c, const DocStatMember& m, const StatPara
     out.caption = QString::fromUtf8(m.design);
     return;
   }
-  for (const Source& s : doc_stat_sources(c, m, p)) merge(c, rows, s);
+  merge_all(c, rows, doc_stat_sources(c, m, p));
   // Stock documents carry stock values: without the cost right they show 0.
   if (!p.costRight)
     for (const QString& f : values)

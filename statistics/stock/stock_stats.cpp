@@ -177,7 +177,7 @@ void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compute
             {QStringLiteral("kcsl"), QStringLiteral("rkck0"), QStringLiteral("rkckje0"), QStringLiteral("xs1"),
              QStringLiteral("xsje1"), QStringLiteral("jh1"), QStringLiteral("jhje1"), QStringLiteral("jhjj"),
              QStringLiteral("xsjj"), QStringLiteral("kcjj"), QStringLiteral("cbje"), QStringLiteral("ml")});
-  for (const Source& s : jxctj_sources(p)) merge(c, rows, s);
+  merge_all(c, rows, jxctj_sources(p));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
     rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
@@ -211,7 +211,7 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
             QStringLiteral("select pybm,spbm,spmc,spgg,spxh,spcd,sptm,fl,qckcje as kcje0,kcje from spbm where zz=0 "
                            "order by spbm"),
             {}, QStringLiteral("spbm"), accumulators);
-  for (const Source& s : qnjxctj_sources(p)) merge(c, rows, s);
+  merge_all(c, rows, qnjxctj_sources(p));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));

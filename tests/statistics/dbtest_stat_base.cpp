@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <optional>
+
+#include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
@@ -116,6 +119,52 @@ class StatBaseTest : public QObject {
     QStringList got;
     for (const char* code : {"A01", "b02", "其它"}) got << text::format_mask(rows.number(rows.find(code), "q"), "0.##");
     QCOMPARE(got.join(' '), expected);
+  }
+
+  // A long list of statements read side by side sums as one after the other
+  // does; inside a transaction its unsaved rows count; a failing statement
+  // fails the whole merge.
+  void merge_all_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("saved rows") << false << false;
+    QTest::newRow("inside a transaction") << true << false;
+    QTest::newRow("a statement fails") << false << true;
+  }
+  void merge_all() {
+    QFETCH(bool, unsaved);
+    QFETCH(bool, failing);
+    goods("A01", 0, 0);
+    goods("b02", 0, 0);
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('01', 'A01', 2), ('02', 'a01', 3), ('01', 'B02', 5)");
+    QVector<Source> sources;
+    for (int i = 1; i <= 12; ++i)
+      sources << Source{.name = QStringLiteral("s%1").arg(i),
+                        .sql = "select spbm, sum(sl) * ? as sl from sptz group by spbm",
+                        .values = {i},
+                        .adds = {{"sl", "q", i % 3 == 0 ? -1.0 : 1.0}}};
+    if (failing) sources[7].sql = "select spbm, sum(sl) as sl from no_such_table group by spbm";
+    auto load = [&](RowSet& rows) {
+      rows.load(c(), "select spbm from spbm where zz=0 order by spbm", {}, "spbm", {"q"});
+    };
+    std::optional<db::Transaction> t;
+    if (unsaved) {
+      t.emplace(c());
+      c().exec("insert into sptz (ckbm, spbm, sl) values ('02', 'b02', 1)");
+    }
+    RowSet one, all;
+    load(one);
+    load(all);
+    if (failing) {
+      QVERIFY_THROWS_EXCEPTION(db::DbError, statistics::merge_all(c(), all, sources));
+      return;
+    }
+    for (const Source& s : sources) merge(c(), one, s);
+    statistics::merge_all(c(), all, sources);
+    // 1 + 2 − 3 + 4 + 5 − 6 + … − 12 = 18 times each goods item's stock.
+    QCOMPARE(all.number(all.find("A01"), "q"), 18 * 5.0);
+    QCOMPARE(all.number(all.find("B02"), "q"), 18 * (unsaved ? 6.0 : 5.0));
+    for (int r = 0; r < all.rowCount(); ++r) QCOMPARE(all.number(r, "q"), one.number(r, "q"));
   }
 
   // Averages are 0 when the divisor at six decimals is 0, and are kept at six decimals.

@@ -1,0 +1,34 @@
+#pragma once
+// The sales ranking: Txsphtj totals the posted sales of a period (sales bills,
+// retail bills and consignment settlements, less sales and retail returns)
+// per goods item, partner, warehouse, handler or department (open_mode 1 … 5;
+// no menu entry selects the department): quantity, amount, tax, amount with
+// tax, cost and gross profit, and ranks the rows by a click on a column
+// title. The handler and department rankings total documents without one in
+// the row "其它"; the warehouse is the header's. Cost and profit show 0
+// without the cost right. 明细 opens the sales list of Tjhxsmx.
+#include "statistics/sales/trade_stats.h"
+
+namespace statistics {
+
+// The grouped statements of the grouping, in the order xsd, xsthd, lsd, lsthd, wtjs.
+QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p);
+// The computation: the grouping's rows with their figures, caption,
+// condition line, titles, print key and variables.
+void compute_ranking(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+// 明细: the kept conditions with the row's code as its grouping's condition,
+// the sales list mode.
+Handover ranking_detail(const StatParams& p, const QString& code);
+
+}  // namespace statistics
+
+// The controls of Tdwjhtj over the ranking's rows.
+class Txsphtj : public Tdwjhtj {
+  Q_OBJECT
+ public:
+  explicit Txsphtj(QWidget* parent = nullptr);
+
+ protected:
+  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  statistics::Handover detail_handover(const QString& code) const override;
+};
