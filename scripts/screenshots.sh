@@ -45,13 +45,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
   ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
-  stock_review_dbtest_review shell_dbtest_tcfdj >/dev/null
-# The purchase and sales statistics by employee.
-cmake --build "$build" -j4 --target statistics_dbtest_trade_stats >/dev/null
-# The sales ranking by goods, ranked by amount.
-cmake --build "$build" -j4 --target statistics_dbtest_kind_ranking >/dev/null
-# The purchases and sales by project.
-cmake --build "$build" -j4 --target statistics_dbtest_project_stats >/dev/null
+  stock_review_dbtest_review shell_dbtest_tcfdj statistics_dbtest_trade_stats statistics_dbtest_kind_ranking \
+  statistics_dbtest_order_stats statistics_dbtest_project_stats >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -112,6 +107,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_trade_stats" screenshot
 # The sales ranking by goods, ranked by amount.
 "$build/tests/statistics_dbtest_kind_ranking" screenshot
+# The order statistics by goods and the orders of one goods item.
+"$build/tests/statistics_dbtest_order_stats" screenshot
 # Sales by project and the purchases of one project.
 "$build/tests/statistics_dbtest_project_stats" screenshot
 echo "screenshots in $out"

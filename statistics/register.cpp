@@ -5,6 +5,7 @@
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
+#include "statistics/sales/order_stats.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
 #include "statistics/stock/tjxctj.h"
@@ -29,6 +30,9 @@ void register_windows() {
   // Purchase and sales statistics by document kind; the sales ranking
   register_window_show(QStringLiteral("Tjhxsdjtj"), [] { shell::window<Tjhxsdjtj>()->exec(); });
   register_window_show(QStringLiteral("Txsphtj"), [] { shell::window<Txsphtj>()->exec(); });
+  // Order statistics by dimension, and their list of orders
+  register_window_show(QStringLiteral("Tdwjhddtj"), [] { shell::window<Tdwjhddtj>()->exec(); });
+  register_window_show(QStringLiteral("Tjhxsddmx"), [] { shell::window<Tjhxsddmx>()->exec(); });
 
   // Purchases and sales by project, and their document list
   register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });

@@ -42,7 +42,7 @@ QVariant DocListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole && !kindField.isEmpty() &&
       headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString().compare(kindField, Qt::CaseInsensitive) == 0) {
     const QVariant v = db::ChunkedModel::data(index, Qt::EditRole);
-    return v.isNull() ? QVariant() : QVariant(doc_kind_name(static_cast<int>(db::to_int64(v))));
+    return v.isNull() ? QVariant() : QVariant(kindName(static_cast<int>(db::to_int64(v))));
   }
   return db::ChunkedModel::data(index, role);
 }

@@ -35,7 +35,8 @@ class DocListModel : public db::ChunkedModel {
   Q_OBJECT
  public:
   using db::ChunkedModel::ChunkedModel;
-  QString kindField = QStringLiteral("djlx");  // shown by doc_kind_name; empty: as stored
+  QString kindField = QStringLiteral("djlx");  // shown by kindName; empty: as stored
+  QString (*kindName)(int) = doc_kind_name;    // a list of orders names order kinds
   QString reversedField = QStringLiteral("hcbz");
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool reversed(int row) const;

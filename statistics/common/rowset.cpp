@@ -92,6 +92,13 @@ void RowSet::copy_to(db::Dataset& out, const QVector<int>& rows) const {
   }
 }
 
+QString with_catch_all_row(const QString& sql, QVariantList& values, const QString& code) {
+  values << code;
+  return QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
+                        "select cast(? as varchar(20)),'',1) t order by k,bm")
+      .arg(sql);
+}
+
 namespace {
 
 // A source's rows as its statement gave them: each row's key and the values

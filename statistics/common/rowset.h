@@ -86,6 +86,11 @@ struct Source {
   QString nullKey;
 };
 
+// The statement of a dimension's rows (bm and mc, without order by) in code
+// order, then one row of `code` with an empty name (the row "其它" of
+// documents without a key), last whatever its code sorts as; binds the code.
+QString with_catch_all_row(const QString& sql, QVariantList& values, const QString& code);
+
 // Runs the statement and merges its rows; returns how many found a row.
 // Throws db::DbError.
 int merge(db::Connection& c, RowSet& rows, const Source& source);

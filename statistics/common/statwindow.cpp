@@ -289,6 +289,12 @@ bool StatWindowBase::filter_codes() {
   return true;
 }
 
+bool StatWindowBase::filter_dimension(bool goods) {
+  if (goods)
+    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
+  return filter_codes();
+}
+
 void StatWindowBase::clear_filter() { set_filter(nullptr); }
 
 // ------------------------------------------------------------------ sorting

@@ -157,6 +157,9 @@ class StatWindowBase : public QDialog {
   // 过滤 of a dimension other than goods: the code and name filter
   // (Tbmcxtj), its conditions over the rows' bm and mc. False when cancelled.
   bool filter_codes();
+  // 过滤 of rows keyed by bm and mc: in a goods dimension the goods filter
+  // (its spbm and spmc being bm and mc), otherwise the code and name filter.
+  bool filter_dimension(bool goods);
   void clear_filter();
 
   // A click on a column title.

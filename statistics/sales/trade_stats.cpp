@@ -129,11 +129,7 @@ void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& 
     v << own;
   }
   if (d.other) {
-    // The row "其它" comes after the records, whatever its code sorts as.
-    sql = QStringLiteral("select bm,mc from (select bm,mc,0 as k from (%1) r union all "
-                         "select cast(? as varchar(20)),'',1) t order by k,bm")
-              .arg(sql);
-    v << kOther;
+    sql = with_catch_all_row(sql, v, kOther);
   } else {
     sql += QStringLiteral(" order by ") + QString::fromLatin1(d.order);
   }
@@ -351,11 +347,7 @@ void Tdwjhtj::nonzero_toggled(bool on) {
   else clear_filter();
 }
 
-bool Tdwjhtj::filter() {
-  if (kept().mode == 1)
-    return filter_goods({{QStringLiteral("spbm"), QStringLiteral("bm")}, {QStringLiteral("spmc"), QStringLiteral("mc")}});
-  return filter_codes();
-}
+bool Tdwjhtj::filter() { return filter_dimension(kept().mode == 1); }
 
 bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), detail_handover(current_code())); }
 
