@@ -2,9 +2,9 @@
 // seven trade kinds, two lines each: every dimension of both sides computes
 // in less than a second, and the document list of one goods item over the
 // whole year opens (rows and footers) in less than 200 ms. The statistics of
-// each document kind and the sales ranking of each grouping also compute in
-// less than a second. The statistics by goods are compared with their grouped
-// statements on the raw driver.
+// each document kind, the sales ranking of each grouping and purchases and
+// sales by project also compute in less than a second. The statistics by
+// goods are compared with their grouped statements on the raw driver.
 //
 //   bench_sales_statistics     (TALLYRA_TEST_ENGINE=sqlite or pg)
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 #include "statistics/sales/kind_stats.h"
+#include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
 #include "statistics/sales/trade_stats.h"
 #include "tests/support/fixture.h"
@@ -44,10 +45,13 @@ void fill_set() {
   c.exec(series + "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s", {200});
   c.exec(series + "insert into bmbm (bmbm,bmmc) select 'B' || i, '部门' || i from s", {20});
   c.exec(series + "insert into ckbm (ckbm,ckmc) select 'K' || i, '仓库' || i from s", {10});
-  // Kinds 1, 2, 4, 5, 7, 8, 29 in turn; every 50th reversed, every 100th a draft.
+  c.exec(series + "insert into project (bm,mc) select 'J' || i, '项目' || i from s", {50});
+  // Kinds 1, 2, 4, 5, 7, 8, 29 in turn; every 50th reversed, every 100th a
+  // draft; one in ten without a project.
   c.exec(series +
-             QStringLiteral("insert into prindx (id,rq,dwbm,ckbm,jsr,bmbm,djbh,djlx,zy,hcbz,draft) "
+             QStringLiteral("insert into prindx (id,rq,dwbm,ckbm,jsr,bmbm,project_bm,djbh,djlx,zy,hcbz,draft) "
                             "select i, %1, 'P' || (i % 1000), 'K' || (i % 10), 'E' || (i % 200), 'B' || (i % 20), "
+                            "case when i % 10 = 3 then null else 'J' || (i % 50) end, "
                             "'D-' || i, case i % 7 when 0 then 1 when 1 then 2 when 2 then 4 when 3 then 5 "
                             "when 4 then 7 when 5 then 8 else 29 end, '摘要', "
                             "case when i % 50 = 0 then 1 else 0 end, case when i % 100 = 1 then 1 else 0 end from s")
@@ -127,6 +131,19 @@ int main(int argc, char** argv) {
                              [&] { compute_ranking(account_db(), p, rows, out); }))
       ++failures;
   }
+  // Purchases and sales by project, all projects and one.
+  for (int submode = 1; submode <= 2; ++submode)
+    for (const QString& project : {QString(), QStringLiteral("J7")}) {
+      StatParams p;
+      p.para = {"2025-01-01", "2025-12-31", project, "", "", "", "", ""};
+      p.submode = submode;
+      const QString what = QStringLiteral("%1 by project%2")
+                               .arg(submode == 1 ? "purchases" : "sales", project.isEmpty() ? "" : " (one)");
+      RowSet rows;
+      Computed out;
+      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_project_stats(account_db(), p, rows, out); }))
+        ++failures;
+    }
 
   // The list of one goods item's sales over the year.
   para1 = "2025-01-01";

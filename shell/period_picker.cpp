@@ -55,6 +55,7 @@ const PeriodPickerSpec kPickers[] = {
     {"Txzrq4", 3, 30, {}, {}, {{C::Warehouse, 3}}, 1},
     {"Txzrq5", 3, 0, {"销售、销售退货、收款单", "进货、进货退货、付款单"}, {"1", "3"}, {}, 0},
     {"Txzrq6", 4, 0, {}, {}, {{C::Department, 4}, {C::Handler, 3}}, 2},
+    {"Txzrqproject", 7, 30, {}, {}, {{C::Project, 3}}, 1},
 };
 
 QString* result_slot(int n) {
@@ -246,6 +247,7 @@ void register_condition_windows() {
   add<Txzrq4>("Txzrq4");
   add<Txzrq5>("Txzrq5");
   add<Txzrq6>("Txzrq6");
+  add<Txzrqproject>("Txzrqproject");
   add<Txzsp>("Txzsp");
   add<Tbmcxtj>("Tbmcxtj");
 }
@@ -259,3 +261,4 @@ Txzrq3::Txzrq3(QWidget* parent) : PeriodPickerBase(shell::row("Txzrq3"), parent)
 Txzrq4::Txzrq4(QWidget* parent) : PeriodPickerBase(shell::row("Txzrq4"), parent) {}
 Txzrq5::Txzrq5(QWidget* parent) : PeriodPickerBase(shell::row("Txzrq5"), parent) {}
 Txzrq6::Txzrq6(QWidget* parent) : PeriodPickerBase(shell::row("Txzrq6"), parent) {}
+Txzrqproject::Txzrqproject(QWidget* parent) : PeriodPickerBase(shell::row("Txzrqproject"), parent) {}

@@ -168,3 +168,8 @@ class Txzrq6 : public shell::PeriodPickerBase {
  public:
   explicit Txzrq6(QWidget* parent = nullptr);
 };
+class Txzrqproject : public shell::PeriodPickerBase {
+  Q_OBJECT
+ public:
+  explicit Txzrqproject(QWidget* parent = nullptr);
+};

@@ -3,6 +3,7 @@
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "statistics/sales/kind_stats.h"
+#include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
 #include "statistics/sales/order_stats.h"
 #include "statistics/sales/trade_stats.h"
@@ -32,6 +33,10 @@ void register_windows() {
   // Order statistics by dimension, and their list of orders
   register_window_show(QStringLiteral("Tdwjhddtj"), [] { shell::window<Tdwjhddtj>()->exec(); });
   register_window_show(QStringLiteral("Tjhxsddmx"), [] { shell::window<Tjhxsddmx>()->exec(); });
+
+  // Purchases and sales by project, and their document list
+  register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });
+  register_window_show(QStringLiteral("Tprojectjhxsmx"), [] { shell::window<Tprojectjhxsmx>()->exec(); });
 }
 
 }  // namespace statistics

@@ -144,7 +144,8 @@ QString trade_sums(const QString& table) {
 }
 
 QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
-                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& v) {
+                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& v,
+                        const TradeConditions& more) {
   const TradeTable* t = table_of(table);
   if (!t) throw db::DbError(QStringLiteral("no trade line table %1").arg(table));
   QString sql = QStringLiteral("select %1,%2 as bm from %3 a,prindx b").arg(figures, key, QString::fromLatin1(t->table));
@@ -157,32 +158,52 @@ QString trade_statement(const db::Connection& c, const QString& table, const QSt
     sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
     v << db::like_prefix(para[6]);
   }
+  if (more) more(table, sql, v);
   return sql + QStringLiteral(" group by ") + key;
 }
 
-QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w) {
+QVector<Source> side_sources(int submode, const std::function<QString(const QString&, QVariantList&)>& statement,
+                             const QString& nullKey) {
   QVector<Source> out;
-  const TradeDimension* d = trade_dimension(p.mode);
-  if (!d) return out;
-  const bool purchase = p.submode == 1;
   for (const TradeTable& t : kTables) {
-    if (t.purchase != purchase) continue;
-    // The warehouse dimension counts lines with their own warehouse under it;
-    // elsewhere the header's warehouse is the condition.
-    const bool byLine = p.mode == 3 && line_warehouse(t, w);
-    const QString key = byLine ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key);
+    if (t.purchase != (submode == 1)) continue;
     const QString table = QString::fromLatin1(t.table);
     QVariantList v;
-    const QString sql = trade_statement(c, table, trade_sums(table), key, p.para, byLine, v);
+    const QString sql = statement(table, v);
     const double sign = t.ret ? -1 : 1;
     out.push_back({.name = table,
                    .sql = sql,
                    .values = v,
                    .key = QStringLiteral("bm"),
                    .adds = {{"sl", "jhsl", sign}, {"zkje", "jhje", sign}, {"sj", "se", sign}, {"hsje", "hsje", sign}},
-                   .nullKey = d->other ? kOther : QString()});
+                   .nullKey = nullKey});
   }
   return out;
+}
+
+const QVector<StatColumn>& trade_columns() { return kColumns; }
+
+void side_averages(RowSet& rows) {
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    const double sl = rows.number(r, QStringLiteral("jhsl"));
+    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl));
+    rows.set(r, QStringLiteral("hsdj"), average(rows.number(r, QStringLiteral("hsje")), sl));
+  }
+}
+
+QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w) {
+  const TradeDimension* d = trade_dimension(p.mode);
+  if (!d) return {};
+  return side_sources(
+      p.submode,
+      [&](const QString& table, QVariantList& v) {
+        // The warehouse dimension counts lines with their own warehouse under
+        // it; elsewhere the header's warehouse is the condition.
+        const bool byLine = p.mode == 3 && line_warehouse(*table_of(table), w);
+        const QString key = byLine ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key);
+        return trade_statement(c, table, trade_sums(table), key, p.para, byLine, v);
+      },
+      d->other ? kOther : QString());
 }
 
 void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses w, RowSet& rows, Computed& out) {
@@ -200,11 +221,7 @@ void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses 
   // The dimension's rows; with its own condition only that record's row.
   load_trade_rows(c, *d, p.para[d->para], values, rows, out);
   for (const Source& s : trade_sources(c, p, w)) merge(c, rows, s);
-  for (int r = 0; r < rows.rowCount(); ++r) {
-    const double sl = rows.number(r, QStringLiteral("jhsl"));
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl));
-    rows.set(r, QStringLiteral("hsdj"), average(rows.number(r, QStringLiteral("hsje")), sl));
-  }
+  side_averages(rows);
 
   out.label = condition_label(p.para);
   out.printKey = QStringLiteral("dwjhtj");
@@ -224,16 +241,34 @@ Handover trade_detail(const StatParams& p, const QString& code) {
 
 TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w) {
   Q_UNUSED(c);
+  return side_list(mode, para[0], para[1], condition_label(para, true),
+                   [&](const QString& table, QString& sql, QVariantList& v) {
+                     add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
+                     add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
+                     add_equal(sql, v, line_warehouse(*table_of(table), w) ? QStringLiteral("a.ckbm")
+                                                                           : QStringLiteral("b.ckbm"),
+                               para[4]);
+                     for (const auto& [column, value] : {std::pair{QStringLiteral("b.jsr"), para[5]},
+                                                          std::pair{QStringLiteral("b.bmbm"), para[6]}}) {
+                       // "其它": the documents without one (saves store an empty code as NULL).
+                       if (value == kOther) sql += QStringLiteral(" and %1 is null").arg(column);
+                       else add_equal(sql, v, column, value);
+                     }
+                   });
+}
+
+TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
+                    const TradeConditions& more) {
   TradeList out;
   const ListMode* m = nullptr;
   for (const ListMode& lm : kListModes)
     if (lm.mode == mode) m = &lm;
   const bool purchase = m ? m->purchase : false;
   const QString title = purchase ? QStringLiteral("购进商品明细") : QStringLiteral("销售商品明细");
-  out.caption = period_caption(title + QStringLiteral(" 期间"), para[0], para[1]);
+  out.caption = period_caption(title + QStringLiteral(" 期间"), start, end);
   out.inTitle = purchase ? QStringLiteral("进货数量") : QStringLiteral("销售数量");
   out.outTitle = QStringLiteral("退货数量");
-  out.label = condition_label(para, true);
+  out.label = label;
   out.printVars = {{QStringLiteral("标题"), title},
                    {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), out.inTitle},
@@ -253,17 +288,9 @@ TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para
                       .arg(price, t.ret ? QStringLiteral("cast(0 as float)") : QStringLiteral("sum(a.sl)"),
                            t.ret ? QStringLiteral("sum(a.sl)") : QStringLiteral("cast(0 as float)"),
                            QString::fromLatin1(t.table));
-    sql += base_conditions(t, para[0], para[1], out.values);
+    sql += base_conditions(t, start, end, out.values);
     sql += QStringLiteral(" and b.dwbm=c.dwbm");
-    add_equal(sql, out.values, QStringLiteral("a.spbm"), para[3]);
-    add_equal(sql, out.values, QStringLiteral("b.dwbm"), para[2]);
-    add_equal(sql, out.values, line_warehouse(t, w) ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), para[4]);
-    for (const auto& [column, value] : {std::pair{QStringLiteral("b.jsr"), para[5]},
-                                         std::pair{QStringLiteral("b.bmbm"), para[6]}}) {
-      // "其它": the documents without one (saves store an empty code as NULL).
-      if (value == kOther) sql += QStringLiteral(" and %1 is null").arg(column);
-      else add_equal(sql, out.values, column, value);
-    }
+    if (more) more(QString::fromLatin1(t.table), sql, out.values);
     sql += QStringLiteral(" group by a.id,b.rq,b.djbh,b.zy,b.djlx,b.hcbz,c.dwmc");
     parts << sql;
   }
@@ -285,8 +312,8 @@ Tdwjhtj::Tdwjhtj(QWidget* parent)
     : Tdwjhtj(QStringLiteral("Tdwjhtj"), QStringLiteral("单位进货统计"), kColumns, QStringLiteral("jhsl"), parent) {}
 
 Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QVector<StatColumn>& columns,
-                 const QString& quantity, QWidget* parent)
-    : StatWindowBase(objectName, caption, columns, QStringLiteral("Txzrq3"), 7, parent), quantity_(quantity) {
+                 const QString& quantity, QWidget* parent, const QString& picker, int results)
+    : StatWindowBase(objectName, caption, columns, picker, results, parent), quantity_(quantity) {
   CheckBox1 = new QCheckBox(QStringLiteral("只显示数量不为0"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   top_row()->addWidget(CheckBox1);
@@ -329,7 +356,10 @@ Handover Tdwjhtj::detail_handover(const QString& code) const { return trade_deta
 // ------------------------------------------------------------------ Tjhxsmx
 
 Tjhxsmx::Tjhxsmx(QWidget* parent)
-    : DocListBase(QStringLiteral("Tjhxsmx"), QStringLiteral("购销明细"), kListColumns, parent) {
+    : Tjhxsmx(QStringLiteral("Tjhxsmx"), QStringLiteral("购销明细"), QStringLiteral("jhxsmx"), parent) {}
+
+Tjhxsmx::Tjhxsmx(const QString& objectName, const QString& caption, const QString& printKey, QWidget* parent)
+    : DocListBase(objectName, caption, kListColumns, parent), printKey_(printKey) {
   dxDBGrid1->setDateField(QStringLiteral("rq"));
   dxDBGrid1->setDisplayMask(QStringLiteral("jg"), QStringLiteral("0.##"));
   Label1 = new QLabel(this);
@@ -353,7 +383,7 @@ Tjhxsmx::Tjhxsmx(QWidget* parent)
   connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { set_hide_reversed(on); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { open_current(3); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
-    print(QStringLiteral("jhxsmx"), shown_.printVars);
+    print(printKey_, shown_.printVars);
     dxDBGrid1->setFocus();
   });
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
@@ -364,11 +394,14 @@ void Tjhxsmx::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) FormShow();
 }
 
+TradeList Tjhxsmx::read_list(const std::array<QString, 8>& para, int mode) const {
+  return trade_list(account_db(), para, mode, LineWarehouses::from_config());
+}
+
 void Tjhxsmx::FormShow() {
   place();
   mode_ = open_mode;
-  const std::array<QString, 8> para{para1, para2, para3, para4, para5, para6, para7, para8};
-  shown_ = trade_list(account_db(), para, mode_, LineWarehouses::from_config());
+  shown_ = read_list({para1, para2, para3, para4, para5, para6, para7, para8}, mode_);
   setWindowTitle(shown_.caption);
   Label1->setText(shown_.label);
   QVector<db::ChunkedModel::Column> cols;

@@ -14,6 +14,8 @@
 // receipts and bills are counted by warehouse under the line's warehouse, and
 // the list tests the line's warehouse; returns, retail and settlements keep
 // the header's.
+#include <functional>
+
 #include "ledgers/common/doclist.h"
 #include "statistics/common/statwindow.h"
 
@@ -52,12 +54,27 @@ void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& 
 // The sums sl, zkje, sj and hsje of a line table (jhd … wtjs); a settlement
 // has no discount and no tax: its je stands for both amounts, its tax is 0.
 QString trade_sums(const QString& table);
+// A caller's further conditions on one line table's statement (lines a,
+// headers b), given the table's name.
+using TradeConditions = std::function<void(const QString& table, QString& sql, QVariantList& values)>;
 // The grouped statement of a line table over its posted documents of the
 // period (para1, para2) under the conditions para3 … para7 (partner, goods,
-// warehouse, handler, department prefix): `figures` and the key as bm. With
-// lineWarehouse the warehouse condition tests the line's warehouse.
+// warehouse, handler, department prefix) and `more`: `figures` and the key as
+// bm. With lineWarehouse the warehouse condition tests the line's warehouse.
 QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
-                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& values);
+                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& values,
+                        const TradeConditions& more = {});
+// The statements of a side's tables (submode 1 purchases: jhd, jhthd; 2
+// sales: xsd, xsthd, lsd, lsthd, wtjs), each given by `statement` with the
+// trade_sums figures, merged into jhsl, jhje, se and hsje with returns
+// subtracted; a null key counts under nullKey (empty: dropped).
+QVector<Source> side_sources(int submode,
+                             const std::function<QString(const QString& table, QVariantList& values)>& statement,
+                             const QString& nullKey);
+// Tdwjhtj's grid columns (bm, mc, jhsl, jhjj, jhje, se, hsdj, hsje).
+const QVector<StatColumn>& trade_columns();
+// Both averages (jhjj, hsdj) of every row from its sums.
+void side_averages(RowSet& rows);
 
 // The grouped statements of the side (open_submode) and dimension (open_mode).
 QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w);
@@ -80,6 +97,10 @@ struct TradeList {
 };
 // para: para1 … para8; mode: the list mode 1 … 8.
 TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w);
+// The list of a list mode's documents over the period, narrowed by `more`:
+// statement, caption, titles and print variables, the condition line given.
+TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
+                    const TradeConditions& more);
 
 }  // namespace statistics
 
@@ -97,14 +118,16 @@ class Tdwjhtj : public statistics::StatWindowBase {
   QCheckBox* CheckBox1;  // 只显示数量不为0
 
   void nonzero_toggled(bool on);
-  bool filter();
-  bool detail();
+  virtual bool filter();
+  virtual bool detail();
 
  protected:
-  // A window with the same controls over other rows (the sales ranking): its
-  // columns and the quantity field 只显示数量不为0 tests.
+  // A window with the same controls over other rows (the sales ranking,
+  // projects): its columns, the quantity field 只显示数量不为0 tests and the
+  // picker of 期间 with the number of its results.
   Tdwjhtj(const QString& objectName, const QString& caption, const QVector<statistics::StatColumn>& columns,
-          const QString& quantity, QWidget* parent);
+          const QString& quantity, QWidget* parent, const QString& picker = QStringLiteral("Txzrq3"),
+          int results = 7);
   // 明细's parameters for the current row's code.
   virtual statistics::Handover detail_handover(const QString& code) const;
   void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
@@ -131,9 +154,14 @@ class Tjhxsmx : public ledgers::DocListBase {
   const statistics::TradeList& shown() const { return shown_; }
 
  protected:
+  // A list of the same shape under another name and print key.
+  Tjhxsmx(const QString& objectName, const QString& caption, const QString& printKey, QWidget* parent);
+  // The list of the shared parameters (para1 … para8) and the list mode.
+  virtual statistics::TradeList read_list(const std::array<QString, 8>& para, int mode) const;
   void showEvent(QShowEvent* e) override;
 
  private:
+  QString printKey_;
   int mode_ = 0;
   statistics::TradeList shown_;
 };

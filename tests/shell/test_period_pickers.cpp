@@ -31,10 +31,11 @@ shell::PeriodPickerBase* picker(const QString& name) {
   if (name == "Txzrq4") return shell::window<Txzrq4>();
   if (name == "Txzrq5") return shell::window<Txzrq5>();
   if (name == "Txzrq6") return shell::window<Txzrq6>();
+  if (name == "Txzrqproject") return shell::window<Txzrqproject>();
   return nullptr;
 }
 
-const QStringList kNames = {"Txzrq", "Txzrq1", "Txzrq2", "Txzrq3", "Txzrq4", "Txzrq5", "Txzrq6"};
+const QStringList kNames = {"Txzrq", "Txzrq1", "Txzrq2", "Txzrq3", "Txzrq4", "Txzrq5", "Txzrq6", "Txzrqproject"};
 
 QStringList results() { return {result1, result2, result3, result4, result5, result6, result7}; }
 
@@ -75,6 +76,7 @@ class PeriodPickersTest : public QObject {
     stub("Tspbmcx", &result1, &result2, "G1", "螺丝");
     stub("Tbmbmcx", &result1, &result2, "D1", "销售部");
     stub("Tygbmcx", &result1, &result2, "E1", "王五");
+    stub("Tprojectcx", &result1, &result2, "J1", "一期工程");
   }
   void cleanup() {
     shell::clear_windows();
@@ -84,7 +86,7 @@ class PeriodPickersTest : public QObject {
   void first_show_dates_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
-    for (const QString& n : {"Txzrq", "Txzrq1", "Txzrq2", "Txzrq3", "Txzrq4"})
+    for (const QString& n : {"Txzrq", "Txzrq1", "Txzrq2", "Txzrq3", "Txzrq4", "Txzrqproject"})
       QTest::newRow(qPrintable(n)) << n << "2026-04-20";
     for (const QString& n : {"Txzrq5", "Txzrq6"}) QTest::newRow(qPrintable(n)) << n << "2026-05-20";
   }
@@ -187,6 +189,11 @@ class PeriodPickersTest : public QObject {
     QTest::newRow("Txzrq6 department and handler")
         << "Txzrq6" << "01" << "" << false << 4 << QStringList{"E1", "D1", x, x, x};
     QTest::newRow("Txzrq6 handler only") << "Txzrq6" << "1" << "" << false << 4 << QStringList{"E1", "", x, x, x};
+    QTest::newRow("Txzrqproject all projects") << "Txzrqproject" << "" << "" << false << 7 << QStringList{"", x, x, x, x};
+    QTest::newRow("Txzrqproject project") << "Txzrqproject" << "0" << "" << false << 7
+                                          << QStringList{"J1", x, x, x, x};
+    QTest::newRow("Txzrqproject project put back to all")
+        << "Txzrqproject" << "0" << "0" << false << 7 << QStringList{"", x, x, x, x};
   }
   // Each picker's flag and results: the chosen codes in their slots, empty
   // for "all"; the master pickers open with no preset search and answer

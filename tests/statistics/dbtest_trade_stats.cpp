@@ -22,6 +22,7 @@
 #include "statistics/register.h"
 #include "statistics/sales/trade_stats.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/statistics/trade_figures.h"
 #include "tests/support/fixture.h"
 
 using namespace statistics;
@@ -50,22 +51,6 @@ struct Header {
 };
 
 QVariant text_or_null(const char* s) { return s ? QVariant(QString(s)) : QVariant(QMetaType(QMetaType::QString)); }
-
-// "code figures …" of the rows whose figures are not all 0, figures in grid order.
-QString figures(const RowSet& rows) {
-  QStringList out;
-  for (int r = 0; r < rows.rowCount(); ++r) {
-    QStringList f;
-    bool any = false;
-    for (const char* field : {"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"}) {
-      const double v = rows.number(r, field);
-      any = any || v != 0;
-      f << text::format_mask(v, "0.######");
-    }
-    if (any) out << rows.code(r) + " " + f.join(' ');
-  }
-  return out.join(" | ");
-}
 
 }  // namespace
 
@@ -216,7 +201,7 @@ class TradeStatsTest : public QObject {
     RowSet rows;
     Computed out;
     compute_trade_stats(c(), p, w, rows, out);
-    QCOMPARE(figures(rows), expected);
+    QCOMPARE(test::trade_figures(rows), expected);
     QCOMPARE(out.label, label);
     if (mode >= 4) QCOMPARE(rows.code(rows.rowCount() - 1), QString("其它"));
     const QString side = submode == 1 ? "进货" : "销售";
