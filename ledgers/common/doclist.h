@@ -115,8 +115,9 @@ class DocListBase : public QDialog {
     return narrowed;
   }
   // Whether the footers are read with the rows, in one reading: for a list
-  // whose every row the engine works out before the first one (a running
-  // balance), so that reading the footers apart would do it all twice.
+  // whose every row the engine works out before the first one (lines of
+  // many tables ordered by a key made from them, a running balance), so
+  // that reading the footers apart would do it all twice.
   virtual bool footers_with_rows() const { return false; }
 
  private:

@@ -56,7 +56,7 @@ class LedgerBase : public DocListBase {
   // The balance columns; none unless a member gives them.
   virtual QVector<Balance> balances() const { return {}; }
   QString shown_rows(const QString& narrowed, QVariantList& values) const override;
-  bool footers_with_rows() const override { return !balances().isEmpty(); }
+  bool footers_with_rows() const override { return true; }
 
  private:
   QString key_ = QStringLiteral("id");
