@@ -1,6 +1,7 @@
 #include "ledgers/register.h"
 
 #include "ledgers/accounts/bill_invoices.h"
+#include "ledgers/accounts/cash_ledger.h"
 #include "ledgers/accounts/tcqys.h"
 #include "ledgers/accounts/tysyf.h"
 #include "ledgers/accounts/tysyfmxz.h"
@@ -51,6 +52,9 @@ void register_windows() {
   register_window_show(QStringLiteral("Tdjjscx"), [] { shell::window<Tdjjscx>()->exec(); });
   register_window_show(QStringLiteral("Tmldjcx"), [] { shell::window<Tmldjcx>()->exec(); });
   register_window_show(QStringLiteral("Tbqzcx"), [] { shell::window<Tbqzcx>()->exec(); });
+  // Cash and bank balances and an account's ledger.
+  register_window_show(QStringLiteral("Tyh"), [] { shell::window<Tyh>()->exec(); });
+  register_window_show(QStringLiteral("Tyhmxz"), [] { shell::window<Tyhmxz>()->exec(); });
 }
 
 }  // namespace ledgers
