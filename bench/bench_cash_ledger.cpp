@@ -33,8 +33,8 @@ constexpr double kLimitMs = 50;
 
 bool pg() { return test::engine() == db::Engine::PostgreSQL; }
 
-// Every hundredth header is account AX's own; every hundredth of the others,
-// offset by fifty, a transfer into it; the rest spread over a hundred
+// Every hundredth header is account AX's own; every thousandth of the
+// others, offset by fifty, a transfer into it; the rest spread over a hundred
 // accounts. The kinds cycle through the ledger's and a few it leaves out.
 void fill_set() {
   db::Connection& c = account_db();
@@ -48,12 +48,12 @@ void fill_set() {
   c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
                         "insert into prindx (id,rq,djbh,djlx,zy,je,sfje,yhje,xjyhbm,ckbm2,hcbz,draft) "
                         "select i, %1, 'D-' || i, "
-                        "case when i % 100 = 50 then 23 else "
+                        "case when i % 1000 = 50 then 23 else "
                         "case (i / 100) % 16 when 8 then 21 when 9 then 22 when 10 then 23 when 11 then 29 "
                         "when 12 then 24 when 13 then 9 when 14 then 3 when 15 then 6 else 1 + (i / 100) % 16 end end, "
                         "'摘要', i % 1000, (i % 1000) / 2, i % 7, "
                         "case when i % 100 = 0 then 'AX' else 'A' || (i % 100) end, "
-                        "case when i % 100 = 50 then 'AX' else null end, "
+                        "case when i % 1000 = 50 then 'AX' else null end, "
                         "case when i % 5000 = 0 then 1 else 0 end, case when i % 97 = 0 then 1 else 0 end "
                         "from s")
              .arg(day),

@@ -63,6 +63,10 @@ create index prindx_xjyhbm on prindx (xjyhbm);
 create index prindx_dwbm on prindx (dwbm);
 create index prindx_ckbm on prindx (ckbm);
 create index prindx_ckbm2 on prindx (ckbm2);
+-- The ledger of a cash or bank account: its own documents of a period, and
+-- the transfers into it.
+create index prindx_cash on prindx (xjyhbm, draft, rq);
+create index prindx_cash_in on prindx (ckbm2, djlx, draft, rq);
 create index prindx_kh on prindx (kh);
 
 -- Row 1 holds the system settings; further rows, keyed by czyid, one
