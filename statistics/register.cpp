@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/income/pivots.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
@@ -37,6 +38,10 @@ void register_windows() {
   // Purchases and sales by project, and their document list
   register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });
   register_window_show(QStringLiteral("Tprojectjhxsmx"), [] { shell::window<Tprojectjhxsmx>()->exec(); });
+
+  // Other income and expense by employee, department or partner
+  register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
 }
 
 }  // namespace statistics
