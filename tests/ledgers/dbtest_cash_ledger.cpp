@@ -24,6 +24,7 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -279,6 +280,35 @@ class CashLedgerTest : public QObject {
     QVariantList values;
     const QString sql = w.rows_sql(values);
     QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the cash account's
+  // ledger with a discounted bill, a reversed pair in red and transfers.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    doc(Doc{.kind = 4, .sfje = 1000, .yhje = 50});
+    doc(Doc{.kind = 21, .je = 50});
+    doc(Doc{.kind = 6, .sfje = 300, .rq = kDay.addDays(1)});
+    doc(Doc{.kind = 1, .sfje = 800, .hcbz = 1, .rq = kDay.addDays(2)});
+    doc(Doc{.kind = 1, .sfje = -800, .hcbz = 1, .hcd = 1, .rq = kDay.addDays(2)});
+    doc(Doc{.kind = 23, .je = 300, .to = "02", .rq = kDay.addDays(4)});
+    doc(Doc{.kind = 23, .je = 120, .account = "02", .to = "01", .rq = kDay.addDays(6)});
+    doc(Doc{.kind = 22, .je = 70, .rq = kDay.addDays(9)});
+    ledgers::register_windows();
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = "01";
+    Tyhmxz* w = shell::window<Tyhmxz>();
+    QTimer::singleShot(0, [&] {
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      w->activateWindow();
+      w->select_row(1);
+      shots::settle(300);
+      QVERIFY(shots::shoot(dir + "/Tyhmxz.png"));
+      w->reject();
+    });
+    QVERIFY(show_registered_window("Tyhmxz"));
   }
 };
 
