@@ -2,19 +2,17 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
-#include "shell/login/widgets.h"
 #include "shell/shared_state.h"
+#include "statistics/sales/trade_stats.h"
 
 namespace statistics {
 
@@ -265,31 +263,16 @@ void Tlysrfytj::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
 
 Tsrfymx::Tsrfymx(QWidget* parent) : DocListBase(QStringLiteral("Tsrfymx"), QStringLiteral("收入费用明细"), kListColumns, parent) {
   dxDBGrid1->setDateField(QStringLiteral("rq"));
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  CheckBox1 = new QCheckBox(QStringLiteral("不显示红冲"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("查看单据"));
-  BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("打印预览"));
-  BitBtn3 = shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("退出"));
-  auto* top = new QHBoxLayout;
-  top->addWidget(Label1);
-  top->addStretch();
-  top->addWidget(CheckBox1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(b);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(dxDBGrid1, 1);
-  layout->addLayout(buttons);
-  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { set_hide_reversed(on); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { open_current(3); });
+  const DetailListControls controls = lay_out_detail_list(this);
+  Label1 = controls.label;
+  CheckBox1 = controls.hideReversed;
+  BitBtn1 = controls.open;
+  BitBtn2 = controls.print;
+  BitBtn3 = controls.close;
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
     print(QStringLiteral("srfymx"), shown_.printVars);
     dxDBGrid1->setFocus();
   });
-  connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tsrfymx::showEvent(QShowEvent* e) {
