@@ -46,7 +46,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_stock_stats \
   ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
   stock_review_dbtest_review shell_dbtest_tcfdj statistics_dbtest_trade_stats statistics_dbtest_kind_ranking \
-  statistics_dbtest_order_stats statistics_dbtest_project_stats >/dev/null
+  statistics_dbtest_order_stats statistics_dbtest_project_stats \
+  statistics_dbtest_income_pivots >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -111,4 +112,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_order_stats" screenshot
 # Sales by project and the purchases of one project.
 "$build/tests/statistics_dbtest_project_stats" screenshot
+# Expenses by department, parents rolled up.
+"$build/tests/statistics_dbtest_income_pivots" screenshot
 echo "screenshots in $out"

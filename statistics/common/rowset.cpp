@@ -28,6 +28,18 @@ void RowSet::clear() {
   rows_.clear();
   index_.clear();
   codeColumn_ = -1;
+  stored_ = 0;
+}
+
+int RowSet::append(const QString& code) {
+  QVector<QVariant> row(columns_.size());
+  for (int i = stored_; i < columns_.size(); ++i) row[i] = 0.0;
+  row[codeColumn_] = code;
+  const int n = static_cast<int>(rows_.size());
+  const QString key = code_key(code);
+  if (!index_.contains(key)) index_.insert(key, n);
+  rows_.push_back(std::move(row));
+  return n;
 }
 
 void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
@@ -36,6 +48,7 @@ void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& val
   db::Query q = c.run(sql, values);
   const int stored = q.columnCount();
   for (int i = 0; i < stored; ++i) columns_ << q.columnName(i);
+  stored_ = stored;
   columns_ << accumulators;
   codeColumn_ = require(codeColumn);
   while (q.next()) {

@@ -37,6 +37,9 @@ class RowSet {
   void load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
             const QStringList& accumulators);
   void clear();
+  // Appends a row of a code after the statement's (a catch-all or total row
+  // the window names): no name, every accumulator 0. Returns the row.
+  int append(const QString& code);
 
   int rowCount() const { return static_cast<int>(rows_.size()); }
   const QStringList& columns() const { return columns_; }
@@ -63,6 +66,7 @@ class RowSet {
   QStringList columns_;
   QVector<QVector<QVariant>> rows_;
   int codeColumn_ = -1;
+  int stored_ = 0;  // columns read by the statement; the accumulators follow
   QHash<QString, int> index_;
 };
 

@@ -95,28 +95,44 @@ QVariant day_after(const QString& end) {
 // ------------------------------------------------------------------ RowSetModel
 
 RowSetModel::RowSetModel(const QVector<StatColumn>& columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns) {
-  for (const StatColumn& c : columns_) titles_ << QString::fromUtf8(c.caption);
+    : QAbstractTableModel(parent), fixed_(static_cast<int>(columns.size())) {
+  for (const StatColumn& c : columns) {
+    fields_ << QString::fromLatin1(c.field);
+    titles_ << QString::fromUtf8(c.caption);
+  }
 }
 
 void RowSetModel::set_rows(const RowSet* rows) {
   beginResetModel();
   rows_ = rows;
   map_.clear();
-  for (const StatColumn& c : columns_) map_ << (rows_ ? rows_->columnIndex(QString::fromLatin1(c.field)) : -1);
+  for (const QString& f : fields_) map_ << (rows_ ? rows_->columnIndex(f) : -1);
+  endResetModel();
+}
+
+void RowSetModel::set_added(const QVector<AddedColumn>& added) {
+  beginResetModel();
+  rows_ = nullptr;
+  map_.clear();
+  fields_.resize(fixed_);
+  titles_.resize(fixed_);
+  for (const AddedColumn& c : added) {
+    fields_ << c.field;
+    titles_ << c.caption;
+  }
   endResetModel();
 }
 
 void RowSetModel::set_title(const QString& f, const QString& title) {
-  for (int i = 0; i < columns_.size(); ++i)
-    if (f.compare(QLatin1String(columns_[i].field), Qt::CaseInsensitive) == 0 && titles_[i] != title) {
+  for (int i = 0; i < fields_.size(); ++i)
+    if (f.compare(fields_[i], Qt::CaseInsensitive) == 0 && titles_[i] != title) {
       titles_[i] = title;
       emit headerDataChanged(Qt::Horizontal, i, i);
     }
 }
 
 QString RowSetModel::field(int column) const {
-  return column >= 0 && column < columns_.size() ? QString::fromLatin1(columns_[column].field) : QString();
+  return column >= 0 && column < fields_.size() ? fields_[column] : QString();
 }
 
 int RowSetModel::rowCount(const QModelIndex& parent) const {
@@ -124,7 +140,7 @@ int RowSetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int RowSetModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+  return parent.isValid() ? 0 : static_cast<int>(fields_.size());
 }
 
 QVariant RowSetModel::data(const QModelIndex& index, int role) const {
@@ -134,7 +150,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o != Qt::Horizontal || section < 0 || section >= columns_.size())
+  if (o != Qt::Horizontal || section < 0 || section >= fields_.size())
     return QAbstractTableModel::headerData(section, o, role);
   if (role == Qt::DisplayRole) return titles_[section];
   if (role == ui::FieldNameRole) return field(section);
@@ -162,16 +178,7 @@ StatWindowBase::StatWindowBase(const QString& objectName, const QString& caption
   dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int i = 0; i < columns_.size(); ++i) {
-    const StatColumn& c = columns_[i];
-    const QString f = QString::fromLatin1(c.field);
-    const QString mask = QString::fromLatin1(c.mask ? c.mask : "0.######");
-    if (c.footer == Foot::Total) dxDBGrid1->setFooterText(f, QStringLiteral("合计"));
-    else if (c.footer == Foot::Count) dxDBGrid1->setFooterCount(f);
-    else if (c.footer == Foot::Sum) dxDBGrid1->setFooterSum(f, mask);
-    if (c.mask || c.footer == Foot::Sum) dxDBGrid1->setDisplayMask(f, mask);
-    if (c.width > 0) dxDBGrid1->setColumnWidth(i, c.width);
-  }
+  apply_columns({});
   dxDBGrid1->installEventFilter(this);
   connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { grid_enter(); });
   connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &StatWindowBase::sort_by_column);
@@ -187,6 +194,25 @@ StatWindowBase::StatWindowBase(const QString& objectName, const QString& caption
   layout->addLayout(top_);
   layout->addWidget(dxDBGrid1, 1);
   layout->addLayout(buttons_);
+}
+
+void StatWindowBase::apply_columns(const QVector<AddedColumn>& added) {
+  dxDBGrid1->clearFooters();
+  auto apply = [this](int i, const QString& f, Foot footer, const QString& mask, bool masked, int width) {
+    if (footer == Foot::Total) dxDBGrid1->setFooterText(f, QStringLiteral("合计"));
+    else if (footer == Foot::Count) dxDBGrid1->setFooterCount(f);
+    else if (footer == Foot::Sum) dxDBGrid1->setFooterSum(f, mask);
+    if (masked || footer == Foot::Sum) dxDBGrid1->setDisplayMask(f, mask);
+    if (width > 0) dxDBGrid1->setColumnWidth(i, width);
+  };
+  const QString plain = QStringLiteral("0.######");
+  for (int i = 0; i < columns_.size(); ++i) {
+    const StatColumn& c = columns_[i];
+    apply(i, QString::fromLatin1(c.field), c.footer, c.mask ? QString::fromLatin1(c.mask) : plain, c.mask != nullptr,
+          c.width);
+  }
+  for (int i = 0; i < added.size(); ++i)
+    apply(static_cast<int>(columns_.size()) + i, added[i].field, added[i].footer, plain, true, added[i].width);
 }
 
 QPushButton* StatWindowBase::add_button(const QString& name, const QString& caption) {
@@ -224,7 +250,12 @@ void StatWindowBase::compute() {
     rows_.clear();
     show_info(e.message());
   }
+  // A computation that adds columns replaces those of the one before.
+  const bool columnsChange = hasAdded_ || !computed_.added.isEmpty();
+  if (columnsChange) model_->set_added(computed_.added);
+  hasAdded_ = !computed_.added.isEmpty();
   model_->set_rows(&rows_);
+  if (columnsChange) apply_columns(computed_.added);
   proxy_->refilter();
   for (auto it = computed_.titles.cbegin(); it != computed_.titles.cend(); ++it) model_->set_title(it.key(), it.value());
   for (auto it = computed_.visible.cbegin(); it != computed_.visible.cend(); ++it)

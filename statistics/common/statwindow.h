@@ -51,6 +51,17 @@ struct StatParams {
   const QString& end() const { return para[1]; }
 };
 
+enum class Foot { None, Total, Count, Sum };  // Total: "合计"
+
+// A column a computation adds after the window's own (a pivot's: one per
+// record of a master table, then its total).
+struct AddedColumn {
+  QString field;
+  QString caption;
+  Foot footer = Foot::None;
+  int width = 0;
+};
+
 // What a computation gives besides its rows.
 struct Computed {
   QString caption;                    // the window's caption
@@ -59,6 +70,7 @@ struct Computed {
   shell::PrintVars printVars;         // in the member's order
   QHash<QString, QString> titles;     // column titles that depend on the parameters
   QHash<QString, bool> visible;       // columns shown or hidden by the parameters
+  QVector<AddedColumn> added;         // columns after the window's own, for these rows only
 };
 
 // Caption of a period: title (ending in "期间") + start + "至" + end.
@@ -77,8 +89,6 @@ QString stock_print_key(const QString& stem, const QString& warehouse);
 // day after the end ('yyyy-MM-dd' texts in; the stored forms out).
 QVariant period_start(const QString& start);
 QVariant day_after(const QString& end);
-
-enum class Foot { None, Total, Count, Sum };  // Total: "合计"
 
 struct StatColumn {
   const char* field;
@@ -101,6 +111,9 @@ class RowSetModel : public QAbstractTableModel {
  public:
   RowSetModel(const QVector<StatColumn>& columns, QObject* parent = nullptr);
   void set_rows(const RowSet* rows);
+  // The given columns after the fixed ones (none: the fixed ones only); with
+  // no rows set.
+  void set_added(const QVector<AddedColumn>& added);
   void set_title(const QString& field, const QString& title);
   QString field(int column) const;
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -109,8 +122,9 @@ class RowSetModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
  private:
-  QVector<StatColumn> columns_;
+  QStringList fields_;
   QStringList titles_;
+  int fixed_ = 0;
   QVector<int> map_;  // grid column → row-set column
   const RowSet* rows_ = nullptr;
 };
@@ -206,7 +220,10 @@ class StatWindowBase : public QDialog {
 
  private:
   void set_filter(std::function<bool(int)> f);
+  // Footers, masks and widths of the fixed columns and the added ones.
+  void apply_columns(const QVector<AddedColumn>& added);
   QVector<StatColumn> columns_;
+  bool hasAdded_ = false;
   QString picker_;
   int results_;
   StatParams kept_;

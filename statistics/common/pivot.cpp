@@ -1,0 +1,52 @@
+#include "statistics/common/pivot.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+
+namespace statistics {
+
+void Pivot::clear() {
+  columns_.clear();
+  index_.clear();
+  base_ = -1;
+}
+
+void Pivot::load(db::Connection& c, const QString& sql, const QVariantList& values) {
+  clear();
+  db::Query q = c.run(sql, values);
+  while (q.next()) {
+    const QString code = q.value(0).toString().trimmed();
+    const QString key = code_key(code);
+    if (index_.contains(key)) continue;
+    index_.insert(key, count());
+    columns_.push_back({code, q.value(1).toString(), QStringLiteral("b") + code});
+  }
+}
+
+int Pivot::find(const QString& code) const { return index_.value(code_key(code.trimmed()), -1); }
+
+QStringList Pivot::fields() const {
+  QStringList out;
+  for (const Column& col : columns_) out << col.field;
+  out << total_field();
+  return out;
+}
+
+void Pivot::load_rows(db::Connection& c, RowSet& rows, const QString& sql, const QVariantList& values,
+                      const QString& codeColumn) {
+  rows.load(c, sql, values, codeColumn, fields());
+  // The cells are the last columns; found by place, so that no code can
+  // reach a column of the statement's by its field name.
+  base_ = static_cast<int>(rows.columns().size()) - count() - 1;
+}
+
+bool Pivot::add(RowSet& rows, int row, const QString& code, double amount) const {
+  if (base_ < 0) throw db::DbError(QStringLiteral("pivot rows not loaded"));
+  const int column = find(code);
+  if (row < 0 || column < 0) return false;
+  rows.add(row, base_ + column, amount);
+  rows.add(row, base_ + count(), amount);
+  return true;
+}
+
+}  // namespace statistics

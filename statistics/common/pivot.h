@@ -1,0 +1,57 @@
+#pragma once
+// The columns of a pivot: one per record of a master table (an item, an
+// account ...), in the order its statement gives them, keyed by code, then
+// one total "合计" (hj). The columns live in memory only: no statement ever
+// names a column after a code. A cell is found by its column's code, ASCII
+// case ignored and blanks at both ends dropped; an amount whose code has no
+// column (a record deleted since) is left out, of its total too.
+//
+//   Pivot items;
+//   items.load(c, "select fybm as bm,fymc as mc from fybm", {});
+//   items.load_rows(c, rows, "select bmbm as bm,bmmc as mc from bmbm order by bmbm", {}, "bm");
+//   items.add(rows, rows.find("0102"), "01", 100);  // cell b01 and hj
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "statistics/common/rowset.h"
+
+namespace statistics {
+
+class Pivot {
+ public:
+  struct Column {
+    QString code;
+    QString name;
+    QString field;  // "b" + code: the rows' field and the print field
+  };
+
+  // Reads the columns from a statement giving bm and mc; a code repeating
+  // another but for case makes no second column.
+  void load(db::Connection& c, const QString& sql, const QVariantList& values);
+  void clear();
+
+  int count() const { return static_cast<int>(columns_.size()); }
+  const Column& column(int i) const { return columns_[i]; }
+  // The column of a code; -1 when there is none.
+  int find(const QString& code) const;
+  // The cells' fields in column order, then "hj".
+  QStringList fields() const;
+  static QString total_field() { return QStringLiteral("hj"); }
+
+  // The rows of a statement with a cell per column and the total, all 0.
+  void load_rows(db::Connection& c, RowSet& rows, const QString& sql, const QVariantList& values,
+                 const QString& codeColumn);
+  // Adds an amount to a row's cell of a column code and to the row's total.
+  // False, and nothing added, when the code has no column.
+  bool add(RowSet& rows, int row, const QString& code, double amount) const;
+
+ private:
+  QVector<Column> columns_;
+  QHash<QString, int> index_;
+  int base_ = -1;  // the rows' column of the first cell (load_rows)
+};
+
+}  // namespace statistics
