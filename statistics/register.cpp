@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
@@ -39,6 +40,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Tprojectjhtj"), [] { shell::window<Tprojectjhtj>()->exec(); });
   register_window_show(QStringLiteral("Tprojectjhxsmx"), [] { shell::window<Tprojectjhxsmx>()->exec(); });
 
+  // Other income and expense by item, over a year by month, and their document list
+  register_window_show(QStringLiteral("Tsrfytj"), [] { shell::window<Tsrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tlysrfytj"), [] { shell::window<Tlysrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tsrfymx"), [] { shell::window<Tsrfymx>()->exec(); });
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });

@@ -8,15 +8,10 @@
 #include "platform/db/values.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
+#include "statistics/income/income_stats.h"
 
 namespace statistics {
 namespace {
-
-// The line tables of a side, in reading order, with their document kinds.
-struct LineTable {
-  const char* table;
-  int djlx;
-};
 
 struct Side {
   const char* key;  // para3
@@ -24,14 +19,11 @@ struct Side {
   const char* items;
   const char* caption;
   const char* printName;
-  LineTable tables[3];
 };
 
 const Side kSides[] = {
-    {"sr", 1, "select sybm as bm,symc as mc from sybm", "其它收款统计 期间", "其它收入",
-     {{"qtsy", 22}, {"yskzj", 26}, {"yfkjs", 25}}},
-    {"fy", 2, "select fybm as bm,fymc as mc from fybm", "其它付款统计 期间", "费用",
-     {{"fyzc", 21}, {"yfkzj", 24}, {"yskjs", 27}}},
+    {"sr", 1, "select sybm as bm,symc as mc from sybm", "其它收款统计 期间", "其它收入"},
+    {"fy", 2, "select fybm as bm,fymc as mc from fybm", "其它付款统计 期间", "费用"},
 };
 
 struct Grouping {
@@ -75,7 +67,7 @@ const Grouping& grouping_of(const QString& key) {
 QVector<PivotStatement> income_pivot_statements(const StatParams& p) {
   const Grouping& g = grouping_of(p.para[3]);
   QVector<PivotStatement> out;
-  for (const LineTable& t : side_of(p.para[2]).tables) {
+  for (const IncomeTable& t : income_tables(side_of(p.para[2]).mode)) {
     // Served by prindx_trade (kind, date, draft, then the key columns) and the line table's (id, hh).
     out.push_back({QStringLiteral("select sum(a.je) as je,a.bm,b.%2 as bm1 from prindx b,%1 a where b.djlx=? "
                                   "and b.rq >= ? and b.rq < ? and b.draft=0 and a.id=b.id group by a.bm,b.%2")

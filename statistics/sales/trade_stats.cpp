@@ -302,6 +302,32 @@ TradeList side_list(int mode, const QString& start, const QString& end, const QS
   return out;
 }
 
+DetailListControls lay_out_detail_list(ledgers::DocListBase* w) {
+  DetailListControls out;
+  out.label = new QLabel(w);
+  out.label->setObjectName(QStringLiteral("Label1"));
+  out.hideReversed = new QCheckBox(QStringLiteral("不显示红冲"), w);
+  out.hideReversed->setObjectName(QStringLiteral("CheckBox1"));
+  out.open = shell::make_button(w, QStringLiteral("BitBtn1"), QStringLiteral("查看单据"));
+  out.print = shell::make_button(w, QStringLiteral("BitBtn2"), QStringLiteral("打印预览"));
+  out.close = shell::make_button(w, QStringLiteral("BitBtn3"), QStringLiteral("退出"));
+  auto* top = new QHBoxLayout;
+  top->addWidget(out.label);
+  top->addStretch();
+  top->addWidget(out.hideReversed);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {out.open, out.print, out.close}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(w);
+  layout->addLayout(top);
+  layout->addWidget(w->dxDBGrid1, 1);
+  layout->addLayout(buttons);
+  QObject::connect(out.hideReversed, &QCheckBox::clicked, w, [w](bool on) { w->set_hide_reversed(on); });
+  QObject::connect(out.open, &QPushButton::clicked, w, [w] { w->open_current(3); });
+  QObject::connect(out.close, &QPushButton::clicked, w, &QDialog::reject);
+  return out;
+}
+
 }  // namespace statistics
 
 using namespace statistics;
@@ -362,31 +388,16 @@ Tjhxsmx::Tjhxsmx(const QString& objectName, const QString& caption, const QStrin
     : DocListBase(objectName, caption, kListColumns, parent), printKey_(printKey) {
   dxDBGrid1->setDateField(QStringLiteral("rq"));
   dxDBGrid1->setDisplayMask(QStringLiteral("jg"), QStringLiteral("0.##"));
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  CheckBox1 = new QCheckBox(QStringLiteral("不显示红冲"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("查看单据"));
-  BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("打印预览"));
-  BitBtn3 = shell::make_button(this, QStringLiteral("BitBtn3"), QStringLiteral("退出"));
-  auto* top = new QHBoxLayout;
-  top->addWidget(Label1);
-  top->addStretch();
-  top->addWidget(CheckBox1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(b);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(dxDBGrid1, 1);
-  layout->addLayout(buttons);
-  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { set_hide_reversed(on); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { open_current(3); });
+  const DetailListControls controls = lay_out_detail_list(this);
+  Label1 = controls.label;
+  CheckBox1 = controls.hideReversed;
+  BitBtn1 = controls.open;
+  BitBtn2 = controls.print;
+  BitBtn3 = controls.close;
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
     print(printKey_, shown_.printVars);
     dxDBGrid1->setFocus();
   });
-  connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tjhxsmx::showEvent(QShowEvent* e) {

@@ -102,6 +102,18 @@ TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para
 TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
                     const TradeConditions& more);
 
+// The controls of a statistics' document list: the condition line and
+// 不显示红冲 above the grid, 查看单据, 打印预览 and 退出 below it (Label1,
+// CheckBox1, BitBtn1 … BitBtn3), laid out and bound but for printing.
+struct DetailListControls {
+  QLabel* label;
+  QCheckBox* hideReversed;
+  QPushButton* open;
+  QPushButton* print;
+  QPushButton* close;
+};
+DetailListControls lay_out_detail_list(ledgers::DocListBase* w);
+
 }  // namespace statistics
 
 class Tdwjhtj : public statistics::StatWindowBase {
