@@ -50,6 +50,10 @@ create index prindx_trade on prindx (djlx, rq, draft, id, dwbm, ckbm, jsr, bmbm)
 -- are read from this index alone.
 create index prindx_date on prindx (rq, djlx, hcd, id);
 create index prindx_djbh on prindx (djbh);
+-- A ledger finds the header of each of a goods item's lines by id: what it
+-- shows and tests of the header comes from this index alone, without a
+-- visit to the header's page.
+create index prindx_ledger on prindx (id, rq, draft, djlx, hcbz, hcd, djbh, zy, ckbm, ckbm2, in_out_flag);
 -- 前一张/后一张 of a document window: the nearest id of the kind.
 create index prindx_browse on prindx (djlx, draft, id);
 -- The reversal of a receipt or bill finds its pending document by it.
