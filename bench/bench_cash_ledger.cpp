@@ -69,22 +69,6 @@ void measure(const QString& what, const std::function<void()>& fn) {
   if (!bench::within_limit(what, kRounds, kLimitMs, fn)) ++failures;
 }
 
-// The statement with its values written in, for the raw driver.
-QByteArray literal(const QString& sql, const QVariantList& values) {
-  QString out;
-  int v = 0;
-  for (const QChar ch : sql) {
-    if (ch != QLatin1Char('?')) {
-      out += ch;
-      continue;
-    }
-    const QVariant x = values.value(v++);
-    if (x.typeId() == QMetaType::QString) out += QLatin1Char('\'') + x.toString() + QLatin1Char('\'');
-    else out += x.toString();
-  }
-  return out.toUtf8();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +105,7 @@ int main(int argc, char** argv) {
   });
 
   show();
-  const QByteArray rows = literal(w.list.orderedSql() + " limit 200", w.list.values());
+  const QByteArray rows = bench::literal(w.list.orderedSql() + " limit 200", w.list.values());
   if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
     auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
                               w.list.values());

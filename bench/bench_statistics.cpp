@@ -112,21 +112,6 @@ statistics::StatParams year(const QString& warehouse, int mode) {
   return p;
 }
 
-// The statement with its values written in, for the raw driver.
-QByteArray literal_sql(const statistics::Source& s) {
-  QString out;
-  int v = 0;
-  for (const QChar ch : s.sql) {
-    if (ch != QLatin1Char('?')) {
-      out += ch;
-      continue;
-    }
-    const QVariant value = s.values.value(v++);
-    out += value.typeId() == QMetaType::QString ? QStringLiteral("'%1'").arg(value.toString()) : value.toString();
-  }
-  return out.toUtf8();
-}
-
 int failures = 0;
 
 }  // namespace
@@ -197,7 +182,7 @@ int main(int argc, char** argv) {
     },
                    [&] {
                      for (const statistics::Source& s : sources) {
-                       const QByteArray sql = literal_sql(s);
+                       const QByteArray sql = bench::literal(s.sql, s.values);
                        if (rawPg) bench::pg_exec(rawPg, sql.constData());
                        else bench::sqlite_exec(rawSqlite, sql.constData());
                      }

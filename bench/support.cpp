@@ -1,5 +1,7 @@
 #include "bench/support.h"
 
+#include <QVariant>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -105,6 +107,21 @@ void pg_exec(pg_conn* c, const char* sql) {
     std::exit(1);
   }
   PQclear(r);
+}
+
+QByteArray literal(const QString& sql, const QVariantList& values) {
+  QString out;
+  int v = 0;
+  for (const QChar ch : sql) {
+    if (ch != QLatin1Char('?')) {
+      out += ch;
+      continue;
+    }
+    const QVariant x = values.value(v++);
+    if (x.typeId() == QMetaType::QString) out += QLatin1Char('\'') + x.toString() + QLatin1Char('\'');
+    else out += x.toString();
+  }
+  return out.toUtf8();
 }
 
 }  // namespace bench

@@ -1,6 +1,8 @@
 #pragma once
 // Timing and raw-driver helpers shared by the benchmarks.
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -28,5 +30,8 @@ sqlite3* open_sqlite(const QString& file);
 void sqlite_exec(sqlite3* db, const char* sql);
 pg_conn* open_pg(const QString& database);
 void pg_exec(pg_conn* c, const char* sql);
+// A statement with its bound values written in ('?' by '?'), text quoted,
+// for the raw driver.
+QByteArray literal(const QString& sql, const QVariantList& values);
 
 }  // namespace bench
