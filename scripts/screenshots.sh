@@ -117,4 +117,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_project_stats" screenshot
 # Expenses by department, parents rolled up.
 "$build/tests/statistics_dbtest_income_pivots" screenshot
+# The stock of each goods item in three warehouses.
+"$build/tests/ledgers_dbtest_distribution" screenshot
 echo "screenshots in $out"

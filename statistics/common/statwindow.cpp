@@ -375,8 +375,7 @@ void StatWindowBase::select_shown(int position) {
 
 // ------------------------------------------------------------------ print and drills
 
-void StatWindowBase::print() {
-  db::Dataset ds;
+shell::PrintOptions StatWindowBase::shown_dataset(db::Dataset& ds) const {
   rows_.copy_to(ds, shown_rows());
   shell::PrintOptions options;
   options.view = dxDBGrid1;
@@ -386,7 +385,20 @@ void StatWindowBase::print() {
     if (dxDBGrid1->isColumnHidden(logical)) continue;
     options.columns.push_back({model_->field(logical), model_->headerData(logical, Qt::Horizontal).toString()});
   }
+  return options;
+}
+
+void StatWindowBase::print() {
+  db::Dataset ds;
+  const shell::PrintOptions options = shown_dataset(ds);
   shell::print_rows(ds, computed_.printKey, computed_.printVars, QStringLiteral("-100"), options);
+  dxDBGrid1->setFocus();
+}
+
+void StatWindowBase::preview_grid(const QString& heading) {
+  db::Dataset ds;
+  const shell::PrintOptions options = shown_dataset(ds);
+  shell::preview_rows(ds, heading, options);
   dxDBGrid1->setFocus();
 }
 
