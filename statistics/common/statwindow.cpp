@@ -251,11 +251,15 @@ void StatWindowBase::compute() {
     show_info(e.message());
   }
   // A computation that adds columns replaces those of the one before.
+  // Footers and widths are set while the grid has no rows, so that the sums
+  // are added up once, when the rows come (the header keeps the widths).
   const bool columnsChange = hasAdded_ || !computed_.added.isEmpty();
-  if (columnsChange) model_->set_added(computed_.added);
+  if (columnsChange) {
+    model_->set_added(computed_.added);
+    apply_columns(computed_.added);
+  }
   hasAdded_ = !computed_.added.isEmpty();
   model_->set_rows(&rows_);
-  if (columnsChange) apply_columns(computed_.added);
   proxy_->refilter();
   for (auto it = computed_.titles.cbegin(); it != computed_.titles.cend(); ++it) model_->set_title(it.key(), it.value());
   for (auto it = computed_.visible.cbegin(); it != computed_.visible.cend(); ++it)
