@@ -41,7 +41,7 @@ void fill_set() {
   c.exec(series + "insert into wldwbm (dwbm,dwmc,zz) select 'P' || i, '单位' || i, 0 from s", {kPartners});
   c.exec(series + "insert into ygbm (ygbm,ygmc,zz) select 'E' || i, '员工' || i, 0 from s", {200});
   c.exec(series + "insert into xjyhbm (bm,mc) select 'A' || i, '账户' || i from s", {10});
-  c.exec(series + "insert into czyxx (id,name,mm) select i + 1, 'OP' || i, '' from s", {20});
+  c.exec(series + "insert into czyxx (id,name,mm) select i + 1, 'OP' || i, '' from s", {23});
   // Fifteen kinds in turn; every 50th without a handler, every 100th a draft.
   c.exec(series +
              QStringLiteral("insert into prindx (id,rq,djbh,djlx,draft,hcbz,dwbm,jsr,zdr,xjyhbm,je,sfje,zy) "
@@ -49,7 +49,7 @@ void fill_set() {
                             "when 3 then 4 when 4 then 5 when 5 then 6 when 6 then 7 when 7 then 8 when 8 then 21 "
                             "when 9 then 22 when 10 then 24 when 11 then 25 when 12 then 26 when 13 then 27 "
                             "else 29 end, case when i % 100 = 1 then 1 else 0 end, 0, 'P' || (i % %2), "
-                            "case when i % 50 = 0 then null else 'E' || (i % 200) end, 'OP' || (i % 20), "
+                            "case when i % 50 = 0 then null else 'E' || (i % 200) end, 'OP' || (i % 23), "
                             "'A' || (i % 10), 100 + i % 7, (i % 3) * 40, '摘要' from s")
                  .arg(day)
                  .arg(kPartners),
