@@ -32,7 +32,7 @@ const Type& type_of(const StatParams& p) { return p.para[2] == QLatin1String("3"
 QVector<DailyStatement> daily_statements(const StatParams& p) {
   QVector<DailyStatement> out;
   for (const Kind& k : type_of(p).kinds) {
-    // Served by prindx_kind_date.
+    // Summed from prindx_money alone.
     out.push_back({k.djlx, k.sign,
                    QStringLiteral("select zdr,xjyhbm,sum(sfje) as sfje from prindx where djlx=? and rq >= ? and "
                                   "rq < ? and draft=0 and sfje<>0 group by zdr,xjyhbm"),

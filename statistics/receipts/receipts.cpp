@@ -84,7 +84,7 @@ bool business(const StatParams& p) { return p.mode == 1; }
 QString header_statement(const QString& figures, const QString& key, int djlx, const StatParams& p,
                          QVariantList& v) {
   v << djlx << period_start(p.start()) << day_after(p.end());
-  // Served by prindx_trade (kind, date, draft, then the codes grouped by).
+  // Summed from prindx_money alone (kind, draft, date, then the codes and amounts).
   return QStringLiteral("select %1,%2 as bm from prindx where djlx=? and rq >= ? and rq < ? and draft=0 group by %2")
       .arg(figures, key);
 }
@@ -226,7 +226,7 @@ ReceiptList person_receipt_list(const db::Connection& c, const std::array<QStrin
   ReceiptList out;
   out.values << period_start(para[0]) << day_after(para[1]);
   // A document without a partner record is listed too, so that the footer
-  // gives the person's total. Served by prindx_kind_date, or prindx_jsr.
+  // gives the person's total. Served by prindx_money, or prindx_jsr.
   out.sql = QStringLiteral(
                 "select a.id as id,a.djlx as djlx,a.hcbz as hcbz,a.rq as rq,a.djbh as djbh,a.zy as zy,"
                 "case when a.djlx in (2,5,8) then -a.sfje else a.sfje end as je,b.dwmc as dwmc,c.mc as mc "
