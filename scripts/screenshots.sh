@@ -48,6 +48,8 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_review_dbtest_review shell_dbtest_tcfdj statistics_dbtest_trade_stats statistics_dbtest_kind_ranking \
   statistics_dbtest_order_stats statistics_dbtest_project_stats \
   statistics_dbtest_income_pivots \
+  statistics_dbtest_project_expense \
+  statistics_dbtest_receipts \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
 
@@ -119,4 +121,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_income_pivots" screenshot
 # The stock of each goods item in three warehouses.
 "$build/tests/ledgers_dbtest_distribution" screenshot
+"$build/tests/statistics_dbtest_project_expense" screenshot
+# The daily receipts by operator, a column per account.
+"$build/tests/statistics_dbtest_receipts" screenshot
 echo "screenshots in $out"

@@ -4,6 +4,9 @@
 #include "shell/registry.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
+#include "statistics/income/project_expense.h"
+#include "statistics/receipts/daily.h"
+#include "statistics/receipts/receipts.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
@@ -47,6 +50,20 @@ void register_windows() {
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
+  // Expenses by project and item, and one project's expenses by item and account
+  register_window_show(QStringLiteral("Tprojectsrfytj"), [] { shell::window<Tprojectsrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tprojectsrfymingxitjy"),
+                       [] { shell::window<Tprojectsrfymingxitjy>()->exec(); });
+
+  // Receipts per partner and per employee, receivables per employee, and their document lists
+  register_window_show(QStringLiteral("Tdwhktj"), [] { shell::window<Tdwhktj>()->exec(); });
+  register_window_show(QStringLiteral("Tdwhkmxz"), [] { shell::window<Tdwhkmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrhktj"), [] { shell::window<Tjsrhktj>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrhkmxz"), [] { shell::window<Tjsrhkmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrysk"), [] { shell::window<Tjsrysk>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrysmxz"), [] { shell::window<Tjsrysmxz>()->exec(); });
+  // Daily receipts and payments by operator and account
+  register_window_show(QStringLiteral("Tsfkrb"), [] { shell::window<Tsfkrb>()->exec(); });
 }
 
 }  // namespace statistics
