@@ -50,6 +50,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_income_pivots \
   statistics_dbtest_project_expense \
   statistics_dbtest_receipts \
+  ledgers_dbtest_distribution \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
 
