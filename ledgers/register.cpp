@@ -16,6 +16,7 @@
 #include "ledgers/queries/tywdjcx.h"
 #include "ledgers/queries/tywdraftcx.h"
 #include "ledgers/stock/tkcmxz.h"
+#include "ledgers/stock/tthcjmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -55,6 +56,8 @@ void register_windows() {
   // Cash and bank balances and an account's ledger.
   register_window_show(QStringLiteral("Tyh"), [] { shell::window<Tyh>()->exec(); });
   register_window_show(QStringLiteral("Tyhmxz"), [] { shell::window<Tyhmxz>()->exec(); });
+  // The purchase-return price differences, opened by the business result.
+  register_window_show(QStringLiteral("Tthcjmxz"), [] { shell::window<Tthcjmxz>()->exec(); });
 }
 
 }  // namespace ledgers

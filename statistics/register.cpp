@@ -2,8 +2,10 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/income/business_result.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
+#include "statistics/sales/cost_stats.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
@@ -47,6 +49,12 @@ void register_windows() {
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
+
+  // Cost of sales and its lines
+  register_window_show(QStringLiteral("Txscbfx"), [] { shell::window<Txscbfx>()->exec(); });
+  register_window_show(QStringLiteral("Txscbmx"), [] { shell::window<Txscbmx>()->exec(); });
+  // The business result of a period
+  register_window_show(QStringLiteral("Tjyqktj"), [] { shell::window<Tjyqktj>()->exec(); });
 }
 
 }  // namespace statistics
