@@ -249,7 +249,7 @@ class BusinessResultTest : public QObject {
     w.resize(700, 560);
     show(w);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.setGeometry(200, 120, 700, 560);
+    w.setGeometry(200, 60, 700, 760);
     w.activateWindow();
     go_to(w, "@th");
     shots::settle(300);

@@ -283,16 +283,16 @@ class CostStatsTest : public QObject {
     const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
     if (dir.isEmpty()) QSKIP("screenshots only on request");
     Txscbfx w;
-    w.resize(1100, 600);
     show(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setGeometry(20, 40, 1500, 620);
     QVERIFY(select(w, 10));
     bool shot = false;
     QTimer::singleShot(0, [&] {
       auto* d = shell::window<Txscbmx>();
       QVERIFY(QTest::qWaitForWindowExposed(d));
-      d->setGeometry(150, 200, 1000, 360);
+      d->setGeometry(60, 420, 1480, 330);
       d->activateWindow();
       shots::settle(300);
       shot = shots::shoot(dir + "/Txscbmx.png");
