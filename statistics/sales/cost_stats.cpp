@@ -87,11 +87,11 @@ QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantLis
   for (const CostTable& t : kTables) {
     const QString amount = t.settlement ? QStringLiteral("a.je") : QStringLiteral("a.zkje");
     const QString sign = t.ret ? QStringLiteral("*(-1)") : QString();
+    // The lines summed by document alone; the header and the partner's name
+    // joined to the sums.
     QString sql = QStringLiteral(
-                      "select a.id as id,b.rq as rq,b.djbh as djbh,b.zy as zy,b.djlx as djlx,b.hcbz as hcbz,"
-                      "b.djgs as djgs,c.dwmc as dwmc,sum(%1)%3 as zkje,sum(%2)%3 as cbje,sum(%1-%2)%3 as lr "
-                      "from %4 a,prindx b,wldwbm c where a.id=b.id and b.dwbm=c.dwbm and b.djlx=? and b.rq >= ? "
-                      "and b.rq < ? and b.draft=0")
+                      "select a.id as id,sum(%1)%3 as zkje,sum(%2)%3 as cbje,sum(%1-%2)%3 as lr "
+                      "from %4 a,prindx b where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ? and b.draft=0")
                       .arg(amount, kCost, sign, QString::fromLatin1(t.table));
     v << t.djlx << period_start(p.start()) << day_after(p.end());
     add_equal(sql, v, QStringLiteral("a.spbm"), p.para[3]);
@@ -102,7 +102,11 @@ QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantLis
       sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
       v << db::like_prefix(p.para[6]);
     }
-    parts << sql + QStringLiteral(" group by a.id,b.rq,b.djbh,b.djgs,b.zy,b.djlx,b.hcbz,c.dwmc");
+    parts << QStringLiteral(
+                 "select s.id as id,b.rq as rq,b.djbh as djbh,b.zy as zy,b.djlx as djlx,b.hcbz as hcbz,"
+                 "b.djgs as djgs,c.dwmc as dwmc,s.zkje as zkje,s.cbje as cbje,s.lr as lr from (%1 group by a.id) s,"
+                 "prindx b,wldwbm c where b.id=s.id and c.dwbm=b.dwbm")
+                 .arg(sql);
   }
   return parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id");
 }
