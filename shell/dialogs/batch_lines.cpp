@@ -17,6 +17,7 @@ namespace shell {
 namespace {
 
 const QString kReversed = QStringLiteral("不处理已红冲单据。");
+const QString kDeferred = QStringLiteral("不处理由产品出库单出库的单据。");
 
 // A return to stock: its quantity came into the old batch.
 bool into_stock(int kind) { return kind == 5 || kind == 8; }
@@ -25,6 +26,9 @@ bool into_stock(int kind) { return kind == 5 || kind == 8; }
 // it may go on.
 QString refusal(const BatchLine& l, const QString& notByBatch) {
   if (l.reversed) return kReversed;
+  // Its stock moved (or will move) through the product issue's own line and
+  // batch: moving the bill's batch would post stock the bill never took.
+  if (l.deferred) return kDeferred;
   if (l.cbsf != kCostByBatch) return notByBatch;
   return {};
 }
@@ -53,7 +57,7 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   // in theirs.
   const bool lineWarehouse = kind == 4 && sys_config.KG[23];
   db::Query q = account_db().run(
-      QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf from %2 a "
+      QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf,b.in_out_flag from %2 a "
                      "join prindx b on b.id=a.id left join spbm s on s.spbm=a.spbm "
                      "where a.id=? and a.hh=? and b.draft=0")
           .arg(lineWarehouse ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), table),
@@ -72,6 +76,7 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   out.reversed = db::to_flag(q.value(6)) || db::to_flag(q.value(7));
   out.spmc = q.value(8).toString();
   out.cbsf = q.value(9).toString();
+  out.deferred = kind == 4 && db::to_int64(q.value(10)) == 1;
   return true;
 }
 
@@ -107,8 +112,9 @@ BatchAdjusted adjust_line_batch(int kind, qint64 id, int hh) {
       show_info(l.spbm + kShortageRefused);
       return done;
     }
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // Rolled back whole; the rows stay as they were.
+    show_info(e.message());
     return done;
   }
   done.moved = true;

@@ -31,6 +31,7 @@ struct BatchLine {
   QString ph;
   QDate scrq;             // invalid: none
   bool reversed = false;  // the document is reversed, or is a reversal copy
+  bool deferred = false;  // a sales bill whose goods leave through a product issue
 };
 
 // The line of a posted document; false when there is none. Throws db::DbError.
@@ -58,15 +59,16 @@ struct BatchAdjusted {
 };
 
 // 调整批次成本 on a line as the windows run it: refused with
-// "不处理已红冲单据。" on a reversed document and "只调整指定批次法核算的商品成本。"
-// for other goods; then the batch picker over the line's warehouse ("pcmx"),
-// before any transaction; then the move, and the goods code followed by
-// "商品库存数量不够。" when it is refused. A database error rolls back
-// without a message of its own.
+// "不处理已红冲单据。" on a reversed document, "不处理由产品出库单出库的单据。"
+// on a sales bill whose goods leave through a product issue, and
+// "只调整指定批次法核算的商品成本。" for other goods; then the batch picker over
+// the line's warehouse ("pcmx"), before any transaction; then the move, and
+// the goods code followed by "商品库存数量不够。" when it is refused. A
+// database error rolls back whole and is shown.
 BatchAdjusted adjust_line_batch(int kind, qint64 id, int hh);
 
-// 拆分数量 on a line: refused with "不处理已红冲单据。" on a reversed document
-// and "只拆分指定批次法核算的商品数量。" for other goods; otherwise Tcfdj over
+// 拆分数量 on a line: refused as 调整批次成本 is, with
+// "只拆分指定批次法核算的商品数量。" for other goods; otherwise Tcfdj over
 // the line. True when the line was split.
 bool split_batch_line(int kind, qint64 id, int hh);
 

@@ -224,9 +224,11 @@ class TthcjmxzTest : public QObject {
     QTest::newRow("goods by moving average") << "" << "N" << 0 << 0 << "B" << "" << kNotBatchAdjust << "" << "" << ""
                                              << 0.0;
     QTest::newRow("picker cancelled") << "A" << "G" << 0 << 0 << "" << "" << "" << "" << "" << "" << 0.0;
+    // The database's error is shown, and nothing is written.
     QTest::newRow("failure between the two postings")
-        << "A" << "G" << 0 << 0 << "B" << "sppctz" << "" << "" << "" << "" << 0.0;
-    QTest::newRow("failure writing the line") << "A" << "G" << 0 << 0 << "B" << "jhthd" << "" << "" << "" << "" << 0.0;
+        << "A" << "G" << 0 << 0 << "B" << "sppctz" << "injected" << "" << "" << "" << 0.0;
+    QTest::newRow("failure writing the line")
+        << "A" << "G" << 0 << 0 << "B" << "jhthd" << "injected" << "" << "" << "" << 0.0;
   }
   void adjusts_batch_cost() {
     QFETCH(QString, from);
@@ -249,9 +251,13 @@ class TthcjmxzTest : public QObject {
     go_to(w, 100, 1);
     const QString before = test::database_text(c());
     w.Button4Click();
-    QCOMPARE(prompts->messages().join('|'), message);
+    if (fail.isEmpty())
+      QCOMPARE(prompts->messages().join('|'), message);
+    else
+      QVERIFY2(prompts->messages().join('|').contains(message), qPrintable(prompts->messages().join('|')));
     // The picker comes only after the refusals, over the header's warehouse.
-    QCOMPARE(asked, message.isEmpty() || message == kShort ? QStringList{"K|G|pcmx"} : QStringList());
+    QCOMPARE(asked, message.isEmpty() || message == kShort || !fail.isEmpty() ? QStringList{"K|G|pcmx"}
+                                                                                : QStringList());
     if (batches.isEmpty()) {
       QCOMPARE(test::database_text(c()), before);
       QVERIFY(changes.isEmpty());
@@ -284,6 +290,31 @@ class TthcjmxzTest : public QObject {
     shell::BatchLine l;
     QVERIFY(shell::read_batch_line(4, 200, 1, l));
     QCOMPARE(l.ckbm, warehouse);
+  }
+
+  // A sales bill whose goods leave through a product issue never took them
+  // from its batch: neither action touches it.
+  void deferred_sales_bill_data() {
+    QTest::addColumn<bool>("split");
+    QTest::newRow("调整批次成本") << false;
+    QTest::newRow("拆分数量") << true;
+  }
+  void deferred_sales_bill() {
+    QFETCH(bool, split);
+    c().exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd,in_out_flag) values (200,?,'XS',4,'K',0,0,0,1)",
+             {db::date_text(QDate(2026, 3, 10))});
+    c().exec("insert into xsd (id,hh,spbm,ph,sl,cbjj) values (200,1,'G','A',1,10)");
+    pick = "B";
+    bool splitShown = false;
+    register_window_show("Tcfdj", [&] { splitShown = true; });
+    const QString before = test::database_text(c());
+    if (split)
+      QVERIFY(!shell::split_batch_line(4, 200, 1));
+    else
+      QVERIFY(!shell::adjust_line_batch(4, 200, 1).moved);
+    QCOMPARE(prompts->messages(), QStringList{"不处理由产品出库单出库的单据。"});
+    QVERIFY(asked.isEmpty() && !splitShown);
+    QCOMPARE(test::database_text(c()), before);
   }
 
   // 拆分数量 hands the line to the split window, production date as
