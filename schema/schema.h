@@ -65,6 +65,7 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"yskzj", nullptr, nullptr},
     {"yskjs", nullptr, nullptr},
     {"checkbill", nullptr, nullptr},
+    {"fxqj", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

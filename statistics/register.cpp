@@ -2,6 +2,8 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/accounts/twlfx.h"
+#include "statistics/accounts/tyszlfx.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
 #include "statistics/sales/kind_stats.h"
@@ -47,6 +49,11 @@ void register_windows() {
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
+
+  // Partner analysis; receivables ageing, its conditions first
+  register_window_show(QStringLiteral("Twlfx"), [] { shell::window<Twlfx>()->exec(); });
+  register_window_show(QStringLiteral("Tyszlfx"), [] { shell::window<Tyszlfx>()->exec(); });
+  register_window_show(QStringLiteral("Tyszlfx1"), [] { shell::window<Tyszlfx1>()->exec(); });
 }
 
 }  // namespace statistics

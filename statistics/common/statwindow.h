@@ -206,6 +206,9 @@ class StatWindowBase : public QDialog {
   // Enter and double click on the grid.
   virtual void grid_enter() {}
 
+  // Narrows the computed rows to those the test passes (the member's own
+  // filter controls); replaces the filter before.
+  void set_filter(std::function<bool(int)> f);
   // A button in the row under the grid.
   QPushButton* add_button(const QString& name, const QString& caption);
   // The row above the grid, beside the condition label.
@@ -219,7 +222,6 @@ class StatWindowBase : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void set_filter(std::function<bool(int)> f);
   // Footers, masks and widths of the fixed columns and the added ones.
   void apply_columns(const QVector<AddedColumn>& added);
   QVector<StatColumn> columns_;
