@@ -16,6 +16,7 @@
 #include "ledgers/register.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -60,7 +61,7 @@ QString labels(const QVector<AgeingPeriod>& periods) {
   return out.join(',');
 }
 
-QString widths(const QVector<AgeingPeriod>& periods) {
+QString width_list(const QVector<AgeingPeriod>& periods) {
   QStringList out;
   for (const AgeingPeriod& p : periods) out << QString::number(p.ts);
   return out.join(',');
@@ -143,16 +144,16 @@ class ReceivablesAgeingTest : public QObject {
     QFETCH(QString, mc);
     QVector<AgeingPeriod> periods = read_ageing_periods(c());
     QCOMPARE(periods.size(), kAgeingPeriods);
-    QCOMPARE(widths(periods), QString("30,30,30,90,180,365,730,0"));
+    QCOMPARE(width_list(periods), QString("30,30,30,90,180,365,730,0"));
     // Labels the edit must not touch are told apart from rewritten ones.
     for (int k = 0; k < periods.size(); ++k) periods[k].mc = QString("旧%1").arg(k + 1);
     save_ageing_periods(c(), periods);
     QCOMPARE(edit_ageing_width(periods, period - 1, typed), accepted);
-    QCOMPARE(widths(periods), ts);
+    QCOMPARE(width_list(periods), ts);
     QCOMPARE(labels(periods), mc);
     QCOMPARE(save_ageing_periods(c(), periods), accepted ? 8 - (period - 1) : 0);
     const QVector<AgeingPeriod> again = read_ageing_periods(c());
-    QCOMPARE(widths(again), ts);
+    QCOMPARE(width_list(again), ts);
     QCOMPARE(labels(again), mc);
   }
 
@@ -253,7 +254,7 @@ class ReceivablesAgeingTest : public QObject {
       QVERIFY(!w->ok());
       QCOMPARE(p.messages(), QStringList{"请选择往来单位。  "});
     }
-    QCOMPARE(widths(read_ageing_periods(c())), QString("20,30,30,90,180,365,730,0"));
+    QCOMPARE(width_list(read_ageing_periods(c())), QString("20,30,30,90,180,365,730,0"));
     QCOMPARE(labels(read_ageing_periods(c())).section(',', 0, 1), QString("1至20天,21至50天"));
 
     w->tick_all(true);
@@ -375,12 +376,10 @@ class ReceivablesAgeingTest : public QObject {
     // 期间 to the end of April: the later bill is inside, P1 over its limit;
     // back to March and the mark goes.
     w->RadioButton2->setChecked(true);
-    test::ModalScript picker;
-    picker.on("Txzrq", [](QWidget* d) {
+    register_window_show("Txzrq", [] {
       result1 = "2010-03-01";
       result2 = "2010-04-30";
       result_flag = 2;
-      static_cast<QDialog*>(d)->reject();
     });
     QVERIFY(w->period());
     QCOMPARE(shown(), QString("P1=800/1,P2=100/0"));  // the filters start again
