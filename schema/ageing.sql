@@ -6,3 +6,7 @@ create table fxqj (
   mc varchar(30) not null default '',
   ts integer not null default 0
 );
+
+-- The partner analysis and the ageing sum each kind's amounts per partner
+-- over date spans: read from the index alone, already in partner order.
+create index prindx_receivables on prindx (djlx, draft, dwbm, id, rq, je, sfje);

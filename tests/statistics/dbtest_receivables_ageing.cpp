@@ -368,6 +368,21 @@ class ReceivablesAgeingTest : public QObject {
     QCOMPARE(shown(), QString());
     w->RadioButton1->setChecked(true);
     QCOMPARE(shown(), QString("P2=100/0"));
+    // 往来明细 hands the picked period and the row's partner to the ledger;
+    // 单位详情 the partner to its record, for viewing.
+    QString handed;
+    register_window_show("Txzrq1", [] {
+      result1 = "2010-01-01";
+      result2 = "2010-02-28";
+      result3 = "ys";
+      result_flag = 3;
+    });
+    register_window_show("Tysyfmxz", [&] { handed = QStringList{para1, para2, para3, para4, para5}.join(' '); });
+    QVERIFY(w->ledger());
+    QCOMPARE(handed, QString("2010-01-01 2010-02-28 P2 ys mx"));
+    register_window_show("Twldwbm1", [&] { handed = QString::number(open_mode) + " " + para1; });
+    QVERIFY(w->details());
+    QCOMPARE(handed, QString("3 P2"));
     w->partner->set_partner("", "");
     QCOMPARE(w->dxDBGrid1->footerText("xsje"), QString("100"));
     QCOMPARE(w->computed().printKey, QString("wlfx"));
