@@ -6,6 +6,7 @@
 #include "statistics/accounts/tyszlfx.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
+#include "statistics/income/project_expense.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
@@ -49,6 +50,10 @@ void register_windows() {
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
+  // Expenses by project and item, and one project's expenses by item and account
+  register_window_show(QStringLiteral("Tprojectsrfytj"), [] { shell::window<Tprojectsrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tprojectsrfymingxitjy"),
+                       [] { shell::window<Tprojectsrfymingxitjy>()->exec(); });
 
   // Partner analysis; receivables ageing, its conditions first
   register_window_show(QStringLiteral("Twlfx"), [] { shell::window<Twlfx>()->exec(); });
