@@ -47,7 +47,10 @@ int AgeingPeriodModel::columnCount(const QModelIndex& parent) const { return par
 QVariant AgeingPeriodModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const AgeingPeriod& p = periods[index.row()];
-  return index.column() == 0 ? QVariant(p.mc) : QVariant(p.ts);
+  if (index.column() == 0) return p.mc;
+  // Typed as text, so that the box can be emptied (a width of 1) and what
+  // is not a whole number is refused.
+  return role == Qt::EditRole ? QVariant(QString::number(p.ts)) : QVariant(p.ts);
 }
 
 bool AgeingPeriodModel::setData(const QModelIndex& index, const QVariant& value, int role) {
