@@ -60,31 +60,6 @@ double not_invoiced(const LedgerRow& r) {
   return r.je - r.kpje - r.yhje;
 }
 
-const QVector<NetFactors>& net_receivable_kinds() {
-  static const QVector<NetFactors> kinds = [] {
-    QVector<NetFactors> out;
-    auto factors = [](Amount a, double sign, NetFactors& f) {
-      if (a == Amount::Je || a == Amount::JeLessDiscount) f.je += sign;
-      else if (a == Amount::Sfje) f.sfje += sign;
-    };
-    for (const KindRule& k : kRules) {
-      if (k.djlx == 7 || k.djlx == 8) continue;
-      NetFactors f{k.djlx};
-      factors(k.increase, 1, f);
-      factors(k.decrease, -1, f);
-      out.push_back(f);
-    }
-    return out;
-  }();
-  return kinds;
-}
-
-double net_receivable(int djlx, double je, double sfje) {
-  for (const NetFactors& f : net_receivable_kinds())
-    if (f.djlx == djlx) return f.je * je + f.sfje * sfje;
-  return 0;
-}
-
 bool apply_ledger_rules(LedgerRow& r, LedgerView view, LedgerMode mode) {
   const KindRule* k = rule_of(r.djlx);
   if (!k) return false;

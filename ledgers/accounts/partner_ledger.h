@@ -45,18 +45,6 @@ bool apply_ledger_rules(LedgerRow& r, LedgerView view, LedgerMode mode);
 // The not-invoiced amount: je − kpje − yhje; 0 for payments and receipts.
 double not_invoiced(const LedgerRow& r);
 
-// The net effect of a posted document on what its partner owes, as the
-// analyses count it: the ledger's receivable rule without the discount, and
-// nothing for retail (kinds 7 and 8). The effect is je * je + sfje * sfje.
-struct NetFactors {
-  int djlx = 0;
-  double je = 0;
-  double sfje = 0;
-};
-// The kinds with an effect, in kind order.
-const QVector<NetFactors>& net_receivable_kinds();
-double net_receivable(int djlx, double je, double sfje);
-
 struct LedgerPartner {
   bool found = false;
   QString dwbm;

@@ -2,12 +2,12 @@
 
 #include <QRegularExpression>
 
-#include "ledgers/accounts/partner_ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
+#include "statistics/receipts/receipts.h"
 
 namespace statistics {
 
@@ -26,15 +26,15 @@ struct SalesRule {
 };
 constexpr SalesRule kSales[] = {{4, 1, 1}, {5, -1, -1}, {6, 0, 1}, {7, 1, 1}, {8, -1, -1}, {29, 1, 1}};
 
-const ledgers::NetFactors* net_factors(int djlx) {
-  for (const ledgers::NetFactors& f : ledgers::net_receivable_kinds())
+const ReceivableEffect* net_factors(int djlx) {
+  for (const ReceivableEffect& f : receivable_effects())
     if (f.djlx == djlx) return &f;
   return nullptr;
 }
 
 // Adds the net receivable of the kind's sums in span i to an accumulator.
 void add_net(QVector<Add>& adds, int djlx, int span, const QString& to) {
-  const ledgers::NetFactors* f = net_factors(djlx);
+  const ReceivableEffect* f = net_factors(djlx);
   if (!f) return;
   if (f->je != 0) adds.push_back({QStringLiteral("je%1").arg(span), to, f->je});
   if (f->sfje != 0) adds.push_back({QStringLiteral("sf%1").arg(span), to, f->sfje});
@@ -236,7 +236,7 @@ void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QStri
   const qint64 firstId = rows.rowCount() > 0 ? first_id(cutoff.addDays(-window), cutoff) : 0;
   if (firstId > 0) {
     QVector<Source> sources;
-    for (const ledgers::NetFactors& f : ledgers::net_receivable_kinds()) {
+    for (const ReceivableEffect& f : receivable_effects()) {
       Source s = span_source(f.djlx, firstId, spans);
       for (int i = 0; i < spans.size(); ++i)
         add_net(s.adds, f.djlx, i, QStringLiteral("ys%1").arg(i < kAgeingPeriods - 1 ? i + 1 : 0));

@@ -5,7 +5,7 @@
 // ageing (帐龄分析: each chosen partner's net receivable at a cut-off date
 // split into eight age buckets whose widths the user keeps in fxqj).
 //
-// Both count a document by the partner ledger's net receivable rule, and
+// Both count a document by the net receivable rule (receivable_effects()), and
 // both read the documents from the first one dated in their window onward
 // by identifier (a later-dated document entered before it is not seen).
 // Each document kind is one grouped statement that sums je and sfje over
