@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/income/business_result.h"
 #include "statistics/accounts/twlfx.h"
 #include "statistics/accounts/tyszlfx.h"
 #include "statistics/income/income_stats.h"
@@ -9,6 +10,7 @@
 #include "statistics/income/project_expense.h"
 #include "statistics/receipts/daily.h"
 #include "statistics/receipts/receipts.h"
+#include "statistics/sales/cost_stats.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
@@ -66,6 +68,12 @@ void register_windows() {
   register_window_show(QStringLiteral("Tjsrysmxz"), [] { shell::window<Tjsrysmxz>()->exec(); });
   // Daily receipts and payments by operator and account
   register_window_show(QStringLiteral("Tsfkrb"), [] { shell::window<Tsfkrb>()->exec(); });
+
+  // Cost of sales and its lines
+  register_window_show(QStringLiteral("Txscbfx"), [] { shell::window<Txscbfx>()->exec(); });
+  register_window_show(QStringLiteral("Txscbmx"), [] { shell::window<Txscbmx>()->exec(); });
+  // The business result of a period
+  register_window_show(QStringLiteral("Tjyqktj"), [] { shell::window<Tjyqktj>()->exec(); });
   // Partner analysis; receivables ageing, its conditions first
   register_window_show(QStringLiteral("Twlfx"), [] { shell::window<Twlfx>()->exec(); });
   register_window_show(QStringLiteral("Tyszlfx"), [] { shell::window<Tyszlfx>()->exec(); });
