@@ -219,9 +219,6 @@ class StatWindowBase : public QDialog {
   // Enter and double click on the grid.
   virtual void grid_enter() {}
 
-  // Narrows the computed rows to those the test passes (the member's own
-  // filter controls); replaces the filter before.
-  void set_filter(std::function<bool(int)> f);
   // A button in the row under the grid.
   QPushButton* add_button(const QString& name, const QString& caption);
   // The row above the grid, beside the condition label.
