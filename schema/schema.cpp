@@ -80,6 +80,18 @@ QList<Made> made_by_scripts(db::Engine engine) {
   return out;
 }
 
+// The seed scripts' statements that insert into the table.
+QStringList seed_rows(const QString& table, db::Engine engine) {
+  static const QRegularExpression insert(QStringLiteral("^insert\\s+into\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QStringList out;
+  for (const QString& n : scriptsMatching(true))
+    for (const QString& sql : db::script_statements(readResource(n), engine))
+      if (const auto m = insert.match(sql); m.hasMatch() && m.captured(1).compare(table, Qt::CaseInsensitive) == 0)
+        out << sql;
+  return out;
+}
+
 // The tables, or the indexes, of the set, in lower case.
 QSet<QString> lower_names(db::Connection& c, bool indexes) {
   const QString sql =
@@ -122,6 +134,8 @@ void upgrade_account_set(db::Connection& c, int from) {
             found = true;
           }
         if (!found) throw db::DbError(QStringLiteral("no script makes table %1").arg(table));
+        // The rows a new set starts with in it (the ageing periods).
+        for (const QString& sql : seed_rows(table, c.engine())) c.execDirect(sql);
       }
       t.commit();
       continue;

@@ -14,7 +14,7 @@ namespace schema {
 // A change to the tables after account sets were first made: a column added
 // to a table, with the script that adds it (and its index), or, with no
 // column, a table added whole, made by its statements in the installed
-// scripts (its indexes with it).
+// scripts (its indexes with it) and given the seed scripts' rows for it.
 struct SchemaChange {
   const char* table;
   const char* column;
@@ -65,6 +65,7 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"yskzj", nullptr, nullptr},
     {"yskjs", nullptr, nullptr},
     {"checkbill", nullptr, nullptr},
+    {"fxqj", nullptr, nullptr},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -52,6 +52,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_receipts \
   ledgers_dbtest_distribution \
   statistics_dbtest_cost_stats statistics_dbtest_business_result \
+  statistics_dbtest_receivables_ageing \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
 
@@ -129,4 +130,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 # The lines of a sales bill with their cost and profit; the business result.
 "$build/tests/statistics_dbtest_cost_stats" screenshot
 "$build/tests/statistics_dbtest_business_result" screenshot
+# The receivables ageing of a few partners.
+"$build/tests/statistics_dbtest_receivables_ageing" screenshot
 echo "screenshots in $out"

@@ -3,6 +3,8 @@
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "statistics/income/business_result.h"
+#include "statistics/accounts/twlfx.h"
+#include "statistics/accounts/tyszlfx.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
 #include "statistics/income/project_expense.h"
@@ -72,6 +74,10 @@ void register_windows() {
   register_window_show(QStringLiteral("Txscbmx"), [] { shell::window<Txscbmx>()->exec(); });
   // The business result of a period
   register_window_show(QStringLiteral("Tjyqktj"), [] { shell::window<Tjyqktj>()->exec(); });
+  // Partner analysis; receivables ageing, its conditions first
+  register_window_show(QStringLiteral("Twlfx"), [] { shell::window<Twlfx>()->exec(); });
+  register_window_show(QStringLiteral("Tyszlfx"), [] { shell::window<Tyszlfx>()->exec(); });
+  register_window_show(QStringLiteral("Tyszlfx1"), [] { shell::window<Tyszlfx1>()->exec(); });
 }
 
 }  // namespace statistics

@@ -109,19 +109,22 @@ void Tysyf::load() {
 
 void Tysyf::amount_filter_changed() { set_filter(amount_filter(this), false); }
 
-void Tysyf::ledgerClick(const QString& mode) {
-  if (empty()) return;
-  const QString dwbm = current_value(QStringLiteral("dwbm")).toString();
+bool ledgers::show_partner_ledger(const QString& dwbm, const QString& mode) {
   result_flag = 0;
   show_registered_window(QStringLiteral("Txzrq1"));
-  if (result_flag != 0) {
-    para1 = result1;
-    para2 = result2;
-    para3 = dwbm;
-    para4 = result3;
-    para5 = mode;
-    show_registered_window(QStringLiteral("Tysyfmxz"));
-  }
+  if (result_flag == 0) return false;
+  para1 = result1;
+  para2 = result2;
+  para3 = dwbm;
+  para4 = result3;
+  para5 = mode;
+  show_registered_window(QStringLiteral("Tysyfmxz"));
+  return true;
+}
+
+void Tysyf::ledgerClick(const QString& mode) {
+  if (empty()) return;
+  ledgers::show_partner_ledger(current_value(QStringLiteral("dwbm")).toString(), mode);
   dxDBGrid1->setFocus();
 }
 

@@ -11,6 +11,13 @@ namespace ledgers {
 class PartnerBox;
 }
 
+namespace ledgers {
+// 往来明细 and 往来对帐 of a partner's row: the period picker Txzrq1, and when
+// it is confirmed the partner ledger of that period and view in mode "mx"
+// or "dz". False when the picker was cancelled.
+bool show_partner_ledger(const QString& dwbm, const QString& mode);
+}  // namespace ledgers
+
 class Tysyf : public ledgers::DocListBase {
   Q_OBJECT
  public:

@@ -51,7 +51,8 @@ void QueryConditionsBase::FormShow() {
   result_flag = 0;
   for (int i = 0; i < boxes_.size(); ++i)
     if (!boxes_[i].kept) edits_[i]->clear();
-  edits_.first()->setFocus();
+  // A window of its own fields only focuses them in shown().
+  if (!edits_.isEmpty()) edits_.first()->setFocus();
   shown();
 }
 

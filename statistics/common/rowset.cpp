@@ -42,6 +42,18 @@ int RowSet::append(const QString& code) {
   return n;
 }
 
+void RowSet::retain(const std::function<bool(int row)>& keep) {
+  QVector<QVector<QVariant>> kept;
+  for (int r = 0; r < rows_.size(); ++r)
+    if (keep(r)) kept.push_back(std::move(rows_[r]));
+  rows_ = std::move(kept);
+  index_.clear();
+  for (int r = 0; r < rows_.size(); ++r) {
+    const QString key = code_key(rows_[r][codeColumn_].toString());
+    if (!index_.contains(key)) index_.insert(key, r);
+  }
+}
+
 void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
                   const QStringList& accumulators) {
   clear();

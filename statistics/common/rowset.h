@@ -18,6 +18,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 #include "shell/conditions.h"
 
 namespace db {
@@ -40,6 +42,9 @@ class RowSet {
   // Appends a row of a code after the statement's (a catch-all or total row
   // the window names): no name, every accumulator 0. Returns the row.
   int append(const QString& code);
+  // Keeps only the rows the test passes (the records the user chose), in
+  // their order.
+  void retain(const std::function<bool(int row)>& keep);
 
   int rowCount() const { return static_cast<int>(rows_.size()); }
   const QStringList& columns() const { return columns_; }

@@ -78,11 +78,13 @@ class TemplateTest : public QObject {
   }
 
   // A set made before tables and indexes were added to the scripts gets them
-  // when it is upgraded; a second upgrade changes nothing.
+  // when it is upgraded, with the rows a new set starts with in them; a
+  // second upgrade changes nothing.
   void an_older_set_gets_the_added_tables_and_indexes() {
     test::AccountSet set;
     QVERIFY(set.ok());
     set.db().execDirect("drop table lld");
+    set.db().execDirect("drop table fxqj");
     set.db().execDirect("drop index serial_dwbm");
     // The remark of expense lines was once narrower.
     if (set.db().engine() == db::Engine::PostgreSQL)
@@ -93,6 +95,8 @@ class TemplateTest : public QObject {
     set.db().exec("insert into lld (id, hh, spbm, sl) values (?, ?, ?, ?)", {1, 1, "G1", 2});
     QCOMPARE(test::full_scan_in_plan(set.db(), "select sl from lld where id=?", {1}), QString());
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from serial where dwbm=?", {"P1"}), QString());
+    QCOMPARE(set.db().scalar("select count(*) from fxqj where id<9").toInt(), 8);
+    QCOMPARE(set.db().scalar("select mc from fxqj where id=8").toString(), QString("1456天以上"));
   }
 
   // Every table of the scripts was there when sets were first made or is a

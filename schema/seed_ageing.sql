@@ -1,0 +1,9 @@
+-- The ageing periods a new account set starts with.
+insert into fxqj (id, mc, ts) values (1, '1至30天', 30);
+insert into fxqj (id, mc, ts) values (2, '31至60天', 30);
+insert into fxqj (id, mc, ts) values (3, '61至90天', 30);
+insert into fxqj (id, mc, ts) values (4, '91至180天', 90);
+insert into fxqj (id, mc, ts) values (5, '181至360天', 180);
+insert into fxqj (id, mc, ts) values (6, '361至725天', 365);
+insert into fxqj (id, mc, ts) values (7, '726至1455天', 730);
+insert into fxqj (id, mc, ts) values (8, '1456天以上', 0);
