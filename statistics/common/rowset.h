@@ -41,6 +41,10 @@ class RowSet {
   // the window names): no name, every accumulator 0. Returns the row.
   int append(const QString& code);
 
+  // The given rows of another set, in that order, with its columns and code
+  // column (a detail over rows already computed).
+  void take(const RowSet& from, const QVector<int>& rows);
+
   int rowCount() const { return static_cast<int>(rows_.size()); }
   const QStringList& columns() const { return columns_; }
   int columnIndex(const QString& name) const;  // ignoring case; -1 when missing

@@ -168,6 +168,24 @@ QVector<Source> qnjxctj_sources(const StatParams& p) {
   return out;
 }
 
+QVector<Source> sellers_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
+  for (const Trade& t : kTrades) {
+    Source s = trade(t, p);
+    s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
+    out << s;
+  }
+  for (const MovementSource* m : kJxctjMovements) {
+    const double sign = ledgers::sign(m->direction);
+    Source in = movement_statement(*m, Span::Period, p);
+    in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
+    Source later = movement_statement(*m, Span::Later, p);
+    later.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}};
+    out << in << later;
+  }
+  return out;
+}
+
 void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
   const QString& warehouse = p.para[2];
   rows.load(c,
