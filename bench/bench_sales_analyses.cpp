@@ -7,6 +7,8 @@
 // discount statistics are compared with their statements on the raw driver.
 //
 //   bench_sales_analyses     (TALLYRA_TEST_ENGINE=sqlite or pg)
+//   BENCH_EXPLAIN=1 bench_sales_analyses   also times each statement of the
+//                                          best sellers of one warehouse and prints its plan
 #include <QApplication>
 #include <QTextStream>
 
@@ -25,6 +27,7 @@
 #include "statistics/sales/goods_sales.h"
 #include "statistics/sales/sellers.h"
 #include "statistics/sales/tree_sales.h"
+#include "statistics/stock/stock_stats.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -137,6 +140,15 @@ int main(int argc, char** argv) {
   timed(QStringLiteral("best sellers"), [&] { compute_sellers(account_db(), year_params(1), rows, out); });
   timed(QStringLiteral("best sellers of one warehouse"),
         [&] { compute_sellers(account_db(), year_params(1, QStringLiteral("K3")), rows, out); });
+
+  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+    for (const Source& s : stock::sellers_sources(year_params(1, QStringLiteral("K3")))) {
+      const double ms = bench::best_ms(1, [&] { account_db().run(s.sql, s.values).next(); });
+      QTextStream(stdout) << s.name << " " << ms << " ms: " << s.sql << "\n";
+      auto q = account_db().run((pg() ? "explain " : "explain query plan ") + s.sql, s.values);
+      while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
+    }
+  }
 
   // The discount statistics against their statements on the raw driver.
   const StatParams p = year_params(0);
