@@ -293,6 +293,7 @@ class SalesAnalysesTest : public QObject {
   // tax, amount with tax, cost and profit.
   void tree_data() {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("costRight");
     QTest::addColumn<QStringList>("conditions");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("label");
@@ -301,33 +302,40 @@ class SalesAnalysesTest : public QObject {
     // and 合计; G4 (no category) in 其它 and 合计.
     const QString category = "01 26 300 0 300 178.33 121.67 | 0102 5 90 0 90 54.33 35.67 | 02 1 22 2.2 24.2 15 7 | "
                              "其它 4 40 0 40 19 21 | 合计 30 352 2.2 354.2 208.33 143.67";
-    QTest::newRow("category") << 1 << none << category << "";
-    QTest::newRow("category ignores the goods condition") << 1 << QStringList{"", "g2"} << category << "";
+    QTest::newRow("category") << 1 << true << none << category << "";
+    QTest::newRow("category ignores the goods condition") << 1 << true << QStringList{"", "g2"} << category << "";
     // D4 not in use is dropped; D3 without a region counts in 其它.
     const QString region = "01 22 240 4 244 150 90 | 0101 22 240 4 244 150 90 | 02 3 62 -1.8 60.2 34.33 27.67 | "
                            "其它 4 40 0 40 19 21 | 合计 29 342 2.2 344.2 203.33 138.67";
-    QTest::newRow("region") << 2 << none << region << "";
-    QTest::newRow("region ignores the partner condition") << 2 << QStringList{"D1"} << region << "";
-    QTest::newRow("region, one goods item") << 2 << QStringList{"D1", "G1"}
+    QTest::newRow("region") << 2 << true << none << region << "";
+    QTest::newRow("region ignores the partner condition") << 2 << true << QStringList{"D1"} << region << "";
+    QTest::newRow("region, one goods item") << 2 << true << QStringList{"D1", "G1"}
                                             << "02 4 80 0 80 49.33 30.67 | 合计 4 80 0 80 49.33 30.67"
                                             << "商品：可乐";
     // The retail bill without a department counts in 其它; goods not in use count.
-    QTest::newRow("department") << 3 << none
+    QTest::newRow("department") << 3 << true << none
                                 << "01 25 270 4 274 165 105 | 0101 22 240 4 244 150 90 | "
                                    "02 3 62 -1.8 60.2 34.33 27.67 | 其它 4 40 0 40 19 21 | "
                                    "合计 32 372 2.2 374.2 218.33 153.67"
                                 << "";
-    QTest::newRow("department prefix") << 3 << QStringList{"", "", "", "", "01"}
+    QTest::newRow("department without the cost right")
+        << 3 << false << none
+        << "01 25 270 4 274 0 0 | 0101 22 240 4 244 0 0 | 02 3 62 -1.8 60.2 0 0 | 其它 4 40 0 40 0 0 | "
+           "合计 32 372 2.2 374.2 0 0"
+        << "";
+    QTest::newRow("department prefix") << 3 << true << QStringList{"", "", "", "", "01"}
                                        << "01 25 270 4 274 165 105 | 0101 22 240 4 244 150 90 | "
                                           "合计 25 270 4 274 165 105"
                                        << "  部门：一部";
   }
   void tree() {
     QFETCH(int, mode);
+    QFETCH(bool, costRight);
     QFETCH(QStringList, conditions);
     QFETCH(QString, expected);
     QFETCH(QString, label);
-    const StatParams p = params(mode, conditions);
+    StatParams p = params(mode, conditions);
+    p.costRight = costRight;
     RowSet items, nodes;
     Computed out;
     compute_tree_sales(c(), p, items, nodes, out);
