@@ -124,7 +124,7 @@ class SalesAnalysesTest : public QObject {
     }
   }
 
-  // N1 … N14, in this order.
+  // N1 … N16, in this order.
   void fixture() {
     c().exec("insert into flbm (id,flbm,flmc) values ('1','01','食品'),('2','0102','饮料'),('3','02','日用')");
     // G4 has no category, G5 one without a row (its parent 01 has one).
@@ -154,6 +154,9 @@ class SalesAnalysesTest : public QObject {
     doc({"jhd", 1, "2026-04-02", "D1", "K1", nullptr}, {{"G6", 30, 150, 150}});  // after the period
     doc({"chyk", 14, "2026-03-15", "D1", "K1", nullptr, 0, "K2"}, {{"g2", 3, 0, 0}});
     doc({"jhd", 1, "2026-03-03", "D2", "K1", nullptr}, {{"g2", 10, 100, 100}});
+    // In May a unit of G1 sold for 10 and taken back for 12: quantity 0, amount -2.
+    doc({"xsd", 4, "2026-05-10", "D1", "K1", "0101"}, {{"G1", 1, 10, 10, 0, 10}});
+    doc({"xsthd", 5, "2026-05-11", "D1", "K1", "0101"}, {{"G1", 1, 12, 12, 0, 10}});
   }
 
   static StatParams params(int mode, const QStringList& conditions, const char* start = "2026-03-01",
@@ -251,7 +254,7 @@ class SalesAnalysesTest : public QObject {
     // g2's March return lowers March and the year.
     QTest::newRow("a range across two years shows the first")
         << "2026-06-01" << "2027-05-31" << none
-        << "G1 6 60 5 90 7 70 2 20 0 0 20 240 | G4 0 0 3 30 0 0 0 0 0 0 3 30 | G5 0 0 1 10 0 0 0 0 0 0 1 10 | "
+        << "G1 6 60 5 90 7 70 2 20 0 0 20 238 | G4 0 0 3 30 0 0 0 0 0 0 3 30 | G5 0 0 1 10 0 0 0 0 0 0 1 10 | "
            "G6 0 0 20 200 0 0 0 0 0 0 20 200 | g2 0 0 1 22 0 0 0 0 0 0 1 22"
         << "商品销售统计 期间2026年";
     QTest::newRow("the next year") << "2027-01-01" << "2027-01-31" << none << "G1 0 0 0 0 0 0 0 0 50 500 50 500"
@@ -527,8 +530,9 @@ class SalesAnalysesTest : public QObject {
   }
 
   // The region statistics through the menu: the partner condition dropped,
-  // 只显示不为0, 明细 by Enter into the items of a node, nothing on 合计,
-  // printing both; 期间 keeps the grouping.
+  // 只显示不为0 (a row of quantity 0 with an amount kept), 明细 by Enter
+  // into the items of a node, nothing on 合计, printing both; 期间 keeps the
+  // grouping.
   void tree_windows() {
     statistics::register_windows();
     answer_picker("Txzrq3", "2026-03-01", "2026-03-31", {"D1", "G1"});
@@ -590,6 +594,12 @@ class SalesAnalysesTest : public QObject {
     QCOMPARE(w->kept().mode, 2);
     QCOMPARE(w->Label1->text(), QString());
     QCOMPARE(w->rows().number(w->rows().find("合计"), "zkje"), 342.0);
+
+    // May: D1's quantity nets to 0, its amount does not.
+    answer_picker("Txzrq3", "2026-05-01", "2026-05-31");
+    w->BitBtn1->click();
+    w->CheckBox1->click();
+    QCOMPARE(codes(), QString("01 0101 合计"));
   }
 
   // Slow sellers through the menu: base and threshold.
