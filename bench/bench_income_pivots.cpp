@@ -1,6 +1,7 @@
 // The income and expense pivots over a year of 200,000 documents of the six
-// kinds, one line each: each side by employee, department and partner
-// computes in less than a second. The expenses by department are compared
+// kinds, one line each: each side by employee, department and partner, the
+// expenses by project and one project's expenses by item and account
+// compute in less than a second. The expenses by department are compared
 // with their grouped statements on the raw driver.
 //
 //   bench_income_pivots     (TALLYRA_TEST_ENGINE=sqlite or pg)
@@ -15,7 +16,9 @@
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
+#include "shell/shared_state.h"
 #include "statistics/income/pivots.h"
+#include "statistics/income/project_expense.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -39,15 +42,23 @@ void fill_set() {
   c.exec(series + "insert into bmbm (bmbm,bmmc) select 'A' || i, '部门' || i from s", {9});
   c.exec(series + "insert into bmbm (bmbm,bmmc) select 'A' || (i % 9 + 1) || 'B' || (i / 9), '小组' || i from s",
          {80});
-  // The six kinds in turn; every 50th without a handler, department or partner.
+  c.exec(series + "insert into project (bm,mc) select 'A' || i, '项目' || i from s", {9});
+  c.exec(series + "insert into project (bm,mc) select 'A' || (i % 9 + 1) || 'B' || (i / 9), '分项目' || i from s",
+         {80});
+  c.exec(series + "insert into xjyhbm (bm,mc) select 'K' || i, '账户' || i from s", {5});
+  // The six kinds in turn; every 50th without a handler, department, partner
+  // or project.
   const int kinds[] = {21, 24, 27, 22, 26, 25};
   c.exec(series +
-             QStringLiteral("insert into prindx (id,rq,djbh,djlx,draft,jsr,bmbm,dwbm,zy) "
+             QStringLiteral("insert into prindx (id,rq,djbh,djlx,draft,jsr,bmbm,dwbm,project_bm,project_mc,xjyhbm,zy) "
                             "select i, %1, 'QT-' || i, case i % 6 when 0 then 21 when 1 then 24 when 2 then 27 "
                             "when 3 then 22 when 4 then 26 else 25 end, 0, "
                             "case when i % 50 = 0 then null else 'E' || (i % 200) end, "
                             "case when i % 50 = 0 then null else 'A' || (i % 9 + 1) || 'B' || (i % 8 + 1) end, "
-                            "case when i % 50 = 0 then null else 'P' || (i % 1000) end, '摘要' from s")
+                            "case when i % 50 = 0 then null else 'P' || (i % 1000) end, "
+                            "case when i % 50 = 0 then null else 'A' || (i % 9 + 1) || 'B' || (i % 8 + 1) end, "
+                            "case when i % 50 = 0 then null else '分项目' || (i % 9 + 1) || (i % 8 + 1) end, "
+                            "'K' || (i % 5 + 1), '摘要' from s")
                  .arg(day),
          {kDocs});
   const char* tables[] = {"fyzc", "yfkzj", "yskjs", "qtsy", "yskzj", "yfkjs"};
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   load_settings();
+  sys_config.project = 2;
   fill_set();
 
   using namespace statistics;
@@ -88,6 +100,22 @@ int main(int argc, char** argv) {
       if (!bench::within_limit(what, kRounds, 1000, [&] { compute_income_pivot(account_db(), p, items, rows, out); }))
         ++failures;
     }
+  {
+    StatParams p;
+    p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
+    Pivot items;
+    RowSet rows;
+    Computed out;
+    if (!bench::within_limit(QStringLiteral("expense by project"), kRounds, 1000,
+                             [&] { compute_project_expense_pivot(account_db(), p, items, rows, out); }))
+      ++failures;
+    p.para = {"2025-01-01", "2025-06-30", "分项目23", "A2B3", "", "", "", ""};
+    ProjectExpenseFigures figures;
+    if (!bench::within_limit(QStringLiteral("one project's expenses"), kRounds, 1000, [&] {
+          compute_project_expense_detail(account_db(), p, items, rows, out, figures);
+        }))
+      ++failures;
+  }
 
   StatParams p;
   p.para = {"2025-01-01", "2025-12-31", "fy", "bm", "", "", "", ""};

@@ -62,6 +62,8 @@ create index prindx_yyid on prindx (yyid);
 create index prindx_jsr on prindx (jsr);
 create index prindx_bmbm on prindx (bmbm);
 create index prindx_project_bm on prindx (project_bm);
+-- A project's expenses since the beginning are found by its name.
+create index prindx_project_mc on prindx (project_mc, djlx);
 create index prindx_xjyhbm on prindx (xjyhbm);
 -- Partners, warehouses and member cards named by documents stay (use checks).
 create index prindx_dwbm on prindx (dwbm);

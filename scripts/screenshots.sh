@@ -48,6 +48,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   stock_review_dbtest_review shell_dbtest_tcfdj statistics_dbtest_trade_stats statistics_dbtest_kind_ranking \
   statistics_dbtest_order_stats statistics_dbtest_project_stats \
   statistics_dbtest_income_pivots \
+  statistics_dbtest_project_expense \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
@@ -118,6 +119,7 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_project_stats" screenshot
 # Expenses by department, parents rolled up.
 "$build/tests/statistics_dbtest_income_pivots" screenshot
+"$build/tests/statistics_dbtest_project_expense" screenshot
 # Sales by goods category, parents, 其它 and 合计 rolled up.
 "$build/tests/statistics_dbtest_sales_analyses" screenshot
 echo "screenshots in $out"

@@ -4,6 +4,7 @@
 #include "shell/registry.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
+#include "statistics/income/project_expense.h"
 #include "statistics/sales/goods_sales.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
@@ -57,6 +58,10 @@ void register_windows() {
   // Other income and expense by employee, department or partner
   register_window_show(QStringLiteral("Tjsrbmsrfytj"), [] { shell::window<Tjsrbmsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tbmsrfytj"), [] { shell::window<Tbmsrfytj>()->exec(); });
+  // Expenses by project and item, and one project's expenses by item and account
+  register_window_show(QStringLiteral("Tprojectsrfytj"), [] { shell::window<Tprojectsrfytj>()->exec(); });
+  register_window_show(QStringLiteral("Tprojectsrfymingxitjy"),
+                       [] { shell::window<Tprojectsrfymingxitjy>()->exec(); });
 }
 
 }  // namespace statistics

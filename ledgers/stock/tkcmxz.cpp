@@ -4,6 +4,7 @@
 #include <QShowEvent>
 
 #include <array>
+#include <functional>
 
 #include "ledgers/common/movement_source.h"
 #include "platform/db/values.h"
@@ -71,25 +72,60 @@ bool Tkcmxz::checkcbjj() const { return shell::operator_has_right(account_db(), 
 QString Tkcmxz::rows_sql(QVariantList& values) const {
   const bool purchaseLines = sys_config.KG[22], salesLines = sys_config.KG[23];
   const QVariant from = date_value(p_.start), to = date_value(p_.end);
+  // Sources reading the same lines without a condition of their own (both
+  // sides of a transfer, of a price adjustment) share one branch: each line
+  // and its header are read once and give a row per side (k.s the source).
+  std::array<bool, kSources.size()> taken{};
   QStringList parts;
   for (int i = 0; i < int(kSources.size()); ++i) {
-    const MovementSource& m = *kSources[i];
-    const QString moved = ledgers::moved_quantity(m);
-    QString sql = QStringLiteral(
-                      "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
-                      "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=?")
-                      .arg(QString::number(i), m.direction == ledgers::Direction::In ? moved : QStringLiteral("0"),
-                           m.direction == ledgers::Direction::Out ? moved : QStringLiteral("0"),
-                           costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0"), ledgers::line_table(m));
+    if (taken[i]) continue;
+    QVector<int> sides{i};
+    if (kSources[i]->extra.empty())
+      for (int j = i + 1; j < int(kSources.size()); ++j)
+        if (kSources[j]->table == kSources[i]->table && kSources[j]->extra.empty()) sides << j;
+    for (int j : sides) taken[j] = true;
+    // An expression per side: the side's own, or a choice by k.s.
+    auto per_side = [&](const std::function<QString(const MovementSource&)>& expr) {
+      if (sides.size() == 1) return expr(*kSources[i]);
+      QString out = QStringLiteral("case k.s");
+      for (int j : sides) out += QStringLiteral(" when %1 then %2").arg(j).arg(expr(*kSources[j]));
+      return out + QStringLiteral(" end");
+    };
+    const QString source = sides.size() == 1 ? QString::number(i) : QStringLiteral("k.s");
+    QString from_sql = ledgers::line_table(*kSources[i]);
+    if (sides.size() > 1) {
+      QStringList keys;
+      for (int j : sides) keys << QStringLiteral("select %1 as s").arg(j);
+      from_sql += QStringLiteral(" cross join (%1) k").arg(keys.join(QStringLiteral(" union all ")));
+    }
+    QString sql =
+        QStringLiteral(
+            "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
+            "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=?")
+            .arg(source,
+                 per_side([](const MovementSource& m) {
+                   return m.direction == ledgers::Direction::In ? ledgers::moved_quantity(m) : QStringLiteral("0");
+                 }),
+                 per_side([](const MovementSource& m) {
+                   return m.direction == ledgers::Direction::Out ? ledgers::moved_quantity(m) : QStringLiteral("0");
+                 }),
+                 per_side([this](const MovementSource& m) {
+                   return costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0");
+                 }),
+                 from_sql);
     values << p_.goods << from << to;
     // All warehouses: no warehouse test, so both sides of a transfer or an
     // assembly are listed.
     if (!p_.warehouse.isEmpty()) {
-      sql += QStringLiteral(" and %1=?").arg(ledgers::warehouse_column(m, purchaseLines, salesLines));
+      sql += QStringLiteral(" and %1=?").arg(per_side([&](const MovementSource& m) {
+        return ledgers::warehouse_column(m, purchaseLines, salesLines);
+      }));
       values << p_.warehouse;
     }
     if (batch_mode()) {
-      sql += QStringLiteral(" and %1=? and a.ph=?").arg(ledgers::price_column(m.price));
+      sql += QStringLiteral(" and %1=? and a.ph=?").arg(per_side([](const MovementSource& m) {
+        return ledgers::price_column(m.price);
+      }));
       values << p_.price << p_.batch;
       if (p_.made.isEmpty()) {
         sql += QStringLiteral(" and a.scrq is null");
@@ -98,7 +134,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
         values << date_value(p_.made);
       }
     }
-    sql += QStringLiteral(" and b.draft=0") + latin(m.extra);
+    sql += QStringLiteral(" and b.draft=0") + latin(kSources[i]->extra);
     parts << sql;
   }
   return parts.join(QStringLiteral(" union all "));

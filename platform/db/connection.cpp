@@ -28,7 +28,11 @@ constexpr int kCacheLimit = 512;
 // A book's working set sits in memory, where an index lookup costs about what
 // a sequential page does; at the default random_page_cost a goods item's
 // ledger hashed the whole header table once per line table instead.
-constexpr char kSessionSettings[] = "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 -c max_parallel_workers_per_gather=0";
+// A list reads its footers with its rows (a window over every row): at the
+// default 4 MB of sort memory a ledger of ten thousand rows went to disk.
+constexpr char kSessionSettings[] =
+    "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 "
+    "-c max_parallel_workers_per_gather=0 -c work_mem=32MB";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
 QString errorText(const QSqlError& e) {

@@ -11,15 +11,16 @@ void Pivot::clear() {
   base_ = -1;
 }
 
-void Pivot::load(db::Connection& c, const QString& sql, const QVariantList& values) {
+void Pivot::load(db::Connection& c, const QString& sql, const QVariantList& values, const QStringList& cells) {
   clear();
+  cells_ = cells;
   db::Query q = c.run(sql, values);
   while (q.next()) {
     const QString code = q.value(0).toString().trimmed();
     const QString key = code_key(code);
     if (index_.contains(key)) continue;
     index_.insert(key, count());
-    columns_.push_back({code, q.value(1).toString(), QStringLiteral("b") + code});
+    columns_.push_back({code, q.value(1).toString(), cells_.value(0) + code});
   }
 }
 
@@ -27,7 +28,8 @@ int Pivot::find(const QString& code) const { return index_.value(code_key(code.t
 
 QStringList Pivot::fields() const {
   QStringList out;
-  for (const Column& col : columns_) out << col.field;
+  for (int i = 0; i < count(); ++i)
+    for (int k = 0; k < cells(); ++k) out << field(i, k);
   out << total_field();
   return out;
 }
@@ -37,15 +39,15 @@ void Pivot::load_rows(db::Connection& c, RowSet& rows, const QString& sql, const
   rows.load(c, sql, values, codeColumn, fields());
   // The cells are the last columns; found by place, so that no code can
   // reach a column of the statement's by its field name.
-  base_ = static_cast<int>(rows.columns().size()) - count() - 1;
+  base_ = static_cast<int>(rows.columns().size()) - count() * cells() - 1;
 }
 
-bool Pivot::add(RowSet& rows, int row, const QString& code, double amount) const {
+bool Pivot::add(RowSet& rows, int row, const QString& code, double amount, int cell, bool toTotal) const {
   if (base_ < 0) throw db::DbError(QStringLiteral("pivot rows not loaded"));
   const int column = find(code);
-  if (row < 0 || column < 0) return false;
-  rows.add(row, base_ + column, amount);
-  rows.add(row, base_ + count(), amount);
+  if (row < 0 || column < 0 || cell < 0 || cell >= cells()) return false;
+  rows.add(row, base_ + column * cells() + cell, amount);
+  if (toTotal) rows.add(row, base_ + count() * cells(), amount);
   return true;
 }
 

@@ -232,7 +232,7 @@ void StatWindowBase::showEvent(QShowEvent* e) {
 
 void StatWindowBase::FormShow() {
   place();
-  kept_ = StatParams::from_shared();
+  kept_ = params_at_show();
   compute();
 }
 
@@ -401,6 +401,7 @@ bool StatWindowBase::drill(const QString& window, const Handover& h) {
   if (shown_count() == 0) return false;
   for (int i = 0; i < h.paras.size() && i < 8; ++i) *shared_para(i) = h.paras[i];
   if (h.mode) open_mode = h.mode;
+  if (h.submode) open_submode = h.submode;
   show_registered_window(window);
   dxDBGrid1->setFocus();
   return true;

@@ -99,10 +99,11 @@ struct StatColumn {
 };
 
 // A drill-down's parameters: para1 … in order (those after the list are
-// left as they are); open_mode when not 0.
+// left as they are); open_mode and open_submode when not 0.
 struct Handover {
   QStringList paras;
   int mode = 0;
+  int submode = 0;
 };
 
 // The rows as the grid shows them.
@@ -203,6 +204,9 @@ class StatWindowBase : public QDialog {
   virtual void compute_rows(const StatParams& p, RowSet& rows, Computed& out) = 0;
   // After each computation: the member's own controls (filter box …).
   virtual void after_compute() {}
+  // The parameters a showing keeps: the shared ones, or a member's own set
+  // by its caller.
+  virtual StatParams params_at_show() const { return StatParams::from_shared(); }
   // Enter and double click on the grid.
   virtual void grid_enter() {}
 

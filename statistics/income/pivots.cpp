@@ -36,9 +36,13 @@ struct Grouping {
   int para;            // the detail list's parameter of the key (para4, para5, para7)
   bool rollUp;         // "其它" for codes without a row, parents, "合计"
   int (*width)();      // the characters of a level, read at each computation
+  const char* caption = nullptr;   // nullptr: the side's
+  const char* printKey = nullptr;  // nullptr: by rollUp
+  bool namedTotals = false;        // "其它" and "合计" stand in the name column, without a code
 };
 
 int department_width() { return masterdata::kDepartments.width(); }
+int project_width() { return masterdata::kProjects.width(); }
 // Partner codes are not a tree; they roll up by two characters as kept.
 int partner_width() { return 2; }
 
@@ -51,8 +55,21 @@ const Grouping kGroupings[] = {
      "往来单位", 6, true, partner_width},
 };
 
+// The expenses by project: the window reads no side or grouping of its own.
+const Grouping kProjectGrouping{"project", "select bm,mc from project order by bm", "project_bm", "项目编码", "项目名称",
+                                "项目", 5, true, project_width, "费用统计 期间", "projectsrfytj", true};
+const Side& kExpense = kSides[1];
+
 const QString kOther = QStringLiteral("其它");
 const QString kTotal = QStringLiteral("合计");
+
+// A row the window names, after the statement's.
+int append_named(RowSet& rows, const QString& label, bool inName) {
+  if (!inName) return rows.append(label);
+  const int r = rows.append(QString());
+  rows.set(r, QStringLiteral("mc"), label);
+  return r;
+}
 
 const Side& side_of(const QString& key) { return key == QLatin1String("sr") ? kSides[0] : kSides[1]; }
 
@@ -64,10 +81,11 @@ const Grouping& grouping_of(const QString& key) {
 
 }  // namespace
 
-QVector<PivotStatement> income_pivot_statements(const StatParams& p) {
-  const Grouping& g = grouping_of(p.para[3]);
+namespace {
+
+QVector<PivotStatement> pivot_statements(const StatParams& p, const Side& side, const Grouping& g) {
   QVector<PivotStatement> out;
-  for (const IncomeTable& t : income_tables(side_of(p.para[2]).mode)) {
+  for (const IncomeTable& t : income_tables(side.mode)) {
     // Served by prindx_trade (kind, date, draft, then the key columns) and the line table's (id, hh).
     out.push_back({QStringLiteral("select sum(a.je) as je,a.bm,b.%2 as bm1 from prindx b,%1 a where b.djlx=? "
                                   "and b.rq >= ? and b.rq < ? and b.draft=0 and a.id=b.id group by a.bm,b.%2")
@@ -77,16 +95,15 @@ QVector<PivotStatement> income_pivot_statements(const StatParams& p) {
   return out;
 }
 
-void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out) {
-  const Side& side = side_of(p.para[2]);
-  const Grouping& g = grouping_of(p.para[3]);
+void compute_pivot(db::Connection& c, const StatParams& p, const Side& side, const Grouping& g, Pivot& items,
+                   RowSet& rows, Computed& out) {
   items.load(c, QString::fromLatin1(side.items), {});
   items.load_rows(c, rows, QString::fromLatin1(g.rows), {}, QStringLiteral("bm"));
-  const int other = rows.append(kOther);
-  const int total = g.rollUp ? rows.append(kTotal) : -1;
+  const int other = append_named(rows, kOther, g.namedTotals);
+  const int total = g.rollUp ? append_named(rows, kTotal, g.namedTotals) : -1;
   const int width = g.width ? g.width() : 0;
 
-  for (const PivotStatement& st : income_pivot_statements(p)) {
+  for (const PivotStatement& st : pivot_statements(p, side, g)) {
     db::Query q = c.run(st.sql, st.values);
     while (q.next()) {
       const double je = db::to_double(q.value(0));
@@ -105,28 +122,50 @@ void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, 
     }
   }
 
-  out.caption = period_caption(QString::fromUtf8(side.caption), p.start(), p.end());
+  out.caption = period_caption(QString::fromUtf8(g.caption ? g.caption : side.caption), p.start(), p.end());
   out.titles = {{QStringLiteral("bm"), QString::fromUtf8(g.codeTitle)},
                 {QStringLiteral("mc"), QString::fromUtf8(g.nameTitle)}};
   const Foot foot = g.rollUp ? Foot::None : Foot::Sum;
   for (int i = 0; i < items.count(); ++i)
     out.added.push_back({items.column(i).field, items.column(i).name, foot, 100});
   out.added.push_back({Pivot::total_field(), kTotal, foot, 120});
-  out.printKey = g.rollUp ? QStringLiteral("bmsrfytj") : QStringLiteral("jsrbmsrfytj");
+  out.printKey = g.printKey ? QString::fromLatin1(g.printKey)
+                 : g.rollUp ? QStringLiteral("bmsrfytj")
+                            : QStringLiteral("jsrbmsrfytj");
   out.printVars = {{QStringLiteral("类型"), QString::fromUtf8(g.type)},
                    {QStringLiteral("收入费用"), QString::fromUtf8(side.printName)},
                    {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
 }
 
-Handover income_pivot_detail(const StatParams& p, const RowSet& rows, int row) {
-  const Grouping& g = grouping_of(p.para[3]);
-  Handover h{.paras = {p.start(), p.end(), QString(), QString(), QString(), QString(), QString()},
-             .mode = side_of(p.para[2]).mode};
+Handover pivot_detail(const StatParams& p, const Side& side, const Grouping& g, const RowSet& rows, int row) {
+  Handover h{.paras = {p.start(), p.end(), QString(), QString(), QString(), QString(), QString()}, .mode = side.mode};
   const QString code = row >= 0 ? rows.code(row) : QString();
   // The total row of a grouping that has one lists every document.
   const bool totalRow = g.rollUp && row == rows.rowCount() - 1;
   if (!totalRow) h.paras[g.para] = code;
   return h;
+}
+
+}  // namespace
+
+QVector<PivotStatement> income_pivot_statements(const StatParams& p) {
+  return pivot_statements(p, side_of(p.para[2]), grouping_of(p.para[3]));
+}
+
+void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out) {
+  compute_pivot(c, p, side_of(p.para[2]), grouping_of(p.para[3]), items, rows, out);
+}
+
+Handover income_pivot_detail(const StatParams& p, const RowSet& rows, int row) {
+  return pivot_detail(p, side_of(p.para[2]), grouping_of(p.para[3]), rows, row);
+}
+
+void compute_project_expense_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out) {
+  compute_pivot(c, p, kExpense, kProjectGrouping, items, rows, out);
+}
+
+Handover project_expense_detail(const StatParams& p, const RowSet& rows, int row) {
+  return pivot_detail(p, kExpense, kProjectGrouping, rows, row);
 }
 
 }  // namespace statistics

@@ -33,6 +33,14 @@ void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, 
 // condition of Tsrfymx ("合计": none); the side as open_mode.
 Handover income_pivot_detail(const StatParams& p, const RowSet& rows, int row);
 
+// Expenses by project (Tprojectsrfytj): one row per project, "其它" for
+// expenses without a project or on a project deleted since, "合计"; parents
+// take their sub-projects' amounts (the project tree's level width).
+void compute_project_expense_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out);
+// 单据明细 of a row: the period, the project (with those under it) as para6,
+// every project on "其它" and "合计"; the expense side.
+Handover project_expense_detail(const StatParams& p, const RowSet& rows, int row);
+
 }  // namespace statistics
 
 class IncomePivotWindow : public statistics::StatWindowBase {

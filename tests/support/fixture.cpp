@@ -442,10 +442,16 @@ QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantL
   bool scan = false;
   if (c.engine() == db::Engine::SQLite) {
     db::Query q = c.run(QStringLiteral("explain query plan ") + sql, values);
+    // A subquery materialized once is read whole by design; its own steps
+    // are checked as they come.
+    QStringList materialized;
     while (q.next()) {
       const QString step = q.value(QStringLiteral("detail")).toString();
       lines << step;
-      if (step.startsWith(QLatin1String("SCAN ")) && step != QLatin1String("SCAN CONSTANT ROW")) scan = true;
+      if (step.startsWith(QLatin1String("MATERIALIZE "))) materialized << step.mid(12);
+      if (step.startsWith(QLatin1String("SCAN ")) && step != QLatin1String("SCAN CONSTANT ROW") &&
+          !materialized.contains(step.mid(5)))
+        scan = true;
     }
   } else {
     c.execDirect(QStringLiteral("SET enable_seqscan TO off"));
