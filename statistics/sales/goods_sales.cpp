@@ -45,12 +45,6 @@ QVector<StatColumn> year_columns() {
 
 QString month_field(const char* stem, int month) { return QString::fromLatin1(stem) + QString::number(month); }
 
-struct SalesTable {
-  const char* table;
-  double sign;
-};
-const SalesTable kTables[] = {{"xsd", 1}, {"xsthd", -1}, {"lsd", 1}, {"lsthd", -1}, {"wtjs", 1}};
-
 }  // namespace
 
 void load_goods_rows(db::Connection& c, const QStringList& accumulators, RowSet& rows) {
@@ -84,7 +78,7 @@ QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p)
   QVector<Source> out;
   // One statement per table and month: each reads its month's range of the
   // index, and the 60 of them run side by side.
-  for (const SalesTable& t : kTables) {
+  for (const SalesTable& t : sales_tables()) {
     const QString table = QString::fromLatin1(t.table);
     for (int month = 1; month <= 12; ++month) {
       const QDate first(year, month, 1);

@@ -7,11 +7,7 @@ namespace statistics {
 
 namespace {
 
-struct SalesTable {
-  const char* table;
-  double sign;  // returns lower the figures
-};
-const SalesTable kTables[] = {{"xsd", 1}, {"xsthd", -1}, {"lsd", 1}, {"lsthd", -1}, {"wtjs", 1}};
+const QVector<SalesTable> kTables = {{"xsd", 1}, {"xsthd", -1}, {"lsd", 1}, {"lsthd", -1}, {"wtjs", 1}};
 
 // clang-format off
 const QVector<StatColumn> kColumns = {
@@ -24,6 +20,8 @@ const QVector<StatColumn> kColumns = {
 const QStringList kValues{"sl", "zkje", "se", "hsje", "cbje", "lr"};
 
 }  // namespace
+
+const QVector<SalesTable>& sales_tables() { return kTables; }
 
 QVector<Source> sales_sources(const db::Connection& c, const std::array<QString, 8>& para, const QString& key,
                               const QString& nullKey, bool discount) {

@@ -11,6 +11,14 @@
 
 namespace statistics {
 
+// The sales tables in the order they are read, each with the sign of its
+// figures (returns −1).
+struct SalesTable {
+  const char* table;
+  double sign;
+};
+const QVector<SalesTable>& sales_tables();
+
 // The grouped statements of the grouping, in the order xsd, xsthd, lsd, lsthd, wtjs.
 QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p);
 // The posted sales of the period (para1, para2) under the conditions para3 …
