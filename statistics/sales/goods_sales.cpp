@@ -80,13 +80,16 @@ QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p)
   // index, and the 60 of them run side by side.
   for (const SalesTable& t : sales_tables()) {
     const QString table = QString::fromLatin1(t.table);
+    // Only the quantity and the amount (a settlement's je).
+    const QString figures = table == QLatin1String("wtjs") ? QStringLiteral("sum(a.sl) as sl,sum(a.je) as zkje")
+                                                            : QStringLiteral("sum(a.sl) as sl,sum(a.zkje) as zkje");
     for (int month = 1; month <= 12; ++month) {
       const QDate first(year, month, 1);
       std::array<QString, 8> para = p.para;
       para[0] = first.toString(Qt::ISODate);
       para[1] = first.addMonths(1).addDays(-1).toString(Qt::ISODate);
       Source s{.name = QStringLiteral("%1-%2").arg(table).arg(month), .key = QStringLiteral("bm")};
-      s.sql = trade_statement(c, table, trade_sums(table), QStringLiteral("a.spbm"), para, false, s.values);
+      s.sql = trade_statement(c, table, figures, QStringLiteral("a.spbm"), para, false, s.values);
       s.adds = {{"sl", month_field("sl", month), t.sign},
                 {"zkje", month_field("zkje", month), t.sign},
                 {"sl", "sl13", t.sign},
