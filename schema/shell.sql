@@ -73,6 +73,10 @@ create index prindx_ckbm2 on prindx (ckbm2);
 -- the transfers into it.
 create index prindx_cash on prindx (xjyhbm, draft, rq);
 create index prindx_cash_in on prindx (ckbm2, djlx, draft, rq);
+-- Money received, paid and owed per partner, handler, operator and account:
+-- a kind's posted headers of a period summed from this index alone, and
+-- joined to their lines by id.
+create index prindx_money on prindx (djlx, draft, rq, dwbm, jsr, zdr, xjyhbm, je, sfje, id);
 create index prindx_kh on prindx (kh);
 
 -- Row 1 holds the system settings; further rows, keyed by czyid, one

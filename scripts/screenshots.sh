@@ -49,6 +49,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_order_stats statistics_dbtest_project_stats \
   statistics_dbtest_income_pivots \
   statistics_dbtest_project_expense \
+  statistics_dbtest_receipts \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
@@ -120,6 +121,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 # Expenses by department, parents rolled up.
 "$build/tests/statistics_dbtest_income_pivots" screenshot
 "$build/tests/statistics_dbtest_project_expense" screenshot
+# The daily receipts by operator, a column per account.
+"$build/tests/statistics_dbtest_receipts" screenshot
 # Sales by goods category, parents, 其它 and 合计 rolled up.
 "$build/tests/statistics_dbtest_sales_analyses" screenshot
 echo "screenshots in $out"

@@ -5,6 +5,8 @@
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
 #include "statistics/income/project_expense.h"
+#include "statistics/receipts/daily.h"
+#include "statistics/receipts/receipts.h"
 #include "statistics/sales/goods_sales.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
@@ -62,6 +64,16 @@ void register_windows() {
   register_window_show(QStringLiteral("Tprojectsrfytj"), [] { shell::window<Tprojectsrfytj>()->exec(); });
   register_window_show(QStringLiteral("Tprojectsrfymingxitjy"),
                        [] { shell::window<Tprojectsrfymingxitjy>()->exec(); });
+
+  // Receipts per partner and per employee, receivables per employee, and their document lists
+  register_window_show(QStringLiteral("Tdwhktj"), [] { shell::window<Tdwhktj>()->exec(); });
+  register_window_show(QStringLiteral("Tdwhkmxz"), [] { shell::window<Tdwhkmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrhktj"), [] { shell::window<Tjsrhktj>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrhkmxz"), [] { shell::window<Tjsrhkmxz>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrysk"), [] { shell::window<Tjsrysk>()->exec(); });
+  register_window_show(QStringLiteral("Tjsrysmxz"), [] { shell::window<Tjsrysmxz>()->exec(); });
+  // Daily receipts and payments by operator and account
+  register_window_show(QStringLiteral("Tsfkrb"), [] { shell::window<Tsfkrb>()->exec(); });
 }
 
 }  // namespace statistics
