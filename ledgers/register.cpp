@@ -15,6 +15,7 @@
 #include "ledgers/orders/tddcx1.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "ledgers/queries/tywdraftcx.h"
+#include "ledgers/stock/distribution.h"
 #include "ledgers/stock/tkcmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -55,6 +56,10 @@ void register_windows() {
   // Cash and bank balances and an account's ledger.
   register_window_show(QStringLiteral("Tyh"), [] { shell::window<Tyh>()->exec(); });
   register_window_show(QStringLiteral("Tyhmxz"), [] { shell::window<Tyhmxz>()->exec(); });
+  // Stock by warehouse, sales by warehouse, stock by specification and model.
+  register_window_show(QStringLiteral("Tspckfb"), [] { shell::window<Tspckfb>()->exec(); });
+  register_window_show(QStringLiteral("Tspxsckfb"), [] { shell::window<Tspxsckfb>()->exec(); });
+  register_window_show(QStringLiteral("Tspggxpxhtj"), [] { shell::window<Tspggxpxhtj>()->exec(); });
 }
 
 }  // namespace ledgers

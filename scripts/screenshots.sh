@@ -50,6 +50,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_income_pivots \
   statistics_dbtest_project_expense \
   statistics_dbtest_receipts \
+  ledgers_dbtest_distribution \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
@@ -120,6 +121,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_project_stats" screenshot
 # Expenses by department, parents rolled up.
 "$build/tests/statistics_dbtest_income_pivots" screenshot
+# The stock of each goods item in three warehouses.
+"$build/tests/ledgers_dbtest_distribution" screenshot
 "$build/tests/statistics_dbtest_project_expense" screenshot
 # The daily receipts by operator, a column per account.
 "$build/tests/statistics_dbtest_receipts" screenshot

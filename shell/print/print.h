@@ -37,6 +37,11 @@ struct PrintOptions {
 void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, const QString& djlx,
                 const PrintOptions& options = {});
 
+// 表格预览 of a list: the rows laid out by the system template in the
+// grid's columns under a heading (the variable 标题), straight to the preview
+// window, without a template to choose. Needs the print right.
+void preview_rows(db::Dataset& ds, const QString& heading, const PrintOptions& options = {});
+
 // Drops the blank lines of a document before it is printed: lines without a
 // goods code for goods documents, without an item code for money documents;
 // nothing for other kinds or when the rows have no such column. True when the

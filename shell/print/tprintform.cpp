@@ -77,6 +77,21 @@ void showPreview(const report::Template& t, const report::RowSource& rows, const
 
 }  // namespace
 
+namespace shell {
+
+void preview_rows(db::Dataset& ds, const QString& heading, const PrintOptions& options) {
+  if (!print_right) return;
+  print_var_names = QStringList{QStringLiteral("标题")};
+  print_var_values = QStringList{heading};
+  print_var_count = 1;
+  report::Template t = report::automatic_template(kSystemTemplate);
+  const DatasetRows rows(&ds);
+  showPreview(t, rows, print_variables(), options.columns.isEmpty() ? visible_columns(options.view) : options.columns,
+              options.view ? options.view->window() : nullptr);
+}
+
+}  // namespace shell
+
 Tprintform::Tprintform(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tprintform"));
   setWindowTitle(QStringLiteral("打印预览"));

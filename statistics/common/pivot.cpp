@@ -35,8 +35,8 @@ QStringList Pivot::fields() const {
 }
 
 void Pivot::load_rows(db::Connection& c, RowSet& rows, const QString& sql, const QVariantList& values,
-                      const QString& codeColumn) {
-  rows.load(c, sql, values, codeColumn, fields());
+                      const QString& codeColumn, const QStringList& more) {
+  rows.load(c, sql, values, codeColumn, more + fields());
   // The cells are the last columns; found by place, so that no code can
   // reach a column of the statement's by its field name.
   base_ = static_cast<int>(rows.columns().size()) - count() * cells() - 1;

@@ -49,9 +49,10 @@ class Pivot {
   QStringList fields() const;
   static QString total_field() { return QStringLiteral("hj"); }
 
-  // The rows of a statement with a cell per column and the total, all 0.
+  // The rows of a statement with a cell per column and the total, all 0;
+  // `more` accumulators of the window's own (0 too) come before the cells.
   void load_rows(db::Connection& c, RowSet& rows, const QString& sql, const QVariantList& values,
-                 const QString& codeColumn);
+                 const QString& codeColumn, const QStringList& more = {});
   // Adds an amount to a row's cell of a column code and, with toTotal, to
   // the row's total. False, and nothing added, when the code has no column.
   bool add(RowSet& rows, int row, const QString& code, double amount, int cell = 0, bool toTotal = true) const;

@@ -251,11 +251,15 @@ void StatWindowBase::compute() {
     show_info(e.message());
   }
   // A computation that adds columns replaces those of the one before.
+  // Footers and widths are set while the grid has no rows, so that the sums
+  // are added up once, when the rows come (the header keeps the widths).
   const bool columnsChange = hasAdded_ || !computed_.added.isEmpty();
-  if (columnsChange) model_->set_added(computed_.added);
+  if (columnsChange) {
+    model_->set_added(computed_.added);
+    apply_columns(computed_.added);
+  }
   hasAdded_ = !computed_.added.isEmpty();
   model_->set_rows(&rows_);
-  if (columnsChange) apply_columns(computed_.added);
   proxy_->refilter();
   for (auto it = computed_.titles.cbegin(); it != computed_.titles.cend(); ++it) model_->set_title(it.key(), it.value());
   for (auto it = computed_.visible.cbegin(); it != computed_.visible.cend(); ++it)
@@ -382,8 +386,7 @@ void StatWindowBase::select_shown(int position) {
 
 // ------------------------------------------------------------------ print and drills
 
-void StatWindowBase::print() {
-  db::Dataset ds;
+shell::PrintOptions StatWindowBase::shown_dataset(db::Dataset& ds) const {
   rows_.copy_to(ds, shown_rows());
   shell::PrintOptions options;
   options.view = dxDBGrid1;
@@ -393,7 +396,20 @@ void StatWindowBase::print() {
     if (dxDBGrid1->isColumnHidden(logical)) continue;
     options.columns.push_back({model_->field(logical), model_->headerData(logical, Qt::Horizontal).toString()});
   }
+  return options;
+}
+
+void StatWindowBase::print() {
+  db::Dataset ds;
+  const shell::PrintOptions options = shown_dataset(ds);
   shell::print_rows(ds, computed_.printKey, computed_.printVars, QStringLiteral("-100"), options);
+  dxDBGrid1->setFocus();
+}
+
+void StatWindowBase::preview_grid(const QString& heading) {
+  db::Dataset ds;
+  const shell::PrintOptions options = shown_dataset(ds);
+  shell::preview_rows(ds, heading, options);
   dxDBGrid1->setFocus();
 }
 

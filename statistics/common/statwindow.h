@@ -193,6 +193,8 @@ class StatWindowBase : public QDialog {
 
   // 打印预览: the shown rows with the computation's key and variables.
   void print();
+  // 表格预览: the shown rows laid out as the grid shows them, under a heading.
+  void preview_grid(const QString& heading);
   // Sets the parameters and shows the window modally, then the grid has the
   // focus again. False when there are no rows (nothing is shown).
   bool drill(const QString& window, const Handover& h);
@@ -232,6 +234,8 @@ class StatWindowBase : public QDialog {
 
  private:
   void set_filter(std::function<bool(int)> f);
+  // The shown rows, with the grid's visible columns in their order.
+  shell::PrintOptions shown_dataset(db::Dataset& ds) const;
   // Footers, masks and widths of the fixed columns and the added ones.
   void apply_columns(const QVector<AddedColumn>& added);
   QVector<StatColumn> columns_;
