@@ -17,6 +17,7 @@
 #include "ledgers/queries/tywdraftcx.h"
 #include "ledgers/stock/distribution.h"
 #include "ledgers/stock/tkcmxz.h"
+#include "ledgers/stock/tthcjmxz.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 
@@ -60,6 +61,8 @@ void register_windows() {
   register_window_show(QStringLiteral("Tspckfb"), [] { shell::window<Tspckfb>()->exec(); });
   register_window_show(QStringLiteral("Tspxsckfb"), [] { shell::window<Tspxsckfb>()->exec(); });
   register_window_show(QStringLiteral("Tspggxpxhtj"), [] { shell::window<Tspggxpxhtj>()->exec(); });
+  // The purchase-return price differences, opened by the business result.
+  register_window_show(QStringLiteral("Tthcjmxz"), [] { shell::window<Tthcjmxz>()->exec(); });
 }
 
 }  // namespace ledgers

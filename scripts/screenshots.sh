@@ -51,6 +51,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_project_expense \
   statistics_dbtest_receipts \
   ledgers_dbtest_distribution \
+  statistics_dbtest_cost_stats statistics_dbtest_business_result \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
@@ -126,6 +127,9 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_project_expense" screenshot
 # The daily receipts by operator, a column per account.
 "$build/tests/statistics_dbtest_receipts" screenshot
+# The lines of a sales bill with their cost and profit; the business result.
+"$build/tests/statistics_dbtest_cost_stats" screenshot
+"$build/tests/statistics_dbtest_business_result" screenshot
 # Sales by goods category, parents, 其它 and 合计 rolled up.
 "$build/tests/statistics_dbtest_sales_analyses" screenshot
 echo "screenshots in $out"

@@ -73,6 +73,29 @@ void on_master_list_changed(QObject* receiver, std::function<void(const QString&
   master_listeners().push_back({receiver, std::move(f)});
 }
 
+namespace {
+struct CostListener {
+  QPointer<QObject> receiver;
+  std::function<void(double)> f;
+};
+QList<CostListener>& cost_listeners() {
+  static QList<CostListener> l;
+  return l;
+}
+}  // namespace
+
+void return_cost_moved(double change) {
+  QList<CostListener>& l = cost_listeners();
+  l.removeIf([](const CostListener& m) { return m.receiver.isNull(); });
+  const QList<CostListener> now = l;
+  for (const CostListener& m : now)
+    if (m.receiver) m.f(change);
+}
+
+void on_return_cost_moved(QObject* receiver, std::function<void(double change)> f) {
+  cost_listeners().push_back({receiver, std::move(f)});
+}
+
 void return_focus_on_close() {
   static QPointer<FocusReturn> filter;
   if (filter || !qApp) return;

@@ -26,6 +26,12 @@ void return_focus_on_close();
 void master_list_changed(const QString& table);
 // `f` runs on each such change until `receiver` is destroyed.
 void on_master_list_changed(QObject* receiver, std::function<void(const QString& table)> f);
+// 调整批次成本 in the purchase-return price differences changed a return
+// line's cost amount: `change` is the old amount less the new. The business
+// result it was opened from follows in its current row.
+void return_cost_moved(double change);
+// `f` runs on each such change until `receiver` is destroyed.
+void on_return_cost_moved(QObject* receiver, std::function<void(double change)> f);
 
 template <class T>
 T* window() {

@@ -2,11 +2,13 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/income/business_result.h"
 #include "statistics/income/income_stats.h"
 #include "statistics/income/pivots.h"
 #include "statistics/income/project_expense.h"
 #include "statistics/receipts/daily.h"
 #include "statistics/receipts/receipts.h"
+#include "statistics/sales/cost_stats.h"
 #include "statistics/sales/goods_sales.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
@@ -74,6 +76,12 @@ void register_windows() {
   register_window_show(QStringLiteral("Tjsrysmxz"), [] { shell::window<Tjsrysmxz>()->exec(); });
   // Daily receipts and payments by operator and account
   register_window_show(QStringLiteral("Tsfkrb"), [] { shell::window<Tsfkrb>()->exec(); });
+
+  // Cost of sales and its lines
+  register_window_show(QStringLiteral("Txscbfx"), [] { shell::window<Txscbfx>()->exec(); });
+  register_window_show(QStringLiteral("Txscbmx"), [] { shell::window<Txscbmx>()->exec(); });
+  // The business result of a period
+  register_window_show(QStringLiteral("Tjyqktj"), [] { shell::window<Tjyqktj>()->exec(); });
 }
 
 }  // namespace statistics

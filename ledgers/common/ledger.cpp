@@ -28,7 +28,7 @@ LedgerBase::LedgerBase(const QString& objectName, const QString& caption, const 
   top->addWidget(Label2);
   top->addStretch();
   top->addWidget(CheckBox1);
-  auto* bottom = new QHBoxLayout;
+  auto* bottom = buttons_ = new QHBoxLayout;
   bottom->addStretch();
   for (QPushButton* b : {Button1, Button2, Button3}) bottom->addWidget(b);
   auto* layout = new QVBoxLayout(this);
@@ -41,6 +41,12 @@ LedgerBase::LedgerBase(const QString& objectName, const QString& caption, const 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &LedgerBase::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QPushButton* LedgerBase::add_button(const QString& name, const QString& caption) {
+  QPushButton* b = shell::make_button(this, name, caption);
+  buttons_->insertWidget(buttons_->indexOf(Button1), b);
+  return b;
 }
 
 void LedgerBase::set_opening(const QString& text, double value) {

@@ -12,6 +12,7 @@
 #include "ledgers/common/doclist.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -57,10 +58,13 @@ class LedgerBase : public DocListBase {
   virtual QVector<Balance> balances() const { return {}; }
   QString shown_rows(const QString& narrowed, QVariantList& values) const override;
   bool footers_with_rows() const override { return true; }
+  // A button of the member's own, in the row under the grid before 打印预览.
+  QPushButton* add_button(const QString& name, const QString& caption);
 
  private:
   QString key_ = QStringLiteral("id");
   double opening_ = 0;
+  QHBoxLayout* buttons_ = nullptr;
 };
 
 }  // namespace ledgers

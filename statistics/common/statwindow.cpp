@@ -1,5 +1,6 @@
 #include "statistics/common/statwindow.h"
 
+#include <QBrush>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -143,10 +144,23 @@ int RowSetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(fields_.size());
 }
 
+void RowSetModel::row_changed(int row) {
+  if (rows_ && row >= 0 && row < rows_->rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 QVariant RowSetModel::data(const QModelIndex& index, int role) const {
-  if (!rows_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!rows_ || !index.isValid()) return {};
+  if (role == Qt::ForegroundRole && !reversedField.isEmpty()) {
+    const int r = rows_->columnIndex(reversedField);
+    return r >= 0 && db::to_flag(rows_->value(index.row(), r)) ? QVariant(QBrush(Qt::red)) : QVariant();
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   const int c = map_.value(index.column(), -1);
-  return c < 0 ? QVariant() : rows_->value(index.row(), c);
+  if (c < 0) return {};
+  const QVariant v = rows_->value(index.row(), c);
+  if (role == Qt::DisplayRole && kindName && !v.isNull() && fields_[index.column()].compare(kindField, Qt::CaseInsensitive) == 0)
+    return kindName(static_cast<int>(db::to_int64(v)));
+  return v;
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -296,6 +310,12 @@ void StatWindowBase::set_filter(std::function<bool(int)> f) {
   proxy_->accept = std::move(f);
   proxy_->refilter();
   select_shown(0);
+}
+
+void StatWindowBase::add_to_row(int row, const QString& column, double v) {
+  if (row < 0 || row >= rows_.rowCount()) return;
+  rows_.add(row, column, v);
+  model_->row_changed(row);
 }
 
 void StatWindowBase::filter_nonzero(const QStringList& fields) {

@@ -117,6 +117,13 @@ class RowSetModel : public QAbstractTableModel {
   void set_added(const QVector<AddedColumn>& added);
   void set_title(const QString& field, const QString& title);
   QString field(int column) const;
+  // Rows of documents: those whose reversedField is set drawn red, the
+  // numbers of kindField shown by kindName (none set: as stored).
+  QString reversedField;
+  QString kindField;
+  QString (*kindName)(int) = nullptr;
+  // A row's values changed in place.
+  void row_changed(int row);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -216,6 +223,13 @@ class StatWindowBase : public QDialog {
   QPushButton* add_button(const QString& name, const QString& caption);
   // The row above the grid, beside the condition label.
   QHBoxLayout* top_row() const { return top_; }
+  RowSetModel* rows_model() const { return model_; }
+  // A filter of the member's own over the computed rows (its selectors);
+  // replaces the one before.
+  void set_filter(std::function<bool(int)> f);
+  // Adds to a column of a computed row in place (a correction after a
+  // write), the grid and its footers following.
+  void add_to_row(int row, const QString& column, double v);
   void place();
   // 期间 sets open_mode to the kept selector again (off for a window that reads none).
   bool pickerSetsMode_ = true;
@@ -233,7 +247,6 @@ class StatWindowBase : public QDialog {
   void set_title(const QString& field, const QString& title);
 
  private:
-  void set_filter(std::function<bool(int)> f);
   // The shown rows, with the grid's visible columns in their order.
   shell::PrintOptions shown_dataset(db::Dataset& ds) const;
   // Footers, masks and widths of the fixed columns and the added ones.

@@ -1,0 +1,138 @@
+#include "shell/dialogs/batch_lines.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "shell/boxes.h"
+#include "shell/dialogs/tcfdj.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/posting.h"
+#include "shell/frame/goods_doc_window.h"
+#include "shell/mainform.h"
+#include "shell/shared_state.h"
+
+namespace shell {
+
+namespace {
+
+const QString kReversed = QStringLiteral("不处理已红冲单据。");
+
+// A return to stock: its quantity came into the old batch.
+bool into_stock(int kind) { return kind == 5 || kind == 8; }
+
+// The refusal of an action on the line before anything is asked; empty when
+// it may go on.
+QString refusal(const BatchLine& l, const QString& notByBatch) {
+  if (l.reversed) return kReversed;
+  if (l.cbsf != kCostByBatch) return notByBatch;
+  return {};
+}
+
+// The line of the shown row, or the refusal already said: false when there
+// is nothing to act on.
+bool line_for_action(int kind, qint64 id, int hh, const QString& notByBatch, BatchLine& l) {
+  try {
+    if (!read_batch_line(kind, id, hh, l)) return false;
+  } catch (const db::DbError& e) {
+    show_info(e.message());
+    return false;
+  }
+  const QString why = refusal(l, notByBatch);
+  if (why.isEmpty()) return true;
+  show_info(why);
+  return false;
+}
+
+}  // namespace
+
+bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
+  const QString table = split_line_table(kind);
+  if (table.isEmpty()) return false;
+  // With each line its own warehouse (KG23) a sales bill's lines moved stock
+  // in theirs.
+  const bool lineWarehouse = kind == 4 && sys_config.KG[23];
+  db::Query q = account_db().run(
+      QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf from %2 a "
+                     "join prindx b on b.id=a.id left join spbm s on s.spbm=a.spbm "
+                     "where a.id=? and a.hh=? and b.draft=0")
+          .arg(lineWarehouse ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), table),
+      {id, hh});
+  if (!q.next()) return false;
+  out = BatchLine{};
+  out.kind = kind;
+  out.id = id;
+  out.hh = hh;
+  out.spbm = q.value(0).toString();
+  out.sl = db::to_double(q.value(1));
+  out.cbjj = db::to_double(q.value(2));
+  out.ph = q.value(3).toString();
+  out.scrq = q.value(4).isNull() ? QDate() : db::to_date(q.value(4));
+  out.ckbm = q.value(5).toString();
+  out.reversed = db::to_flag(q.value(6)) || db::to_flag(q.value(7));
+  out.spmc = q.value(8).toString();
+  out.cbsf = q.value(9).toString();
+  return true;
+}
+
+bool move_line_batch(const BatchLine& l, const BatchTarget& to) {
+  const QString table = split_line_table(l.kind);
+  if (table.isEmpty()) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(l.kind));
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  // A sale took its quantity out of the old batch: it goes back there and
+  // leaves the new one. A return brought it in: the other way round.
+  const bool back = into_stock(l.kind);
+  const bool first = back ? post_stock_out(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq)
+                          : post_stock_in(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq);
+  if (!first) return false;
+  const bool second = back ? post_stock_in(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq)
+                           : post_stock_out(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq);
+  if (!second) return false;
+  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=? where id=? and hh=?").arg(table),
+         {to.ph, stored_date(to.scrq), as_written(to.cost), l.id, l.hh});
+  t.commit();
+  return true;
+}
+
+BatchAdjusted adjust_line_batch(int kind, qint64 id, int hh) {
+  BatchAdjusted done;
+  BatchLine l;
+  if (!line_for_action(kind, id, hh, QStringLiteral("只调整指定批次法核算的商品成本。"), l)) return done;
+  const BatchChoice b = GoodsDocWindow::pick_batch(l.ckbm, l.spbm, QStringLiteral("pcmx"));
+  if (!b.chosen) return done;
+  const BatchTarget to{.cost = b.price, .ph = b.ph, .scrq = b.scrq.isNull() ? QDate() : db::to_date(b.scrq)};
+  try {
+    if (!move_line_batch(l, to)) {
+      show_info(l.spbm + kShortageRefused);
+      return done;
+    }
+  } catch (const db::DbError&) {
+    // Rolled back whole; the rows stay as they were.
+    return done;
+  }
+  done.moved = true;
+  done.oldAmount = text::round_to(l.sl * l.cbjj, 2);
+  done.newAmount = text::round_to(l.sl * to.cost, 2);
+  return done;
+}
+
+bool split_batch_line(int kind, qint64 id, int hh) {
+  BatchLine l;
+  if (!line_for_action(kind, id, hh, QStringLiteral("只拆分指定批次法核算的商品数量。"), l)) return false;
+  result_flag = 0;
+  open_id = id;
+  cfdj_para1 = kind;
+  cfdj_para2 = hh;
+  para1 = l.spbm;
+  para2 = l.spmc;
+  para3 = l.ph;
+  // The production date as the batch keys take it (yyyy-MM-dd), empty for none.
+  para4 = l.scrq.isValid() ? l.scrq.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  para5 = text::plain_number(l.cbjj);
+  result_price = l.sl;
+  show_registered_window(QStringLiteral("Tcfdj"));
+  return result_flag != 0;
+}
+
+}  // namespace shell
