@@ -53,6 +53,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   ledgers_dbtest_distribution \
   statistics_dbtest_cost_stats statistics_dbtest_business_result \
   statistics_dbtest_receivables_ageing \
+  statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
 
@@ -132,4 +133,6 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_business_result" screenshot
 # The receivables ageing of a few partners.
 "$build/tests/statistics_dbtest_receivables_ageing" screenshot
+# Sales by goods category, parents, 其它 and 合计 rolled up.
+"$build/tests/statistics_dbtest_sales_analyses" screenshot
 echo "screenshots in $out"

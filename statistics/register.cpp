@@ -11,9 +11,12 @@
 #include "statistics/receipts/daily.h"
 #include "statistics/receipts/receipts.h"
 #include "statistics/sales/cost_stats.h"
+#include "statistics/sales/goods_sales.h"
 #include "statistics/sales/kind_stats.h"
 #include "statistics/sales/project_stats.h"
 #include "statistics/sales/ranking.h"
+#include "statistics/sales/sellers.h"
+#include "statistics/sales/tree_sales.h"
 #include "statistics/sales/order_stats.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/doc_stats.h"
@@ -39,6 +42,13 @@ void register_windows() {
   // Purchase and sales statistics by document kind; the sales ranking
   register_window_show(QStringLiteral("Tjhxsdjtj"), [] { shell::window<Tjhxsdjtj>()->exec(); });
   register_window_show(QStringLiteral("Txsphtj"), [] { shell::window<Txsphtj>()->exec(); });
+  // Sales with their discount, month by month, by category, region and
+  // department (with the items behind a row), best and slow sellers
+  register_window_show(QStringLiteral("Txszktj"), [] { shell::window<Txszktj>()->exec(); });
+  register_window_show(QStringLiteral("Tlyxstj"), [] { shell::window<Tlyxstj>()->exec(); });
+  register_window_show(QStringLiteral("Tfldqtj"), [] { shell::window<Tfldqtj>()->exec(); });
+  register_window_show(QStringLiteral("Tfldqtj1"), [] { shell::window<Tfldqtj1>()->exec(); });
+  register_window_show(QStringLiteral("Tcxzxsp"), [] { shell::window<Tcxzxsp>()->exec(); });
   // Order statistics by dimension, and their list of orders
   register_window_show(QStringLiteral("Tdwjhddtj"), [] { shell::window<Tdwjhddtj>()->exec(); });
   register_window_show(QStringLiteral("Tjhxsddmx"), [] { shell::window<Tjhxsddmx>()->exec(); });

@@ -74,6 +74,18 @@ void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& val
   }
 }
 
+void RowSet::take(const RowSet& from, const QVector<int>& rows) {
+  clear();
+  columns_ = from.columns_;
+  codeColumn_ = from.codeColumn_;
+  stored_ = from.stored_;
+  for (int r : rows) {
+    const QString key = code_key(from.code(r));
+    if (!index_.contains(key)) index_.insert(key, static_cast<int>(rows_.size()));
+    rows_.push_back(from.rows_[r]);
+  }
+}
+
 int RowSet::columnIndex(const QString& name) const {
   for (int i = 0; i < columns_.size(); ++i)
     if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;

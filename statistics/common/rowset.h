@@ -46,6 +46,10 @@ class RowSet {
   // their order.
   void retain(const std::function<bool(int row)>& keep);
 
+  // The given rows of another set, in that order, with its columns and code
+  // column (a detail over rows already computed).
+  void take(const RowSet& from, const QVector<int>& rows);
+
   int rowCount() const { return static_cast<int>(rows_.size()); }
   const QStringList& columns() const { return columns_; }
   int columnIndex(const QString& name) const;  // ignoring case; -1 when missing

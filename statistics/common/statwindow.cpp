@@ -297,6 +297,13 @@ bool StatWindowBase::period() {
   return true;
 }
 
+void StatWindowBase::rows_changed() {
+  model_->set_rows(&rows_);
+  set_filter(nullptr);
+}
+
+void StatWindowBase::set_title(const QString& field, const QString& title) { model_->set_title(field, title); }
+
 // ------------------------------------------------------------------ filters
 
 void StatWindowBase::set_filter(std::function<bool(int)> f) {

@@ -238,6 +238,14 @@ class StatWindowBase : public QDialog {
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
+  // A member that works on its computed rows in memory (a chosen base, a
+  // threshold): the rows to change, then rows_changed() shows them again
+  // (unfiltered, first row); a filter of its own; a column's title.
+  RowSet& own_rows() { return rows_; }
+  void rows_changed();
+  void filter_rows(std::function<bool(int row)> f) { set_filter(std::move(f)); }
+  void set_title(const QString& field, const QString& title);
+
  private:
   // The shown rows, with the grid's visible columns in their order.
   shell::PrintOptions shown_dataset(db::Dataset& ds) const;

@@ -7,11 +7,7 @@ namespace statistics {
 
 namespace {
 
-struct SalesTable {
-  const char* table;
-  double sign;  // returns lower the figures
-};
-const SalesTable kTables[] = {{"xsd", 1}, {"xsthd", -1}, {"lsd", 1}, {"lsthd", -1}, {"wtjs", 1}};
+const QVector<SalesTable> kTables = {{"xsd", 1}, {"xsthd", -1}, {"lsd", 1}, {"lsthd", -1}, {"wtjs", 1}};
 
 // clang-format off
 const QVector<StatColumn> kColumns = {
@@ -25,31 +21,44 @@ const QStringList kValues{"sl", "zkje", "se", "hsje", "cbje", "lr"};
 
 }  // namespace
 
-QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p) {
+const QVector<SalesTable>& sales_tables() { return kTables; }
+
+QVector<Source> sales_sources(const db::Connection& c, const std::array<QString, 8>& para, const QString& key,
+                              const QString& nullKey, bool discount) {
   QVector<Source> out;
-  const TradeDimension* d = trade_dimension(p.mode);
-  if (!d) return out;
   for (const SalesTable& t : kTables) {
     const QString table = QString::fromLatin1(t.table);
+    const bool settlement = table == QLatin1String("wtjs");
     // The cost of a line at two decimals; the profit is the amount less it.
-    const QString figures = trade_sums(table) + QStringLiteral(",sum(round(a.cbjj*a.sl,2)) as cbje");
+    QString figures = trade_sums(table) + QStringLiteral(",sum(round(a.cbjj*a.sl,2)) as cbje");
+    if (discount)
+      figures += settlement ? QStringLiteral(",sum(a.je) as je,sum(0) as zke")
+                            : QStringLiteral(",sum(a.je) as je,sum(a.je-a.zkje) as zke");
     QVariantList v;
-    const QString sql = trade_statement(c, table, figures, QString::fromLatin1(d->key), p.para, false, v);
+    const QString sql = trade_statement(c, table, figures, key, para, false, v);
     const double s = t.sign;
-    out.push_back({.name = table,
-                   .sql = sql,
-                   .values = v,
-                   .key = QStringLiteral("bm"),
-                   .adds = {{"sl", "sl", s},
-                            {"zkje", "zkje", s},
-                            {"sj", "se", s},
-                            {"hsje", "hsje", s},
-                            {"cbje", "cbje", s},
-                            {"zkje", "lr", s},
-                            {"cbje", "lr", -s}},
-                   .nullKey = d->other ? QStringLiteral("其它") : QString()});
+    Source src{.name = table,
+               .sql = sql,
+               .values = v,
+               .key = QStringLiteral("bm"),
+               .adds = {{"sl", "sl", s},
+                        {"zkje", "zkje", s},
+                        {"sj", "se", s},
+                        {"hsje", "hsje", s},
+                        {"cbje", "cbje", s},
+                        {"zkje", "lr", s},
+                        {"cbje", "lr", -s}},
+               .nullKey = nullKey};
+    if (discount) src.adds << Add{"je", "je", s} << Add{"zke", "zke", s};
+    out.push_back(src);
   }
   return out;
+}
+
+QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p) {
+  const TradeDimension* d = trade_dimension(p.mode);
+  if (!d) return {};
+  return sales_sources(c, p.para, QString::fromLatin1(d->key), d->other ? QStringLiteral("其它") : QString());
 }
 
 void compute_ranking(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {

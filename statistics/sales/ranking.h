@@ -11,8 +11,25 @@
 
 namespace statistics {
 
+// The sales tables in the order they are read, each with the sign of its
+// figures (returns −1).
+struct SalesTable {
+  const char* table;
+  double sign;
+};
+const QVector<SalesTable>& sales_tables();
+
 // The grouped statements of the grouping, in the order xsd, xsthd, lsd, lsthd, wtjs.
 QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p);
+// The posted sales of the period (para1, para2) under the conditions para3 …
+// para7, one grouped statement per table in the order xsd, xsthd, lsd,
+// lsthd, wtjs, keyed by `key` (a null key counts under nullKey; empty: it is
+// dropped): sl, zkje, se, hsje, cbje (the lines' cost at two decimals) and lr
+// (amount less cost), returns subtracted. With `discount` also je (the amount
+// before discount) and zke (the discount given); a settlement has neither
+// discount nor tax.
+QVector<Source> sales_sources(const db::Connection& c, const std::array<QString, 8>& para, const QString& key,
+                              const QString& nullKey, bool discount = false);
 // The computation: the grouping's rows with their figures, caption,
 // condition line, titles, print key and variables.
 void compute_ranking(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);

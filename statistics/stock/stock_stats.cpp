@@ -168,6 +168,31 @@ QVector<Source> qnjxctj_sources(const StatParams& p) {
   return out;
 }
 
+QVector<Source> sellers_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
+  for (const MovementSource* m : kJxctjMovements) {
+    const double sign = ledgers::sign(m->direction);
+    Source in = movement_statement(*m, Span::Period, p);
+    in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
+    // A trade that moves stock is read once for both: the same lines, kind,
+    // period and warehouse.
+    for (const Trade& t : kTrades)
+      if (t.table == m->source)
+        in.adds.push_back({QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign});
+    Source later = movement_statement(*m, Span::Later, p);
+    later.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}};
+    out << in << later;
+  }
+  // A settlement is a sale that moves no stock.
+  for (const Trade& t : kTrades) {
+    if (ledgers::find_movement(t.table)) continue;
+    Source s = trade(t, p);
+    s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
+    out << s;
+  }
+  return out;
+}
+
 void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
   const QString& warehouse = p.para[2];
   rows.load(c,

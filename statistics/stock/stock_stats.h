@@ -32,6 +32,13 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
 QVector<Source> jxctj_sources(const StatParams& p);
 QVector<Source> qnjxctj_sources(const StatParams& p);
 
+// The quantities of the best and slow sellers, for every goods item: the
+// current stock kcsl (chosen warehouse para3, or all), the net movement of
+// every stock movement but product issues in the period rkck1 and after its
+// end rkck0, net purchases jh1 and net sales xs1 (settlements included) of
+// the period.
+QVector<Source> sellers_sources(const StatParams& p);
+
 // The layout kind of the statistics by document kind.
 inline constexpr int kQnjxctjLayout = 300;
 
