@@ -57,7 +57,7 @@ void register_windows() {
   // Cash and bank balances and an account's ledger.
   register_window_show(QStringLiteral("Tyh"), [] { shell::window<Tyh>()->exec(); });
   register_window_show(QStringLiteral("Tyhmxz"), [] { shell::window<Tyhmxz>()->exec(); });
-  // Stock by warehouse, sales by warehouse, stock by specification and model.
+  // Stock by warehouse, sales by warehouse, stock by size and model.
   register_window_show(QStringLiteral("Tspckfb"), [] { shell::window<Tspckfb>()->exec(); });
   register_window_show(QStringLiteral("Tspxsckfb"), [] { shell::window<Tspxsckfb>()->exec(); });
   register_window_show(QStringLiteral("Tspggxpxhtj"), [] { shell::window<Tspggxpxhtj>()->exec(); });

@@ -97,7 +97,7 @@ void compute_model_stock(db::Connection& c, Pivot& models, RowSet& rows, Compute
               QStringLiteral("select coalesce(spxh,'') as bm,coalesce(spxh,'') as mc from spbm where zz=0 "
                              "group by coalesce(spxh,'') order by coalesce(spxh,'')"),
               {});
-  // An empty specification has its row; goods whose specification is null
+  // An empty size (规格) has its row; goods whose size (规格) is null
   // count under 其它 (the row of the empty one keeps 0 for them).
   models.load_rows(c, rows,
                    QStringLiteral("select coalesce(spgg,'') as mc from spbm where zz=0 group by coalesce(spgg,'') "

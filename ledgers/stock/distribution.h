@@ -1,6 +1,6 @@
 #pragma once
 // Where the goods are and where they sold: three read-only cross tables built
-// in memory, a row per goods item in use (or per specification) and a column
+// in memory, a row per goods item in use (or per size (规格)) and a column
 // per warehouse (or per model), keyed by code; no statement names a column
 // after a code.
 //  - Tspckfb 商品各仓库分布: the current stock of each warehouse, and 合计.
@@ -11,7 +11,7 @@
 //    negated copy cancel. 明细 lists the row's documents (Tjhxsmx) in the
 //    warehouse picked first, or in all.
 //  - Tspggxpxhtj 按规格型号统计库存: the total stock of the goods in use per
-//    specification and model; goods without a specification (null) count
+//    size (规格) and model; goods without a size (规格) (null) count
 //    under 其它, every goods item once more under 合计. Goods without a model
 //    count in the column of the empty model, whose title is blank.
 // Stock, sales and goods that match no row are left out. The menu shows Txzrq
@@ -40,7 +40,7 @@ void compute_stock_distribution(db::Connection& c, statistics::Pivot& warehouses
 // Tspxsckfb's rows and columns over the period para1 … para2.
 void compute_sales_distribution(db::Connection& c, const statistics::StatParams& p, statistics::Pivot& warehouses,
                                 statistics::RowSet& rows, statistics::Computed& out);
-// Tspggxpxhtj's rows (the specifications, 其它, 合计) and model columns.
+// Tspggxpxhtj's rows (the sizes (规格), 其它, 合计) and model columns.
 void compute_model_stock(db::Connection& c, statistics::Pivot& models, statistics::RowSet& rows,
                          statistics::Computed& out);
 // 明细 of a goods item: the period, the goods item, the warehouse (empty:

@@ -4,8 +4,8 @@
 // warehouse whatever a line names, returns lower them (below 0 when they
 // exceed the sales), the settlement only under 委托代销 and 合计; a reversed
 // pair cancels; drafts, pending bills and other months never count, the end
-// day whole does; goods not in use have no row. Stock by specification and
-// model: a null specification under 其它, a null model in the empty model's
+// day whole does; goods not in use have no row. Stock by size (规格) and
+// model: a null size (规格) under 其它, a null model in the empty model's
 // column, every goods item in use once more in 合计. The windows through
 // their menu entries: columns, footers, 只显示不为0, 过滤, 商品详情, 明细
 // after the warehouse picker, 期间, printing and 表格预览.
@@ -198,14 +198,14 @@ class DistributionTest : public QObject {
     QCOMPARE(out.caption, "商品销售分布 期间" + start + "至" + end);
   }
 
-  // Tspggxpxhtj: the stock of each specification per model.
+  // Tspggxpxhtj: the stock of each size (规格) per model.
   void stock_by_model_data() {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("expected");  // the specification, then the cells
-    QTest::newRow("the empty specification") << 0 << " b=0 bA=1 bB=0 hj=1";
-    QTest::newRow("two models of one specification") << 1 << "M6 b=0 bA=8 bB=2 hj=10";
+    QTest::addColumn<QString>("expected");  // the size (规格), then the cells
+    QTest::newRow("the empty size (规格)") << 0 << " b=0 bA=1 bB=0 hj=1";
+    QTest::newRow("two models of one size (规格)") << 1 << "M6 b=0 bA=8 bB=2 hj=10";
     QTest::newRow("without a model") << 2 << "M8 b=5 bA=0 bB=0 hj=5";
-    QTest::newRow("without a specification: 其它") << 3 << "其它 b=0 bA=0 bB=4 hj=4";
+    QTest::newRow("without a size (规格): 其它") << 3 << "其它 b=0 bA=0 bB=4 hj=4";
     QTest::newRow("合计: all goods in use") << 4 << "合计 b=5 bA=9 bB=6 hj=20";
   }
   void stock_by_model() {
