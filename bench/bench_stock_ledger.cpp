@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     sqlite3_close(h);
   } else {
     PGconn* h = bench::open_pg(schema::pg_database(set.code()));
+    bench::pg_exec(h, "set enable_memoize = off");  // as the ledger reads
     bench::compare(kRounds, [&] { show(QString()); },
                    [&] { bench::pg_exec(h, rows.constData()); },
                    layer, raw);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "tests/support/fixture.h"
 
@@ -87,15 +88,14 @@ void sqlite_exec(sqlite3* db, const char* sql) {
 
 pg_conn* open_pg(const QString& database) {
   const db::ConnectParams p = test::master_params(QString());
-  const QString conninfo = QString("host=%1 port=%2 user=%3 dbname=%4")
-                               .arg(p.host).arg(p.port).arg(p.user, database);
+  // The layer's session settings, so that both sides plan alike.
+  const QString conninfo = QString("host=%1 port=%2 user=%3 dbname=%4 options='%5'")
+                               .arg(p.host).arg(p.port).arg(p.user, database, QString::fromLatin1(db::pg_session_settings()));
   PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
   if (PQstatus(c) != CONNECTION_OK) {
     std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
     std::exit(1);
   }
-  // The session setting of the layer's connections, so that both sides plan alike.
-  pg_exec(c, "SET plan_cache_mode TO force_custom_plan");
   return c;
 }
 

@@ -16,4 +16,7 @@ trap stop_pg EXIT
 as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >/dev/null
 as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
   -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
-export TALLYRA_TEST_PG="host=127.0.0.1 port=$port user=postgres"
+# The tests reach it through its Unix socket: many small statements make
+# the round trip count. It listens on 127.0.0.1 too, for the tests that type
+# a server address as a user would.
+export TALLYRA_TEST_PG="host=$pgdir port=$port user=postgres"

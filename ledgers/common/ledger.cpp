@@ -14,6 +14,9 @@ namespace ledgers {
 LedgerBase::LedgerBase(const QString& objectName, const QString& caption, const QVector<DocListColumn>& columns,
                        QWidget* parent)
     : DocListBase(objectName, caption, columns, parent) {
+  // Each line looks its own header up once: a lookup cache in the plan
+  // never hits and cost a third of a grown book's ledger.
+  list.setNoLookupCache(true);
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = new QLabel(this);

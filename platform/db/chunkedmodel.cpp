@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 
@@ -108,7 +110,10 @@ QVector<QVector<QVariant>> ChunkedModel::readChunk() {
     }
   }
   sql += orderBy() + QStringLiteral(" limit %1").arg(chunk_);
+  std::optional<NoLookupCache> noCache;
+  if (noLookupCache_) noCache.emplace(*conn_);
   Query q = conn_->run(sql, v);
+  noCache.reset();
   if (fields_.isEmpty()) {
     for (int i = 0; i < q.columnCount(); ++i) fields_ << q.columnName(i);
     keyIndex_ = fieldIndex(key_);

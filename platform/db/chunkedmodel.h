@@ -65,6 +65,9 @@ class ChunkedModel : public QAbstractTableModel {
   // Loads chunks until the row of that key is loaded; its row, or -1.
   int findKey(const QVariant& key);
   bool atEnd() const { return atEnd_; }
+  // Whether the statement runs without the server's lookup cache (see
+  // NoLookupCache): for lists whose rows each look up a row of their own.
+  void setNoLookupCache(bool on) { noLookupCache_ = on; }
 
  private:
   int fieldIndex(const QString& field) const;
@@ -75,6 +78,7 @@ class ChunkedModel : public QAbstractTableModel {
   QVariantList values_;
   QString key_;
   int chunk_ = 200;
+  bool noLookupCache_ = false;
   QString orderField_;  // empty: key order
   Qt::SortOrder order_ = Qt::AscendingOrder;
   int keyIndex_ = -1;

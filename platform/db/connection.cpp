@@ -35,6 +35,28 @@ constexpr char kSessionSettings[] =
     "-c max_parallel_workers_per_gather=0 -c work_mem=32MB";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
+}  // namespace
+
+const char* pg_session_settings() { return kSessionSettings; }
+
+NoLookupCache::NoLookupCache(Connection& c) {
+  if (c.engine() != Engine::PostgreSQL || !c.isOpen()) return;
+  c.execDirect(QStringLiteral("set enable_memoize = off"));
+  c_ = &c;
+}
+
+NoLookupCache::~NoLookupCache() {
+  if (!c_) return;
+  // Inside a transaction that a failed statement spoiled the reset fails
+  // too; the rollback then undoes the setting with the rest.
+  try {
+    c_->execDirect(QStringLiteral("reset enable_memoize"));
+  } catch (const DbError&) {
+  }
+}
+
+namespace {
+
 QString errorText(const QSqlError& e) {
   QString t = e.databaseText().trimmed();
   if (t.isEmpty()) t = e.text().trimmed();

@@ -165,6 +165,26 @@ class Transaction {
   bool done_ = false;
 };
 
+// The settings every PostgreSQL session starts with, as the text of the
+// connection's options (benchmarks open their raw sessions with them too).
+const char* pg_session_settings();
+
+// Scope in which the PostgreSQL planner keeps no per-statement lookup cache
+// (memoize) in its plans; nothing on SQLite. A ledger looks each line's
+// header up once, so such a cache never hits and only costs the time it
+// takes to fill. The session's setting is back as it was when the scope
+// ends, whether or not the statements in it succeeded.
+class NoLookupCache {
+ public:
+  explicit NoLookupCache(Connection& c);
+  ~NoLookupCache();
+  NoLookupCache(const NoLookupCache&) = delete;
+  NoLookupCache& operator=(const NoLookupCache&) = delete;
+
+ private:
+  Connection* c_ = nullptr;  // null: nothing to restore
+};
+
 // expr with its ASCII letters folded to lower case and every other character
 // as it is, on the engine's terms: SQLite's lower() folds ASCII only, and
 // PostgreSQL's does so under the "C" collation. The schema's ASCII_LOWER(col)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "platform/db/chunkedmodel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/script.h"
@@ -389,6 +390,42 @@ class DbTest : public QObject {
     if (c().engine() != db::Engine::PostgreSQL) return;
     QCOMPARE(c().scalar("select current_setting('plan_cache_mode')").toString(), QStringLiteral("force_custom_plan"));
     QCOMPARE(c().scalar("select current_setting('client_min_messages')").toString(), QStringLiteral("warning"));
+  }
+
+  // A list read without the server's lookup cache plans its own statement
+  // without it and leaves the session's setting as it was, whether the
+  // statement ran or failed, inside a transaction or not.
+  void list_without_lookup_cache_data() {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("runs") << false << false;
+    QTest::newRow("fails") << false << true;
+    QTest::newRow("runs in a transaction") << true << false;
+    QTest::newRow("fails in a transaction") << true << true;
+  }
+  void list_without_lookup_cache() {
+    QFETCH(bool, inTransaction);
+    QFETCH(bool, fails);
+    if (c().engine() != db::Engine::PostgreSQL) QSKIP("a PostgreSQL planner setting");
+    c().exec("insert into t_val (id, qty) values (1, 0), (2, 1)");
+    db::ChunkedModel m;
+    m.setNoLookupCache(true);
+    const QString sql = fails ? QStringLiteral("select id, 1/qty as q from t_val")
+                              : QStringLiteral("select id, current_setting('enable_memoize') as q from t_val");
+    if (inTransaction) c().begin();
+    bool threw = false;
+    try {
+      m.setQuery(c(), sql, {}, QStringLiteral("id"));
+    } catch (const db::DbError&) {
+      threw = true;
+    }
+    QCOMPARE(threw, fails);
+    if (!fails) QCOMPARE(m.value(0, QStringLiteral("q")).toString(), QStringLiteral("off"));
+    if (inTransaction) {
+      if (fails) c().rollback();
+      else c().commit();
+    }
+    QCOMPARE(c().scalar("select current_setting('enable_memoize')").toString(), QStringLiteral("on"));
   }
 };
 

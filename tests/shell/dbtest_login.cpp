@@ -103,7 +103,9 @@ class Home {
     p->set_provider(onPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     if (!onPg()) return;
     const db::ConnectParams m = test::master_params(dataDir());
-    QString server = m.host.isEmpty() ? QStringLiteral("127.0.0.1") : m.host;
+    // The tests reach the server through its socket folder; a user types
+    // its address, on which it listens too.
+    QString server = m.host.isEmpty() || m.host.startsWith(QLatin1Char('/')) ? QStringLiteral("127.0.0.1") : m.host;
     if (m.port > 0) server += QStringLiteral(":%1").arg(m.port);
     p->dxEdit1->setText(server);
     p->RadioButton2->setChecked(true);
