@@ -41,7 +41,8 @@ bool pg() { return test::engine() == db::Engine::PostgreSQL; }
 
 // Header i is of kind 17 + i % 4 and of partner (i / 4) % 200, so every
 // partner has documents of every kind; its line s carries goods
-// (i / 4 + 7 s) % 100. Every 97th header is a reversed one.
+// (i / 4 + 7 s) % 100, 3 of it on a borrow or lend, 2 on a return. Every
+// 97th header is a reversed one.
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
@@ -60,11 +61,12 @@ void fill_set() {
   for (int k = 0; k < 4; ++k)
     c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
                           "insert into %1 (id,hh,spbm,sl,dj,je) "
-                          "select p.id, s.i, 'G' || ((p.id / 4 + s.i * 7) % %2), 3, 2, 6 from prindx p, s "
+                          "select p.id, s.i, 'G' || ((p.id / 4 + s.i * 7) % %2), %4, 2, 2 * %4 from prindx p, s "
                           "where p.djlx = %3")
                .arg(QString::fromLatin1(tables[k]))
                .arg(kGoods)
-               .arg(17 + k),
+               .arg(17 + k)
+               .arg(k % 2 == 0 ? 3 : 2),
            {4});
   for (const char* table : {"jjsptz", "jcsptz"})
     c.exec(QStringLiteral("insert into %1 (dwbm,spbm,sl,cbje) select w.dwbm, g.spbm, 30, 60 from wldwbm w, spbm g")
