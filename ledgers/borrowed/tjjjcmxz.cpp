@@ -21,12 +21,12 @@ using ledgers::Footer;
 
 const QVector<ledgers::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
-    {"djbh", "编号", Footer::Count, nullptr, 150},
+    {"djbh", "编号", Footer::Count, nullptr, 130},
     {"djlx", "类别", Footer::None, nullptr, 90},
-    {"zy", "摘要", Footer::None, nullptr, 220},
-    {"rksl", "增加数量", Footer::Sum, "0.####", 110},
-    {"cksl", "减少数量", Footer::Sum, "0.####", 110},
-    {"kcsl", "余量", Footer::None, nullptr, 110}};
+    {"zy", "摘要", Footer::None, nullptr, 180},
+    {"rksl", "增加数量", Footer::Sum, "0.####", 100},
+    {"cksl", "减少数量", Footer::Sum, "0.####", 100},
+    {"kcsl", "余量", Footer::None, nullptr, 100}};
 
 // A day as the statements compare it, `days` after the one given.
 QVariant day(const QString& ymd, int days = 0) {

@@ -472,7 +472,7 @@ class BorrowedTest : public QObject {
       QTimer::singleShot(0, [&, l] {
         QVERIFY(QTest::qWaitForWindowExposed(l));
         l->activateWindow();
-        l->select_row(2);
+        l->select_row(0);
         shots::settle(300);
         QVERIFY(shots::shoot(dir + "/Tjjjcmxz.png"));
         l->reject();
