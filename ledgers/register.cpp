@@ -6,6 +6,8 @@
 #include "ledgers/accounts/tysyf.h"
 #include "ledgers/accounts/tysyfmxz.h"
 #include "ledgers/accounts/tysyfmxzbyspbm.h"
+#include "ledgers/borrowed/tjjjccx.h"
+#include "ledgers/borrowed/tjjjcmxz.h"
 #include "ledgers/invoices/tbilltrace.h"
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "ledgers/invoices/tkpcx.h"
@@ -63,6 +65,9 @@ void register_windows() {
   register_window_show(QStringLiteral("Tspggxpxhtj"), [] { shell::window<Tspggxpxhtj>()->exec(); });
   // The purchase-return price differences, opened by the business result.
   register_window_show(QStringLiteral("Tthcjmxz"), [] { shell::window<Tthcjmxz>()->exec(); });
+  // Goods borrowed in and lent out, by partner and goods, and their ledger.
+  register_window_show(QStringLiteral("Tjjjccx"), [] { shell::window<Tjjjccx>()->exec(); });
+  register_window_show(QStringLiteral("Tjjjcmxz"), [] { shell::window<Tjjjcmxz>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -54,7 +54,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_cost_stats statistics_dbtest_business_result \
   statistics_dbtest_receivables_ageing \
   statistics_dbtest_sales_analyses \
-  ledgers_dbtest_cash_ledger >/dev/null
+  ledgers_dbtest_cash_ledger ledgers_dbtest_borrowed >/dev/null
 mkdir -p "$out"
 
 # A free display number.
@@ -106,6 +106,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
 # The ledger of a cash account with its running balance.
 "$build/tests/ledgers_dbtest_cash_ledger" screenshot
+# The goods borrowed in by partner and goods item, and one pair's ledger.
+"$build/tests/ledgers_dbtest_borrowed" screenshot
 # The partner ledger reconciling.
 "$build/tests/ledgers_dbtest_receivables" screenshot
 "$build/tests/ledgers_dbtest_invoices" screenshot
