@@ -6,6 +6,8 @@
 #include "ledgers/accounts/tysyf.h"
 #include "ledgers/accounts/tysyfmxz.h"
 #include "ledgers/accounts/tysyfmxzbyspbm.h"
+#include "ledgers/consignment/twtkh.h"
+#include "ledgers/consignment/twtmxz.h"
 #include "ledgers/invoices/tbilltrace.h"
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "ledgers/invoices/tkpcx.h"
@@ -63,6 +65,11 @@ void register_windows() {
   register_window_show(QStringLiteral("Tspggxpxhtj"), [] { shell::window<Tspggxpxhtj>()->exec(); });
   // The purchase-return price differences, opened by the business result.
   register_window_show(QStringLiteral("Tthcjmxz"), [] { shell::window<Tthcjmxz>()->exec(); });
+  // Consignment: a goods item's ledger (opened by the consigned-goods list and
+  // the consignment analysis), the customers and a customer's settlements.
+  register_window_show(QStringLiteral("Twtmxz"), [] { shell::window<Twtmxz>()->exec(); });
+  register_window_show(QStringLiteral("Twtkh"), [] { shell::window<Twtkh>()->exec(); });
+  register_window_show(QStringLiteral("Twtkhmxz"), [] { shell::window<Twtkhmxz>()->exec(); });
 }
 
 }  // namespace ledgers
