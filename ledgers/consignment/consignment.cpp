@@ -10,10 +10,12 @@ QString consign_lines(const ConsignSource& s) {
   return latin(s.table) + QStringLiteral(" a join prindx b on b.id=a.id");
 }
 
-QString consign_quantity(const ConsignSource& s) { return s.quantity ? QStringLiteral("a.sl") : QStringLiteral("0.0"); }
+QString consign_quantity(const ConsignSource& s) {
+  return s.quantity ? QStringLiteral("a.sl") : QStringLiteral("cast(0 as float)");
+}
 
 QString consign_cost(const ConsignSource& s, bool costRight) {
-  return s.quantity && costRight ? QStringLiteral("round(a.sl*a.cbjj,2)") : QStringLiteral("0.0");
+  return s.quantity && costRight ? QStringLiteral("round(a.sl*a.cbjj,2)") : QStringLiteral("cast(0 as float)");
 }
 
 QString consign_sign(const QString& kindColumn) {

@@ -116,7 +116,7 @@ void Twtkh::FormShow() {
     RadioButton1->setChecked(true);
   }
   set_source(kCustomers.arg(costRight_ ? QStringLiteral("coalesce((select sum(t.cbje) from wtdxtz t where t.dwbm=w.dwbm),0)")
-                                       : QStringLiteral("0.0")),
+                                       : QStringLiteral("cast(0 as float)")),
              {}, QStringLiteral("dwbm"));
   show_init();
   dxDBGrid1->setFocus();

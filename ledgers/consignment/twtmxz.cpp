@@ -23,6 +23,7 @@ using ledgers::Footer;
 
 constexpr int kCostRight = 28;
 constexpr int kLayout = 283;
+const QString kZero = QStringLiteral("cast(0 as float)");
 
 const QVector<ledgers::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
@@ -68,8 +69,8 @@ QString Twtmxz::rows_sql(QVariantList& values, bool toEnd) const {
                       "%2 as zjsl,%3 as jssl,%4 as cbje,a.je as dxje,%5 as fx from %6 "
                       "where a.spbm=? and b.rq>=?")
                       .arg(i)
-                      .arg(s.sign > 0 ? qty : QStringLiteral("0.0"), s.sign < 0 ? qty : QStringLiteral("0.0"),
-                           ledgers::consign_cost(s, costRight_), QString::number(s.sign), ledgers::consign_lines(s));
+                      .arg(s.sign > 0 ? qty : kZero, s.sign < 0 ? qty : kZero, ledgers::consign_cost(s, costRight_),
+                           QString::number(s.sign), ledgers::consign_lines(s));
     values << p_.goods << statistics::period_start(p_.start);
     if (toEnd) {
       sql += QStringLiteral(" and b.rq<?");
@@ -117,9 +118,8 @@ void Twtmxz::FormShow() {
       o_.dxje = db::to_double(now.value(2));
     }
     QVariantList moved;
-    db::Query net = account_db().run(
-        QStringLiteral("select sum(m.zjsl-m.jssl),sum(m.fx*m.cbje),sum(m.fx*m.dxje) from (%1) m").arg(rows_sql(moved, false)),
-        moved);
+    const QString sums = QStringLiteral("select sum(m.zjsl-m.jssl),sum(m.fx*m.cbje),sum(m.fx*m.dxje) from (%1) m");
+    db::Query net = account_db().run(sums.arg(rows_sql(moved, false)), moved);
     if (net.next()) {
       o_.sl -= db::to_double(net.value(0));
       o_.cbje -= db::to_double(net.value(1));

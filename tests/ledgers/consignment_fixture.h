@@ -22,6 +22,9 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
