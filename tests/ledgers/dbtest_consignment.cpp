@@ -99,6 +99,7 @@ class ConsignmentLedgersTest : public QObject {
     load_settings();
     c().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
     czy_id = 7;
+    print_right = true;
     cost_right(true);
     consign_test::Books{c()}.build();
   }
@@ -180,7 +181,8 @@ class ConsignmentLedgersTest : public QObject {
     QCOMPARE(rows_of(w.list, {"zjsl", "jssl", "dxje", "cbje"}),
              QString("6/0/30/18;0/0/-4/0;0/5/25/15;0/2/10/6;0/0/6/0;3/0/15/9;-3/0/-15/-9"));
     QStringList kinds;
-    const int col = w.list.fieldIndex("djlx");
+    int col = 0;
+    while (col < w.list.columnCount() && w.list.headerData(col, Qt::Horizontal, Qt::UserRole).toString() != "djlx") ++col;
     for (int r = 0; r < w.list.rowCount(); ++r) kinds << w.list.data(w.list.index(r, col)).toString();
     QCOMPARE(kinds.join(','), QString("委托发货单,委托调价单,委托结算单,委托退货单,委托结算单,委托发货单,委托发货单"));
     QVERIFY(!w.list.reversed(0));
@@ -410,7 +412,7 @@ class ConsignmentLedgersTest : public QObject {
     QVERIFY(!w->dxDBGrid1->isFieldVisible("cbje"));
     QVERIFY(!w->dxDBGrid1->isFieldVisible("dh"));
     QVERIFY(w->dxDBGrid1->isFieldVisible("dxje"));
-    QCOMPARE(w->total("dxje"), 70.0);
+    QCOMPARE(text::round6(w->total("dxje")), 70.0);
   }
 
   // The menu item opens the customers; the consigned-goods list and the

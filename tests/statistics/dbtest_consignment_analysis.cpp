@@ -75,6 +75,7 @@ class ConsignmentAnalysisTest : public QObject {
     load_settings();
     c().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
     czy_id = 7;
+    print_right = true;
     cost_right(true);
     consign_test::Books{c()}.build();
   }
