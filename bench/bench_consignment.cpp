@@ -51,10 +51,11 @@ void fill_set() {
          {kHeaders});
   const char* tables[] = {"wtfh", "wtjs", "wtth", "wttj"};
   for (int k = 0; k < 4; ++k)
-    // Five lines per header: line n carries goods (id / 4 + 3n) mod kGoods.
+    // Five lines per header: line n carries goods (id / 200 + 3n) mod
+    // kGoods, so that each partner has lines of every goods item.
     c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
                           "insert into %1 (id,hh,spbm,sl,dj,je,cbjj) "
-                          "select p.id, s.i, 'G' || (((p.id / 4) + s.i * 3) %% %2 + 1), 2, 5, 10, 3 from prindx p, s "
+                          "select p.id, s.i, 'G' || (((p.id / 200) + s.i * 3) %% %2 + 1), 2, 5, 10, 3 from prindx p, s "
                           "where p.djlx = %3")
                .arg(QString::fromLatin1(tables[k]), QString::number(kGoods), QString::number(28 + k))
                .replace("%%", "%"),

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <limits>
+#include <utility>
+
 #include "ledgers/consignment/consignment.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
@@ -22,6 +25,8 @@ using namespace statistics;
 namespace {
 
 constexpr int kLayout = 285;
+// Above every document identifier.
+constexpr qint64 kNoId = std::numeric_limits<qint64>::max();
 
 const QVector<StatColumn> kColumns = {
     {"spbm", "商品编码", Foot::Total, nullptr, 100},
@@ -79,24 +84,26 @@ bool consignment_analysis(db::Connection& c, const QString& start, const QString
   const qint64 firstId = open_id2;
   if (firstId <= 0) return false;
 
+  const qint64 lastId = open_id;
+
   const QVariant after = day_after(end);
   QVector<Source> sources;
   for (const ledgers::ConsignSource& k : ledgers::kConsignSources) {
     const QString qty = ledgers::consign_quantity(k), cost = ledgers::consign_cost(k, costRight);
     Source s;
     s.name = QString::fromLatin1(k.table.data(), static_cast<qsizetype>(k.table.size()));
+    // The kind's headers by identifier (prindx_browse), then their lines.
     s.sql = QStringLiteral(
                 "select a.spbm,sum(case when b.rq<? then %1 else 0 end) as psl,"
                 "sum(case when b.rq<? then a.je else 0 end) as pje,"
                 "sum(case when b.rq>=? then %1 else 0 end) as lsl,"
                 "sum(case when b.rq>=? then %2 else 0 end) as lcb,"
-                "sum(case when b.rq>=? then a.je else 0 end) as lje from %3 "
-                "where a.id>=? and b.rq>=? and b.draft=0")
-                .arg(qty, cost, ledgers::consign_lines(k));
-    s.values = {after, after, after, after, after, firstId, period_start(start)};
+                "sum(case when b.rq>=? then a.je else 0 end) as lje from prindx b cross join %3 a "
+                "where a.id=b.id and b.djlx=? and b.draft=0 and b.id>=? and b.id<=? and b.rq>=?")
+                .arg(qty, cost, s.name);
+    s.values = {after, after, after, after, after, k.kind};
     if (!partner.isEmpty()) {
       s.sql += QStringLiteral(" and b.dwbm=?");
-      s.values << partner;
     }
     s.sql += QStringLiteral(" group by a.spbm");
     for (const PeriodColumns& pc : kPeriod)
@@ -111,7 +118,14 @@ bool consignment_analysis(db::Connection& c, const QString& start, const QString
       if (costRight) s.adds.push_back({QStringLiteral("lcb"), QStringLiteral("cbje"), back});
     }
     s.adds.push_back({QStringLiteral("lje"), QStringLiteral("dxje"), back});
-    sources.push_back(std::move(s));
+    // Two ranges of identifiers: up to the period's last document, and those
+    // entered after it; the statements run side by side.
+    for (const auto& [from, to] : {std::pair<qint64, qint64>{firstId, lastId}, {lastId + 1, kNoId}}) {
+      Source part = s;
+      part.values << from << to << period_start(start);
+      if (!partner.isEmpty()) part.values << partner;
+      sources.push_back(std::move(part));
+    }
   }
   merge_all(c, rows, sources);
 

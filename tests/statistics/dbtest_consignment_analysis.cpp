@@ -211,13 +211,17 @@ class ConsignmentAnalysisTest : public QObject {
   // lines' id index; the balances by the goods.
   void plans() {
     for (const char* t : {"wtfh", "wtth", "wtjs", "wttj"})
-      QCOMPARE(test::full_scan_in_plan(
-                   c(),
-                   QString("select a.spbm,sum(a.sl) from %1 a join prindx b on b.id=a.id "
-                           "where a.id>=? and b.rq>=? and b.draft=0 and b.dwbm=? group by a.spbm")
-                       .arg(t),
-                   {100, db::date_text(QDate(2026, 3, 1)), "P1"}),
-               QString());
+      for (const QString& partner : {QString(" and b.dwbm=?"), QString()}) {
+        QVariantList values{28, 100, 200, db::date_text(QDate(2026, 3, 1))};
+        if (!partner.isEmpty()) values << "P1";
+        QCOMPARE(test::full_scan_in_plan(c(),
+                                         QString("select a.spbm,sum(a.sl) from prindx b cross join %1 a where a.id=b.id "
+                                                 "and b.djlx=? and b.draft=0 and b.id>=? and b.id<=? and b.rq>=?%2 "
+                                                 "group by a.spbm")
+                                             .arg(t, partner),
+                                         values),
+                 QString());
+      }
     QCOMPARE(test::full_scan_in_plan(c(), "select spbm,sum(sl),sum(cbje),sum(dxje) from wtdxtz where dwbm=? group by spbm",
                                      {"P1"}),
              QString());
