@@ -188,6 +188,8 @@ Twtkhmxz::Twtkhmxz(QWidget* parent)
     : LedgerBase(QStringLiteral("Twtkhmxz"), QStringLiteral("委托代理结算明细"), kLedgerColumns, parent) {
   resize(820, 520);
   dxDBGrid1->setDateField(QStringLiteral("rq"));
+  // The running amount, as a number.
+  dxDBGrid1->setDisplayMask(QStringLiteral("ye"), QStringLiteral("0.##"));
 }
 
 void Twtkhmxz::showEvent(QShowEvent* e) {

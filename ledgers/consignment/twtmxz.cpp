@@ -26,17 +26,17 @@ constexpr int kLayout = 283;
 const QString kZero = QStringLiteral("cast(0 as float)");
 
 const QVector<ledgers::DocListColumn> kColumns = {
-    {"rq", "日期", Footer::Text, "合计", 90},
-    {"djbh", "编号", Footer::Count, nullptr, 140},
-    {"djlx", "类别", Footer::None, nullptr, 90},
-    {"zy", "摘要", Footer::None, nullptr, 140},
-    {"zjsl", "增加数量", Footer::Sum, "0.####"},
-    {"jssl", "减少数量", Footer::Sum, "0.####"},
-    {"sl", "结存数量", Footer::None, nullptr},
-    {"dxje", "结算金额", Footer::Sum, "0.##"},
-    {"jcdxje", "结存结算金额", Footer::None, nullptr},
-    {"cbje", "成本金额", Footer::Sum, "0.##"},
-    {"jccbje", "结存成本金额", Footer::None, nullptr}};
+    {"rq", "日期", Footer::Text, "合计", 85},
+    {"djbh", "编号", Footer::Count, nullptr, 120},
+    {"djlx", "类别", Footer::None, nullptr, 80},
+    {"zy", "摘要", Footer::None, nullptr, 120},
+    {"zjsl", "增加数量", Footer::Sum, "0.####", 75},
+    {"jssl", "减少数量", Footer::Sum, "0.####", 75},
+    {"sl", "结存数量", Footer::None, nullptr, 75},
+    {"dxje", "结算金额", Footer::Sum, "0.##", 85},
+    {"jcdxje", "结存结算金额", Footer::None, nullptr, 95},
+    {"cbje", "成本金额", Footer::Sum, "0.##", 85},
+    {"jccbje", "结存成本金额", Footer::None, nullptr, 95}};
 
 // Number in general format (up to 15 significant digits).
 QString general(double v) { return text::plain_number(v); }
@@ -45,8 +45,11 @@ QString general(double v) { return text::plain_number(v); }
 
 Twtmxz::Twtmxz(QWidget* parent)
     : LedgerBase(QStringLiteral("Twtmxz"), QStringLiteral("代销库存明细账"), kColumns, parent) {
-  resize(900, 560);
+  resize(1080, 560);
   dxDBGrid1->setDateField(QStringLiteral("rq"));
+  // The running balances, as numbers.
+  dxDBGrid1->setDisplayMask(QStringLiteral("sl"), QStringLiteral("0.####"));
+  for (const char* f : {"jcdxje", "jccbje"}) dxDBGrid1->setDisplayMask(QLatin1String(f), QStringLiteral("0.##"));
   Button4 = add_button(QStringLiteral("Button4"), QStringLiteral("配置"));
   connect(Button4, &QPushButton::clicked, this, &Twtmxz::Button4Click);
 }
