@@ -28,8 +28,27 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "shell/rights.h"
+#include "shell/shared_state.h"
 
 namespace consign_test {
+
+// The operator's cost right (bz28), as stored (the ledgers read it) and as
+// logged in (the statistics read it).
+inline void cost_right(db::Connection& c, bool on) {
+  c.exec("update czyxx set bz28=? where id=7", {on ? 1 : 0});
+  shell::OperatorRights r = shell::all_rights();
+  r.bz[28] = on;
+  shell::set_current_rights(r);
+}
+
+// Operator 7 logged in with every right, printing included.
+inline void log_in(db::Connection& c) {
+  c.exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
+  czy_id = 7;
+  print_right = true;
+  cost_right(c, true);
+}
 
 struct Books {
   db::Connection& c;

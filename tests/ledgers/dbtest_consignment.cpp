@@ -71,12 +71,7 @@ class ConsignmentLedgersTest : public QObject {
   std::unique_ptr<shell::ScriptedPrompter> prompts;
   db::Connection& c() { return set->db(); }
 
-  void cost_right(bool on) {
-    c().exec("update czyxx set bz28=? where id=7", {on ? 1 : 0});
-    shell::OperatorRights r = shell::all_rights();
-    r.bz[28] = on;
-    set_current_rights(r);
-  }
+  void cost_right(bool on) { consign_test::cost_right(c(), on); }
   void show_ledger(Twtmxz& w, const QString& start, const QString& end, const QString& goods, const QString& partner) {
     para1 = start;
     para2 = end;
@@ -97,10 +92,7 @@ class ConsignmentLedgersTest : public QObject {
     QVERIFY(set->ok());
     prompts = std::make_unique<shell::ScriptedPrompter>();
     load_settings();
-    c().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
-    czy_id = 7;
-    print_right = true;
-    cost_right(true);
+    consign_test::log_in(c());
     consign_test::Books{c()}.build();
   }
   void cleanup() {
