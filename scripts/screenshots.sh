@@ -52,7 +52,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_receipts \
   ledgers_dbtest_distribution \
   statistics_dbtest_cost_stats statistics_dbtest_business_result \
-  statistics_dbtest_receivables_ageing \
+  statistics_dbtest_receivables_ageing statistics_dbtest_consignment_analysis \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger >/dev/null
 mkdir -p "$out"
@@ -106,6 +106,8 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
 # The consignment ledger of a goods item at one consignee, a reversal in red.
 "$build/tests/ledgers_dbtest_consignment" screenshot
+# The consignment analysis of a month over every partner.
+"$build/tests/statistics_dbtest_consignment_analysis" screenshot
 # The ledger of a cash account with its running balance.
 "$build/tests/ledgers_dbtest_cash_ledger" screenshot
 # The partner ledger reconciling.

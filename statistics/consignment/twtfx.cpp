@@ -29,19 +29,19 @@ constexpr int kLayout = 285;
 constexpr qint64 kNoId = std::numeric_limits<qint64>::max();
 
 const QVector<StatColumn> kColumns = {
-    {"spbm", "商品编码", Foot::Total, nullptr, 100},
-    {"spmc", "商品名称", Foot::Count, nullptr, 180},
-    {"fhsl", "发货数量", Foot::Sum, "0.####", 80},
-    {"fhjj", "发货均价", Foot::None, "0.##", 80},
-    {"fhje", "发货金额", Foot::Sum, "0.##", 90},
-    {"thsl", "退货数量", Foot::Sum, "0.####", 80},
-    {"thje", "退货金额", Foot::Sum, "0.##", 90},
-    {"jssl", "结算数量", Foot::Sum, "0.####", 80},
-    {"jsjj", "结算均价", Foot::None, "0.##", 80},
-    {"jsje", "结算金额", Foot::Sum, "0.##", 90},
-    {"sl", "结存数量", Foot::Sum, "0.####", 80},
-    {"dxje", "未结算金额", Foot::Sum, "0.##", 90},
-    {"cbje", "成本金额", Foot::Sum, "0.##", 90},
+    {"spbm", "商品编码", Foot::Total, nullptr, 90},
+    {"spmc", "商品名称", Foot::Count, nullptr, 150},
+    {"fhsl", "发货数量", Foot::Sum, "0.####", 70},
+    {"fhjj", "发货均价", Foot::None, "0.##", 70},
+    {"fhje", "发货金额", Foot::Sum, "0.##", 80},
+    {"thsl", "退货数量", Foot::Sum, "0.####", 70},
+    {"thje", "退货金额", Foot::Sum, "0.##", 80},
+    {"jssl", "结算数量", Foot::Sum, "0.####", 70},
+    {"jsjj", "结算均价", Foot::None, "0.##", 70},
+    {"jsje", "结算金额", Foot::Sum, "0.##", 80},
+    {"sl", "结存数量", Foot::Sum, "0.####", 70},
+    {"dxje", "未结算金额", Foot::Sum, "0.##", 80},
+    {"cbje", "成本金额", Foot::Sum, "0.##", 80},
 };
 
 // Where a kind's quantity and amount of the period go; a price adjustment

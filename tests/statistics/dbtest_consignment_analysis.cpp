@@ -25,6 +25,7 @@
 #include "statistics/consignment/twtfx.h"
 #include "statistics/register.h"
 #include "tests/ledgers/consignment_fixture.h"
+#include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -218,6 +219,26 @@ class ConsignmentAnalysisTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(c(), "select spbm,sum(sl),sum(cbje),sum(dxje) from wtdxtz where dwbm=? group by spbm",
                                      {"P1"}),
              QString());
+  }
+
+  // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the analysis of a
+  // month over every partner.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOTS");
+    if (dir.isEmpty()) QSKIP("screenshots only on request");
+    statistics::register_windows();
+    para1 = "2026-03-01";
+    para2 = "2026-03-31";
+    para3 = "";
+    Twtfx* w = shell::window<Twtfx>();
+    QTimer::singleShot(0, [&] {
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      w->activateWindow();
+      shots::settle(300);
+      QVERIFY(shots::shoot(dir + "/Twtfx.png"));
+      w->reject();
+    });
+    QVERIFY(show_registered_window("Twtfx"));
   }
 };
 
