@@ -8,6 +8,8 @@
 #include "ledgers/accounts/tysyfmxzbyspbm.h"
 #include "ledgers/borrowed/tjjjccx.h"
 #include "ledgers/borrowed/tjjjcmxz.h"
+#include "ledgers/consignment/twtkh.h"
+#include "ledgers/consignment/twtmxz.h"
 #include "ledgers/invoices/tbilltrace.h"
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "ledgers/invoices/tkpcx.h"
@@ -68,6 +70,11 @@ void register_windows() {
   // Goods borrowed in and lent out, by partner and goods, and their ledger.
   register_window_show(QStringLiteral("Tjjjccx"), [] { shell::window<Tjjjccx>()->exec(); });
   register_window_show(QStringLiteral("Tjjjcmxz"), [] { shell::window<Tjjjcmxz>()->exec(); });
+  // Consignment: a goods item's ledger (opened by the consigned-goods list and
+  // the consignment analysis), the customers and a customer's settlements.
+  register_window_show(QStringLiteral("Twtmxz"), [] { shell::window<Twtmxz>()->exec(); });
+  register_window_show(QStringLiteral("Twtkh"), [] { shell::window<Twtkh>()->exec(); });
+  register_window_show(QStringLiteral("Twtkhmxz"), [] { shell::window<Twtkhmxz>()->exec(); });
 }
 
 }  // namespace ledgers

@@ -44,7 +44,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   sales_dbtest_txsd sales_dbtest_txsdd ledgers_dbtest_tywdjcx ledgers_dbtest_order_conditions \
   statistics_dbtest_doc_stats \
   statistics_dbtest_stock_stats \
-  ledgers_dbtest_tkcmxz ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
+  ledgers_dbtest_tkcmxz ledgers_dbtest_consignment ledgers_dbtest_receivables ledgers_dbtest_invoices ledgers_dbtest_doc_lists \
   stock_review_dbtest_review shell_dbtest_tcfdj statistics_dbtest_trade_stats statistics_dbtest_kind_ranking \
   statistics_dbtest_order_stats statistics_dbtest_project_stats \
   statistics_dbtest_income_pivots \
@@ -52,7 +52,7 @@ cmake --build "$build" -j4 --target shots_mainform shots_receipt_keyboard shots_
   statistics_dbtest_receipts \
   ledgers_dbtest_distribution \
   statistics_dbtest_cost_stats statistics_dbtest_business_result \
-  statistics_dbtest_receivables_ageing \
+  statistics_dbtest_receivables_ageing statistics_dbtest_consignment_analysis \
   statistics_dbtest_sales_analyses \
   ledgers_dbtest_cash_ledger ledgers_dbtest_borrowed >/dev/null
 mkdir -p "$out"
@@ -104,6 +104,10 @@ export DISPLAY=":$n" QT_QPA_PLATFORM=xcb TALLYRA_TEST_ENGINE=sqlite TALLYRA_SHOT
 "$build/tests/statistics_dbtest_stock_stats" screenshot
 # The stock ledger of a batch, a reversed bill in red.
 "$build/tests/ledgers_dbtest_tkcmxz" screenshot
+# The consignment ledger of a goods item at one consignee, a reversal in red.
+"$build/tests/ledgers_dbtest_consignment" screenshot
+# The consignment analysis of a month over every partner.
+"$build/tests/statistics_dbtest_consignment_analysis" screenshot
 # The ledger of a cash account with its running balance.
 "$build/tests/ledgers_dbtest_cash_ledger" screenshot
 # The goods borrowed in by partner and goods item, and one pair's ledger.

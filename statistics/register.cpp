@@ -2,6 +2,7 @@
 
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "statistics/consignment/twtfx.h"
 #include "statistics/income/business_result.h"
 #include "statistics/accounts/twlfx.h"
 #include "statistics/accounts/tyszlfx.h"
@@ -88,6 +89,8 @@ void register_windows() {
   register_window_show(QStringLiteral("Twlfx"), [] { shell::window<Twlfx>()->exec(); });
   register_window_show(QStringLiteral("Tyszlfx"), [] { shell::window<Tyszlfx>()->exec(); });
   register_window_show(QStringLiteral("Tyszlfx1"), [] { shell::window<Tyszlfx1>()->exec(); });
+  // Consignment: what went to consignees in a period, per goods item
+  register_window_show(QStringLiteral("Twtfx"), [] { shell::window<Twtfx>()->exec(); });
 }
 
 }  // namespace statistics

@@ -78,7 +78,7 @@ QString LedgerBase::shown_rows(const QString& narrowed, QVariantList& values) co
     if (b.running) {
       exprs << QStringLiteral("(? + sum(%1) over (order by lb_r.%2 rows between unbounded preceding and current row)) as %3")
                    .arg(b.expr, key_, b.field);
-      before << opening_;
+      before << b.from.value_or(opening_);
     } else {
       exprs << QStringLiteral("(%1) as %2").arg(b.expr, b.field);
     }

@@ -9,6 +9,8 @@
 //  - 查看单据 (and Enter, double click) opening the row's document in mode 3,
 //    打印预览 and 退出.
 // A member gives its columns, its rows' statement, its balances and printing.
+#include <optional>
+
 #include "ledgers/common/doclist.h"
 
 class QCheckBox;
@@ -23,6 +25,9 @@ struct Balance {
   QString field;
   QString expr;          // e.g. "lb_r.rksl-lb_r.cksl"
   bool running = false;  // the opening value plus the sum of expr up to the row, in key order
+  // A running balance of its own opening (a ledger of quantity and amounts
+  // side by side): starts here instead of at the ledger's opening().
+  std::optional<double> from;
 };
 
 class LedgerBase : public DocListBase {
