@@ -42,6 +42,44 @@ class DbTest : public QObject {
     QVERIFY(c().tableExists("t_val"));
   }
 
+  // A column read without a QVariant (cell, text) gives what value() gives:
+  // text as its UTF-8 bytes, numbers as numbers, nulls as nulls; dates and
+  // the like are left to value().
+  void columns_read_as_value_reads_them_data() {
+    QTest::addColumn<QString>("expr");
+    QTest::newRow("text") << "name";
+    QTest::newRow("chinese text") << "'测试公司（北京） '";
+    QTest::newRow("empty text") << "''";
+    QTest::newRow("null") << "rq";
+    QTest::newRow("integer") << "id";
+    QTest::newRow("negative integer") << "-id * 1234567";
+    QTest::newRow("float") << "qty";
+    QTest::newRow("sum") << "sum(qty) over ()";
+    QTest::newRow("count") << "count(*) over ()";
+    QTest::newRow("date") << "cast('2024-05-06 10:00:00' as timestamp)";
+  }
+  void columns_read_as_value_reads_them() {
+    QFETCH(QString, expr);
+    c().exec("insert into t_val (id, name, qty, rq) values (?, ?, ?, ?)",
+             {7, QStringLiteral("G甲 1"), 0.1 + 0.2, QVariant()});
+    db::Query q = c().run(QStringLiteral("select %1 from t_val").arg(expr), {});
+    QVERIFY(q.next());
+    const QVariant v = q.value(0);
+    const db::Cell cell = q.cell(0);
+    QCOMPARE(q.text(0), v.toString());
+    QCOMPARE(q.text(0).isNull(), v.toString().isNull());
+    switch (cell.kind) {
+      case db::Cell::Null: QVERIFY(v.isNull()); break;
+      case db::Cell::Integer: QCOMPARE(QVariant(qlonglong(cell.integer)), v); break;
+      case db::Cell::Real: QCOMPARE(QVariant(cell.real), v); break;
+      case db::Cell::Text: QCOMPARE(QVariant(QString::fromUtf8(cell.utf8, cell.size)), v); break;
+      case db::Cell::Other: QVERIFY(!v.isNull()); break;
+    }
+    if (expr == "rq") QCOMPARE(cell.kind, db::Cell::Null);
+    if (expr.contains("'")) QCOMPARE(cell.kind, db::Cell::Text);
+    if (expr == "id") QCOMPARE(cell.kind, db::Cell::Integer);
+  }
+
   // Text holding NUL is stored and matched alike on both engines: the NUL is
   // dropped, so "G1\0x" is "G1x", never "G1".
   void nul_in_text_is_dropped_alike_data() {
