@@ -47,19 +47,21 @@ class DbTest : public QObject {
   // the like are left to value().
   void columns_read_as_value_reads_them_data() {
     QTest::addColumn<QString>("expr");
-    QTest::newRow("text") << "name";
-    QTest::newRow("chinese text") << "'测试公司（北京） '";
-    QTest::newRow("empty text") << "''";
-    QTest::newRow("null") << "rq";
-    QTest::newRow("integer") << "id";
-    QTest::newRow("negative integer") << "-id * 1234567";
-    QTest::newRow("float") << "qty";
-    QTest::newRow("sum") << "sum(qty) over ()";
-    QTest::newRow("count") << "count(*) over ()";
-    QTest::newRow("date") << "cast('2024-05-06 10:00:00' as timestamp)";
+    QTest::addColumn<int>("kind");  // -1: as the engine keeps it
+    QTest::newRow("text") << "name" << int(db::Cell::Text);
+    QTest::newRow("chinese text") << "'测试公司（北京） '" << int(db::Cell::Text);
+    QTest::newRow("empty text") << "''" << int(db::Cell::Text);
+    QTest::newRow("null") << "rq" << int(db::Cell::Null);
+    QTest::newRow("integer") << "id" << int(db::Cell::Integer);
+    QTest::newRow("negative integer") << "-id * 1234567" << int(db::Cell::Integer);
+    QTest::newRow("float") << "qty" << int(db::Cell::Real);
+    QTest::newRow("sum") << "sum(qty) over ()" << int(db::Cell::Real);
+    QTest::newRow("count") << "count(*) over ()" << int(db::Cell::Integer);
+    QTest::newRow("date") << "cast('2024-05-06 10:00:00' as timestamp)" << -1;
   }
   void columns_read_as_value_reads_them() {
     QFETCH(QString, expr);
+    QFETCH(int, kind);
     c().exec("insert into t_val (id, name, qty, rq) values (?, ?, ?, ?)",
              {7, QStringLiteral("G甲 1"), 0.1 + 0.2, QVariant()});
     db::Query q = c().run(QStringLiteral("select %1 from t_val").arg(expr), {});
@@ -75,9 +77,7 @@ class DbTest : public QObject {
       case db::Cell::Text: QCOMPARE(QVariant(QString::fromUtf8(cell.utf8, cell.size)), v); break;
       case db::Cell::Other: QVERIFY(!v.isNull()); break;
     }
-    if (expr == "rq") QCOMPARE(cell.kind, db::Cell::Null);
-    if (expr.contains("'")) QCOMPARE(cell.kind, db::Cell::Text);
-    if (expr == "id") QCOMPARE(cell.kind, db::Cell::Integer);
+    if (kind >= 0) QCOMPARE(int(cell.kind), kind);
   }
 
   // Text holding NUL is stored and matched alike on both engines: the NUL is
