@@ -66,9 +66,9 @@ class RowSet {
   QVariant value(int row, int column) const;
   QVariant value(int row, const QString& column) const;
   double number(int row, const QString& column) const;
-  // db::to_double of the value, and what QVariant::toDouble() gives of it
-  // (a grid's footer sum).
+  // db::to_double() of a value.
   double number(int row, int column) const;
+  // QVariant::toDouble() of a value: what a grid adds up under a column.
   double plain_number(int row, int column) const;
   // The accumulators follow the statement's columns.
   bool is_accumulator(int column) const { return column >= stored_; }

@@ -370,7 +370,7 @@ void StatWindowBase::filter_nonzero(const QStringList& fields) {
     if (const int c = rows_.columnIndex(f); c >= 0) cols << c;
   set_filter([this, cols](int row) {
     for (int c : cols)
-      if (text::round6(db::to_double(rows_.value(row, c))) != 0) return true;
+      if (text::round6(rows_.number(row, c)) != 0) return true;
     return false;
   });
 }
