@@ -45,7 +45,7 @@ void compute_stock_distribution(db::Connection& c, Pivot& warehouses, RowSet& ro
   warehouses.load_rows(c, rows, kGoodsRows, {}, QStringLiteral("bm"));
   // Stock of goods not in use, or of a warehouse deleted since, has no cell.
   db::Query q = c.run(QStringLiteral("select spbm,ckbm,sl from sptz"), {});
-  while (q.next()) warehouses.add(rows, rows.find(q.value(0).toString()), q.value(1).toString(), db::to_double(q.value(2)));
+  while (q.next()) warehouses.add_to_column(rows, rows.find(q, 0), warehouses.find(q, 1), number_of(q, 2));
   out.caption = QStringLiteral("商品各仓库分布");
   warehouse_columns(warehouses, 120, out);
   out.printKey = QStringLiteral("spckfb");
@@ -74,14 +74,14 @@ void compute_sales_distribution(db::Connection& c, const StatParams& p, Pivot& w
   for (const SalesStatement& st : sales_distribution_statements(p)) {
     db::Query q = c.run(st.sql, st.values);
     while (q.next()) {
-      const int row = rows.find(q.value(1).toString());
+      const int row = rows.find(q, 1);
       if (row < 0) continue;  // goods not in use
-      const double sl = st.sign * db::to_double(q.value(0));
+      const double sl = st.sign * number_of(q, 0);
       if (st.consignment) {
         rows.add(row, settled, sl);
         rows.add(row, total, sl);
       } else {
-        warehouses.add(rows, row, q.value(2).toString(), sl);
+        warehouses.add_to_column(rows, row, warehouses.find(q, 2), sl);
       }
     }
   }
@@ -107,11 +107,11 @@ void compute_model_stock(db::Connection& c, Pivot& models, RowSet& rows, Compute
   const int total = rows.append(kTotal);
   db::Query q = c.run(QStringLiteral("select spgg,spxh,kcsl from spbm where zz=0"), {});
   while (q.next()) {
-    const int row = q.value(0).isNull() ? other : rows.find(q.value(0).toString());
-    const QString model = q.value(1).toString();
-    const double sl = db::to_double(q.value(2));
-    models.add(rows, row, model, sl);
-    models.add(rows, total, model, sl);
+    const int row = q.cell(0).kind == db::Cell::Null ? other : rows.find(q, 0);
+    const int model = models.find(q, 1);
+    const double sl = number_of(q, 2);
+    models.add_to_column(rows, row, model, sl);
+    models.add_to_column(rows, total, model, sl);
   }
   out.caption = QStringLiteral("按规格型号统计库存");
   out.titles.insert(QStringLiteral("mc"), QStringLiteral("规格/型号"));

@@ -243,6 +243,20 @@ class SqliteStatement : public detail::Statement {
     }
   }
 
+  Cell cell(int index) const override {
+    switch (sqlite3_column_type(st_, index)) {
+      case SQLITE_INTEGER: return {.kind = Cell::Integer, .integer = sqlite3_column_int64(st_, index)};
+      case SQLITE_FLOAT: return {.kind = Cell::Real, .real = sqlite3_column_double(st_, index)};
+      case SQLITE_NULL: return {};
+      case SQLITE_TEXT: {
+        // The file keeps UTF-8: the bytes as stored.
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, index));
+        return {.kind = Cell::Text, .utf8 = t, .size = sqlite3_column_bytes(st_, index)};
+      }
+      default: return {.kind = Cell::Other};
+    }
+  }
+
   void appendCopyText(int index, QByteArray& out) const override {
     // Straight from the engine's own bytes: no QString in between.
     switch (sqlite3_column_type(st_, index)) {
@@ -429,6 +443,26 @@ class PgStatement : public detail::Statement {
     }
   }
 
+  Cell cell(int index) const override {
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, index)) return {};
+    const char* t = PQgetvalue(res_, row_, index);
+    switch (PQftype(res_, index)) {
+      case kInt2:
+      case kInt4:
+      case kInt8:
+      case kOid: return {.kind = Cell::Integer, .integer = std::strtoll(t, nullptr, 10)};
+      case kFloat4:
+      case kFloat8:
+      case kNumeric: return {.kind = Cell::Real, .real = std::strtod(t, nullptr)};
+      case kBool:
+      case kDate:
+      case kTimestamp:
+      case kTimestampTz:
+      case kBytea: return {.kind = Cell::Other};
+      default: return {.kind = Cell::Text, .utf8 = t, .size = PQgetlength(res_, row_, index)};
+    }
+  }
+
   int columnCount() const override { return res_ ? PQnfields(res_) : 0; }
   QString columnName(int index) const override {
     return res_ ? QString::fromUtf8(PQfname(res_, index)) : QString();
@@ -506,6 +540,18 @@ QVariant Query::value(const QString& column) const {
 }
 
 QVariant Query::value(int index) const { return st_->value(index); }
+
+Cell Query::cell(int index) const { return st_->cell(index); }
+
+QString Query::text(int index) const {
+  const Cell c = st_->cell(index);
+  switch (c.kind) {
+    case Cell::Null: return QString();
+    case Cell::Text: return QString::fromUtf8(c.utf8, c.size);
+    case Cell::Integer: return QString::number(c.integer);
+    default: return st_->value(index).toString();
+  }
+}
 int Query::columnCount() const { return st_->columnCount(); }
 QString Query::columnName(int index) const { return st_->columnName(index); }
 int Query::numRowsAffected() const { return st_->rowsAffected(); }

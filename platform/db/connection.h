@@ -32,6 +32,18 @@ struct ConnectParams {
 
 class Connection;
 
+// A column of the current row as the engine holds it, read without building a
+// QVariant: text as its UTF-8 bytes (valid until the next row), numbers as
+// numbers. Other values (dates, flags, bytes) are read through value().
+struct Cell {
+  enum Kind : quint8 { Null, Integer, Real, Text, Other };
+  Kind kind = Null;
+  qint64 integer = 0;
+  double real = 0;
+  const char* utf8 = nullptr;
+  qsizetype size = 0;
+};
+
 namespace detail {
 class WriterQueue;
 // A statement prepared on the engine's own handle.
@@ -42,6 +54,7 @@ class Statement {
   virtual void exec(int bound) = 0;  // throws DbError; `bound` values were bound
   virtual bool next() = 0;
   virtual QVariant value(int index) const = 0;
+  virtual Cell cell(int) const { return {Cell::Other}; }
   virtual int columnCount() const = 0;
   virtual QString columnName(int index) const = 0;
   virtual int rowsAffected() const = 0;
@@ -75,6 +88,10 @@ class Query {
   bool next();
   QVariant value(const QString& column) const;  // case-insensitive
   QVariant value(int index) const;
+  // The column without a QVariant in between (long result sets read into
+  // memory); text(i) is what value(i).toString() gives.
+  Cell cell(int index) const;
+  QString text(int index) const;
   int columnCount() const;
   QString columnName(int index) const;
   int numRowsAffected() const;

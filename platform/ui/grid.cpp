@@ -338,7 +338,10 @@ void Grid::recompute() {
       if (it->kind != FooterKind::Sum) continue;
       const int c = fieldColumn(it.key());
       double sum = 0;
-      if (c >= 0)
+      const QVariant given = c >= 0 ? model()->headerData(c, Qt::Horizontal, ColumnSumRole) : QVariant();
+      if (given.typeId() == QMetaType::Double)
+        sum = given.toDouble();
+      else if (c >= 0)
         for (int r = 0; r < rows; ++r) sum += model()->index(r, c).data(Qt::EditRole).toDouble();
       sums_.insert(it.key(), sum);
     }

@@ -25,6 +25,11 @@
 namespace ui {
 
 inline constexpr int FieldNameRole = Qt::UserRole;
+// A model may answer a Sum footer itself, with the sum of a column's numbers
+// over its rows in their order (as a double, under this role of its
+// horizontal header), when it can add them up faster than cell by cell; a
+// model that does not answer has its cells added up.
+inline constexpr int ColumnSumRole = Qt::UserRole + 1;
 
 class GridFooter;
 

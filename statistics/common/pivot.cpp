@@ -17,14 +17,10 @@ void Pivot::load(db::Connection& c, const QString& sql, const QVariantList& valu
   db::Query q = c.run(sql, values);
   while (q.next()) {
     const QString code = q.value(0).toString().trimmed();
-    const QString key = code_key(code);
-    if (index_.contains(key)) continue;
-    index_.insert(key, count());
+    if (!index_.insert(code, count())) continue;
     columns_.push_back({code, q.value(1).toString(), cells_.value(0) + code});
   }
 }
-
-int Pivot::find(const QString& code) const { return index_.value(code_key(code.trimmed()), -1); }
 
 QStringList Pivot::fields() const {
   QStringList out;
@@ -43,8 +39,11 @@ void Pivot::load_rows(db::Connection& c, RowSet& rows, const QString& sql, const
 }
 
 bool Pivot::add(RowSet& rows, int row, const QString& code, double amount, int cell, bool toTotal) const {
+  return add_to_column(rows, row, find(code), amount, cell, toTotal);
+}
+
+bool Pivot::add_to_column(RowSet& rows, int row, int column, double amount, int cell, bool toTotal) const {
   if (base_ < 0) throw db::DbError(QStringLiteral("pivot rows not loaded"));
-  const int column = find(code);
   if (row < 0 || column < 0 || cell < 0 || cell >= cells()) return false;
   rows.add(row, base_ + column * cells() + cell, amount);
   if (toTotal) rows.add(row, base_ + count() * cells(), amount);

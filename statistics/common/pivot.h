@@ -13,7 +13,6 @@
 //
 // A record may have several cells side by side, one per field prefix (an
 // account's "b" period and "bsum" cumulative cells).
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,7 +40,9 @@ class Pivot {
   int count() const { return static_cast<int>(columns_.size()); }
   const Column& column(int i) const { return columns_[i]; }
   // The column of a code; -1 when there is none.
-  int find(const QString& code) const;
+  int find(const QString& code) const { return index_.find(code); }
+  // The column of the code in a column of the query's current row.
+  int find(const db::Query& q, int column) const { return index_.find(q, column); }
   int cells() const { return static_cast<int>(cells_.size()); }
   // The field of a column's cell (prefix + code).
   QString field(int column, int cell) const { return cells_[cell] + columns_[column].code; }
@@ -56,11 +57,13 @@ class Pivot {
   // Adds an amount to a row's cell of a column code and, with toTotal, to
   // the row's total. False, and nothing added, when the code has no column.
   bool add(RowSet& rows, int row, const QString& code, double amount, int cell = 0, bool toTotal = true) const;
+  // The same with the column found (find()); false when it is -1.
+  bool add_to_column(RowSet& rows, int row, int column, double amount, int cell = 0, bool toTotal = true) const;
 
  private:
   QVector<Column> columns_;
   QStringList cells_{QStringLiteral("b")};
-  QHash<QString, int> index_;
+  CodeIndex index_{true};
   int base_ = -1;  // the rows' column of the first cell (load_rows)
 };
 

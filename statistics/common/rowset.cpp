@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -23,35 +24,80 @@ QString code_key(const QString& code) {
   return s;
 }
 
+namespace {
+
+// Accumulators are plain doubles; a null, or a value of another kind a
+// window set, is kept as a NaN no arithmetic gives, marked in its payload.
+constexpr quint64 kMarkMask = 0xffffff0000000000ull;
+constexpr quint64 kNullMark = 0x7ffd5a0000000000ull;
+constexpr quint64 kOtherMark = 0x7ffd5b0000000000ull;  // | the value's place in others_
+
+inline quint64 bits_of(double d) { return std::bit_cast<quint64>(d); }
+inline bool marked(double d) {
+  const quint64 m = bits_of(d) & kMarkMask;
+  return m == kNullMark || m == kOtherMark;
+}
+
+}  // namespace
+
 void RowSet::clear() {
   columns_.clear();
-  rows_.clear();
-  index_.clear();
   codeColumn_ = -1;
   stored_ = 0;
+  width_ = 0;
+  rows_ = 0;
+  cells_.clear();
+  sums_.clear();
+  text_.clear();
+  others_.clear();
+  index_.clear();
+}
+
+void RowSet::index_row(int row) {
+  // Codes differing only in case share a key: the first row keeps it.
+  if (codeColumn_ >= 0 && codeColumn_ < stored_) {
+    const Stored& c = cells_[static_cast<size_t>(row) * stored_ + codeColumn_];
+    if (c.kind == db::Cell::Text) {
+      index_.insert_utf8(text_.data() + c.at, c.size, row);
+      return;
+    }
+  }
+  index_.insert(code(row), row);
+}
+
+void RowSet::reindex() {
+  index_.clear();
+  for (int r = 0; r < rows_; ++r) index_row(r);
 }
 
 int RowSet::append(const QString& code) {
-  QVector<QVariant> row(columns_.size());
-  for (int i = stored_; i < columns_.size(); ++i) row[i] = 0.0;
-  row[codeColumn_] = code;
-  const int n = static_cast<int>(rows_.size());
-  const QString key = code_key(code);
-  if (!index_.contains(key)) index_.insert(key, n);
-  rows_.push_back(std::move(row));
+  const int n = rows_++;
+  for (int i = 0; i < stored_; ++i) cells_.push_back({db::Cell::Null, 0, {0}});
+  sums_.insert(sums_.end(), static_cast<size_t>(width_), 0.0);
+  set(n, codeColumn_, code);
+  index_row(n);
   return n;
 }
 
 void RowSet::retain(const std::function<bool(int row)>& keep) {
-  QVector<QVector<QVariant>> kept;
-  for (int r = 0; r < rows_.size(); ++r)
-    if (keep(r)) kept.push_back(std::move(rows_[r]));
-  rows_ = std::move(kept);
-  index_.clear();
-  for (int r = 0; r < rows_.size(); ++r) {
-    const QString key = code_key(rows_[r][codeColumn_].toString());
-    if (!index_.contains(key)) index_.insert(key, r);
+  // Every row is asked before any moves.
+  std::vector<char> kept(static_cast<size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) kept[static_cast<size_t>(r)] = keep(r);
+  int to = 0;
+  for (int r = 0; r < rows_; ++r) {
+    if (!kept[static_cast<size_t>(r)]) continue;
+    if (to != r) {
+      std::copy_n(cells_.begin() + static_cast<qsizetype>(r) * stored_, stored_,
+                  cells_.begin() + static_cast<qsizetype>(to) * stored_);
+      std::copy_n(sums_.begin() + static_cast<qsizetype>(r) * width_, width_,
+                  sums_.begin() + static_cast<qsizetype>(to) * width_);
+    }
+    ++to;
   }
+  rows_ = to;
+  cells_.resize(static_cast<size_t>(rows_) * stored_);
+  sums_.resize(static_cast<size_t>(rows_) * width_);
+  reindex();
 }
 
 void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
@@ -61,17 +107,32 @@ void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& val
   const int stored = q.columnCount();
   for (int i = 0; i < stored; ++i) columns_ << q.columnName(i);
   stored_ = stored;
+  width_ = static_cast<int>(accumulators.size());
   columns_ << accumulators;
   codeColumn_ = require(codeColumn);
   while (q.next()) {
-    QVector<QVariant> row(columns_.size());
-    for (int i = 0; i < stored; ++i) row[i] = q.value(i);
-    for (int i = stored; i < columns_.size(); ++i) row[i] = 0.0;
-    // Codes differing only in case share a key: the first row keeps it.
-    const QString key = code_key(row[codeColumn_].toString());
-    if (!index_.contains(key)) index_.insert(key, static_cast<int>(rows_.size()));
-    rows_.push_back(std::move(row));
+    for (int i = 0; i < stored; ++i) {
+      const db::Cell v = q.cell(i);
+      Stored cell{v.kind, 0, {0}};
+      switch (v.kind) {
+        case db::Cell::Null: break;
+        case db::Cell::Integer: cell.integer = v.integer; break;
+        case db::Cell::Real: cell.real = v.real; break;
+        case db::Cell::Text:
+          cell.at = text_.size();
+          cell.size = static_cast<quint32>(v.size);
+          text_.insert(text_.end(), v.utf8, v.utf8 + v.size);
+          break;
+        case db::Cell::Other:
+          cell.at = others_.size();
+          others_.push_back(q.value(i));
+          break;
+      }
+      cells_.push_back(cell);
+    }
+    index_row(rows_++);
   }
+  sums_.assign(static_cast<size_t>(rows_) * width_, 0.0);
 }
 
 void RowSet::take(const RowSet& from, const QVector<int>& rows) {
@@ -79,11 +140,18 @@ void RowSet::take(const RowSet& from, const QVector<int>& rows) {
   columns_ = from.columns_;
   codeColumn_ = from.codeColumn_;
   stored_ = from.stored_;
+  width_ = from.width_;
+  // The cells point into the other set's text and values.
+  text_ = from.text_;
+  others_ = from.others_;
   for (int r : rows) {
-    const QString key = code_key(from.code(r));
-    if (!index_.contains(key)) index_.insert(key, static_cast<int>(rows_.size()));
-    rows_.push_back(from.rows_[r]);
+    cells_.insert(cells_.end(), from.cells_.begin() + static_cast<qsizetype>(r) * stored_,
+                  from.cells_.begin() + static_cast<qsizetype>(r + 1) * stored_);
+    sums_.insert(sums_.end(), from.sums_.begin() + static_cast<qsizetype>(r) * width_,
+                 from.sums_.begin() + static_cast<qsizetype>(r + 1) * width_);
+    ++rows_;
   }
+  reindex();
 }
 
 int RowSet::columnIndex(const QString& name) const {
@@ -98,26 +166,101 @@ int RowSet::require(const QString& column) const {
   return i;
 }
 
-int RowSet::find(const QString& code) const { return index_.value(code_key(code), -1); }
+QString RowSet::code(int row) const { return codeColumn_ < 0 ? QString() : value(row, codeColumn_).toString(); }
 
-QString RowSet::code(int row) const { return codeColumn_ < 0 ? QString() : rows_[row][codeColumn_].toString(); }
+QVariant RowSet::stored_value(const Stored& cell) const {
+  switch (cell.kind) {
+    case db::Cell::Null: return QVariant();
+    case db::Cell::Integer: return QVariant(qlonglong(cell.integer));
+    case db::Cell::Real: return QVariant(cell.real);
+    case db::Cell::Text: return QVariant(QString::fromUtf8(text_.data() + cell.at, cell.size));
+    case db::Cell::Other: break;
+  }
+  return others_[cell.at];
+}
 
-QVariant RowSet::value(int row, const QString& column) const { return rows_[row][require(column)]; }
+QVariant RowSet::sum_value(double cell) const {
+  if (!marked(cell)) return QVariant(cell);
+  const quint64 b = bits_of(cell);
+  if ((b & kMarkMask) == kNullMark) return QVariant();
+  return others_[b & ~kMarkMask];
+}
 
-double RowSet::number(int row, const QString& column) const { return db::to_double(value(row, column)); }
+QVariant RowSet::value(int row, int column) const {
+  if (column < stored_) return stored_value(cells_[static_cast<size_t>(row) * stored_ + column]);
+  return sum_value(sum(row, column));
+}
 
-void RowSet::set(int row, const QString& column, const QVariant& v) { rows_[row][require(column)] = v; }
+QVariant RowSet::value(int row, const QString& column) const { return value(row, require(column)); }
+
+double RowSet::number(int row, const QString& column) const { return number(row, require(column)); }
+
+double RowSet::number(int row, int column) const {
+  if (column >= stored_) {
+    const double d = sum(row, column);
+    if (!marked(d)) return d;
+  }
+  return db::to_double(value(row, column));
+}
+
+double RowSet::plain_number(int row, int column) const {
+  if (column >= stored_) {
+    const double d = sum(row, column);
+    if (!marked(d)) return d;
+  } else {
+    const Stored& c = cells_[static_cast<size_t>(row) * stored_ + column];
+    if (c.kind == db::Cell::Integer) return static_cast<double>(c.integer);
+    if (c.kind == db::Cell::Real) return c.real;
+  }
+  return value(row, column).toDouble();
+}
+
+void RowSet::add_up(const QVector<int>& rows, std::vector<double>& out) const {
+  out.assign(static_cast<size_t>(width_), 0.0);
+  for (int r : rows) {
+    const double* row = sums_.data() + static_cast<size_t>(r) * width_;
+    for (int k = 0; k < width_; ++k) out[k] += marked(row[k]) ? sum_value(row[k]).toDouble() : row[k];
+  }
+}
+
+void RowSet::set(int row, const QString& column, const QVariant& v) { set(row, require(column), v); }
+
+void RowSet::set(int row, int column, const QVariant& v) {
+  if (column >= stored_) {
+    double& d = sum(row, column);
+    if (v.typeId() == QMetaType::Double) {
+      d = v.toDouble();
+    } else if (!v.isValid()) {
+      d = std::bit_cast<double>(kNullMark);
+    } else {
+      d = std::bit_cast<double>(kOtherMark | others_.size());
+      others_.push_back(v);
+    }
+    return;
+  }
+  Stored& c = cells_[static_cast<size_t>(row) * stored_ + column];
+  c = {db::Cell::Other, 0, {0}};
+  c.at = others_.size();
+  others_.push_back(v);
+}
 
 void RowSet::add(int row, const QString& column, double v) { add(row, require(column), v); }
 
 void RowSet::add(int row, int column, double v) {
-  QVariant& cell = rows_[row][column];
-  cell = db::to_double(cell) + v;
+  if (column >= stored_) {
+    double& d = sum(row, column);
+    d = marked(d) ? db::to_double(sum_value(d)) + v : d + v;
+    return;
+  }
+  Stored& c = cells_[static_cast<size_t>(row) * stored_ + column];
+  const double was = db::to_double(stored_value(c));
+  c = {db::Cell::Real, 0, {0}};
+  c.real = was + v;
 }
 
 void RowSet::set_all(const QString& column, const QVariant& v) {
   const int c = require(column);
-  for (QVector<QVariant>& row : rows_) row[c] = v;
+  for (int r = 0; r < rows_; ++r) set(r, c, v);
 }
 
 void RowSet::copy_to(db::Dataset& out, const QVector<int>& rows) const {
@@ -125,7 +268,17 @@ void RowSet::copy_to(db::Dataset& out, const QVector<int>& rows) const {
   out.addLocalColumns(columns_);
   for (int r : rows) {
     const int n = out.appendRow();
-    for (int c = 0; c < columns_.size(); ++c) out.setValue(n, c, rows_[r][c]);
+    for (int c = 0; c < columns_.size(); ++c) out.setValue(n, c, value(r, c));
+  }
+}
+
+double number_of(const db::Query& q, int column) {
+  const db::Cell c = q.cell(column);
+  switch (c.kind) {
+    case db::Cell::Null: return 0.0;
+    case db::Cell::Integer: return static_cast<double>(c.integer);
+    case db::Cell::Real: return c.real;
+    default: return db::to_double(q.value(column));
   }
 }
 
@@ -165,12 +318,12 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
         from << found;
       }
     }
-    const QVariant key = q.value(keyColumn);
-    if (key.isNull() && source.nullKey.isEmpty()) continue;
-    const int row = rows.find(key.isNull() ? source.nullKey : key.toString());
+    const bool null = q.cell(keyColumn).kind == db::Cell::Null;
+    if (null && source.nullKey.isEmpty()) continue;
+    const int row = null ? rows.find(source.nullKey) : rows.find(q, keyColumn);
     if (row < 0) continue;
     f.rows << row;
-    for (int k : from) f.values << db::to_double(q.value(k));
+    for (int k : from) f.values << number_of(q, k);
   }
   return f;
 }

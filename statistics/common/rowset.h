@@ -19,11 +19,13 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
+#include "platform/db/connection.h"
 #include "shell/conditions.h"
+#include "statistics/common/codeindex.h"
 
 namespace db {
-class Connection;
 class Dataset;
 }  // namespace db
 
@@ -38,6 +40,7 @@ class RowSet {
   // accumulators as numbers set to 0. The code column keys the rows.
   void load(db::Connection& c, const QString& sql, const QVariantList& values, const QString& codeColumn,
             const QStringList& accumulators);
+  // Empties the rows; the buffers keep their size for the next computation.
   void clear();
   // Appends a row of a code after the statement's (a catch-all or total row
   // the window names): no name, every accumulator 0. Returns the row.
@@ -50,16 +53,29 @@ class RowSet {
   // column (a detail over rows already computed).
   void take(const RowSet& from, const QVector<int>& rows);
 
-  int rowCount() const { return static_cast<int>(rows_.size()); }
+  int rowCount() const { return rows_; }
   const QStringList& columns() const { return columns_; }
   int columnIndex(const QString& name) const;  // ignoring case; -1 when missing
   // The row of a code, ignoring ASCII case; -1 when there is none.
-  int find(const QString& code) const;
+  int find(const QString& code) const { return index_.find(code); }
+  // The row of the code in a column of the query's current row.
+  int find(const db::Query& q, int column) const { return index_.find(q, column); }
+  int find_utf8(const char* s, qsizetype n) const { return index_.find_utf8(s, n); }
   QString code(int row) const;
 
-  QVariant value(int row, int column) const { return rows_[row][column]; }
+  QVariant value(int row, int column) const;
   QVariant value(int row, const QString& column) const;
   double number(int row, const QString& column) const;
+  // db::to_double() of a value.
+  double number(int row, int column) const;
+  // QVariant::toDouble() of a value: what a grid adds up under a column.
+  double plain_number(int row, int column) const;
+  // The accumulators follow the statement's columns.
+  bool is_accumulator(int column) const { return column >= stored_; }
+  int first_accumulator() const { return stored_; }
+  // Every accumulator's plain_number() added up over the given rows in their
+  // order: out[k] is that of column first_accumulator() + k.
+  void add_up(const QVector<int>& rows, std::vector<double>& out) const;
   void set(int row, const QString& column, const QVariant& v);
   void add(int row, const QString& column, double v);
   void add(int row, int column, double v);
@@ -71,13 +87,41 @@ class RowSet {
   void copy_to(db::Dataset& out, const QVector<int>& rows) const;
 
  private:
+  // A cell of the statement's columns: numbers in place, text as UTF-8 in
+  // text_, anything else (dates, bytes, a value set later) in others_.
+  struct Stored {
+    db::Cell::Kind kind;
+    quint32 size;
+    union {
+      qint64 integer;
+      double real;
+      quint64 at;  // in text_ or others_
+    };
+  };
   int require(const QString& column) const;
+  void set(int row, int column, const QVariant& v);
+  void index_row(int row);
+  void reindex();
+  QVariant stored_value(const Stored& cell) const;
+  QVariant sum_value(double cell) const;
+  double& sum(int row, int column) { return sums_[static_cast<size_t>(row) * width_ + (column - stored_)]; }
+  double sum(int row, int column) const { return sums_[static_cast<size_t>(row) * width_ + (column - stored_)]; }
+
   QStringList columns_;
-  QVector<QVector<QVariant>> rows_;
   int codeColumn_ = -1;
   int stored_ = 0;  // columns read by the statement; the accumulators follow
-  QHash<QString, int> index_;
+  int width_ = 0;   // accumulators
+  int rows_ = 0;
+  std::vector<Stored> cells_;  // rows_ × stored_
+  std::vector<double> sums_;   // rows_ × width_; a null or another value marked in a NaN
+  std::vector<char> text_;
+  std::vector<QVariant> others_;
+  CodeIndex index_;
 };
+
+// db::to_double() of a column of the query's current row, without a QVariant
+// for a number.
+double number_of(const db::Query& q, int column);
 
 // What one result column does to the row: adds (sign 1) or subtracts
 // (sign −1) the value from an accumulator.

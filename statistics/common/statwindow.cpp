@@ -171,6 +171,52 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const
   return {};
 }
 
+RowProxy::RowProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+  // Connected before any view, so that a view asking on the same signal
+  // gets the new order and sums.
+  const auto moved = [this] {
+    shownValid_ = false;
+    summed_ = false;
+  };
+  const auto changed = [this] { summed_ = false; };
+  connect(this, &QAbstractItemModel::modelReset, this, moved);
+  connect(this, &QAbstractItemModel::layoutChanged, this, moved);
+  connect(this, &QAbstractItemModel::rowsInserted, this, moved);
+  connect(this, &QAbstractItemModel::rowsRemoved, this, moved);
+  connect(this, &QAbstractItemModel::rowsMoved, this, moved);
+  connect(this, &QAbstractItemModel::dataChanged, this, changed);
+  connect(this, &QAbstractItemModel::headerDataChanged, this, changed);
+}
+
+const QVector<int>& RowProxy::shown() const {
+  const int n = rowCount();
+  if (!shownValid_ || shown_.size() != n) {
+    shown_.resize(n);
+    for (int r = 0; r < n; ++r) shown_[r] = mapToSource(index(r, 0)).row();
+    shownValid_ = true;
+    summed_ = false;
+  }
+  return shown_;
+}
+
+QVariant RowProxy::headerData(int section, Qt::Orientation o, int role) const {
+  const auto* model = qobject_cast<const RowSetModel*>(sourceModel());
+  if (role != ui::ColumnSumRole || o != Qt::Horizontal || !model)
+    return QSortFilterProxyModel::headerData(section, o, role);
+  const RowSet* rows = model->row_set();
+  const int c = model->row_column(section);
+  double sum = 0;
+  if (!rows || c < 0) return sum;
+  const QVector<int>& shownRows = shown();
+  if (rows->is_accumulator(c)) {
+    if (!summed_) rows->add_up(shownRows, sums_);
+    summed_ = true;
+    return sums_[static_cast<size_t>(c - rows->first_accumulator())];
+  }
+  for (int r : shownRows) sum += rows->plain_number(r, c);
+  return sum;
+}
+
 bool RowProxy::filterAcceptsRow(int row, const QModelIndex&) const { return !accept || accept(row); }
 
 // ------------------------------------------------------------------ StatWindowBase
@@ -324,7 +370,7 @@ void StatWindowBase::filter_nonzero(const QStringList& fields) {
     if (const int c = rows_.columnIndex(f); c >= 0) cols << c;
   set_filter([this, cols](int row) {
     for (int c : cols)
-      if (text::round6(db::to_double(rows_.value(row, c))) != 0) return true;
+      if (text::round6(rows_.number(row, c)) != 0) return true;
     return false;
   });
 }

@@ -124,6 +124,9 @@ class RowSetModel : public QAbstractTableModel {
   QString (*kindName)(int) = nullptr;
   // A row's values changed in place.
   void row_changed(int row);
+  const RowSet* row_set() const { return rows_; }
+  // The rows' column of a grid column; -1 when none.
+  int row_column(int column) const { return map_.value(column, -1); }
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -137,15 +140,29 @@ class RowSetModel : public QAbstractTableModel {
   const RowSet* rows_ = nullptr;
 };
 
+// The rows shown, filtered and sorted. It answers the grid's footer sums
+// (ui::ColumnSumRole) from the rows' numbers over the shown rows in the
+// shown order, without a QVariant per cell.
 class RowProxy : public QSortFilterProxyModel {
   Q_OBJECT
  public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
+  explicit RowProxy(QObject* parent = nullptr);
   std::function<bool(int row)> accept;
   void refilter() { invalidateFilter(); }
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+ private:
+  // The source rows in the shown order, kept until rows come, go or move.
+  const QVector<int>& shown() const;
+  mutable QVector<int> shown_;
+  mutable bool shownValid_ = false;
+  // The accumulators' sums, added up in one pass for every footer of one
+  // showing; any change forgets them.
+  mutable std::vector<double> sums_;
+  mutable bool summed_ = false;
 };
 
 class StatWindowBase : public QDialog {

@@ -48,10 +48,10 @@ void compute_daily_report(db::Connection& c, const StatParams& p, Pivot& account
   for (const DailyStatement& st : daily_statements(p)) {
     db::Query q = c.run(st.sql, st.values);
     while (q.next()) {
-      if (q.value(0).isNull()) continue;
+      if (q.cell(0).kind == db::Cell::Null) continue;
       // An operator named in other letter case is the same operator; an
       // account without a column counts nowhere.
-      accounts.add(rows, rows.find(q.value(0).toString()), q.value(1).toString(), st.sign * db::to_double(q.value(2)));
+      accounts.add_to_column(rows, rows.find(q, 0), accounts.find(q, 1), st.sign * number_of(q, 2));
     }
   }
   out.caption = period_caption(QString::fromUtf8(type.caption), p.start(), p.end());

@@ -43,6 +43,44 @@ class DbTest : public QObject {
     QVERIFY(c().tableExists("t_val"));
   }
 
+  // A column read without a QVariant (cell, text) gives what value() gives:
+  // text as its UTF-8 bytes, numbers as numbers, nulls as nulls; dates and
+  // the like are left to value().
+  void columns_read_as_value_reads_them_data() {
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<int>("kind");  // -1: as the engine keeps it
+    QTest::newRow("text") << "name" << int(db::Cell::Text);
+    QTest::newRow("chinese text") << "'测试公司（北京） '" << int(db::Cell::Text);
+    QTest::newRow("empty text") << "''" << int(db::Cell::Text);
+    QTest::newRow("null") << "rq" << int(db::Cell::Null);
+    QTest::newRow("integer") << "id" << int(db::Cell::Integer);
+    QTest::newRow("negative integer") << "-id * 1234567" << int(db::Cell::Integer);
+    QTest::newRow("float") << "qty" << int(db::Cell::Real);
+    QTest::newRow("sum") << "sum(qty) over ()" << int(db::Cell::Real);
+    QTest::newRow("count") << "count(*) over ()" << int(db::Cell::Integer);
+    QTest::newRow("date") << "cast('2024-05-06 10:00:00' as timestamp)" << -1;
+  }
+  void columns_read_as_value_reads_them() {
+    QFETCH(QString, expr);
+    QFETCH(int, kind);
+    c().exec("insert into t_val (id, name, qty, rq) values (?, ?, ?, ?)",
+             {7, QStringLiteral("G甲 1"), 0.1 + 0.2, QVariant()});
+    db::Query q = c().run(QStringLiteral("select %1 from t_val").arg(expr), {});
+    QVERIFY(q.next());
+    const QVariant v = q.value(0);
+    const db::Cell cell = q.cell(0);
+    QCOMPARE(q.text(0), v.toString());
+    QCOMPARE(q.text(0).isNull(), v.toString().isNull());
+    switch (cell.kind) {
+      case db::Cell::Null: QVERIFY(v.isNull()); break;
+      case db::Cell::Integer: QCOMPARE(QVariant(qlonglong(cell.integer)), v); break;
+      case db::Cell::Real: QCOMPARE(QVariant(cell.real), v); break;
+      case db::Cell::Text: QCOMPARE(QVariant(QString::fromUtf8(cell.utf8, cell.size)), v); break;
+      case db::Cell::Other: QVERIFY(!v.isNull()); break;
+    }
+    if (kind >= 0) QCOMPARE(int(cell.kind), kind);
+  }
+
   // Text holding NUL is stored and matched alike on both engines: the NUL is
   // dropped, so "G1\0x" is "G1x", never "G1".
   void nul_in_text_is_dropped_alike_data() {

@@ -66,6 +66,30 @@ class GridTest : public QObject {
     QCOMPARE(g.footerText("sl"), QString());
   }
 
+  // A model that adds up a column itself answers the footer; one that does
+  // not (or answers with something other than a number) has its cells added.
+  void footer_sum_given_by_the_model_data() {
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("the model's sum") << QVariant(99.5) << 99.5;
+    QTest::newRow("no answer") << QVariant() << 3.75;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("99.5")) << 3.75;
+  }
+  void footer_sum_given_by_the_model() {
+    QFETCH(QVariant, answer);
+    QFETCH(double, expected);
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    addLine(m, "A", 1.5, 1);
+    addLine(m, "B", 2.25, 2);
+    if (answer.isValid()) m->setHeaderData(1, Qt::Horizontal, answer, ui::ColumnSumRole);
+    g.setFooterSum("sl");
+    g.setFooterSum("je");
+    QCOMPARE(g.footerSum("sl"), expected);
+    QCOMPARE(g.footerSum("je"), 3.0);
+  }
+
   void columns_by_field_name() {
     ui::Grid g;
     g.setModel(lines(&g));

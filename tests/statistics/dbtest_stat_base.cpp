@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <bit>
 #include <optional>
 
 #include "platform/db/connection.h"
@@ -36,6 +37,8 @@ class TestStats : public StatWindowBase {
  public:
   TestStats() : StatWindowBase(QStringLiteral("TestStats"), QStringLiteral("测试"), kColumns, QStringLiteral("Txzrq4"), 3) {}
   using StatWindowBase::FormShow;
+  RowSet& own_rows_for_test() { return own_rows(); }
+  void add_to_row_for_test(int row, const QString& column, double v) { add_to_row(row, column, v); }
 
  protected:
   void compute_rows(const StatParams& p, RowSet& rows, Computed& out) override {
@@ -165,6 +168,125 @@ class StatBaseTest : public QObject {
     QCOMPARE(all.number(all.find("A01"), "q"), 18 * 5.0);
     QCOMPARE(all.number(all.find("B02"), "q"), 18 * (unsaved ? 6.0 : 5.0));
     for (int r = 0; r < all.rowCount(); ++r) QCOMPARE(all.number(r, "q"), one.number(r, "q"));
+  }
+
+  // Codes are found whatever the case of their ASCII letters and nothing
+  // else; the first of codes equal but for case keeps its number; a pivot's
+  // index drops blanks at both ends. UTF-8 lookups (text read from a
+  // statement) find what QString lookups find, long codes too.
+  void code_index_data() {
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("expected");
+    const QString longCode = QString(70, QLatin1Char('X')) + "1";
+    QTest::newRow("as added") << false << "A01" << 0;
+    QTest::newRow("other case") << false << "a01" << 0;
+    QTest::newRow("chinese, ascii folded") << false << "商品b" << 1;
+    QTest::newRow("full-width not folded") << false << "ｇｏ" << -1;
+    QTest::newRow("full-width as added") << false << "ＧＯ" << 2;
+    QTest::newRow("umlaut not folded") << false << "äpfel" << -1;
+    QTest::newRow("blanks kept") << false << "c3" << -1;
+    QTest::newRow("blanks as added") << false << " c3 " << 3;
+    QTest::newRow("blanks dropped") << true << "c3" << 3;
+    QTest::newRow("ideographic blank dropped") << true << QString::fromUtf8("\u3000C3") << 3;
+    QTest::newRow("long code") << false << longCode.toLower() << 4;
+    QTest::newRow("empty code") << false << "" << 5;
+    QTest::newRow("missing") << false << "A011" << -1;
+  }
+  void code_index() {
+    QFETCH(bool, trim);
+    QFETCH(QString, code);
+    QFETCH(int, expected);
+    CodeIndex index(trim);
+    const QString longCode = QString(70, QLatin1Char('X')) + "1";
+    int n = 0;
+    for (const QString& added : {QString("A01"), QString("商品B"), QString("ＧＯ"), QString(" c3 "), longCode, QString()})
+      QVERIFY(index.insert(added, n++));
+    QVERIFY(!index.insert(QString("a01"), 9));
+    QCOMPARE(index.size(), 6);
+    QCOMPARE(index.find(code), expected);
+    const QByteArray utf8 = code.toUtf8();
+    QCOMPARE(index.find_utf8(utf8.constData(), utf8.size()), expected);
+    index.clear();
+    QCOMPARE(index.find(code), -1);
+  }
+
+  // Values a member sets read back as they were set, in the statement's
+  // columns and in the accumulators (a null total stays null), through
+  // retain and take too; adding to a null adds to 0.
+  void rows_keep_what_is_set_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("v");
+    QTest::newRow("accumulator, number") << "q" << QVariant(2.5);
+    QTest::newRow("accumulator, null") << "q" << QVariant();
+    QTest::newRow("accumulator, integer") << "q" << QVariant(1);
+    QTest::newRow("accumulator, text") << "q" << QVariant(QString("7.5"));
+    QTest::newRow("accumulator, empty text") << "q" << QVariant(QString());
+    QTest::newRow("stored, text") << "mc" << QVariant(QString("合计"));
+    QTest::newRow("stored, null") << "mc" << QVariant();
+    QTest::newRow("stored, number") << "spgg" << QVariant(-0.0);
+  }
+  void rows_keep_what_is_set() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, v);
+    goods("A01", 1, 0, "M1");
+    goods("b02", 2, 0);
+    RowSet rows;
+    rows.load(c(), "select spbm,spmc as mc,spgg from spbm where zz=0 order by spbm", {}, "spbm", {"q"});
+    const int b = rows.find("B02");
+    rows.set(b, column, v);
+    const auto same = [&](const RowSet& r, int row) {
+      const QVariant got = r.value(row, column);
+      return got.typeId() == v.typeId() && got.isNull() == v.isNull() && got == v;
+    };
+    QVERIFY(same(rows, b));
+    QCOMPARE(rows.number(b, column), db::to_double(v));
+    QCOMPARE(rows.value(rows.find("a01"), "q"), QVariant(0.0));
+    QCOMPARE(rows.value(rows.find("a01"), "mc"), QVariant(QString("商品A01")));
+    RowSet detail;
+    detail.take(rows, {b});
+    QVERIFY(same(detail, 0));
+    QCOMPARE(detail.find("b02"), 0);
+    rows.retain([&](int r) { return r == b; });
+    QCOMPARE(rows.rowCount(), 1);
+    QVERIFY(same(rows, 0));
+    rows.add(0, column, 1.25);
+    QCOMPARE(rows.value(0, column), QVariant(db::to_double(v) + 1.25));
+  }
+
+  // The footer sums are those of the cells as shown, added in the shown
+  // order to the last bit, after sorting, filtering, a change in place and
+  // with a null among them.
+  void footer_sums_add_the_shown_cells() {
+    goods("G1", 0.1, 1e16);
+    goods("G2", 0.2, 1);
+    goods("G3", 0.3, -1e16);
+    goods("G4", 0.7, 1);
+    open_mode = 1;
+    TestStats w;
+    w.FormShow();
+    const auto cells = [&](const char* field) {
+      const QAbstractItemModel* m = w.dxDBGrid1->model();
+      const int c = w.dxDBGrid1->fieldColumn(field);
+      double sum = 0;
+      for (int r = 0; r < m->rowCount(); ++r) sum += m->index(r, c).data(Qt::EditRole).toDouble();
+      return sum;
+    };
+    const auto check = [&] {
+      for (const char* f : {"q", "a"})
+        if (std::bit_cast<quint64>(w.dxDBGrid1->footerSum(f)) != std::bit_cast<quint64>(cells(f))) return false;
+      return true;
+    };
+    QVERIFY(check());
+    const double unsorted = w.dxDBGrid1->footerSum("a");
+    w.sort_by_field("a");
+    QVERIFY(check());
+    QVERIFY(w.dxDBGrid1->footerSum("a") != unsorted);  // 1e16 + 1 + 1 − 1e16 is another order's sum
+    w.filter_nonzero({"a"});
+    QVERIFY(check());
+    w.own_rows_for_test().set(0, "q", QVariant());
+    w.add_to_row_for_test(1, "q", 0.05);
+    QVERIFY(check());
   }
 
   // Averages are 0 when the divisor at six decimals is 0, and are kept at six decimals.
