@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   bench::compare(
       kRounds,
       [&] {
-        w->type_opening(QString("W%1").arg(150000 + n % 100), 0, QString::number(++n));
+        ++n;
+        w->type_opening(QString("W%1").arg(150000 + (n - 1) % 100), 0, QString::number(n));
         if (!w->save_data()) std::exit(1);
       },
       [&] {
