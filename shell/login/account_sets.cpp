@@ -153,10 +153,13 @@ bool drop_set_database(db::Connection& master, const QString& code, QString* err
   if (!drop.open(master.params(), error)) return false;
   try {
     // The server itself waits five seconds for the others to leave before it
-    // refuses; a set someone is on is refused at once. One who comes in
-    // between still gets the server's refusal.
+    // refuses; a set a user is on is refused at once. One who comes in
+    // between still gets the server's refusal. The server's own workers
+    // (autovacuum on a set just filled) are not users: the drop stops them.
     const QString dbName = schema::pg_database(code);
-    if (db::to_int64(drop.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {dbName})) > 0) {
+    if (db::to_int64(drop.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? "
+                                                "and backend_type = 'client backend'"),
+                                 {dbName})) > 0) {
       if (error) *error = QStringLiteral("database %1 is being accessed by other users").arg(dbName);
       return false;
     }
