@@ -14,6 +14,7 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
+#include "statistics/common/statwindow.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ const QVector<ledgers::DocListColumn> kColumns = {
     {"rksl", "增加数量", Footer::Sum, "0.####", 100},
     {"cksl", "减少数量", Footer::Sum, "0.####", 100},
     {"kcsl", "余量", Footer::None, nullptr, 100}};
-
-// A day as the statements compare it, `days` after the one given.
-QVariant day(const QString& ymd, int days = 0) {
-  const QDate d = QDate::fromString(ymd.trimmed(), QStringLiteral("yyyy-MM-dd"));
-  return d.isValid() ? QVariant(db::date_text(d.addDays(days))) : QVariant(ymd.trimmed());
-}
 
 QString latin(const char* s) { return QString::fromLatin1(s); }
 
@@ -64,7 +59,7 @@ QString Tjjjcmxz::rows_sql(QVariantList& values) const {
       "select ((a.id*2+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.rq,b.djbh,b.zy,"
       "%2 as rksl,%3 as cksl from %4 a join prindx b on b.id=a.id "
       "where b.dwbm=? and b.djlx=? and b.rq>=? and b.rq<? and b.draft=0 and a.spbm=?");
-  const QVariant from = day(p_.start), to = day(p_.end, 1);
+  const QVariant from = statistics::period_start(p_.start), to = statistics::day_after(p_.end);
   values << p_.partner << m.increaseKind << from << to << p_.goods;
   values << p_.partner << m.decreaseKind << from << to << p_.goods;
   return select.arg(QStringLiteral("0"), QStringLiteral("a.sl"), QStringLiteral("0.0"), latin(m.increases)) +
@@ -82,7 +77,7 @@ QString Tjjjcmxz::movement_sql(QVariantList& values) const {
   const QString sum = QStringLiteral(
       "coalesce((select sum(a.sl) from %1 a join prindx b on b.id=a.id "
       "where b.dwbm=? and b.djlx=? and b.rq>=? and b.draft=0 and a.spbm=?),0)");
-  const QVariant from = day(p_.start);
+  const QVariant from = statistics::period_start(p_.start);
   values << p_.partner << m.increaseKind << from << p_.goods << p_.partner << m.decreaseKind << from << p_.goods;
   return QStringLiteral("select %1-%2").arg(sum.arg(latin(m.increases)), sum.arg(latin(m.decreases)));
 }

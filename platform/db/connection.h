@@ -189,8 +189,8 @@ const char* pg_session_settings();
 // Scope in which the PostgreSQL planner keeps no per-statement lookup cache
 // (memoize) in its plans; nothing on SQLite. A ledger looks each line's
 // header up once, so such a cache never hits and only costs the time it
-// takes to fill. The session's setting is back as it was when the scope
-// ends, whether or not the statements in it succeeded.
+// takes to fill. The setting is back at the session's default when the
+// scope ends, whether or not the statements in it succeeded.
 class NoLookupCache {
  public:
   explicit NoLookupCache(Connection& c);
