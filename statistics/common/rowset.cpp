@@ -348,19 +348,26 @@ int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetc
 // Below this many statements the sessions cost more than they save.
 constexpr int kSideBySideFrom = 8;
 constexpr int kMostSessions = 4;
+// Nor do they in a book of fewer documents than this (its largest document
+// id), whose statements take less time than opening a session does.
+std::atomic<qint64> sideBySideFromDocuments{5000};
 
 // How many sessions read the sources: 1 keeps them all on c.
-int sessions_for(const db::Connection& c, qsizetype sources) {
+int sessions_for(db::Connection& c, qsizetype sources) {
   if (sources < kSideBySideFrom || c.inTransaction()) return 1;
   const db::ConnectParams& p = c.params();
   if (p.engine == db::Engine::SQLite &&
       (p.exclusive || p.database.isEmpty() || p.database == QLatin1String(":memory:") ||
        p.database.startsWith(QLatin1String("file::memory:"))))
     return 1;
+  const qint64 from = sideBySideFromDocuments.load();
+  if (from > 0 && db::to_int64(c.scalar(QStringLiteral("select max(id) from prindx"))) < from) return 1;
   return std::clamp(QThread::idealThreadCount(), 1, kMostSessions);
 }
 
 }  // namespace
+
+void set_side_by_side_from_documents(qint64 documents) { sideBySideFromDocuments = documents; }
 
 int merge(db::Connection& c, RowSet& rows, const Source& source) {
   const QVector<int> to = targets(rows, source);

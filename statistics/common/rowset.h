@@ -156,9 +156,13 @@ int merge(db::Connection& c, RowSet& rows, const Source& source);
 // long list of statements over a book file or server runs side by side on a
 // few read-only sessions of the same database, so that a year of every
 // document kind is read by several cores at once; inside a transaction (whose
-// rows only this session sees) or on a database held alone it runs here.
+// rows only this session sees), on a database held alone or in a small book
+// it runs here.
 // Throws db::DbError.
 void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources);
+// The book size (largest document id) from which merge_all reads side by
+// side; 0 reads side by side in any book.
+void set_side_by_side_from_documents(qint64 documents);
 
 // Whether a row passes a condition set handed by a filter window (the goods
 // filter): `columns` maps the set's fields to the rows' columns ("spbm" →

@@ -137,6 +137,11 @@ class StatBaseTest : public QObject {
   void merge_all() {
     QFETCH(bool, unsaved);
     QFETCH(bool, failing);
+    // Side by side even in this small book.
+    statistics::set_side_by_side_from_documents(0);
+    struct Restore {
+      ~Restore() { statistics::set_side_by_side_from_documents(5000); }
+    } restore;
     goods("A01", 0, 0);
     goods("b02", 0, 0);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('01', 'A01', 2), ('02', 'a01', 3), ('01', 'B02', 5)");

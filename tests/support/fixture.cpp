@@ -13,7 +13,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <future>
+#include <vector>
 
 #include <libpq-fe.h>
 
@@ -127,12 +130,14 @@ QString pg_source_database(db::Connection& master, const QString& dataDir, QStri
   return s.database;
 }
 
-// The sets of one program are made and dropped on two sessions of its own,
-// one command ahead: the set of the next case is copied while this case runs,
-// and the set of a finished case is dropped while the next one runs, so that
-// neither waits on the server. The names carry the program's number, which
-// its creating session holds as a lock: a set whose number nobody holds was
-// left by a program that died, and the next program to start drops it.
+// The sets of one program are made and dropped on sessions of its own, ahead
+// of the cases: the sets of the next cases are copied while this case runs,
+// and the set of a finished case is dropped while the next ones run, so that
+// a case seldom waits on the server. A program whose cases are quicker than a
+// copy keeps more copies under way, up to kMostAhead. The names carry the
+// program's number, which its first session holds as a lock: a set whose
+// number nobody holds was left by a program that died, and the next program
+// to start drops it.
 class PgSets {
  public:
   static PgSets& instance() {
@@ -143,112 +148,171 @@ class PgSets {
   // A new set copied from the source; its code, or empty with the error.
   QString take(const QString& source, const QString& strategy, QString* error) {
     if (!start(error)) return {};
-    source_ = source;
-    strategy_ = strategy;
-    QString code;
-    if (next_.valid()) {
-      code = nextCode_;
-      const QString e = next_.get();
-      if (!e.isEmpty()) {
-        qWarning("copying %s failed: %s", qPrintable(code), qPrintable(e));
-        code.clear();
-      }
+    // Set once: the copies under way read them.
+    if (source_.isEmpty()) {
+      source_ = source;
+      strategy_ = strategy;
     }
-    if (code.isEmpty()) {
+    const bool first = ahead_.empty();
+    if (first) makeAhead();
+    Ahead next = std::move(ahead_.front());
+    ahead_.pop_front();
+    // Cases quicker than a copy: copy further ahead from now on.
+    if (!first && next.made.wait_for(std::chrono::seconds(0)) != std::future_status::ready && depth_ < kMostAhead)
+      ++depth_;
+    QString code = next.code;
+    const QString e = next.made.get();
+    free_.push_back(next.creator);
+    if (!e.isEmpty()) {
+      qWarning("copying %s failed: %s", qPrintable(code), qPrintable(e));
       code = newCode();
-      const QString e = prepare(code);
-      if (!e.isEmpty()) {
-        if (error) *error = e;
+      const QString again = prepare(creators_[free_.back()], code);
+      if (!again.isEmpty()) {
+        if (error) *error = again;
         return {};
       }
     }
-    // The next case's set, while this case runs.
-    nextCode_ = newCode();
-    next_ = std::async(std::launch::async, [this, c = nextCode_] { return prepare(c); });
+    while (static_cast<int>(ahead_.size()) < depth_ && !free_.empty()) makeAhead();
     return code;
   }
 
-  // Drops the set of a finished case without waiting for the server.
+  // Drops the set of a finished case without waiting for the server, unless
+  // every drop session is still busy with an earlier one.
   void drop(const QString& code) {
-    if (!dropper_) {
+    if (droppers_.empty()) {
       // A set that outlives the program's run of its cases.
       PGconn* c = PQconnectdb(conninfo().constData());
       PQclear(PQexec(c, dropSql(code).toUtf8().constData()));
       PQfinish(c);
       return;
     }
-    if (dropping_) {
-      const QString e = finish(dropper_);
+    Dropper* d = nullptr;
+    for (Dropper& x : droppers_)
+      if (!x.busy || (PQconsumeInput(x.conn) && !PQisBusy(x.conn))) {
+        d = &x;
+        break;
+      }
+    if (!d && droppers_.size() < static_cast<size_t>(kDroppers)) {
+      PGconn* c = PQconnectdb(conninfo().constData());
+      if (PQstatus(c) == CONNECTION_OK) {
+        droppers_.push_back({c, false});
+        d = &droppers_.back();
+      } else {
+        PQfinish(c);
+      }
+    }
+    if (!d) d = &droppers_[nextDropper_++ % droppers_.size()];
+    if (d->busy) {
+      const QString e = finish(d->conn);
       if (!e.isEmpty()) qWarning("dropping a set failed: %s", qPrintable(e));
     }
     QString error;
-    dropping_ = send(dropper_, dropSql(code), &error);
-    if (!dropping_) qWarning("dropping %s failed: %s", qPrintable(code), qPrintable(error));
+    d->busy = send(d->conn, dropSql(code), &error);
+    if (!d->busy) qWarning("dropping %s failed: %s", qPrintable(code), qPrintable(error));
   }
 
-  // End of the program: the set made ahead goes too. The last drops are left
+  // End of the program: the sets made ahead go too. The last drops are left
   // to the server, which finishes a command whose client has gone.
   void close() {
-    if (!creator_) return;
-    if (next_.valid()) {
-      next_.get();
-      drop(nextCode_);
+    if (creators_.empty()) return;
+    while (!ahead_.empty()) {
+      Ahead a = std::move(ahead_.front());
+      ahead_.pop_front();
+      a.made.get();
+      drop(a.code);
     }
-    if (dropping_) finish(dropper_);
-    dropping_ = false;
-    PQfinish(dropper_);
-    PQfinish(creator_);
-    dropper_ = creator_ = nullptr;
+    for (Dropper& d : droppers_) {
+      if (d.busy) finish(d.conn);
+      PQfinish(d.conn);
+    }
+    droppers_.clear();
+    for (PGconn* c : creators_)
+      if (c) PQfinish(c);
+    creators_.clear();
+    free_.clear();
+    depth_ = 1;
   }
 
  private:
   static constexpr int kLockClass = 7410;
+  static constexpr int kMostAhead = 3;
+  static constexpr int kDroppers = 3;
+
+  struct Ahead {
+    QString code;
+    int creator = 0;
+    std::future<QString> made;  // the error of making it
+  };
+  struct Dropper {
+    PGconn* conn = nullptr;
+    bool busy = false;
+  };
 
   ~PgSets() { close(); }
 
+  // Opens the first creating and dropping sessions; the others open when a
+  // program's cases turn out quick enough to need them.
   bool start(QString* error) {
-    if (creator_) return true;
-    creator_ = PQconnectdb(conninfo().constData());
-    dropper_ = PQconnectdb(conninfo().constData());
-    if (PQstatus(creator_) != CONNECTION_OK || PQstatus(dropper_) != CONNECTION_OK) {
-      if (error) *error = QString::fromUtf8(PQerrorMessage(PQstatus(creator_) != CONNECTION_OK ? creator_ : dropper_));
-      PQfinish(creator_);
-      PQfinish(dropper_);
-      creator_ = dropper_ = nullptr;
+    if (!creators_.empty()) return true;
+    PGconn* creator = PQconnectdb(conninfo().constData());
+    PGconn* dropper = PQconnectdb(conninfo().constData());
+    if (PQstatus(creator) != CONNECTION_OK || PQstatus(dropper) != CONNECTION_OK) {
+      if (error) *error = QString::fromUtf8(PQerrorMessage(PQstatus(creator) != CONNECTION_OK ? creator : dropper));
+      PQfinish(creator);
+      PQfinish(dropper);
       return false;
     }
+    creators_.assign(kMostAhead, nullptr);
+    creators_[0] = creator;
+    droppers_.push_back({dropper, false});
+    for (int i = 0; i < kMostAhead; ++i) free_.push_back(i);
     do {
       program_ = QRandomGenerator::global()->bounded(1, 0x7fffffff);
-    } while (query(creator_, QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(program_)) != "t");
+    } while (query(creators_[0], QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(program_)) != "t");
     sweep();
     return true;
   }
 
+  // Starts copying the set of a case to come on a free creating session.
+  void makeAhead() {
+    const int creator = free_.front();
+    free_.pop_front();
+    Ahead a;
+    a.code = newCode();
+    a.creator = creator;
+    a.made = std::async(std::launch::async, [this, creator, code = a.code] {
+      PGconn*& c = creators_[creator];
+      if (!c) c = PQconnectdb(conninfo().constData());
+      return prepare(c, code);
+    });
+    ahead_.push_back(std::move(a));
+  }
+
   // Drops the sets of programs that are gone.
   void sweep() {
+    PGconn* c = creators_[0];
     QStringList names;
-    PGresult* r = PQexec(creator_, "select datname from pg_database where datname ~ '^tq[0-9a-f]{12}$'");
+    PGresult* r = PQexec(c, "select datname from pg_database where datname ~ '^tq[0-9a-f]{12}$'");
     for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
       names << QString::fromLatin1(PQgetvalue(r, i, 0));
     PQclear(r);
     for (const QString& name : names) {
       const qint64 owner = name.mid(2, 8).toLongLong(nullptr, 16);
       if (owner == program_) continue;
-      if (query(creator_, QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(owner)) != "t")
-        continue;
+      if (query(c, QStringLiteral("select pg_try_advisory_lock(%1,%2)").arg(kLockClass).arg(owner)) != "t") continue;
       QString error;
-      if (!send(creator_, dropSql(name), &error) || !(error = finish(creator_)).isEmpty())
+      if (!send(c, dropSql(name), &error) || !(error = finish(c)).isEmpty())
         qWarning("dropping the left set %s failed: %s", qPrintable(name), qPrintable(error));
-      query(creator_, QStringLiteral("select pg_advisory_unlock(%1,%2)").arg(kLockClass).arg(owner));
+      query(c, QStringLiteral("select pg_advisory_unlock(%1,%2)").arg(kLockClass).arg(owner));
     }
   }
 
   // Copies the source to a set of this code and opens a session on it once, on
   // which the server builds the catalog caches a new database lacks: the
   // case's own session then starts as fast as on any other database.
-  QString prepare(const QString& code) {
+  QString prepare(PGconn* creator, const QString& code) const {
     QString error;
-    if (!send(creator_, createSql(code), &error) || !(error = finish(creator_)).isEmpty()) return error;
+    if (!send(creator, createSql(code), &error) || !(error = finish(creator)).isEmpty()) return error;
     PGconn* warm = PQconnectdb(conninfo(schema::pg_database(code)).constData());
     if (PQstatus(warm) == CONNECTION_OK) PQclear(PQexec(warm, "select count(*) from pg_attribute"));
     PQfinish(warm);
@@ -257,6 +321,7 @@ class PgSets {
 
   static QByteArray conninfo(const QString& database = QStringLiteral("postgres")) { return qgetenv("TALLYRA_TEST_PG") + " dbname=" + database.toUtf8(); }
 
+  // Called on the program's thread only, so the count needs no lock.
   QString newCode() {
     return QStringLiteral("TQ%1%2").arg(program_, 8, 16, QLatin1Char('0')).arg(++count_, 4, 16, QLatin1Char('0')).toUpper();
   }
@@ -290,13 +355,14 @@ class PgSets {
     return error;
   }
 
-  PGconn* creator_ = nullptr;
-  PGconn* dropper_ = nullptr;
+  std::vector<PGconn*> creators_;
+  std::deque<int> free_;  // creating sessions with no copy under way
+  std::deque<Ahead> ahead_;  // in the order the cases take them
+  int depth_ = 1;
+  std::vector<Dropper> droppers_;
+  size_t nextDropper_ = 0;
   qint64 program_ = 0;
   int count_ = 0;
-  std::future<QString> next_;  // the error of making nextCode_
-  QString nextCode_;
-  bool dropping_ = false;
   QString source_;
   QString strategy_;
 };
