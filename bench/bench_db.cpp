@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <QDateTime>
-#include <QSqlDriver>
 
 #include "bench/support.h"
 #include "platform/db/script.h"
@@ -105,12 +104,11 @@ int main(int argc, char** argv) {
     bool prepared = false;
     bench::compare(kRounds, [&] { layerRun(set.db()); }, [&] { pgRun(h, prepared); }, layer, raw);
     PQfinish(h);
-    if (qEnvironmentVariableIsSet("BENCH_QTHANDLE")) {
-      QVariant hv = set.db().database().driver()->handle();
-      PGconn* qh = *static_cast<PGconn* const*>(hv.constData());
+    if (qEnvironmentVariableIsSet("BENCH_SESSION_HANDLE")) {
+      PGconn* qh = static_cast<PGconn*>(set.db().nativeHandle());
       bool prep2 = false;
       double r2 = bench::best_ms(kRounds, [&] { pgRun(qh, prep2); });
-      bench::report("raw on the Qt handle", layer, r2);
+      bench::report("raw on the program's session", layer, r2);
     }
   }
   bench::report(QStringLiteral("%1 inserts + %1 updates").arg(kRows), layer, raw, "(target <= 1.3)");

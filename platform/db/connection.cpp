@@ -32,7 +32,7 @@ constexpr int kCacheLimit = 512;
 // default 4 MB of sort memory a ledger of ten thousand rows went to disk.
 constexpr char kSessionSettings[] =
     "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 "
-    "-c max_parallel_workers_per_gather=0 -c work_mem=32MB";
+    "-c max_parallel_workers_per_gather=0 -c work_mem=32MB -c DateStyle=ISO -c bytea_output=escape";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
 
 }  // namespace
@@ -579,6 +579,7 @@ bool Connection::open(const ConnectParams& params, QString* error) {
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   params_ = params;
   const bool sqlite = params.engine == Engine::SQLite;
+  if (!sqlite) return openPg(error);
   {
     QSqlDatabase d = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
     d.setDatabaseName(params.database);
@@ -638,6 +639,55 @@ bool Connection::open(const ConnectParams& params, QString* error) {
   return true;
 }
 
+// A PostgreSQL session is the client library's own: every statement goes
+// through it directly, and a session opened on one thread can be handed to a
+// connection of another (takeSession).
+bool Connection::openPg(QString* error) {
+  const QByteArray host = params_.host.toUtf8(), port = QByteArray::number(params_.port),
+                   user = params_.user.toUtf8(), password = params_.password.toUtf8(),
+                   database = params_.database.toUtf8();
+  std::vector<const char*> keys, values;
+  auto add = [&](const char* k, const QByteArray& v, bool given) {
+    if (!given) return;
+    keys.push_back(k);
+    values.push_back(v.constData());
+  };
+  add("host", host, !params_.host.isEmpty());
+  add("port", port, params_.port > 0);
+  add("user", user, !params_.user.isEmpty());
+  add("password", password, !params_.password.isEmpty());
+  add("dbname", database, true);
+  add("connect_timeout", QByteArrayLiteral("10"), true);
+  add("client_encoding", QByteArrayLiteral("UTF8"), true);
+  // Session settings go with the connection request rather than a round
+  // trip each after it.
+  const QByteArray options(kSessionSettings);
+  add("options", options, true);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (PQstatus(c) != CONNECTION_OK) {
+    if (error) *error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQfinish(c);
+    return false;
+  }
+  handle_ = c;
+  statsAge_.start();
+  return true;
+}
+
+void Connection::takeSession(Connection& other) {
+  close();
+  params_ = other.params_;
+  handle_ = std::exchange(other.handle_, nullptr);
+  cache_ = std::move(other.cache_);
+  other.cache_.clear();
+  statementSeq_ = other.statementSeq_;
+  statsAge_ = other.statsAge_;
+  depth_ = std::exchange(other.depth_, 0);
+  rollbackOnly_ = std::exchange(other.rollbackOnly_, false);
+}
+
 void Connection::close() {
   refreshStatistics();
   // Closing the session frees its prepared statements on the server, without
@@ -647,6 +697,7 @@ void Connection::close() {
   writers_.reset();
   depth_ = 0;
   rollbackOnly_ = false;
+  if (handle_ && params_.engine == Engine::PostgreSQL) PQfinish(static_cast<PGconn*>(handle_));
   handle_ = nullptr;
   if (QSqlDatabase::contains(name_)) {
     QSqlDatabase d = QSqlDatabase::database(name_, false);

@@ -117,7 +117,13 @@ class Connection {
   Engine engine() const { return params_.engine; }
   const ConnectParams& params() const { return params_; }
   const QString& name() const { return name_; }
+  // The Qt connection of a SQLite file; PostgreSQL sessions have none.
   QSqlDatabase database() const;
+  // Takes over the other connection's open PostgreSQL session, which is
+  // closed there: a session may be opened ahead on another thread.
+  void takeSession(Connection& other);
+  // The sqlite3* or PGconn* under the connection.
+  void* nativeHandle() const { return handle_; }
 
   Query prepare(const QString& sql);
   Query run(const QString& sql, const QVariantList& values = {});  // executed
@@ -156,10 +162,11 @@ class Connection {
   void clearCache();
   void refreshStatistics();
   std::shared_ptr<detail::Statement> newStatement(const QString& sql);
+  bool openPg(QString* error);
   QString name_;
   ConnectParams params_;
   QHash<QString, std::shared_ptr<detail::Statement>> cache_;
-  void* handle_ = nullptr;  // sqlite3* or PGconn*, owned by the Qt driver
+  void* handle_ = nullptr;  // sqlite3* owned by the Qt driver, or our own PGconn*
   std::unique_ptr<detail::WriterQueue> writers_;  // SQLite files written by several processes
   int statementSeq_ = 0;
   QElapsedTimer statsAge_;  // since the planner statistics were last renewed

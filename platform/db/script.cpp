@@ -52,8 +52,18 @@ void run_script(Connection& c, const QString& text) {
 }
 
 QStringList table_names(Connection& c) {
-  QStringList t = c.database().tables(QSql::Tables);
-  t.removeIf([](const QString& n) { return n.startsWith(QLatin1String("sqlite_")); });
+  QStringList t;
+  if (c.engine() == Engine::PostgreSQL) {
+    // Every schema's tables but the system's; outside public with the schema.
+    Query q = c.run(QStringLiteral(
+        "select case when n.nspname = 'public' then c.relname else n.nspname || '.' || c.relname end "
+        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        "where c.relkind in ('r', 'p') and c.relname !~ '^pg_' and n.nspname <> 'information_schema'"));
+    while (q.next()) t << q.value(0).toString();
+  } else {
+    t = c.database().tables(QSql::Tables);
+    t.removeIf([](const QString& n) { return n.startsWith(QLatin1String("sqlite_")); });
+  }
   t.sort(Qt::CaseInsensitive);
   return t;
 }

@@ -3,7 +3,6 @@
 // and a record named by one use alone is neither deleted nor given a new code.
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlRecord>
 #include <QtTest>
 
 #include <atomic>
@@ -80,8 +79,8 @@ bool isNotUse(const QString& table, const QString& column) {
 QStringList schemaColumns(db::Connection& c) {
   QStringList out;
   for (const QString& table : db::table_names(c)) {
-    const QSqlRecord r = c.database().record(table);
-    for (int i = 0; i < r.count(); ++i) out << table.toLower() + QLatin1Char('.') + r.fieldName(i).toLower();
+    db::Query q = c.run(QStringLiteral("select * from %1 where 1 = 0").arg(table));
+    for (int i = 0; i < q.columnCount(); ++i) out << table.toLower() + QLatin1Char('.') + q.columnName(i).toLower();
   }
   return out;
 }

@@ -146,7 +146,8 @@ class PgSets {
   }
 
   // A new set copied from the source; its code, or empty with the error.
-  QString take(const QString& source, const QString& strategy, QString* error) {
+  // `session` gets a session opened on it ahead, as the program opens one.
+  QString take(const QString& source, const QString& strategy, db::Connection& session, QString* error) {
     if (!start(error)) return {};
     // Set once: the copies under way read them.
     if (source_.isEmpty()) {
@@ -166,12 +167,13 @@ class PgSets {
     if (!e.isEmpty()) {
       qWarning("copying %s failed: %s", qPrintable(code), qPrintable(e));
       code = newCode();
-      const QString again = prepare(creators_[free_.back()], code);
+      const QString again = prepare(creators_[free_.back()], code, *next.session);
       if (!again.isEmpty()) {
         if (error) *error = again;
         return {};
       }
     }
+    if (next.session->isOpen()) session.takeSession(*next.session);
     while (static_cast<int>(ahead_.size()) < depth_ && !free_.empty()) makeAhead();
     return code;
   }
@@ -219,6 +221,7 @@ class PgSets {
       Ahead a = std::move(ahead_.front());
       ahead_.pop_front();
       a.made.get();
+      a.session->close();
       drop(a.code);
     }
     for (Dropper& d : droppers_) {
@@ -241,6 +244,7 @@ class PgSets {
   struct Ahead {
     QString code;
     int creator = 0;
+    std::unique_ptr<db::Connection> session;
     std::future<QString> made;  // the error of making it
   };
   struct Dropper {
@@ -280,10 +284,11 @@ class PgSets {
     Ahead a;
     a.code = newCode();
     a.creator = creator;
-    a.made = std::async(std::launch::async, [this, creator, code = a.code] {
+    a.session = std::make_unique<db::Connection>(QStringLiteral("case-") + a.code);
+    a.made = std::async(std::launch::async, [this, creator, code = a.code, session = a.session.get()] {
       PGconn*& c = creators_[creator];
       if (!c) c = PQconnectdb(conninfo().constData());
-      return prepare(c, code);
+      return prepare(c, code, *session);
     });
     ahead_.push_back(std::move(a));
   }
@@ -307,15 +312,13 @@ class PgSets {
     }
   }
 
-  // Copies the source to a set of this code and opens a session on it once, on
-  // which the server builds the catalog caches a new database lacks: the
-  // case's own session then starts as fast as on any other database.
-  QString prepare(PGconn* creator, const QString& code) const {
+  // Copies the source to a set of this code and opens the case's session on
+  // it, so that the case does not wait for the server to start one. A session
+  // that fails to open leaves the case to open its own, and fail there.
+  QString prepare(PGconn* creator, const QString& code, db::Connection& session) const {
     QString error;
     if (!send(creator, createSql(code), &error) || !(error = finish(creator)).isEmpty()) return error;
-    PGconn* warm = PQconnectdb(conninfo(schema::pg_database(code)).constData());
-    if (PQstatus(warm) == CONNECTION_OK) PQclear(PQexec(warm, "select count(*) from pg_attribute"));
-    PQfinish(warm);
+    session.open(schema::account_set_params(master_params(QString()), QString(), code));
     return {};
   }
 
@@ -367,14 +370,16 @@ class PgSets {
   QString strategy_;
 };
 
-bool create_case_set(db::Connection& master, const QString& dataDir, QString* code, QString* error) {
+// The case's set, and on PostgreSQL the session opened on it ahead.
+bool create_case_set(db::Connection& master, const QString& dataDir, db::Connection& session, QString* code,
+                     QString* error) {
   if (engine() == db::Engine::SQLite) {
     *code = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
     return schema::create_account_set(master, template_file(), dataDir, *code, error);
   }
   const QString source = pg_source_database(master, dataDir, error);
   if (source.isEmpty()) return false;
-  *code = PgSets::instance().take(source, pg_source().strategy, error);
+  *code = PgSets::instance().take(source, pg_source().strategy, session, error);
   return !code->isEmpty();
 }
 
@@ -407,11 +412,12 @@ AccountSet::AccountSet() {
     qWarning("master connection failed: %s", qPrintable(error));
     return;
   }
-  if (!create_case_set(dm->ADOConnection2, dataDir, &code_, &error)) {
+  dm->ADOConnection1.close();
+  if (!create_case_set(dm->ADOConnection2, dataDir, dm->ADOConnection1, &code_, &error)) {
     qWarning("creating the account set failed: %s", qPrintable(error));
     return;
   }
-  if (!dm->ADOConnection1.open(schema::account_set_params(master_params(dataDir), dataDir, code_), &error)) {
+  if (!dm->ADOConnection1.isOpen() && !dm->ADOConnection1.open(schema::account_set_params(master_params(dataDir), dataDir, code_), &error)) {
     qWarning("account set connection failed: %s", qPrintable(error));
     return;
   }
