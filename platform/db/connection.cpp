@@ -342,15 +342,11 @@ class PgStatement : public detail::Statement {
     formats_.resize(n);
     lengths_.resize(n);
     ptrs_.resize(n);
-    PGresult* r = PQprepare(c, name.constData(), text.constData(), 0, nullptr);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString msg = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    PQclear(r);
-    if (!ok) throw DbError(msg, sql);
+    text_ = text;
   }
   ~PgStatement() override {
     clear();
-    if (c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE) {
+    if (prepared_ && c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE) {
       const QByteArray dealloc = "DEALLOCATE " + name_;
       PQclear(PQexec(c_, dealloc.constData()));
     }
@@ -398,7 +394,8 @@ class PgStatement : public detail::Statement {
       ptrs_[i] = isNull_[i] ? nullptr : values_[i].constData();
       lengths_[i] = int(values_[i].size());
     }
-    res_ = PQexecPrepared(c_, name_.constData(), n, ptrs_.data(), lengths_.data(), formats_.data(), 0);
+    res_ = prepared_ ? PQexecPrepared(c_, name_.constData(), n, ptrs_.data(), lengths_.data(), formats_.data(), 0)
+                     : prepareAndExec(n);
     const auto st = PQresultStatus(res_);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
       const QString msg = QString::fromUtf8(PQresultErrorMessage(res_)).trimmed();
@@ -477,8 +474,52 @@ class PgStatement : public detail::Statement {
     rows_ = 0;
     row_ = -1;
   }
+  // The first run sends the statement and its values in one round trip; the
+  // server keeps it prepared for the later ones. A statement the server
+  // refuses throws here and is sent again on its next run.
+  PGresult* prepareAndExec(int n) {
+    if (!PQenterPipelineMode(c_)) throw DbError(QString::fromUtf8(PQerrorMessage(c_)).trimmed(), sql_);
+    const bool sent = PQsendPrepare(c_, name_.constData(), text_.constData(), 0, nullptr) &&
+                      PQsendQueryPrepared(c_, name_.constData(), n, ptrs_.data(), lengths_.data(), formats_.data(), 0) &&
+                      PQpipelineSync(c_);
+    QString refused;
+    PGresult* result = nullptr;
+    if (sent) {
+      // The preparing's result, the run's, then the end of the pipeline; a
+      // NULL closes each of the first two.
+      for (int step = 0; step < 2; ++step) {
+        while (PGresult* r = PQgetResult(c_)) {
+          const auto st = PQresultStatus(r);
+          if (step == 0) {
+            if (st != PGRES_COMMAND_OK && refused.isEmpty()) refused = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+          } else if (!result) {
+            result = r;
+          } else {
+            PQclear(r);
+          }
+        }
+      }
+      while (PGresult* r = PQgetResult(c_)) {
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) break;
+      }
+    }
+    const QString lost = sent ? QString() : QString::fromUtf8(PQerrorMessage(c_)).trimmed();
+    PQexitPipelineMode(c_);
+    if (!sent || !refused.isEmpty()) {
+      if (result) PQclear(result);
+      throw DbError(sent ? refused : lost, sql_);
+    }
+    prepared_ = true;
+    return result;
+  }
+
   PGconn* c_;
   QByteArray name_;
+  QByteArray text_;
+  bool prepared_ = false;
   PGresult* res_ = nullptr;
   int rows_ = 0;
   int row_ = -1;
@@ -676,7 +717,9 @@ bool Connection::openPg(QString* error) {
   return true;
 }
 
-void Connection::takeSession(Connection& other) {
+bool Connection::takeSession(Connection& other) {
+  // A SQLite handle belongs to its Qt connection and stays with it.
+  if (!other.handle_ || other.params_.engine != Engine::PostgreSQL) return false;
   close();
   params_ = other.params_;
   handle_ = std::exchange(other.handle_, nullptr);
@@ -686,6 +729,7 @@ void Connection::takeSession(Connection& other) {
   statsAge_ = other.statsAge_;
   depth_ = std::exchange(other.depth_, 0);
   rollbackOnly_ = std::exchange(other.rollbackOnly_, false);
+  return true;
 }
 
 void Connection::close() {

@@ -120,8 +120,9 @@ class Connection {
   // The Qt connection of a SQLite file; PostgreSQL sessions have none.
   QSqlDatabase database() const;
   // Takes over the other connection's open PostgreSQL session, which is
-  // closed there: a session may be opened ahead on another thread.
-  void takeSession(Connection& other);
+  // closed there: a session may be opened ahead on another thread. False,
+  // and nothing changed, when the other holds no PostgreSQL session.
+  bool takeSession(Connection& other);
   // The sqlite3* or PGconn* under the connection.
   void* nativeHandle() const { return handle_; }
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <optional>
+
 #include "platform/db/chunkedmodel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
@@ -416,6 +418,53 @@ class DbTest : public QObject {
     QCOMPARE(pairs, 9);
   }
 
+  // A statement the server refuses on its first run fails there and is sent
+  // again on its next; one that fails while running stays prepared; the
+  // session serves the following statements, inside a transaction or not.
+  void statements_failing_on_their_first_run_data() {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("alone") << false;
+    QTest::newRow("in a transaction") << true;
+  }
+  void statements_failing_on_their_first_run() {
+    QFETCH(bool, inTransaction);
+    const QString later = QStringLiteral("select count(*) from t_later");
+    const QString insert = QStringLiteral("insert into t_val (id, name) values (?, 'x')");
+    c().exec("insert into t_val (id) values (?)", {1});
+    for (const QString& failing : {later, insert}) {
+      try {
+        std::optional<db::Transaction> t;
+        if (inTransaction) t.emplace(c());
+        c().exec(failing, {failing == insert ? QVariantList{1} : QVariantList{}});
+        QFAIL("the statement must fail");
+      } catch (const db::DbError& e) {
+        QCOMPARE(e.sql(), failing);
+      }
+      QVERIFY(!c().inTransaction());
+    }
+    c().execDirect("create table t_later (id integer)");
+    QCOMPARE(c().scalar(later).toInt(), 0);
+    c().exec(insert, {2});
+    QCOMPARE(c().scalar("select count(*) from t_val where name='x'").toInt(), 1);
+  }
+
+  // A PostgreSQL session opened by one connection serves another that takes
+  // it over, its prepared statements with it; the first is left closed.
+  void session_taken_over() {
+    if (c().engine() != db::Engine::PostgreSQL) QSKIP("SQLite handles stay with their Qt connection");
+    std::unique_ptr<db::Connection> other = set->second_connection(QStringLiteral("other"));
+    const QString count = QStringLiteral("select count(*) from t_val where id > ?");
+    QCOMPARE(other->scalar(count, {0}).toInt(), 0);
+    db::Connection taker(QStringLiteral("taker"));
+    QVERIFY(taker.takeSession(*other));
+    QVERIFY(!other->isOpen());
+    QVERIFY(!taker.takeSession(*other));
+    QVERIFY(taker.isOpen());
+    c().exec("insert into t_val (id) values (?)", {1});
+    QCOMPARE(taker.scalar(count, {0}).toInt(), 1);
+    QCOMPARE(taker.params().database, c().params().database);
+  }
+
   // A PostgreSQL session plans each run with its values and keeps notices
   // below warnings out of the way; a connection closed and opened again
   // prepares its statements afresh.
@@ -428,6 +477,8 @@ class DbTest : public QObject {
     if (c().engine() != db::Engine::PostgreSQL) return;
     QCOMPARE(c().scalar("select current_setting('plan_cache_mode')").toString(), QStringLiteral("force_custom_plan"));
     QCOMPARE(c().scalar("select current_setting('client_min_messages')").toString(), QStringLiteral("warning"));
+    QCOMPARE(c().scalar("select current_setting('client_encoding')").toString(), QStringLiteral("UTF8"));
+    QVERIFY(c().scalar("select current_setting('DateStyle')").toString().startsWith(QLatin1String("ISO")));
   }
 
   // A list read without the server's lookup cache plans its own statement

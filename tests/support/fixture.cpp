@@ -173,7 +173,7 @@ class PgSets {
         return {};
       }
     }
-    if (next.session->isOpen()) session.takeSession(*next.session);
+    session.takeSession(*next.session);
     while (static_cast<int>(ahead_.size()) < depth_ && !free_.empty()) makeAhead();
     return code;
   }
