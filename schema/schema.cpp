@@ -44,12 +44,15 @@ bool safeIdentifier(const QString& s) {
 }
 
 // Read from the catalogue: a statement over the table itself, kept prepared,
-// would outlive the change of its columns.
+// would outlive the change of its columns. On PostgreSQL from the system
+// tables rather than the standard views, which take far longer to plan.
 bool hasColumn(db::Connection& c, const QString& table, const QString& column) {
   const QString sql =
       c.engine() == db::Engine::PostgreSQL
-          ? QStringLiteral("select count(*) from information_schema.columns where table_schema=current_schema() "
-                           "and table_name=? and column_name=?")
+          ? QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid=a.attrelid "
+                           "where t.relnamespace=cast(current_schema() as regnamespace) and t.relkind in ('r','p','v','f') "
+                           "and t.relname=cast(cast(? as text) as name) and a.attname=cast(cast(? as text) as name) "
+                           "and a.attnum>0 and not a.attisdropped")
           : QStringLiteral("select count(*) from pragma_table_info(?) where name=?");
   return db::to_int64(c.scalar(sql, {table, column})) > 0;
 }

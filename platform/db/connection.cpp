@@ -979,7 +979,10 @@ bool Connection::tableExists(const QString& table) {
   if (engine() == Engine::SQLite)
     return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
                   {table}).toInt() > 0;
-  return scalar(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() and tablename=lower(cast(? as text))"),
+  // The catalogue itself: the system views over it cost more to plan than
+  // the lookup, and a set's opening asks for many tables.
+  return scalar(QStringLiteral("select count(*) from pg_class where relnamespace=cast(current_schema() as regnamespace) "
+                               "and relname=cast(lower(cast(? as text)) as name) and relkind in ('r','p')"),
                 {table}).toInt() > 0;
 }
 

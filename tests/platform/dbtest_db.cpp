@@ -465,6 +465,25 @@ class DbTest : public QObject {
     QCOMPARE(taker.params().database, c().params().database);
   }
 
+  // A table is found whatever the case of its name; an index or a view of
+  // the name is no table.
+  void table_exists_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("table") << "t_val" << true;
+    QTest::newRow("other case") << "T_Val" << true;
+    QTest::newRow("index") << "t_val_name" << false;
+    QTest::newRow("view") << "v_val" << false;
+    QTest::newRow("missing") << "no_such" << false;
+  }
+  void table_exists() {
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    c().execDirect("create index t_val_name on t_val (name)");
+    c().execDirect("create view v_val as select id from t_val");
+    QCOMPARE(c().tableExists(name), exists);
+  }
+
   // A PostgreSQL session plans each run with its values and keeps notices
   // below warnings out of the way; a connection closed and opened again
   // prepares its statements afresh.
