@@ -72,9 +72,18 @@ bool Tkcmxz::checkcbjj() const { return shell::operator_has_right(account_db(), 
 QString Tkcmxz::rows_sql(QVariantList& values) const {
   const bool purchaseLines = sys_config.KG[22], salesLines = sys_config.KG[23];
   const QVariant from = date_value(p_.start), to = date_value(p_.end);
+  // SQLite reads each source's lines with their headers, branch by branch.
+  // PostgreSQL would plan a header lookup per branch, which took most of a
+  // showing's time: there the lines of the goods item are read from each
+  // line table first and joined with their headers once, and what depends on
+  // the header is chosen by the row's source.
+  const bool joinOnce = account_db().engine() == db::Engine::PostgreSQL;
+  auto warehouse_of = [&](const MovementSource& m) {
+    return ledgers::warehouse_column(m, purchaseLines, salesLines);
+  };
   // Sources reading the same lines without a condition of their own (both
   // sides of a transfer, of a price adjustment) share one branch: each line
-  // and its header are read once and give a row per side (k.s the source).
+  // is read once and gives a row per side (k.s the source).
   std::array<bool, kSources.size()> taken{};
   QStringList parts;
   for (int i = 0; i < int(kSources.size()); ++i) {
@@ -92,35 +101,64 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
       return out + QStringLiteral(" end");
     };
     const QString source = sides.size() == 1 ? QString::number(i) : QStringLiteral("k.s");
-    QString from_sql = ledgers::line_table(*kSources[i]);
+    QString from_sql = joinOnce ? latin(kSources[i]->table) + QStringLiteral(" a") : ledgers::line_table(*kSources[i]);
     if (sides.size() > 1) {
       QStringList keys;
       for (int j : sides) keys << QStringLiteral("select %1 as s").arg(j);
       from_sql += QStringLiteral(" cross join (%1) k").arg(keys.join(QStringLiteral(" union all ")));
     }
-    QString sql =
-        QStringLiteral(
-            "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
-            "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=?")
-            .arg(source,
-                 per_side([](const MovementSource& m) {
-                   return m.direction == ledgers::Direction::In ? ledgers::moved_quantity(m) : QStringLiteral("0");
-                 }),
-                 per_side([](const MovementSource& m) {
-                   return m.direction == ledgers::Direction::Out ? ledgers::moved_quantity(m) : QStringLiteral("0");
-                 }),
-                 per_side([this](const MovementSource& m) {
-                   return costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0");
-                 }),
-                 from_sql);
-    values << p_.goods << from << to;
-    // All warehouses: no warehouse test, so both sides of a transfer or an
-    // assembly are listed.
-    if (!p_.warehouse.isEmpty()) {
-      sql += QStringLiteral(" and %1=?").arg(per_side([&](const MovementSource& m) {
-        return ledgers::warehouse_column(m, purchaseLines, salesLines);
-      }));
-      values << p_.warehouse;
+    const QString price = per_side([this](const MovementSource& m) {
+      return costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0");
+    });
+    QString sql;
+    if (joinOnce) {
+      // The side's quantity in its column; dfr 1 for a side whose header may
+      // leave its movement to a pending document; whk where it moves: 0 the
+      // header's warehouse, 1 the header's second one, 2 the line's own (lwh).
+      sql = QStringLiteral(
+                "select %1 as s,a.id,a.hh,%2 as rksl,%3 as cksl,%4 as cbjj,%5 as dfr,%6 as whk,%7 as lwh from %8 "
+                "where a.spbm=?")
+                .arg(source,
+                     per_side([](const MovementSource& m) {
+                       return m.direction == ledgers::Direction::In ? QStringLiteral("a.sl") : QStringLiteral("0");
+                     }),
+                     per_side([](const MovementSource& m) {
+                       return m.direction == ledgers::Direction::Out ? QStringLiteral("a.sl") : QStringLiteral("0");
+                     }),
+                     price,
+                     per_side([](const MovementSource& m) {
+                       return ledgers::deferrable(m) ? QStringLiteral("1") : QStringLiteral("0");
+                     }),
+                     per_side([&](const MovementSource& m) {
+                       const QString column = warehouse_of(m);
+                       return QString::number(column == QLatin1String("b.ckbm") ? 0 : column == QLatin1String("b.ckbm2") ? 1 : 2);
+                     }),
+                     per_side([&](const MovementSource& m) {
+                       const QString column = warehouse_of(m);
+                       return column.startsWith(QLatin1String("a.")) ? column : QStringLiteral("null");
+                     }),
+                     from_sql);
+      values << p_.goods;
+    } else {
+      sql = QStringLiteral(
+                "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
+                "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=? and b.draft=0")
+                .arg(source,
+                     per_side([](const MovementSource& m) {
+                       return m.direction == ledgers::Direction::In ? ledgers::moved_quantity(m) : QStringLiteral("0");
+                     }),
+                     per_side([](const MovementSource& m) {
+                       return m.direction == ledgers::Direction::Out ? ledgers::moved_quantity(m)
+                                                                     : QStringLiteral("0");
+                     }),
+                     price, from_sql);
+      values << p_.goods << from << to;
+      // All warehouses: no warehouse test, so both sides of a transfer or an
+      // assembly are listed.
+      if (!p_.warehouse.isEmpty()) {
+        sql += QStringLiteral(" and %1=?").arg(per_side(warehouse_of));
+        values << p_.warehouse;
+      }
     }
     if (batch_mode()) {
       sql += QStringLiteral(" and %1=? and a.ph=?").arg(per_side([](const MovementSource& m) {
@@ -134,10 +172,24 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
         values << date_value(p_.made);
       }
     }
-    sql += QStringLiteral(" and b.draft=0") + latin(kSources[i]->extra);
-    parts << sql;
+    parts << sql + latin(kSources[i]->extra);
   }
-  return parts.join(QStringLiteral(" union all "));
+  if (!joinOnce) return parts.join(QStringLiteral(" union all "));
+
+  // A deferrable side moves nothing when its header left the movement to a
+  // pending document (see moved_quantity).
+  QString sql = QStringLiteral(
+      "select ((r.id*32+r.s)*32768+coalesce(r.hh,0)) as lkey,r.id,r.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,b.zy,"
+      "case when r.dfr=1 and b.in_out_flag=1 then 0 else r.rksl end as rksl,"
+      "case when r.dfr=1 and b.in_out_flag=1 then 0 else r.cksl end as cksl,r.cbjj from (%1) r "
+      "join prindx b on b.id=r.id where b.rq>=? and b.rq<=? and b.draft=0")
+      .arg(parts.join(QStringLiteral(" union all ")));
+  values << from << to;
+  if (!p_.warehouse.isEmpty()) {
+    sql += QStringLiteral(" and (case r.whk when 0 then b.ckbm when 1 then b.ckbm2 else r.lwh end)=?");
+    values << p_.warehouse;
+  }
+  return sql;
 }
 
 QVector<ledgers::Balance> Tkcmxz::balances() const {
