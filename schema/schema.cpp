@@ -97,14 +97,16 @@ QStringList seed_rows(const QString& table, db::Engine engine) {
 
 // The tables, or the indexes, of the set, in lower case.
 QSet<QString> lower_names(db::Connection& c, bool indexes) {
-  const QString sql =
+  // On PostgreSQL the catalogue itself: the standard views cost more to plan
+  // in a new session than the whole read.
+  db::Query q =
       c.engine() == db::Engine::PostgreSQL
-          ? (indexes ? QStringLiteral("select indexname from pg_indexes where schemaname=current_schema()")
-                     : QStringLiteral("select tablename from pg_tables where schemaname=current_schema()"))
-          : QStringLiteral("select name from sqlite_master where type=?");
-  db::Query q = c.engine() == db::Engine::PostgreSQL
-                    ? c.run(sql)
-                    : c.run(sql, {indexes ? QStringLiteral("index") : QStringLiteral("table")});
+          ? c.run(QStringLiteral("select relname from pg_class where relnamespace=cast(current_schema() as regnamespace) "
+                                 "and relkind in (?,?)"),
+                  indexes ? QVariantList{QStringLiteral("i"), QStringLiteral("I")}
+                          : QVariantList{QStringLiteral("r"), QStringLiteral("p")})
+          : c.run(QStringLiteral("select name from sqlite_master where type=?"),
+                  {indexes ? QStringLiteral("index") : QStringLiteral("table")});
   QSet<QString> out;
   while (q.next()) out.insert(q.value(0).toString().toLower());
   return out;
@@ -120,13 +122,16 @@ QStringList account_set_scripts() { return scriptsMatching(false); }
 
 void upgrade_account_set(db::Connection& c, int from) {
   const QList<Made> made = made_by_scripts(c.engine());
+  // Every sign-in passes here: the set's tables are read once, not asked
+  // after one by one.
+  const QSet<QString> present = lower_names(c, false);
   // Version 0 (a backup that recorded none) predates every change.
   for (int i = std::max(from, 1) - 1; i < int(std::size(kSchemaChanges)); ++i) {
     const SchemaChange& a = kSchemaChanges[i];
     const QString table = QLatin1String(a.table);
     if (!a.column) {
       // Made as the scripts make it today, so with every column added since.
-      if (c.tableExists(table)) continue;
+      if (present.contains(table.toLower())) continue;
       db::Transaction t(c);
       lock_for_changes(c);
       if (!c.tableExists(table)) {

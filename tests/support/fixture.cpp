@@ -318,7 +318,15 @@ class PgSets {
   QString prepare(PGconn* creator, const QString& code, db::Connection& session) const {
     QString error;
     if (!send(creator, createSql(code), &error) || !(error = finish(creator)).isEmpty()) return error;
-    session.open(schema::account_set_params(master_params(QString()), QString(), code));
+    if (session.open(schema::account_set_params(master_params(QString()), QString(), code))) {
+      // A new session builds its caches of the catalogues with its first
+      // statements; the data module's own first read, made here ahead, leaves
+      // the case a session that has run a while.
+      try {
+        session.execDirect(QStringLiteral("select * from xtpz where id=1"));
+      } catch (const db::DbError&) {
+      }
+    }
     return {};
   }
 
