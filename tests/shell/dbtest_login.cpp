@@ -59,14 +59,15 @@ class Home {
     shell::clear_windows();
     account_db().close();
     if (onPg() && !codes.isEmpty()) {
-      db::Connection m(QStringLiteral("home-cleanup"));
-      if (m.open(test::master_params(dataDir()))) {
+      const db::ConnectParams params = test::master_params(dataDir());
+      db::Connection own(QStringLiteral("home-cleanup"));
+      db::Connection& m = test::reusable_master(master_db(), params) ? master_db() : own;
+      if (m.isOpen() || m.open(params)) {
         for (const QString& c : codes) {
           try {
             if (m.tableExists(QStringLiteral("erp_ztmc")))
               m.exec(QStringLiteral("delete from erp_ztmc where code=?"), {c});
-            if (shell::check_set_code(c) == shell::CodeProblem::None)
-              m.execDirect(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_identifier(schema::pg_database(c))));
+            if (shell::check_set_code(c) == shell::CodeProblem::None) test::drop_set_later(c);
           } catch (const db::DbError& e) {
             qWarning("cleanup of %s: %s", qPrintable(c), qPrintable(e.message()));
           }

@@ -178,6 +178,51 @@ class PgSets {
     return code;
   }
 
+  // A set of this code, copied from the source, for the tests that name
+  // their sets: the copy made ahead for it, renamed, or one made now. Either
+  // way the copy for the next such set starts at once; it has no session on
+  // it, which a rename would wait for.
+  bool makeNamed(const QString& source, const QString& strategy, db::Connection& master, const QString& code,
+                 QString* error) {
+    if (!start(error)) return false;
+    if (source_.isEmpty()) {
+      source_ = source;
+      strategy_ = strategy;
+    }
+    const QString database = schema::pg_identifier(schema::pg_database(code));
+    bool made = false;
+    if (spare_.made.valid()) {
+      const QString e = spare_.made.get();
+      if (e.isEmpty()) {
+        try {
+          master.execDirect(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                .arg(schema::pg_identifier(schema::pg_database(spare_.code)), database));
+          made = true;
+        } catch (const db::DbError& x) {
+          qWarning("renaming %s failed: %s", qPrintable(spare_.code), qPrintable(x.message()));
+          drop(spare_.code);
+        }
+      }
+    }
+    if (!made) {
+      try {
+        master.execDirect(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                              .arg(database, schema::pg_identifier(source_), strategy_));
+      } catch (const db::DbError& x) {
+        if (error) *error = x.message();
+        return false;
+      }
+    }
+    spare_.code = newCode();
+    spare_.made = std::async(std::launch::async, [this, next = spare_.code] {
+      if (!spareCreator_) spareCreator_ = PQconnectdb(conninfo().constData());
+      QString e;
+      if (!send(spareCreator_, createSql(next), &e)) return e;
+      return finish(spareCreator_);
+    });
+    return true;
+  }
+
   // Drops the set of a finished case without waiting for the server, unless
   // every drop session is still busy with an earlier one.
   void drop(const QString& code) {
@@ -224,6 +269,12 @@ class PgSets {
       a.session->close();
       drop(a.code);
     }
+    if (spare_.made.valid()) {
+      spare_.made.get();
+      drop(spare_.code);
+    }
+    if (spareCreator_) PQfinish(spareCreator_);
+    spareCreator_ = nullptr;
     for (Dropper& d : droppers_) {
       if (d.busy) finish(d.conn);
       PQfinish(d.conn);
@@ -250,6 +301,10 @@ class PgSets {
   struct Dropper {
     PGconn* conn = nullptr;
     bool busy = false;
+  };
+  struct Spare {
+    QString code;
+    std::future<QString> made;  // the error of making it
   };
 
   ~PgSets() { close(); }
@@ -369,6 +424,8 @@ class PgSets {
   std::vector<PGconn*> creators_;
   std::deque<int> free_;  // creating sessions with no copy under way
   std::deque<Ahead> ahead_;  // in the order the cases take them
+  Spare spare_;              // the next set a test names
+  PGconn* spareCreator_ = nullptr;
   int depth_ = 1;
   std::vector<Dropper> droppers_;
   size_t nextDropper_ = 0;
@@ -391,9 +448,9 @@ bool create_case_set(db::Connection& master, const QString& dataDir, db::Connect
   return !code->isEmpty();
 }
 
-// The master session a finished case left on PostgreSQL, when it is open on
-// the same server outside a transaction.
-bool reuse_master(db::Connection& master, const db::ConnectParams& p) {
+}  // namespace
+
+bool reusable_master(const db::Connection& master, const db::ConnectParams& p) {
   if (p.engine != db::Engine::PostgreSQL || !master.isOpen() || master.inTransaction()) return false;
   const db::ConnectParams& q = master.params();
   if (q.engine != p.engine || q.database != p.database || q.host != p.host || q.port != p.port || q.user != p.user ||
@@ -401,8 +458,6 @@ bool reuse_master(db::Connection& master, const db::ConnectParams& p) {
     return false;
   return true;
 }
-
-}  // namespace
 
 AccountSet::AccountSet() {
   reset_shared_state();
@@ -416,7 +471,7 @@ AccountSet::AccountSet() {
 
   TDM1* dm = create_data_module();
   QString error;
-  if (!reuse_master(dm->ADOConnection2, master_params(dataDir)) && !dm->ADOConnection2.open(master_params(dataDir), &error)) {
+  if (!reusable_master(dm->ADOConnection2, master_params(dataDir)) && !dm->ADOConnection2.open(master_params(dataDir), &error)) {
     qWarning("master connection failed: %s", qPrintable(error));
     return;
   }
@@ -453,15 +508,15 @@ bool make_registered_set(db::Connection& master, const QString& code, const QStr
     qWarning("no source set: %s", qPrintable(error));
     return false;
   }
-  try {
-    master.execDirect(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
-                          .arg(schema::pg_identifier(schema::pg_database(code)), schema::pg_identifier(source),
-                               pg_source().strategy));
-  } catch (const db::DbError& e) {
-    qWarning("copying the source set failed: %s", qPrintable(e.message()));
+  if (!PgSets::instance().makeNamed(source, pg_source().strategy, master, code, &error)) {
+    qWarning("copying the source set failed: %s", qPrintable(error));
     return false;
   }
   return shell::register_account_set(master, code, name) > 0;
+}
+
+void drop_set_later(const QString& code) {
+  if (engine() == db::Engine::PostgreSQL) PgSets::instance().drop(code);
 }
 
 db::Connection& AccountSet::db() { return account_db(); }

@@ -52,6 +52,11 @@ class AccountSet {
 // making: on PostgreSQL a copy of the run's source set, which holds the very
 // rows the making writes; on SQLite the making itself, as fast.
 bool make_registered_set(db::Connection& master, const QString& code, const QString& name);
+// True when `master` is a PostgreSQL session open on the server and database
+// of `p`, outside a transaction: a finished case's, which the next may use.
+bool reusable_master(const db::Connection& master, const db::ConnectParams& p);
+// Drops the PostgreSQL database of a set, without waiting for the server.
+void drop_set_later(const QString& code);
 
 // Every row of every table of the connection as text, tables by name and rows
 // sorted, numbers at 6 decimals: two texts are equal when a step changed
