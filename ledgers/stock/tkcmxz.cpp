@@ -131,7 +131,8 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
                      }),
                      per_side([&](const MovementSource& m) {
                        const QString column = warehouse_of(m);
-                       return QString::number(column == QLatin1String("b.ckbm") ? 0 : column == QLatin1String("b.ckbm2") ? 1 : 2);
+                       if (column == QLatin1String("b.ckbm")) return QStringLiteral("0");
+                       return column == QLatin1String("b.ckbm2") ? QStringLiteral("1") : QStringLiteral("2");
                      }),
                      per_side([&](const MovementSource& m) {
                        const QString column = warehouse_of(m);
