@@ -108,6 +108,7 @@ SaveResult save_retail(Bill& b, int kind) {
 
     QList<QVariantMap> stored;
     int lineno = 0;
+    serials::Outgoing numbers(conn(), me);
     for (QVariantMap& line : lines) {
       if (!has_goods(line)) continue;
       ++lineno;
@@ -130,10 +131,15 @@ SaveResult save_retail(Bill& b, int kind) {
         if (uses_serials(spbm)) {
           serials::Take take;
           take.spbm = spbm;
+          take.ckbm = ckbm;
+          take.quantity = sl;
           take.prindxid = id;
           take.vchtype = kRetailKind;
           take.vchlineno = lineno;
-          serials::take_ticked(conn(), me, take);
+          if (const QString refused = numbers.take(take); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
         }
         if (text::round6(before - sl) < 0) {
           line["bz"] = kNegativeStock;
@@ -142,6 +148,10 @@ SaveResult save_retail(Bill& b, int kind) {
         line["ckbm"] = ckbm;
       }
       stored << stored_line(line, id);
+    }
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
     }
 
     const double je = number_of(h, "je");
@@ -164,8 +174,6 @@ SaveResult save_retail(Bill& b, int kind) {
     return result;
   } catch (const db::DbError& e) {
     qWarning("retail posting: %s", e.what());
-    // A ticked serial number another workstation took first.
-    result.message = e.message().endsWith(kShortageRefused) ? e.message() : QString();
     return result;
   }
 }
