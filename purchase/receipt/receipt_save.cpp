@@ -313,12 +313,8 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
         serial_goods.insert(spbm);
         // A number a later document has taken out or moved on cannot be
         // cancelled here.
-        serials::Moved moved;
-        moved.spbm = spbm;
-        moved.prindxid = receipt_id;
-        moved.vchtype = 1;
-        moved.role = 2;
-        moved.way = serials::Way::BroughtIn;
+        const serials::Moved moved{.spbm = spbm, .prindxid = receipt_id, .vchtype = 1, .role = 2,
+                                   .way = serials::Way::BroughtIn};
         if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
           result.message = refused;
           return result;

@@ -219,12 +219,8 @@ ReversalResult reverse_return(qint64 return_id) {
       if (restored.contains(spbm) || !uses_serials(spbm)) continue;
       restored.insert(spbm);
       // A number received again, or moved since, cannot be put back.
-      serials::Moved moved;
-      moved.spbm = spbm;
-      moved.prindxid = return_id;
-      moved.vchtype = kReturn;
-      moved.role = 9;
-      moved.way = serials::Way::TookOut;
+      const serials::Moved moved{.spbm = spbm, .prindxid = return_id, .vchtype = kReturn, .role = 9,
+                                 .way = serials::Way::TookOut};
       if (const QString refused = serials::moved_since(conn(), moved); !refused.isEmpty()) {
         result.message = refused;
         return result;

@@ -190,14 +190,8 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
         // The numbers leave with the goods: a pending issue takes them when
         // it is posted.
         if (!pending && uses_serials(spbm)) {
-          serials::Take take;
-          take.spbm = spbm;
-          take.ckbm = warehouse_of(h, line);
-          take.quantity = sl;
-          take.prindxid = id;
-          take.vchtype = kSalesBill;
-          take.vchlineno = ordinal;
-          take.djbh = djbh;
+          const serials::Take take{.spbm = spbm, .ckbm = warehouse_of(h, line), .quantity = sl, .prindxid = id,
+                                   .vchtype = kSalesBill, .vchlineno = ordinal, .djbh = djbh};
           if (const QString refused = numbers.take(take); !refused.isEmpty()) return refuse(refused);
         }
       }
@@ -304,14 +298,8 @@ ReversalResult reverse_bill(qint64 bill_id) {
         serial_goods.insert(spbm);
         // The bill's outgoing rows become reversed, the numbers they took are
         // in stock again, unless one has come back or moved on since.
-        serials::Moved moved;
-        moved.spbm = spbm;
-        moved.prindxid = bill_id;
-        moved.vchtype = kind;
-        moved.role = 3;
-        moved.way = serials::Way::TookOut;
-        moved.stock_tag = 8;
-        moved.opening_tag = -2;
+        const serials::Moved moved{.spbm = spbm, .prindxid = bill_id, .vchtype = kind, .role = 3,
+                                   .way = serials::Way::TookOut, .stock_tag = 8, .opening_tag = -2};
         if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
           result.message = refused;
           return result;

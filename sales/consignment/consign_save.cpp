@@ -133,13 +133,8 @@ void take_returned_serials(const QString& spbm, qint64 id, int line, const QStri
 // Reversing a return: its numbers go back to consigned, unless one of them
 // has moved since (the refusal of serials::moved_since).
 QString consign_returned_again(qint64 doc_id, const QString& spbm, const QString& ckbm) {
-  serials::Moved m;
-  m.spbm = spbm;
-  m.prindxid = doc_id;
-  m.vchtype = 30;
-  m.role = 13;
-  m.way = serials::Way::TookBack;
-  m.ckbm = ckbm;
+  const serials::Moved m{.spbm = spbm, .prindxid = doc_id, .vchtype = 30, .role = 13,
+                         .way = serials::Way::TookBack, .ckbm = ckbm};
   if (const QString refused = serials::moved_since(conn(), m); !refused.isEmpty()) return refused;
   const QList<QVariantMap> own = read_rows(QStringLiteral("select sn from serial where vchtype=30 and prindxid=? "
                                                           "and update_flag=13 and spbm=?"),
@@ -273,8 +268,9 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
           }
         } else if (kind.djlx == 30) {
           take_returned_serials(spbm, id, n, ckbm);
+        } else if (from_dispatch) {
+          claim_dispatch_serials(spbm, id, n);
         }
-        else if (from_dispatch) claim_dispatch_serials(spbm, id, n);
         // A settlement not taken from a dispatch has no numbers of its own.
       }
       lines << stored_line(line, id, n);

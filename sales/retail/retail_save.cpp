@@ -129,13 +129,8 @@ SaveResult save_retail(Bill& b, int kind) {
           return result;
         }
         if (uses_serials(spbm)) {
-          serials::Take take;
-          take.spbm = spbm;
-          take.ckbm = ckbm;
-          take.quantity = sl;
-          take.prindxid = id;
-          take.vchtype = kRetailKind;
-          take.vchlineno = lineno;
+          const serials::Take take{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
+                                   .vchtype = kRetailKind, .vchlineno = lineno};
           if (const QString refused = numbers.take(take); !refused.isEmpty()) {
             result.message = refused;
             return result;

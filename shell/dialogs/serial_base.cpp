@@ -314,13 +314,7 @@ void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, 
 }
 
 QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
-  Moved m;
-  m.spbm = spbm;
-  m.prindxid = id;
-  m.vchtype = vchtype;
-  m.role = 10;
-  m.way = Way::TookBack;
-  m.ckbm = ckbm;
+  const Moved m{.spbm = spbm, .prindxid = id, .vchtype = vchtype, .role = 10, .way = Way::TookBack, .ckbm = ckbm};
   if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
   for (const OwnRow& r : own_rows(c, m)) {
     c.exec(QStringLiteral("update serial set tag=8 where sn=? and spbm=? and ckbm=? and update_flag=2 and tag=0"),

@@ -111,29 +111,14 @@ const QStringList& line_columns(int djlx) {
 
 serials::Take outgoing_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm,
                                double quantity) {
-  serials::Take t;
-  t.spbm = spbm;
-  t.ckbm = ckbm;
-  t.quantity = quantity;
-  t.prindxid = id;
-  t.vchtype = kind.djlx;
-  t.vchlineno = line;
-  t.role = kind.serial_role;
-  t.stock_tag = kind.tag_stock_out;
-  t.opening_tag = kind.tag_opening_out;
-  return t;
+  return {.spbm = spbm, .ckbm = ckbm, .quantity = quantity, .prindxid = id, .vchtype = kind.djlx,
+          .vchlineno = line, .role = kind.serial_role, .stock_tag = kind.tag_stock_out,
+          .opening_tag = kind.tag_opening_out};
 }
 
 serials::Moved taken_serials(const DocSpec& kind, qint64 doc_id, const QString& spbm) {
-  serials::Moved m;
-  m.spbm = spbm;
-  m.prindxid = doc_id;
-  m.vchtype = kind.djlx;
-  m.role = kind.serial_role;
-  m.way = serials::Way::TookOut;
-  m.stock_tag = kind.tag_stock_out;
-  m.opening_tag = kind.tag_opening_out;
-  return m;
+  return {.spbm = spbm, .prindxid = doc_id, .vchtype = kind.djlx, .role = kind.serial_role,
+          .way = serials::Way::TookOut, .stock_tag = kind.tag_stock_out, .opening_tag = kind.tag_opening_out};
 }
 
 namespace {
