@@ -1,10 +1,12 @@
 #include "purchase/receipt/receipt_save.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -296,6 +298,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     copy["hcd"] = 1;
     copy["hcbz"] = 1;
 
+    QSet<QString> serial_goods;
     for (QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
       const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(receipt, "ckbm");
@@ -306,19 +309,16 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
         result.message = spbm + kShortageRefused;
         return result;
       }
-      if (uses_serials(spbm)) {
-        // A number a later document has taken out cannot be cancelled here.
-        const QVariant taken = conn().scalar(
-            QStringLiteral("select 1 from serial where vchtype=1 and prindxid=? and spbm=? and update_flag=2 "
-                           "and tag<>0 limit 1"),
-            {receipt_id, spbm});
-        if (!taken.isNull()) {
-          result.message = spbm + kShortageRefused;
+      if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
+        serial_goods.insert(spbm);
+        // A number a later document has taken out or moved on cannot be
+        // cancelled here.
+        const serials::Moved moved{.spbm = spbm, .prindxid = receipt_id, .vchtype = 1, .role = 2,
+                                   .way = serials::Way::BroughtIn};
+        if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
+          result.message = refused;
           return result;
         }
-        conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=1 and prindxid=? and spbm=? "
-                                   "and update_flag=2"),
-                    {receipt_id, spbm});
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) {

@@ -18,8 +18,6 @@ namespace purchase {
 
 using namespace shell;
 
-const QString kSerialCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
-
 namespace {
 
 constexpr int kReturn = 2;
@@ -114,7 +112,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     // takes as many as its quantity, and none may be left over.
     QHash<QString, QList<QVariantMap>> ticked;
     auto serial_count_refused = [&](const QString& spbm) {
-      result.message = spbm + kSerialCountRefused;
+      result.message = spbm + serials::kCountRefused;
       r.header = before;
       return result;
     };
@@ -220,6 +218,13 @@ ReversalResult reverse_return(qint64 return_id) {
       const QString spbm = text_of(line, "spbm");
       if (restored.contains(spbm) || !uses_serials(spbm)) continue;
       restored.insert(spbm);
+      // A number received again, or moved since, cannot be put back.
+      const serials::Moved moved{.spbm = spbm, .prindxid = return_id, .vchtype = kReturn, .role = 9,
+                                 .way = serials::Way::TookOut};
+      if (const QString refused = serials::moved_since(conn(), moved); !refused.isEmpty()) {
+        result.message = refused;
+        return result;
+      }
       const QList<QVariantMap> rows = read_rows(
           QStringLiteral("select sn, comment from serial where prindxid=? and spbm=? and vchtype=? and update_flag=9"),
           {return_id, spbm, kReturn});

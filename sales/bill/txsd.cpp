@@ -222,7 +222,7 @@ bool Txsd::print_check() {
     if (!lines->is_goods(row)) continue;
     if (!ask_missing_cost(row)) return false;
     const QString spbm = line_text(row, "spbm");
-    const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+    const QString ckbm = issuing_warehouse(row);
     const QVariant scrq = ADOQuery2.value(row, QStringLiteral("scrq"));
     if (!check_stock_out(spbm, ckbm, line_text(row, "ph"), ADOQuery2.number(row, QStringLiteral("sl")),
                                 ADOQuery2.number(row, QStringLiteral("cbjj")),
@@ -308,7 +308,7 @@ void Txsd::refresh_costs() {
     const QString spbm = line_text(row, "spbm");
     const QVariantMap goods = shell::read_row(QStringLiteral("select cbsf, cbjj from spbm where spbm=?"), {spbm});
     if (goods.value("cbsf").toString() == kCostByBatch) {
-      const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+      const QString ckbm = issuing_warehouse(row);
       const shell::BatchChoice c = pick_batch(ckbm, spbm, QStringLiteral("lrdj"));
       ADOQuery2.setValue(row, QStringLiteral("cbjj"), c.price);
       ADOQuery2.setValue(row, QStringLiteral("ph"), c.ph);

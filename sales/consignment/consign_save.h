@@ -63,7 +63,8 @@ void copy_dispatch_serials(qint64 dispatch_id);
 // same number dated login_date, posted back through stock, the consignment
 // ledger and the partner's and account's balances; serial numbers back as
 // they were (a return's numbers consigned again). Refused, with the goods
-// code, when a number a return brought back has left stock since.
+// code, when a number the document moved has moved since
+// (serials::moved_since).
 shell::ReversalResult reverse_consignment(qint64 id);
 
 }  // namespace sales

@@ -108,6 +108,7 @@ SaveResult save_retail(Bill& b, int kind) {
 
     QList<QVariantMap> stored;
     int lineno = 0;
+    serials::Outgoing numbers(conn(), me);
     for (QVariantMap& line : lines) {
       if (!has_goods(line)) continue;
       ++lineno;
@@ -128,12 +129,12 @@ SaveResult save_retail(Bill& b, int kind) {
           return result;
         }
         if (uses_serials(spbm)) {
-          serials::Take take;
-          take.spbm = spbm;
-          take.prindxid = id;
-          take.vchtype = kRetailKind;
-          take.vchlineno = lineno;
-          serials::take_ticked(conn(), me, take);
+          const serials::Take take{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
+                                   .vchtype = kRetailKind, .vchlineno = lineno};
+          if (const QString refused = numbers.take(take); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
         }
         if (text::round6(before - sl) < 0) {
           line["bz"] = kNegativeStock;
@@ -142,6 +143,10 @@ SaveResult save_retail(Bill& b, int kind) {
         line["ckbm"] = ckbm;
       }
       stored << stored_line(line, id);
+    }
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
     }
 
     const double je = number_of(h, "je");
@@ -164,8 +169,6 @@ SaveResult save_retail(Bill& b, int kind) {
     return result;
   } catch (const db::DbError& e) {
     qWarning("retail posting: %s", e.what());
-    // A ticked serial number another workstation took first.
-    result.message = e.message().endsWith(kShortageRefused) ? e.message() : QString();
     return result;
   }
 }

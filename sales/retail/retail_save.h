@@ -30,8 +30,8 @@ std::optional<CheckFailure> check_retail(Bill& b, int kind);
 std::optional<QString> ask_missing_costs(Bill& b);
 
 // Posts the checked bill of `kind` (7 retail, 8 retail return): stock out
-// (in), serial numbers sold (returned), the cash account, the member card,
-// then the header and lines. On success the header carries its id and number.
+// (in), serial numbers sold (serials::Outgoing; returned), the cash account,
+// the member card, then the header and lines. On success the header carries its id and number.
 SaveResult save_retail(Bill& b, int kind);
 
 // A held bill in the recall list: id 0 for none.

@@ -99,6 +99,8 @@ void Tlsd::get_cbjj_info(int row) {
 }
 
 void Tlsd::serial_dialog() {
+  // The bill issues from the till's warehouse: only its numbers are offered.
+  serial_ckbm = header(QStringLiteral("ckbm")).toString();
   shell::window<Tserialinputout>()->set_djbh(dxDBEdit3->text());
   show_registered_window(QStringLiteral("Tserialinputout"));
 }

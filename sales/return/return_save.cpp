@@ -174,8 +174,8 @@ ReversalResult reverse_sales_return(qint64 return_id) {
       const QString spbm = text_of(line, "spbm");
       if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
         serial_goods.insert(spbm);
-        if (!serials::give_back_sold(conn(), kind, return_id, spbm, ckbm)) {
-          result.message = spbm + kShortageRefused;
+        if (const QString refused = serials::give_back_sold(conn(), kind, return_id, spbm, ckbm); !refused.isEmpty()) {
+          result.message = refused;
           return result;
         }
       }

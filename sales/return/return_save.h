@@ -41,7 +41,8 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o);
 // and sold again, the receivable (sales returns only) and the account are
 // back to what they were, and je is back on the member card. Refused, goods
 // code followed by "商品库存数量不够。", when the goods or a returned number
-// left stock since.
+// left stock since, or by serials::kMovedRefused when a returned number has
+// moved on.
 ReversalResult reverse_sales_return(qint64 return_id);
 
 }  // namespace sales

@@ -235,6 +235,7 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   if (serial_entry()) {
     const QString djbh = serial_djbh();
     if (serials.out) {
+      serial_ckbm = issuing_warehouse(row);
       shell::window<Tserialinputout>()->set_djbh(djbh);
       show_registered_window(QStringLiteral("Tserialinputout"));
     } else {

@@ -166,6 +166,10 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // date, number, handler and warehouse (warehouse_var), and the project.
   PrintVars return_print_vars();
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
+  // With a warehouse per line, the line's own.
+  QString issuing_warehouse(int row) const override {
+    return line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+  }
 
  private:
   const PricedSpec& priced_;

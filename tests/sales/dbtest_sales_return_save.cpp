@@ -254,7 +254,7 @@ class SalesReturnSaveTest : public QObject {
     QTest::newRow("save: warehouse full") << "full" << "A商品库存数量不够。";
     QTest::newRow("reversal: goods sold again") << "goods" << "A商品库存数量不够。";
     QTest::newRow("reversal: number sold again") << "number" << "S商品库存数量不够。";
-    QTest::newRow("reversal: number moved away") << "moved" << "S商品库存数量不够。";
+    QTest::newRow("reversal: number moved away") << "moved" << "S商品序列号已变动，不能红冲。  ";
   }
   void refusals_write_nothing() {
     QFETCH(QString, fault);
