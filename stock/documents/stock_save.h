@@ -58,11 +58,12 @@ struct PendingPostResult : shell::SaveResult {
 };
 PendingPostResult post_pending_document(StockDocument& d, const shell::DocSpec& kind, qint64 pending_id);
 
-// Red reversal of the saved document with this id: a negated copy under the
-// same number dated login_date, posted back through stock, its serial numbers
-// back as they were. Refused, with the goods code, when a number the document
-// brought in has left stock since.
-shell::ReversalResult reverse_stock_document(qint64 id);
+// Red reversal of the saved document of kind `djlx` with this id: a negated
+// copy under the same number dated login_date, posted back through stock, its
+// serial numbers back as they were. Nothing is done unless the id names a
+// posted document (not pending) of that kind. Refused, with the goods code,
+// when a number the document brought in has left stock since.
+shell::ReversalResult reverse_stock_document(qint64 id, int djlx);
 
 // The serial numbers of one goods line of an outgoing document, inside its
 // save: the numbers this operator ticked in the warehouse (in stock or
