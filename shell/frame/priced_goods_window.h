@@ -89,11 +89,13 @@ class PricedGoodsWindow : public GoodsDocWindow {
   bool direct_stock_in = false;   // the answer to the stock question
   bool lines_from_order = false;  // 选择订单 was used: amounts follow the price
   // 过账必须打印 (print2: the save prints first) and 打印必须过帐 (print1: the
-  // print saves after) act once per opening: each automatic action sets both
-  // guards and clears only its own afterwards, so neither calls back into
-  // the other and the guard left set holds until the window is shown again.
-  bool in_print = false;  // set by the save's automatic print, cleared by the print's automatic save
-  bool in_save = false;   // set by the print's automatic save, cleared by the save's automatic print
+  // print saves after) act once per opening of the window. The save's
+  // automatic print sets both guards and clears in_save after it; the
+  // print's automatic save sets both and clears in_print after it. So
+  // neither calls back into the other, and the guard left set keeps its
+  // action from running again until the window is shown again.
+  bool in_print = false;  // left set by the save's automatic print: later saves do not print
+  bool in_save = false;   // left set by the print's automatic save: later prints do not save
   Totals totals;
 
   // Lines.
