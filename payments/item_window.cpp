@@ -61,11 +61,7 @@ ItemDocWindow::ItemDocWindow(const QList<const shell::DocSpec*>& specs, const QL
   BitBtn4 = button(DocButton::Prev);
   BitBtn5 = button(DocButton::Next);
   BitBtn6 = button(DocButton::Reverse);
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
-  add_above_header(Label1);
+  Label1 = add_title(QString());
   lines = new shell::ItemLines(ADOQuery2, this);
   lines->editable = [this] { return editable(); };
   DBGridEh1 = lines->grid();

@@ -1,5 +1,7 @@
 #include "payments/money_window.h"
 
+#include <QLabel>
+
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/shared_state.h"
@@ -46,6 +48,15 @@ ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
   e->setAllowNegative(true);
   e->setDisplayMask(QStringLiteral("0.##"));
   return e;
+}
+
+QLabel* MoneyWindow::add_title(const QString& text) {
+  auto* l = new QLabel(text, this);
+  l->setObjectName(QStringLiteral("Label1"));
+  l->setAlignment(Qt::AlignCenter);
+  l->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
+  add_above_header(l);
+  return l;
 }
 
 bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {

@@ -6,6 +6,8 @@
 #include "payments/voucher_save.h"
 #include "shell/frame/doc_window.h"
 
+class QLabel;
+
 namespace ui {
 class NumberEdit;
 }
@@ -28,6 +30,8 @@ class MoneyWindow : public shell::DocWindow {
  protected:
   // An amount box: at most two decimals shown, a negative allowed.
   ui::NumberEdit* amount_edit(const char* name);
+  // The window's big title (Label1) above the header fields.
+  QLabel* add_title(const QString& text);
   // Shows the refusal and puts the focus on its field; false when refused.
   bool accept_check(const std::optional<CheckFailure>& refused);
   // The control of a checked field beyond the frame's (the amounts).

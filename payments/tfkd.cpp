@@ -55,6 +55,7 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   BitBtn7 = button(DocButton::Next);
   BitBtn8 = button(DocButton::Reverse);
 
+  Label1 = add_title(pay ? QStringLiteral("付  款  单") : QStringLiteral("收  款  单"));
   using shell::PickerSlot;
   shell::PickerField* partner =
       add_picker(QStringLiteral("dxButtonEdit1"), pay ? QStringLiteral("收款单位(必填)") : QStringLiteral("付款单位(必填)"),

@@ -6,6 +6,7 @@
 #include "payments/money_window.h"
 #include "payments/settlement.h"
 
+class QLabel;
 class QPushButton;
 namespace ui {
 class ButtonEdit;
@@ -35,6 +36,7 @@ class VoucherWindow : public MoneyWindow {
   ui::NumberEdit* dxDBCurrencyEdit1;  // amount sfje
   ui::NumberEdit* dxDBCurrencyEdit2;  // 优惠金额 yhje
   QPushButton* SpeedButton1;          // 往来单位详情
+  QLabel* Label1;                     // 付  款  单 / 收  款  单
   QPushButton* BitBtn1;  // 打印(&P)
   QPushButton* BitBtn2;  // 保存单据(&A)
   QPushButton* BitBtn3;  // 退出(&Q)

@@ -64,11 +64,7 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   dxButtonEdit2 = handler->edit();
   dxButtonEdit3 = from->edit();
   dxButtonEdit4 = to->edit();
-  Label1 = new QLabel(QStringLiteral("存现取现转账"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
-  Label1->setAlignment(Qt::AlignCenter);
-  set_lines_widget(Label1);
+  Label1 = add_title(QStringLiteral("存现取现转账"));
 
   dept->next_focus = [this]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit2) : nullptr; };
   handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };

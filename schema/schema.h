@@ -66,6 +66,12 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"yskjs", nullptr, nullptr},
     {"checkbill", nullptr, nullptr},
     {"fxqj", nullptr, nullptr},
+    // Invoice lines recorded before they named their bill line are taken as
+    // invoicing the first line of their goods.
+    {"billtrackspbm", "hh",
+     "alter table billtrackspbm add column hh integer not null default 0;\n"
+     "update billtrackspbm set hh=coalesce((select min(x.hh) from billtrack b, xsd x "
+     "where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

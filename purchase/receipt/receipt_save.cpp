@@ -155,11 +155,13 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     h["djlx"] = kReceipt;
     h["draft"] = bill ? 0 : 1;
     h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.jhd_inflag ? QStringLiteral("j") : QStringLiteral("t");
-    if (!h.contains("in_out_flag") || h.value("in_out_flag").isNull()) h["in_out_flag"] = 0;
     if (!sys_config.jhd_tax) h["taxje"] = 0;
 
     const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
     const qint64 pending_id = new_id + 1;
+    // The flag says where a bill's goods went: a draft holds none yet, and a
+    // finished draft whose goods go into stock now reads 0 whatever it held.
+    if (bill || h.value("in_out_flag").isNull()) h["in_out_flag"] = 0;
     if (pending) {
       h["in_out_flag"] = 1;
       write_pending_header(kProductReceipt, pending_id, h);

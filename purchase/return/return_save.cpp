@@ -87,7 +87,9 @@ bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckb
 
 }  // namespace
 
-std::optional<CheckFailure> check_return(ReturnDocument& r) { return check_return_document(r.header, r.lines); }
+std::optional<CheckFailure> check_return(ReturnDocument& r) {
+  return check_return_document(r.header, r.lines, kReturnAmount);
+}
 
 SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
   SaveResult result;

@@ -30,6 +30,8 @@ struct ReturnDocument {
 // je becomes the sum of their hsje and ye = je - sfje, and an empty handler,
 // account or department becomes null.
 std::optional<CheckFailure> check_return(ReturnDocument& r);
+// What a purchase return's je sums: the lines' amounts with tax.
+inline constexpr const char* kReturnAmount = "hsje";
 
 struct ReturnOptions {
   QString partner_name;  // kept with the last return prices

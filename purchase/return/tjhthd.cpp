@@ -177,7 +177,7 @@ purchase::ReturnDocument Tjhthd::on_screen() const {
   return r;
 }
 
-bool Tjhthd::save_check() { return check_return_on_screen(); }
+bool Tjhthd::save_check() { return check_return_on_screen(purchase::kReturnAmount); }
 
 bool Tjhthd::save_data() {
   purchase::ReturnDocument r = on_screen();

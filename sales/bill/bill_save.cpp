@@ -307,7 +307,10 @@ ReversalResult reverse_bill(qint64 bill_id) {
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) undo_order_line(kSalesOrder, order, line.value("yyhh").toInt(), sl);
-      conn().exec(QStringLiteral("update spbm set xsje=xsje-? where spbm=?"), {sl * number_of(line, "zkdj"), spbm});
+      // The goods' sales total counts sales bills only: a retail bill never
+      // raised it.
+      if (!retail)
+        conn().exec(QStringLiteral("update spbm set xsje=xsje-? where spbm=?"), {sl * number_of(line, "zkdj"), spbm});
 
       QVariantMap negated;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid",

@@ -66,7 +66,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o);
 // Red reversal of the posted sales bill (kind 4) or retail bill (kind 7)
 // with this id: a negated copy under the same number dated login_date,
 // posted back through stock, serial numbers, order progress, receivable
-// (bills only), cash, the member card, the goods' sales total, invoice
+// and the goods' sales total (bills only), cash, the member card, invoice
 // records and the discount. A bill whose issue waits in a pending product
 // issue takes that issue with it, and is refused once it was reviewed; a bill
 // whose numbers came back or moved on since is refused (serials::give_back).

@@ -311,10 +311,11 @@ void copy_dispatch_serials(qint64 dispatch_id) {
   t.commit();
 }
 
-ReversalResult reverse_consignment(qint64 doc_id) {
+ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
-    const QVariantMap doc = read_row(QStringLiteral("select * from prindx where id=?"), {doc_id});
+    const QVariantMap doc =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : consign_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {

@@ -296,6 +296,6 @@ bool Twtfh::save_data() {
 
 void Twtfh::reverse_document() {
   if (!confirm_reversal()) return;
-  const shell::ReversalResult done = sales::reverse_consignment(doc_id());
+  const shell::ReversalResult done = sales::reverse_consignment(doc_id(), spec().djlx);
   reversal_done(done.ok, done.message, done.already_done);
 }

@@ -66,7 +66,7 @@ std::optional<CheckFailure> check_retail(Bill& b, int kind) {
     if (text::round6(number_of(line, "dj")) <= 0)
       return CheckFailure{QStringLiteral("单价不能小于等于0。  "), "lines", row, "dj"};
     line["hh"] = ++n;
-    total += number_of(line, kind == kRetailReturnKind ? "hsje" : "zkje");
+    total += number_of(line, "zkje");
     due += number_of(line, "hsje");
   }
   if (n == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};

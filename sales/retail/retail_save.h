@@ -19,9 +19,10 @@ inline constexpr int kRetailKind = 7;
 inline constexpr int kRetailReturnKind = 8;
 
 // The posting checks of the counters, in their order. When they pass, the
-// goods lines are numbered 1..n (hh), header je is the sum of their zkje
-// (kind 7) or hsje (kind 8), ye is 0 and sfje the amount due: the lines'
-// hsje at two places, not what the customer tendered.
+// goods lines are numbered 1..n (hh), header je is the sum of their zkje (a
+// return is valued as the bill it mirrors), ye is 0 and sfje the amount due
+// or paid back: the lines' hsje at two places, not what the customer
+// tendered.
 std::optional<CheckFailure> check_retail(Bill& b, int kind);
 
 // Lines of a retail bill whose cost is 0 get one typed by the cashier

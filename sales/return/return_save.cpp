@@ -58,7 +58,9 @@ bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
 
 }  // namespace
 
-std::optional<CheckFailure> check_sales_return(Bill& b) { return check_return_document(b.header, b.lines); }
+std::optional<CheckFailure> check_sales_return(Bill& b) {
+  return check_return_document(b.header, b.lines, kSalesReturnAmount);
+}
 
 SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
   SaveResult result;

@@ -211,7 +211,7 @@ sales::Bill Txsthd::on_screen() const {
   return r;
 }
 
-bool Txsthd::save_check() { return check_return_on_screen(); }
+bool Txsthd::save_check() { return check_return_on_screen(sales::kSalesReturnAmount); }
 
 bool Txsthd::save_data() {
   sales::Bill b = on_screen();

@@ -16,6 +16,8 @@ const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新�
 
 namespace {
 
+constexpr int kPendingIssue = 40;
+
 // Only the line tables of the fixed kind lists reach the SQL text.
 const QString& line_table(int djlx) {
   const DocKind* k = find_doc_kind(djlx);
@@ -55,7 +57,7 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
   return std::nullopt;
 }
 
-std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariantMap>& lines) {
+std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariantMap>& lines, const char* amount) {
   if (auto failure = check_priced_header(h, 0, true, false)) return failure;
   int goods = 0;
   double sum = 0;
@@ -64,7 +66,7 @@ std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariant
     if (text::round6(number_of(line, "sl")) <= 0)
       return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
     ++goods;
-    sum += number_of(line, "hsje");
+    sum += number_of(line, amount);
   }
   if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
   int n = 0;
@@ -89,10 +91,13 @@ bool drop_finished_draft(int djlx, qint64 id) {
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj) {
   const QString& table = line_table(kind);
   const double sl = number_of(line, "sl");
+  // A pending receipt keeps the batch's production date; a pending issue
+  // is dated the business day it was written.
+  const QDate scrq = kind == kPendingIssue ? login_date.date() : date_of(line.value("scrq"));
   account_db().exec(QStringLiteral("insert into %1 (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
                                    "values (?,?,?,?,?,?,?,?,?,?)")
                         .arg(table),
-                    {pending_id, line.value("hh"), text_of(line, "spbm"), stored_date(date_of(line.value("scrq"))),
+                    {pending_id, line.value("hh"), text_of(line, "spbm"), stored_date(scrq),
                      text_of(line, "ph"), sl, dj, sl * dj,
                      line.value("bz").isNull() ? QString() : line.value("bz").toString(), number_of(line, "fzsl")});
 }

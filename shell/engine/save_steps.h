@@ -25,9 +25,11 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
 // The checks of a purchase or sales return, in their order: the header's
 // (without a project), then a quantity above 0 on every goods line and at
 // least one goods line. When all pass, the goods lines are numbered 1..n
-// (hh), the header's je becomes the sum of their hsje, ye = je - sfje, and an
-// empty handler, account or department becomes null.
-std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines);
+// (hh), the header's je becomes the sum of their `amount` (hsje with tax, or
+// zkje without), ye = je - sfje, and an empty handler, account or department
+// becomes null.
+std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines,
+                                                  const char* amount);
 
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was
@@ -41,7 +43,8 @@ bool drop_finished_draft(int djlx, qint64 id);
 
 // One line of the pending document `pending_id` of kind 11 (ccprk) or 40
 // (ccpck), from a source line (hh, spbm, scrq, ph, sl, bz, fzsl) at the unit
-// price `dj`: the amount is sl × dj.
+// price `dj`: the amount is sl × dj. A pending receipt's line keeps the
+// line's production date, a pending issue's carries the business date.
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj);
 
 // Under the order lock: `qty` delivered on line `hh` of order `order` of the

@@ -340,7 +340,10 @@ void DocWindow::apply_state() {
   set(DocButton::Order, fresh && spec_->source_picker &&
                             window_show_registered(QString::fromLatin1(spec_->source_picker)));
   set(DocButton::History, mode_ >= 2 && !flagged);
-  set(DocButton::Reverse, mode_ == 2 && !flagged && right);
+  // Only a posted document is reversed: a draft or a pending row reached by
+  // 前一张/后一张 is not.
+  const bool posted = db::to_int64(header(QStringLiteral("draft"))) == 0;
+  set(DocButton::Reverse, mode_ == 2 && posted && !flagged && right);
   member_state();
 }
 
@@ -394,8 +397,8 @@ bool DocWindow::has_content() const {
   return false;
 }
 
-void DocWindow::print_document() {
-  if (mode_ == 1 && !print_check()) return;
+bool DocWindow::print_document() {
+  if (mode_ == 1 && !print_check()) return false;
   db::Dataset& lines = print_lines();
   // The kind the print dialog drops blank lines by ("100" for purchase orders).
   const OrderKind* order = spec_->orders ? find_order_kind(spec_->djlx) : nullptr;
@@ -403,6 +406,7 @@ void DocWindow::print_document() {
   if (mode_ >= 2 || draft_) drop_blank_rows(lines, kind);
   print_rows(lines, QString::fromLatin1(spec_->print_key), print_vars(), kind, {.view = print_view()});
   if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
+  return true;
 }
 
 bool DocWindow::exit_window() {

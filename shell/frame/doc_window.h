@@ -117,8 +117,10 @@ class DocWindow : public QDialog {
   // 前一张 (false) / 后一张 (true): the nearest document of the kind; false
   // when there is none and nothing changed.
   virtual bool browse(bool forward);
-  // 打印: the lines and the variables handed to the print dialog.
-  void print_document();
+  // 打印: the lines and the variables handed to the print dialog. False when
+  // a document being entered failed print_check (its message shown) and
+  // nothing was printed.
+  bool print_document();
   // What the print button runs (a member adds its automatic save).
   virtual void print_button() { print_document(); }
   // 退出: the exit prompt; false while the window has to stay open.

@@ -86,7 +86,7 @@ OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* 
   DBDateTimeEditEh2 = new ui::DateEdit(this);
   DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
   add_header_widget(DBDateTimeEditEh2, QStringLiteral("交货日期"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
+  add_header_widget(dxDBEdit2, QString::fromUtf8(texts.memo_label));
   dxButtonEdit1 = partner->edit();
   dxButtonEdit4 = handler->edit();
   add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));

@@ -160,8 +160,8 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
 // ---- showing -------------------------------------------------------------
 
 void PricedGoodsWindow::on_show() {
-  printing_for_save = false;
-  saving_for_print = false;
+  in_print = false;
+  in_save = false;
   lines_from_order = false;
   direct_stock_in = false;
   totals = {};
@@ -424,13 +424,16 @@ void PricedGoodsWindow::reprice() {
 
 // ---- buttons -------------------------------------------------------------
 
-void PricedGoodsWindow::BitBtn1Click() {
-  print_document();
-  if (spec().drafts && sys_config.print1 && !printing_for_save) {
-    saving_for_print = true;
+bool PricedGoodsWindow::BitBtn1Click() {
+  // A print refused by its checks saves nothing either.
+  if (!print_document()) return false;
+  if (spec().drafts && sys_config.print1 && !in_save) {
+    in_print = true;
+    in_save = true;
     BitBtn2Click();
-    saving_for_print = false;
+    in_print = false;
   }
+  return true;
 }
 
 // 保存单据 and F11.
@@ -444,11 +447,14 @@ void PricedGoodsWindow::BitBtn2Click() {
   post_action = QStringLiteral("bill");
   if (!save_check()) return;
   // The kinds with drafts print before a save (print2) and save after a
-  // print (print1), guarded so that neither triggers the other twice.
-  if (spec().drafts && sys_config.print2 && !saving_for_print) {
-    printing_for_save = true;
-    BitBtn1Click();
-    printing_for_save = false;
+  // print (print1), once per opening; a bill that may not be printed is not
+  // posted.
+  if (spec().drafts && sys_config.print2 && !in_print) {
+    in_save = true;
+    in_print = true;
+    const bool printed = BitBtn1Click();
+    in_save = false;
+    if (!printed) return;
   }
   if (!save_data()) return;
   jgck_spbm.clear();
@@ -593,11 +599,11 @@ void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& r
   }
 }
 
-bool PricedGoodsWindow::check_return_on_screen() {
+bool PricedGoodsWindow::check_return_on_screen(const char* amount) {
   QVariantMap h;
   QList<QVariantMap> rows;
   document_on_screen(h, rows);
-  if (const auto failure = check_return_document(h, rows)) {
+  if (const auto failure = check_return_document(h, rows, amount)) {
     show_info(failure->message);
     QWidget* target = header_control(failure->field);
     if (failure->field == "sfje") target = dxDBCurrencyEdit1;

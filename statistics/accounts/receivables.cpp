@@ -222,18 +222,19 @@ void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QStri
   for (int k = 0; k < periods.size() && k < kAgeingPeriods; ++k) ts[k] = periods[k].ts;
   QVector<DateSpan> spans;
   QDate end = cutoff;
-  int window = 0;
   for (int k = 0; k < kAgeingPeriods - 1; ++k) {
     spans.push_back({end.addDays(-ts[k]), end});
     end = end.addDays(-ts[k] - 1);
-    window += ts[k];
   }
   const QDate oldest = spans.last().from;
-  // Documents after the cut-off and older than bucket 7: bucket 0.
+  // Documents after the cut-off: bucket 0, taken off the receivable now.
+  // Those older than the buckets are part of the receivable at the cut-off
+  // and are not read.
   spans.push_back({cutoff.addDays(1), QDate()});
-  spans.push_back({QDate(), oldest.addDays(-1)});
 
-  const qint64 firstId = rows.rowCount() > 0 ? first_id(cutoff.addDays(-window), cutoff) : 0;
+  // From the first document dated in the buckets or after the cut-off, so
+  // every document of either is read whatever order they were entered in.
+  const qint64 firstId = rows.rowCount() > 0 ? first_id(oldest, QDate(9999, 12, 31)) : 0;
   if (firstId > 0) {
     QVector<Source> sources;
     for (const ReceivableEffect& f : receivable_effects()) {

@@ -6,8 +6,9 @@
 // split into eight age buckets whose widths the user keeps in fxqj).
 //
 // Both count a document by the net receivable rule (receivable_effects()), and
-// both read the documents from the first one dated in their window onward
-// by identifier (a later-dated document entered before it is not seen).
+// both read the documents by identifier from the first one dated from the
+// start of their window onward, so that documents after the window roll the
+// balances back whatever order they were entered in.
 // Each document kind is one grouped statement that sums je and sfje over
 // date spans per partner, merged into the partner rows.
 #include <QDate>
@@ -73,7 +74,7 @@ int save_ageing_periods(db::Connection& c, QVector<AgeingPeriod>& periods);
 
 // The ageing at `cutoff` of the partners in use whose codes are in `chosen`,
 // in code order: dwbm, dwmc, qmys (the net receivable now), ys0 (documents
-// outside the buckets), ys1 … ys8 and yshj. `titles` gets the eight labels.
+// after the cut-off), ys1 … ys8 and yshj. `titles` gets the eight labels.
 // Throws db::DbError.
 void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QString>& chosen, RowSet& rows,
                         QStringList* titles = nullptr);

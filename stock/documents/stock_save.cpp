@@ -318,10 +318,11 @@ PendingPostResult post_pending_document(StockDocument& d, const DocSpec& kind, q
   return result;
 }
 
-ReversalResult reverse_stock_document(qint64 doc_id) {
+ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
-    const QVariantMap doc = read_row(QStringLiteral("select * from prindx where id=?"), {doc_id});
+    const QVariantMap doc =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : stock_doc_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {

@@ -62,11 +62,13 @@ struct PendingPostResult : shell::SaveResult {
 };
 PendingPostResult post_pending_document(StockDocument& d, const shell::DocSpec& kind, qint64 pending_id);
 
-// Red reversal of the saved document with this id: a negated copy under the
-// same number dated login_date, posted back through stock, its serial numbers
-// back as they were. Refused, with the goods code, when a number the document
-// moved is no longer where it left it (serials::moved_since).
-shell::ReversalResult reverse_stock_document(qint64 id);
+// Red reversal of the saved document of kind `djlx` with this id: a negated
+// copy under the same number dated login_date, posted back through stock, its
+// serial numbers back as they were. Nothing is done unless the id names a
+// posted document (not pending) of that kind. Refused, with the goods code,
+// when a number the document moved is no longer where it left it
+// (serials::moved_since).
+shell::ReversalResult reverse_stock_document(qint64 id, int djlx);
 
 // The serial numbers of an outgoing goods line of the kind (the line's
 // quantity from warehouse ckbm), as serials::Outgoing takes them: copies of

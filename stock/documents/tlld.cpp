@@ -333,6 +333,6 @@ bool Tlld::save_data() {
 // 红冲.
 void Tlld::reverse_document() {
   if (!confirm_reversal()) return;
-  const shell::ReversalResult done = stock::reverse_stock_document(doc_id());
+  const shell::ReversalResult done = stock::reverse_stock_document(doc_id(), spec().djlx);
   reversal_done(done.ok, done.message, done.already_done);
 }

@@ -1,8 +1,8 @@
 // The money document windows on the document frame: buttons per mode, a
 // voucher typed, allocated and saved, the refusals before anything is
 // written, the exit question, reselection, reversal, a line opening its
-// document, the receipt's payment history opening a voucher beside it, and
-// the cash transfer.
+// document, the receipt's payment history opening a voucher beside it, the
+// titles above the fields, and the cash transfer.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -416,6 +416,37 @@ class MoneyWindowsTest : public QObject {
     shell::ScriptedPrompter p;
     p.answer("exit");
     r->reject();
+  }
+
+  // Each window's title stands above its fields.
+  void title_above_the_fields_data() {
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("payment") << 3 << "付  款  单";
+    QTest::newRow("receipt") << 6 << "收  款  单";
+    QTest::newRow("transfer") << 23 << "存现取现转账";
+  }
+  void title_above_the_fields() {
+    QFETCH(int, djlx);
+    QFETCH(QString, title);
+    QDialog* w = nullptr;
+    QLabel* label = nullptr;
+    QWidget* first = nullptr;  // the first field
+    if (djlx == 23) {
+      Tyhcq* t = open<Tyhcq>(1);
+      w = t;
+      label = t->Label1;
+      first = t->dxButtonEdit3;
+    } else {
+      payments::VoucherWindow* v = djlx == 3 ? static_cast<payments::VoucherWindow*>(open<Tfkd>(1)) : open<Tskd>(1);
+      w = v;
+      label = v->Label1;
+      first = v->dxButtonEdit1;
+    }
+    QCOMPARE(label->text(), title);
+    QVERIFY(label->isVisibleTo(w));
+    QVERIFY(label->mapTo(w, QPoint(0, label->height())).y() <= first->mapTo(w, QPoint(0, 0)).y());
+    close(w);
   }
 
   void transfer_saved_and_reversed() {

@@ -158,11 +158,14 @@ class SerialsFollowStockTest : public QObject {
     return stock_save(djlx, stock_doc("W1", 1, {}, djlx == 20 ? "C1" : ""));
   }
 
+  // The kind a saved document was saved as.
+  int saved_kind(qint64 id) { return c().scalar("select djlx from prindx where id=?", {id}).toInt(); }
+
   shell::ReversalResult reverse(const QString& kind, qint64 id) {
     if (kind == "sale" || kind == "retail") return sales::reverse_bill(id);
-    if (kind == "dispatch" || kind == "consignment return") return sales::reverse_consignment(id);
+    if (kind == "dispatch" || kind == "consignment return") return sales::reverse_consignment(id, saved_kind(id));
     if (kind == "sales return") return sales::reverse_sales_return(id);
-    return stock::reverse_stock_document(id);
+    return stock::reverse_stock_document(id, saved_kind(id));
   }
 
   // What moves the number sn after the document.
@@ -314,7 +317,7 @@ class SerialsFollowStockTest : public QObject {
       receipt = r.id;
     }
     tick(ticks);
-    if (receipt) QVERIFY(stock::reverse_stock_document(receipt).ok);
+    if (receipt) QVERIFY(stock::reverse_stock_document(receipt, 11).ok);
     const QString before = test::database_text(c());
     const auto saved = issue(kind, "W1", sl);
     QCOMPARE(saved.message, message);
@@ -405,7 +408,7 @@ class SerialsFollowStockTest : public QObject {
       QCOMPARE(p.messages(), QStringList());
     }
     QCOMPARE(c().scalar("select checkczy from serial where sn='N1' and update_flag=2").toString(), QString("8"));
-    const auto back = stock::reverse_stock_document(there.id);
+    const auto back = stock::reverse_stock_document(there.id, saved_kind(there.id));
     QVERIFY2(back.ok, qPrintable(back.message));
     QCOMPARE(where("N1"), QString("W1"));
     QCOMPARE(disagreement(), QString());

@@ -11,6 +11,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
+#include "sales/consignment/consign_save.h"
 #include "sales/consignment/twtfh.h"
 #include "sales/register.h"
 #include "shell/dm1.h"
@@ -471,6 +472,22 @@ class TwtfhTest : public QObject {
     QCOMPARE(texts(p).join('|'), messages);
     QCOMPARE(test::database_text(c()), before);
     close(w);
+  }
+
+  // A reversal acts only on a posted document of the kind it was asked for:
+  // the dispatch under the id is left as it is and nothing is written.
+  void reversal_takes_only_its_kind_data() {
+    QTest::addColumn<int>("asked");  // the kind the window reverses
+    QTest::newRow("a dispatch asked as a return") << 30;
+    QTest::newRow("a dispatch asked as a settlement") << 29;
+  }
+  void reversal_takes_only_its_kind() {
+    QFETCH(int, asked);
+    const QString before = test::database_text(c());
+    const shell::ReversalResult r = sales::reverse_consignment(60, asked);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.already_done);
+    QCOMPARE(test::database_text(c()), before);
   }
 
   // Saved documents of every kind open in the window, by kind.

@@ -106,6 +106,7 @@ class TxsdTest : public QObject {
     QTest::newRow("new") << 1 << 0 << 0 << 0 << "0001110|00|1";
     QTest::newRow("draft") << 1 << 1 << 0 << 0 << "0001100|00|1";
     QTest::newRow("from a query") << 2 << 0 << 0 << 0 << "1110001|00|0";
+    QTest::newRow("a draft reached by browsing") << 2 << 1 << 0 << 0 << "1110000|00|0";
     QTest::newRow("reversed") << 2 << 0 << 0 << 1 << "1100000|10|0";
     QTest::newRow("reversal copy") << 2 << 0 << 1 << 1 << "1100000|01|0";
     QTest::newRow("viewed") << 3 << 0 << 0 << 0 << "1110000|00|0";
@@ -119,7 +120,8 @@ class TxsdTest : public QObject {
     header(4, draft, hcd, hcbz);
     line(4, 1, "G1", 2, 3);
     register_window_show("Tddyy", [] {});
-    Txsd* w = open(mode, mode == 1 && !draft ? 0 : 4, draft);
+    // Only a draft opened to be finished comes from the draft list.
+    Txsd* w = open(mode, mode == 1 && !draft ? 0 : 4, mode == 1 ? draft : 0);
     QString got;
     for (QPushButton* b : {w->BitBtn11, w->BitBtn12, w->BitBtn4, w->BitBtn2, w->BitBtn6, w->BitBtn5, w->BitBtn7})
       got += b->isEnabled() ? '1' : '0';
@@ -568,15 +570,28 @@ class TxsdTest : public QObject {
   }
 
   // "过账必须打印": the first save of the opening prints the bill, then saves
-  // it; "打印必须过帐": the first print of a new bill saves it afterwards.
-  // Neither automatic action calls back into the other.
+  // it, and later saves of the opening do not print; "打印必须过帐": the first
+  // print of a new bill saves it afterwards, and later prints do not save.
+  // Neither automatic action calls back into the other. A bill its print
+  // refuses (short of stock) is neither printed nor saved, the refusal shown
+  // once.
   void print_and_save_guards_data() {
     QTest::addColumn<bool>("printFirst");  // print2 and the save button, else print1 and the print button
-    QTest::newRow("save prints first") << true;
-    QTest::newRow("print saves after") << false;
+    QTest::addColumn<QString>("quantities");  // of the bills entered one after the other
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("save prints first, once") << true << "2 3" << 1 << 2 << QStringList{};
+    QTest::newRow("print saves after, once") << false << "2 3" << 2 << 1 << QStringList{};
+    QTest::newRow("save, print refused") << true << "20" << 0 << 0 << QStringList{"G1商品库存数量不够。"};
+    QTest::newRow("print refused") << false << "20" << 0 << 0 << QStringList{"G1商品库存数量不够。"};
   }
   void print_and_save_guards() {
     QFETCH(bool, printFirst);
+    QFETCH(QString, quantities);
+    QFETCH(int, prints);
+    QFETCH(int, saved);
+    QFETCH(QStringList, messages);
     sys_config.okflag = true;
     sys_config.print2 = printFirst;
     sys_config.print1 = !printFirst;
@@ -584,20 +599,24 @@ class TxsdTest : public QObject {
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
-    choose_partner(w, "P1");
-    w->dxButtonEdit2->setText("C1");
-    QVERIFY(w->picker("ckbm")->enter());
-    w->lines->type_cell(0, "spbm", "G1", true);
-    w->lines->type_cell(0, "sl", "2", true);
     shell::ScriptedPrompter p;
+    // As many print dialogs as bills: those that come up are closed.
     test::ModalScript script;
-    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
-    if (printFirst) w->BitBtn2Click();
-    else w->BitBtn1Click();
-    QVERIFY(script.done());
-    QCOMPARE(p.messages(), QStringList{});
-    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), 1);
-    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 8.0);
+    for (int i = 0; i < 2; ++i) script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    for (const QString& sl : quantities.split(' ')) {
+      choose_partner(w, "P1");
+      w->dxButtonEdit2->setText("C1");
+      QVERIFY(w->picker("ckbm")->enter());
+      w->lines->type_cell(0, "spbm", "G1", true);
+      w->lines->type_cell(0, "sl", sl, true);
+      if (printFirst) w->BitBtn2Click();
+      else w->BitBtn1Click();
+    }
+    QCOMPARE(script.ran().size(), prints);
+    QCOMPARE(p.messages(), messages);
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), saved);
+    const double left = c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble();
+    QCOMPARE(left, saved == 0 ? 10.0 : saved == 1 ? 8.0 : 5.0);
     close(w);
   }
 

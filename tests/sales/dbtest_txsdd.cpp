@@ -107,13 +107,18 @@ class TxsddTest : public QObject {
     set.reset();
   }
 
-  // A new order: numbered XSD- on its date, its warehouse kept, open; saved,
-  // it shows its warehouse fixed.
+  // A new order: numbered XSD- on its date, its memo labelled "说  明", its
+  // warehouse kept, open; saved, it shows its warehouse fixed.
   void save_new_order() {
     QVERIFY(window_show_registered("Txsdd"));
     Txsdd* w = open(1);
     QCOMPARE(w->windowTitle(), QStringLiteral("制单：张三"));
     QCOMPARE(w->header("djbh").toString(), QStringLiteral("XSD-2026-12-12-1"));
+    QLabel* memo = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->buddy() == w->dxDBEdit2) memo = l;
+    QVERIFY(memo);
+    QCOMPARE(memo->text(), QStringLiteral("说  明"));
     const qint64 id = new_order();
     QCOMPARE(rows_text({"select djbh,dwbm,ckbm,djlx,wcbz,yzxbz,je from prindxdd"}),
              QStringLiteral("XSD-2026-12-12-1|C1|W1|2|0|0|30|\n--\n"));

@@ -343,9 +343,9 @@ class TxsthdTest : public QObject {
       QCOMPARE(p.messages().size(), 1);
     }
     const qint64 id = c().scalar("select id from prindx where djlx=5").toLongLong();
-    // 4 × 7.5 with the default tax rate 13: 30 + 3.9.
-    QCOMPARE(c().scalar("select je from prindx where id=?", {id}).toDouble(), 33.9);
-    QCOMPARE(c().scalar("select qmys from wldwbm where dwbm='P1'").toDouble(), -33.9);
+    // 4 × 7.5, valued as the bill without the tax (3.9 at the default rate).
+    QCOMPARE(c().scalar("select je from prindx where id=?", {id}).toDouble(), 30.0);
+    QCOMPARE(c().scalar("select qmys from wldwbm where dwbm='P1'").toDouble(), -30.0);
     QCOMPARE(c().scalar("select cbjj from xsthd where id=?", {id}).toDouble(), 2.5);
     QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 4.0);
     // The next blank return.

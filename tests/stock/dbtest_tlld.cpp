@@ -616,8 +616,8 @@ class TlldTest : public QObject {
     const qint64 id = last_id();
     w = open(9, 2, id);
     QVERIFY(w->BitBtn7->isEnabled());
-    QVERIFY(stock::reverse_stock_document(id).ok);  // the other workstation
-    QVERIFY(stock::reverse_stock_document(id).already_done);
+    QVERIFY(stock::reverse_stock_document(id, 9).ok);  // the other workstation
+    QVERIFY(stock::reverse_stock_document(id, 9).already_done);
     const QString done = test::database_text(c());
     shell::ScriptedPrompter p;
     p.yes();
@@ -629,6 +629,32 @@ class TlldTest : public QObject {
     QCOMPARE(db::to_int64(c().scalar("select count(*) from prindx where djlx=9 and hcd=1")), 1);
     QCOMPARE(stock("G1"), 100.0);
     close(w);
+  }
+
+  // A reversal acts only on a posted document of the kind it was asked for:
+  // a pending product issue, or a document of another kind under that id,
+  // is left as it is and nothing is written.
+  void reversal_takes_only_its_kind_data() {
+    QTest::addColumn<int>("stored");  // the kind of the row under the id
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<int>("asked");   // the kind the window reverses
+    QTest::newRow("a pending product issue") << 40 << 3 << 40;
+    QTest::newRow("a requisition asked as a requisition return") << 9 << 0 << 10;
+  }
+  void reversal_takes_only_its_kind() {
+    QFETCH(int, stored);
+    QFETCH(int, draft);
+    QFETCH(int, asked);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, je, draft, ifcheck) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', ?, 'C1', '张三', 10, ?, 'f')",
+             {stored, draft});
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je) values (4, 1, 'G1', 4, 2.5, 10)")
+                 .arg(shell::find_doc_kind(stored)->line_table));
+    const QString before = test::database_text(c());
+    const shell::ReversalResult r = stock::reverse_stock_document(4, asked);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.already_done);
+    QCOMPARE(test::database_text(c()), before);
   }
 };
 
