@@ -167,4 +167,6 @@ QString plain_number(double value) {
   return s;
 }
 
+bool number_in_range(double value) { return std::isfinite(value) && std::fabs(value) <= kNumberBound; }
+
 }  // namespace text

@@ -18,4 +18,11 @@ QString decimals_mask(int decimals);
 // Shortest decimal text of a double ("." separator, up to 15 significant digits).
 QString plain_number(double value);
 
+// Every quantity, price and amount typed or written lies within ±10^12: far
+// from the precision of a double, so that balances keep their cents and no
+// value absorbs the others.
+inline constexpr double kNumberBound = 1e12;
+// Finite and within ±kNumberBound.
+bool number_in_range(double value);
+
 }  // namespace text

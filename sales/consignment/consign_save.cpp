@@ -8,6 +8,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
 #include "shell/shared_state.h"
 
@@ -249,6 +250,11 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       h["ye"] = number_of(in, "ye");
     }
     const QString ckbm = text_of(h, "ckbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, table, d.lines); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
+    }
 
     QList<QVariantList> lines;
     int n = 0;
@@ -285,7 +291,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment save: %s", e.what());
+    result.message = save_failed("consignment save", e);
     d.header = before;
     return result;
   }
@@ -378,7 +384,7 @@ ReversalResult reverse_consignment(qint64 doc_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment reversal: %s", e.what());
+    result.message = reversal_failed("consignment reversal", e);
     return result;
   }
 }

@@ -41,6 +41,10 @@ void insert_row(const QString& table, const QStringList& columns, const QVariant
 QVariantMap read_row(const QString& sql, const QVariantList& values);
 // Rows of a query as maps by lower-case column name.
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values);
+// The rows of `select_where` + " in (...)" over `values` ("select id, ye
+// from prindx where id"), read a few hundred values a statement; the lists
+// are padded to a few sizes, so that the statements prepared stay few.
+QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values);
 bool uses_serials(const QString& spbm);
 
 // A refused check: its message and the header field (or "lines") the focus
