@@ -75,7 +75,7 @@ extern const QString kBalanceChanged;  // "单据余额已经被修改，请重�
 
 // 重选单据: the saved lines of voucher `id` give their documents back what
 // they settled and are deleted, in one transaction of their own. False after
-// a database error (nothing changed), with kSaveFailed shown.
+// a database error (nothing changed).
 bool release_settlement(const VoucherKind& kind, qint64 id);
 // The new allocation after 重选单据 (save_data_xg): under the lock of a save,
 // the lines that settle something are written under `id` and lower their

@@ -9,7 +9,8 @@ namespace text {
 // Masks: "0", "0.##", "0.####", "0.00", "#,##0.00" ('0' digits are always
 // shown, '#' digits only when not zero; ',' groups thousands).
 QString format_mask(double value, const QString& mask);
-// Round to at most `decimals` places (the "0.###…" masks) and read back.
+// Round to at most `decimals` places (the "0.###…" masks) and read back;
+// infinity and NaN are returned as they are.
 double round_to(double value, int decimals);
 // The value rounded to 6 decimals, on which signs and zero are tested.
 double round6(double value);

@@ -58,14 +58,14 @@ struct CheckFailure {
 
 struct SaveResult {
   bool ok = false;
-  QString message;  // why it was refused; empty after a database error
+  QString message;  // why it was refused, or kSaveFailed after a database error
   qint64 id = 0;
   QString djbh;
 };
 
 struct ReversalResult {
   bool ok = false;
-  QString message;            // why it was refused
+  QString message;            // why it was refused, or kReversalFailed
   bool already_done = false;  // reversed meanwhile (another workstation): reload
   qint64 copy_id = 0;
 };
