@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 #include "platform/db/connection.h"
 #include "platform/text/gbk.h"
@@ -97,32 +100,63 @@ bool checked_kind(CodeKind k) {
   }
 }
 
-// The codes a row names, by the uses of its table, in the row's order.
-void collect_codes(const QString& table, const QVariantMap& row, QList<QPair<CodeKind, QString>>& codes) {
+// The codes a document names, each once, in the order first met.
+struct Codes {
+  QList<QPair<CodeKind, QString>> list;
+  QSet<QPair<int, QString>> seen;
+};
+
+// The codes a row names, by the uses of its table.
+void collect_codes(const QString& table, const QVariantMap& row, Codes& codes) {
   for (const Use& u : uses()) {
     if (!checked_kind(u.kind) || table.compare(QLatin1String(u.table), Qt::CaseInsensitive) != 0 ||
         !use_applies(u, row))
       continue;
     const QString code = row.value(QLatin1String(u.column)).toString().trimmed();
-    if (code.isEmpty()) continue;
-    const QPair<CodeKind, QString> named(u.kind, code);
-    if (!codes.contains(named)) codes << named;
+    if (code.isEmpty() || codes.seen.contains({int(u.kind), code})) continue;
+    codes.seen.insert({int(u.kind), code});
+    codes.list << QPair<CodeKind, QString>(u.kind, code);
   }
 }
 
 // The first code that names no record, with its kind; none when all do.
-std::optional<QPair<CodeKind, QString>> missing_code(const QList<QPair<CodeKind, QString>>& codes) {
-  QHash<int, QVariantList> by_kind;
-  for (const auto& c : codes) by_kind[int(c.first)] << c.second;
+// One statement asks every master table at once (a few, for very many
+// codes); its lists are padded to a few sizes, so that the statements
+// prepared stay few.
+std::optional<QPair<CodeKind, QString>> missing_code(const Codes& codes) {
+  QMap<int, QStringList> by_kind;
+  for (const auto& c : codes.list) by_kind[int(c.first)] << c.second;
   QSet<QPair<int, QString>> found;
+  QStringList parts;
+  QVariantList values;
+  auto ask = [&] {
+    if (parts.isEmpty()) return;
+    db::Query q = account_db().run(parts.join(QStringLiteral(" union all ")), values);
+    while (q.next()) found.insert({q.value(0).toInt(), q.value(1).toString()});
+    parts.clear();
+    values.clear();
+  };
+  constexpr int kChunk = 256;
   for (auto it = by_kind.constBegin(); it != by_kind.constEnd(); ++it) {
     const Master& m = master(CodeKind(it.key()));
-    for (const QVariantMap& row : read_rows_in(QStringLiteral("select %1 as code from %2 where %1")
-                                                   .arg(QLatin1String(m.codeColumn), QLatin1String(m.table)),
-                                               it.value()))
-      found.insert({it.key(), row.value(QStringLiteral("code")).toString()});
+    const QStringList& wanted = it.value();
+    for (qsizetype from = 0; from < wanted.size(); from += kChunk) {
+      const int n = int(std::min<qsizetype>(kChunk, wanted.size() - from));
+      int size = 1;
+      while (size < n) size *= 2;
+      QString marks;
+      for (int i = 0; i < size; ++i) {
+        values << wanted[from + std::min(i, n - 1)];
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+      }
+      parts << QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
+                   .arg(it.key())
+                   .arg(QLatin1String(m.codeColumn), QLatin1String(m.table), marks);
+      if (values.size() >= 4 * kChunk) ask();
+    }
   }
-  for (const auto& c : codes)
+  ask();
+  for (const auto& c : codes.list)
     if (!found.contains({int(c.first), c.second})) return c;
   return std::nullopt;
 }
@@ -133,7 +167,7 @@ QString check_written(const QString& header_table, const QVariantMap& header, co
                       const QList<QVariantMap>& lines) {
   const auto& line_columns = schema::table_columns(line_table);
   const bool goods_lines = line_columns.contains(QStringLiteral("spbm"));
-  QList<QPair<CodeKind, QString>> codes;
+  Codes codes;
   collect_codes(header_table, header, codes);
   for (int row = 0; row < lines.size(); ++row) {
     const QVariantMap& line = lines[row];

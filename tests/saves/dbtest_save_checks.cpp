@@ -309,6 +309,20 @@ class SaveChecksTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
   }
 
+  // What the checks read is found through an index, whatever the size of
+  // the books: the master records by code, the settled documents by id.
+  void checks_read_through_indexes() {
+    QStringList scans;
+    for (const char* t : {"wldwbm:dwbm", "ckbm:ckbm", "xjyhbm:bm", "spbm:spbm", "ygbm:ygbm", "bmbm:bmbm", "project:bm"}) {
+      const QString table = QString(t).section(':', 0, 0), code = QString(t).section(':', 1);
+      const QString sql = QString("select 1, %1 from %2 where %1 in (?,?)").arg(code, table);
+      if (const QString plan = test::full_scan_in_plan(c(), sql, {"X", "Y"}); !plan.isEmpty()) scans << plan;
+    }
+    const QString settled = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?,?)";
+    if (const QString plan = test::full_scan_in_plan(c(), settled, {1, 2}); !plan.isEmpty()) scans << plan;
+    QCOMPARE(scans.join('\n'), QString());
+  }
+
   // Two workstations settle the same receipt of 100: the voucher whose
   // window read the balance before the other's settlement (or reversal)
   // is refused under the lock; alone, a voucher settles more than the
