@@ -106,19 +106,23 @@ QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
   return out;
 }
 
+QString in_list_marks(const QVariantList& values, qsizetype from, qsizetype n, QVariantList& bound) {
+  qsizetype size = 1;
+  while (size < n) size *= 2;
+  QString marks;
+  for (qsizetype i = 0; i < size; ++i) {
+    bound << values[from + std::min(i, n - 1)];
+    marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+  }
+  return marks;
+}
+
 QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values) {
   QList<QVariantMap> out;
-  constexpr int kChunk = 256;
-  for (qsizetype from = 0; from < values.size(); from += kChunk) {
-    const int n = int(std::min<qsizetype>(kChunk, values.size() - from));
-    int size = 1;
-    while (size < n) size *= 2;
+  for (qsizetype from = 0; from < values.size(); from += kInListChunk) {
     QVariantList bound;
-    QString marks;
-    for (int i = 0; i < size; ++i) {
-      bound << values[from + std::min(i, n - 1)];
-      marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    }
+    const QString marks =
+        in_list_marks(values, from, std::min<qsizetype>(kInListChunk, values.size() - from), bound);
     out << read_rows(select_where + QStringLiteral(" in (") + marks + QLatin1Char(')'), bound);
   }
   return out;

@@ -121,10 +121,9 @@ void collect_codes(const QString& table, const QVariantMap& row, Codes& codes) {
 
 // The first code that names no record, with its kind; none when all do.
 // One statement asks every master table at once (a few, for very many
-// codes); its lists are padded to a few sizes, so that the statements
-// prepared stay few.
+// codes).
 std::optional<QPair<CodeKind, QString>> missing_code(const Codes& codes) {
-  QMap<int, QStringList> by_kind;
+  QMap<int, QVariantList> by_kind;
   for (const auto& c : codes.list) by_kind[int(c.first)] << c.second;
   QSet<QPair<int, QString>> found;
   QStringList parts;
@@ -136,23 +135,16 @@ std::optional<QPair<CodeKind, QString>> missing_code(const Codes& codes) {
     parts.clear();
     values.clear();
   };
-  constexpr int kChunk = 256;
   for (auto it = by_kind.constBegin(); it != by_kind.constEnd(); ++it) {
     const Master& m = master(CodeKind(it.key()));
-    const QStringList& wanted = it.value();
-    for (qsizetype from = 0; from < wanted.size(); from += kChunk) {
-      const int n = int(std::min<qsizetype>(kChunk, wanted.size() - from));
-      int size = 1;
-      while (size < n) size *= 2;
-      QString marks;
-      for (int i = 0; i < size; ++i) {
-        values << wanted[from + std::min(i, n - 1)];
-        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-      }
+    const QVariantList& wanted = it.value();
+    for (qsizetype from = 0; from < wanted.size(); from += kInListChunk) {
+      const QString marks =
+          in_list_marks(wanted, from, std::min<qsizetype>(kInListChunk, wanted.size() - from), values);
       parts << QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
                    .arg(it.key())
                    .arg(QLatin1String(m.codeColumn), QLatin1String(m.table), marks);
-      if (values.size() >= 4 * kChunk) ask();
+      if (values.size() >= 4 * kInListChunk) ask();
     }
   }
   ask();

@@ -309,6 +309,25 @@ class SaveChecksTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
   }
 
+  // A receipt of 300 goods, more than one list of codes holds: the one
+  // deleted meanwhile is found among them.
+  void deleted_among_many_goods() {
+    Doc d = document("receipt");
+    d.lines.clear();
+    for (int i = 1; i <= 300; ++i) {
+      stocktest::add_goods(QString("G%1").arg(i), stocktest::kAverage);
+      QVariantMap l = goods_line(1, 2);
+      l["spbm"] = QString("G%1").arg(i);
+      d.lines << l;
+    }
+    c().exec("delete from spbm where spbm='G299'");
+    const QString before = test::database_text(c());
+    QCOMPARE(run("receipt", d), QString("商品G299不存在，请重新选择。  "));
+    QCOMPARE(test::database_text(c()), before);
+    c().exec("insert into spbm (spbm, spmc, cbsf) values ('G299', '商品G299', ?)", {stocktest::kAverage});
+    QCOMPARE(run("receipt", d), QString());
+  }
+
   // What the checks read is found through an index, whatever the size of
   // the books: the master records by code, the settled documents by id.
   void checks_read_through_indexes() {
