@@ -23,9 +23,11 @@ class PickerField;
 namespace payments {
 
 // Writes a cheque (the checkbill columns by name) in one transaction: a new
-// row when id is 0, else over row id. False after a database error, when
-// nothing is written.
-bool save_cheque(const QVariantMap& cheque, qint64 id);
+// row when id is 0, else over row id, after the checks every save makes
+// (texts within their columns, the account and partner still there). False,
+// with nothing written and the reason in `refused`, when refused or after a
+// database error.
+bool save_cheque(const QVariantMap& cheque, qint64 id, QString* refused = nullptr);
 // Deletes a cheque in one transaction; false after a database error.
 bool delete_cheque(qint64 id);
 

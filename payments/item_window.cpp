@@ -143,13 +143,13 @@ bool ItemDocWindow::save_check() {
 bool ItemDocWindow::save_data() {
   ItemDoc d = doc_on_screen();
   if (check_item_doc(*kind_, d)) return false;
-  return save_item_doc(*kind_, d).ok;
+  return accept_save(save_item_doc(*kind_, d));
 }
 
 void ItemDocWindow::reverse_document() {
   if (!confirm_reversal()) return;
   const ReversalResult r = reverse_item_doc(*kind_, doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 }  // namespace payments

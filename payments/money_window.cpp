@@ -66,6 +66,11 @@ bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {
   return false;
 }
 
+bool MoneyWindow::accept_save(const SaveResult& saved) {
+  if (!saved.ok && !saved.message.isEmpty()) show_info(saved.message);
+  return saved.ok;
+}
+
 QVariantMap MoneyWindow::header_on_screen() const {
   QVariantMap h;
   for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);

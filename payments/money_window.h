@@ -34,6 +34,8 @@ class MoneyWindow : public shell::DocWindow {
   QLabel* add_title(const QString& text);
   // Shows the refusal and puts the focus on its field; false when refused.
   bool accept_check(const std::optional<CheckFailure>& refused);
+  // A save's answer: a refusal or a database error is shown; false then.
+  bool accept_save(const SaveResult& saved);
   // The control of a checked field beyond the frame's (the amounts).
   virtual QWidget* field_control(const QString& field) const { return header_control(field); }
   // The header as the window shows it, by lower-case column name.

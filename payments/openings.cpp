@@ -292,7 +292,7 @@ bool OpeningBalanceList::type_opening(const QString& key, int pair, const QStrin
   const QString t = text.trimmed();
   bool ok = true;
   const double v = t.isEmpty() ? 0.0 : t.toDouble(&ok);
-  if (!ok) return false;
+  if (!ok || !text::number_in_range(v)) return false;
   auto it = typed_.find(key);
   if (it == typed_.end()) {
     std::optional<QVector<double>> s;

@@ -83,7 +83,8 @@ class OpeningBalanceList : public QDialog {
 
   void FormShow();
   // Typing an opening of the record with this key (rounded to 2 decimals);
-  // false when the list takes no typing now or the text is no number.
+  // false when the list takes no typing now or the text is no number within
+  // ±10^12.
   bool type_opening(const QString& key, int pair, const QString& text);
   // The record's opening as the list shows it (typed or stored).
   double opening(const QString& key, int pair);

@@ -11,6 +11,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/settlement_lines.h"
 #include "shell/login/widgets.h"
 #include "shell/opener.h"
@@ -211,7 +212,7 @@ QList<SettledLine> VoucherWindow::lines_on_screen() const {
   QList<SettledLine> out;
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     out << SettledLine{ADOQuery2.value(row, QStringLiteral("hh")).toInt(), lines->document(row), lines->item(row).djlx,
-                       lines->amount(row)};
+                       lines->amount(row), lines->item(row).ye};
   return out;
 }
 
@@ -236,15 +237,26 @@ bool VoucherWindow::save_check() {
 bool VoucherWindow::save_data() {
   Voucher v = voucher_on_screen();
   if (check_voucher(kind_, v.header)) return false;
-  return save_voucher(kind_, v).ok;
+  return accept_settlement(save_voucher(kind_, v));
 }
 
-bool VoucherWindow::save_data_xg() { return save_settlement(kind_, doc_id(), lines_on_screen()); }
+bool VoucherWindow::save_data_xg() { return accept_settlement(save_settlement(kind_, doc_id(), lines_on_screen())); }
+
+// A document settled meanwhile elsewhere: after the refusal its open
+// documents are listed again as they now stand, to be allocated anew.
+bool VoucherWindow::accept_settlement(const SaveResult& saved) {
+  const bool ok = accept_save(saved);
+  if (saved.message == kBalanceChanged) select_qk_dj();
+  return ok;
+}
 
 void VoucherWindow::reselect() {
   if (!BitBtn5->isEnabled()) return;
   if (!ask_confirm(QStringLiteral("确认重新结算票据？   "))) return;
-  if (!release_settlement(kind_, doc_id())) return;
+  if (!release_settlement(kind_, doc_id())) {
+    show_info(shell::kSaveFailed);
+    return;
+  }
   reselection = 1;
   select_qk_dj();
   apply_state();
@@ -253,7 +265,7 @@ void VoucherWindow::reselect() {
 void VoucherWindow::reverse_document() {
   if (!confirm_reversal()) return;
   const ReversalResult r = reverse_voucher(kind_, doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 shell::PrintVars VoucherWindow::print_vars() {

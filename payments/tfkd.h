@@ -86,6 +86,7 @@ class VoucherWindow : public MoneyWindow {
  private:
   Voucher voucher_on_screen() const;
   QList<SettledLine> lines_on_screen() const;
+  bool accept_settlement(const SaveResult& saved);
   const VoucherKind& kind_;
 };
 

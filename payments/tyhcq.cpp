@@ -118,13 +118,13 @@ bool Tyhcq::save_check() {
 bool Tyhcq::save_data() {
   QVariantMap h = transfer_on_screen();
   if (payments::check_transfer(h, dxButtonEdit3->text(), dxButtonEdit4->text())) return false;
-  return payments::save_transfer(h).ok;
+  return accept_save(payments::save_transfer(h));
 }
 
 void Tyhcq::reverse_document() {
   if (!confirm_reversal()) return;
   const payments::ReversalResult r = payments::reverse_transfer(doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 shell::PrintVars Tyhcq::print_vars() {

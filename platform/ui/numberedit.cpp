@@ -1,14 +1,13 @@
 #include "platform/ui/numberedit.h"
 
-#include <QRegularExpressionValidator>
-
 #include "platform/text/numfmt.h"
+#include "platform/ui/validators.h"
 
 namespace ui {
 
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  validator_ = new QRegularExpressionValidator(this);
+  validator_ = new NumberValidator(this);
   setValidator(validator_);
   updateValidator();
 }
@@ -24,9 +23,8 @@ void NumberEdit::setAllowNegative(bool allow) {
 }
 
 void NumberEdit::updateValidator() {
-  QString pattern = negative_ ? QStringLiteral("-?\\d*") : QStringLiteral("\\d*");
-  if (decimals_ > 0) pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals_);
-  validator_->setRegularExpression(QRegularExpression(pattern));
+  validator_->setDecimals(decimals_);
+  validator_->setAllowNegative(negative_);
 }
 
 void NumberEdit::setValue(const QVariant& value) {

@@ -1,13 +1,14 @@
 #pragma once
 // A number box bound to a nullable numeric column: it may be left empty, shows
 // a loaded value through a display mask and accepts only digits, one point (up
-// to the set decimals) and, when allowed, a leading minus.
+// to the set decimals) and, when allowed, a leading minus, for a value within
+// ±10^12 (text::kNumberBound).
 #include <QLineEdit>
 #include <QVariant>
 
-class QRegularExpressionValidator;
-
 namespace ui {
+
+class NumberValidator;
 
 class NumberEdit : public QLineEdit {
   Q_OBJECT
@@ -30,7 +31,7 @@ class NumberEdit : public QLineEdit {
 
  private:
   void updateValidator();
-  QRegularExpressionValidator* validator_ = nullptr;
+  NumberValidator* validator_ = nullptr;
   int decimals_ = 2;
   bool negative_ = false;
   QString mask_;

@@ -156,6 +156,12 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     h["draft"] = bill ? 0 : 1;
     h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.jhd_inflag ? QStringLiteral("j") : QStringLiteral("t");
     if (!sys_config.jhd_tax) h["taxje"] = 0;
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("jhd"), r.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      r.header = before;
+      return result;
+    }
 
     const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
     const qint64 pending_id = new_id + 1;
@@ -242,7 +248,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("receipt save: %s", e.what());
+    result.message = save_failed("receipt save", e);
     r.header = before;
     return result;
   }
@@ -349,7 +355,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("receipt reversal: %s", e.what());
+    result.message = reversal_failed("receipt reversal", e);
     return result;
   }
 }

@@ -108,6 +108,12 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     const QString djbh = text_of(h, "djbh");
     const QString ckbm = text_of(h, "ckbm");
     const QString dwbm = text_of(h, "dwbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("jhthd"), r.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      r.header = before;
+      return result;
+    }
 
     QList<QVariantMap> lines;
     // Per serial goods, the ticked numbers no line has taken yet: each line
@@ -168,7 +174,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("return save: %s", e.what());
+    result.message = save_failed("return save", e);
     r.header = before;
     return result;
   }
@@ -263,7 +269,7 @@ ReversalResult reverse_return(qint64 return_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("return reversal: %s", e.what());
+    result.message = reversal_failed("return reversal", e);
     return result;
   }
 }

@@ -149,6 +149,9 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     h["draft"] = bill ? 0 : 1;
     h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.xsd_outflag ? QStringLiteral("j") : QStringLiteral("t");
     h["in_out_flag"] = 0;
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("xsd"), b.lines);
+        !refused.isEmpty())
+      return refuse(refused);
 
     // With a warehouse per line the bill always issues at once; a pending
     // issue holds one warehouse.
@@ -226,8 +229,9 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales bill save: %s", e.what());
-    return refuse(QString());
+    // A ticked serial number another workstation took first.
+    if (e.message().endsWith(kShortageRefused)) return refuse(e.message());
+    return refuse(save_failed("sales bill save", e));
   }
 }
 
@@ -338,7 +342,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales bill reversal: %s", e.what());
+    result.message = reversal_failed("sales bill reversal", e);
     return result;
   }
 }

@@ -9,6 +9,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
 #include "shell/shared_state.h"
 
@@ -243,6 +244,11 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       h["ye"] = number_of(in, "ye");
     }
     const QString ckbm = text_of(h, "ckbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, table, d.lines); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
+    }
 
     QList<QVariantList> lines;
     serials::Outgoing outgoing(conn(), me());
@@ -295,7 +301,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment save: %s", e.what());
+    result.message = save_failed("consignment save", e);
     d.header = before;
     return result;
   }
@@ -390,7 +396,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment reversal: %s", e.what());
+    result.message = reversal_failed("consignment reversal", e);
     return result;
   }
 }

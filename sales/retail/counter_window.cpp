@@ -133,6 +133,9 @@ void CounterWindow::build() {
   dxDBEdit2 = new QLineEdit(this);
   dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
   add(dxDBEdit2, QStringLiteral("说明"));
+  // What is typed is what is saved: no more than the columns hold.
+  shell::limit_to_column(dxDBEdit3, QStringLiteral("prindx"), QStringLiteral("djbh"));
+  shell::limit_to_column(dxDBEdit2, QStringLiteral("prindx"), QStringLiteral("zy"));
   dxButtonEdit1 = partner_->edit();
   dxButtonEdit2 = warehouse_->edit();
   dxButtonEdit3 = account_->edit();

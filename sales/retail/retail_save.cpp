@@ -8,6 +8,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 
@@ -105,6 +106,11 @@ SaveResult save_retail(Bill& b, int kind) {
     h["in_out_flag"] = 0;
     const QString ckbm = text_of(h, "ckbm");
     const QString me = QString::number(czy_id);
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, ret ? QStringLiteral("lsthd") : QStringLiteral("lsd"), lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
 
     QList<QVariantMap> stored;
     int lineno = 0;
@@ -168,12 +174,13 @@ SaveResult save_retail(Bill& b, int kind) {
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("retail posting: %s", e.what());
+    // A ticked serial number another workstation took first.
+    result.message = e.message().endsWith(kShortageRefused) ? e.message() : save_failed("retail posting", e);
     return result;
   }
 }
 
-bool hold_bill(const Bill& b) {
+bool hold_bill(const Bill& b, QString* refused) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindxcg_id();
@@ -183,6 +190,11 @@ bool hold_bill(const Bill& b) {
     h["zdr"] = czy_name;
     for (const char* key : {"hcbz", "hcd"})
       if (h.value(key).isNull()) h[key] = 0;
+    if (const QString message = check_written(QStringLiteral("prindxcg"), h, QStringLiteral("lsdcg"), b.lines);
+        !message.isEmpty()) {
+      if (refused) *refused = message;
+      return false;
+    }
     insert_row(QStringLiteral("prindxcg"), kHeldHeaderColumns, h);
     int hh = 0;
     for (const QVariantMap& line : b.lines) {
@@ -194,7 +206,7 @@ bool hold_bill(const Bill& b) {
     t.commit();
     return true;
   } catch (const db::DbError& e) {
-    qWarning("retail hold: %s", e.what());
+    if (refused) *refused = save_failed("retail hold", e);
     return false;
   }
 }

@@ -42,8 +42,9 @@ struct HeldBill {
 };
 
 // Puts the bill aside under the operator's name (zdr): its header and the
-// lines with goods. False after a database error (nothing stored).
-bool hold_bill(const Bill& b);
+// lines with goods. False, with nothing stored and the reason in `refused`,
+// when the save checks refuse it or the database fails.
+bool hold_bill(const Bill& b, QString* refused = nullptr);
 // The operator's held bills in the order they were held.
 QList<HeldBill> held_bills(const QString& zdr);
 // A held bill as it was stored: the header columns a recall copies back and

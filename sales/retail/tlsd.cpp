@@ -122,7 +122,11 @@ void Tlsd::hold() {
     return;
   }
   if (!ask_confirm(QStringLiteral("本单据挂起，是否继续？"))) return;
-  if (!sales::hold_bill(bill_on_screen())) return;  // the bill stays on the counter
+  QString refused;
+  if (!sales::hold_bill(bill_on_screen(), &refused)) {  // the bill stays on the counter
+    show_info(refused);
+    return;
+  }
   append_init();
 }
 

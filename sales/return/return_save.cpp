@@ -9,6 +9,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 
@@ -84,6 +85,11 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
     for (const char* key : {"jsr", "xjyhbm", "bmbm", "kh", "project_bm", "project_mc"})
       h[key] = null_if_empty(h.value(key));
     const QString ckbm = text_of(h, "ckbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("xsthd"), b.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
 
     QList<QVariantMap> lines;
     int n = 0;
@@ -123,7 +129,7 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales return save: %s", e.what());
+    result.message = save_failed("sales return save", e);
     return result;
   }
 }
@@ -207,7 +213,7 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales return reversal: %s", e.what());
+    result.message = reversal_failed("sales return reversal", e);
     return result;
   }
 }

@@ -53,8 +53,8 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   dxDBEdit2 = new QLineEdit(this);
   dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
   // What is typed is what is saved: no more than the columns hold.
-  limit_gbk_bytes(dxDBEdit3, 20);
-  limit_gbk_bytes(dxDBEdit2, 60);
+  limit_to_column(dxDBEdit3, header_table(), QStringLiteral("djbh"));
+  limit_to_column(dxDBEdit2, header_table(), QStringLiteral("zy"));
   Label11 = marker(this, "Label11", "已冲红");
   Label13 = marker(this, "Label13", "红字反冲");
 

@@ -9,6 +9,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/login/widgets.h"
 
 namespace shell {
 
@@ -75,6 +76,7 @@ GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<Line
     if (c.footer) grid_->setFooterSum(QLatin1String(c.field), QLatin1String(c.footer));
   }
   grid_->setFooterText(QLatin1String(columns.first().field), QStringLiteral("   合计"));
+  limit_text_cells(grid_, table);
   grid_->installEventFilter(this);
 
   // Every confirmed cell reaches the window once, with how it was left.
@@ -185,6 +187,7 @@ void GoodsLines::set_table(const QString& table, const QStringList& local) {
   table_ = table;
   local_ = local;
   ds_.setUpdateTable(table, {});
+  limit_text_cells(grid_, table);
 }
 
 void GoodsLines::open(qint64 id, int blanks) {

@@ -9,6 +9,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/login/widgets.h"
 #include "shell/engine/lookups.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
@@ -98,6 +99,7 @@ void ItemLines::set_kind(const QString& table, const ItemList& items, const QStr
   grid_->setDisplayMask(kAmount, QStringLiteral("#.##"));
   grid_->setFooterSum(kAmount, QStringLiteral("#.##"));
   grid_->setFooterText(kCode, QStringLiteral("   合计"));
+  limit_text_cells(grid_, table);
   grid_->horizontalHeader()->setSectionResizeMode(grid_->fieldColumn(kRemark), QHeaderView::Stretch);
   reload_items();
 }
@@ -214,7 +216,8 @@ void ItemLines::type_cell(int row, const QString& field, const QString& text, bo
     const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (ok) ds_.setValue(row, kAmount, is_item(row) ? text::format_mask(v, QStringLiteral("0.##")).toDouble() : 0.0);
+    if (ok && text::number_in_range(v))
+      ds_.setValue(row, kAmount, is_item(row) ? text::format_mask(v, QStringLiteral("0.##")).toDouble() : 0.0);
   } else if (is(field, kRemark)) {
     if (is_item(row)) ds_.setValue(row, kRemark, text);
   }

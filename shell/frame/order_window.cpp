@@ -302,6 +302,7 @@ bool OrderWindow::save(bool stop) {
       select_init();
       apply_state();
     }
+    if (!saved.message.isEmpty()) show_info(saved.message);
     return false;
   }
   return_value = QStringLiteral("hc");

@@ -11,6 +11,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
@@ -237,6 +238,11 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     }
     const QString ckbm = text_of(h, "ckbm");
     const QString dwbm = text_of(h, "dwbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, table, d.lines); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
+    }
 
     QList<QVariantList> lines;
     QHash<QString, int> numbers;  // per grid of an assembly
@@ -299,7 +305,7 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("stock document save: %s", e.what());
+    result.message = save_failed("stock document save", e);
     d.header = before;
     return result;
   }
@@ -409,7 +415,7 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("stock document reversal: %s", e.what());
+    result.message = reversal_failed("stock document reversal", e);
     return result;
   }
 }

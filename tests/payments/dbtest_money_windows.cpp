@@ -188,6 +188,42 @@ class MoneyWindowsTest : public QObject {
     close(w);
   }
 
+  // Another workstation settled the receipt after this window listed it:
+  // the save is refused with its message, nothing is written, and the open
+  // documents are listed again as they now stand, to be allocated anew.
+  void settled_elsewhere_meanwhile() {
+    Tfkd* w = open<Tfkd>(1);
+    choose(w->dxButtonEdit1, "S1");
+    choose(w->dxButtonEdit4, "01");
+    type_amount(w->dxDBCurrencyEdit1, "1000");
+    w->BitBtn4->click();
+    QCOMPARE(w->lines->amount(0), 1030.0);
+    {
+      const std::unique_ptr<db::Connection> other = set->second_connection("other");
+      db::Transaction t(*other);
+      other->lockTable("prindx");
+      other->exec("update prindx set ye=ye-1000 where id=1");
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QCOMPARE(p.messages(), QStringList{payments::kBalanceChanged});
+    }
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(w->mode(), 1);
+    QCOMPARE(w->lines->item(0).ye, 50.0);
+    QCOMPARE(w->lines->amount(0), 0.0);
+    QCOMPARE(w->DBGridEh1->cellText(0, "ye"), QStringLiteral("50"));
+    // Allocated again on what is open now, it is saved: the 50 left, and
+    // the return given back.
+    w->BitBtn4->click();
+    w->BitBtn2->click();
+    QCOMPARE(rows("select id, ye from prindx where id in (1, 2) order by id"), QString("1|0;2|30;"));
+    close(w);
+  }
+
   // Refused in the order of the checks, with the focus on the field and
   // nothing written.
   void refused_before_anything_is_written_data() {

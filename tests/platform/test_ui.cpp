@@ -1,5 +1,6 @@
 // The shared widgets: the grid lets the keyboard leave it; the picker box
-// opens from the keyboard; Qt's own texts speak Chinese.
+// opens from the keyboard; a number box takes a number within the bound;
+// Qt's own texts speak Chinese.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
 #include "platform/ui/translations.h"
 #include "tests/support/fixture.h"
 
@@ -44,6 +46,40 @@ class UiTest : public QObject {
     QTest::keyClick(grid, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), before);
     QCOMPARE(grid->currentIndex(), model.index(0, 0));
+  }
+
+  // A number box takes digits, one point up to its decimals and, when
+  // allowed, a minus, for a value within ±10^12: a key that would pass the
+  // bound is refused, and what was typed stays.
+  void number_box_takes_a_number_within_the_bound_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("at the bound") << 2 << false << "1000000000000" << "1000000000000";
+    QTest::newRow("past the bound") << 2 << false << "10000000000000" << "1000000000000";
+    QTest::newRow("past the bound after the point") << 2 << false << "1000000000000.01" << "1000000000000.0";
+    QTest::newRow("negative past the bound") << 6 << true << "-1000000000000.5" << "-1000000000000.";
+    QTest::newRow("no exponent, no infinity") << 2 << true << "1e20inf" << "120";
+    QTest::newRow("decimals") << 2 << true << "-12.345" << "-12.34";
+    QTest::newRow("no minus when not allowed") << 2 << false << "-5" << "5";
+    QTest::newRow("whole numbers") << 0 << false << "7.5" << "75";
+  }
+  void number_box_takes_a_number_within_the_bound() {
+    QFETCH(int, decimals);
+    QFETCH(bool, negative);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    ui::NumberEdit e;
+    e.setDecimals(decimals);
+    e.setAllowNegative(negative);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QTest::keyClicks(&e, typed);
+    QCOMPARE(e.text(), kept);
+    // Enter still confirms an empty box.
+    e.clear();
+    QVERIFY(e.hasAcceptableInput());
   }
 
   // F4 and Alt+Down open the picker like the button; Tab goes from the box to

@@ -17,6 +17,7 @@
 #include "sales/bill/txsd.h"
 #include "sales/register.h"
 #include "shell/dm1.h"
+#include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
@@ -566,6 +567,84 @@ class TxsdTest : public QObject {
     QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 10.0);
     QCOMPARE(return_value, QStringLiteral("hc"));
     QVERIFY(w->Label11->isVisibleTo(w));
+    close(w);
+  }
+
+  // What is typed is what is saved, on either engine: the memo box and the
+  // text cells take no more bytes than their columns hold; the goods cell
+  // takes a name or initials to look up, whatever their length.
+  void texts_take_no_more_than_their_columns() {
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->lines->type_cell(0, "spbm", "G1", true);
+    auto typed = [](QLineEdit* e, const QString& text) {
+      for (const QChar ch : text) e->insert(QString(ch));
+      return e->text();
+    };
+    QCOMPARE(typed(w->dxDBEdit2, QString(31, QChar(u'备'))), QString(30, QChar(u'备')));
+    auto cell_editor = [w](const QString& field) {
+      const QModelIndex i = w->DBGridEh1->model()->index(0, w->DBGridEh1->fieldColumn(field));
+      w->DBGridEh1->setCurrentIndex(i);
+      w->DBGridEh1->edit(i);
+      auto* e = qobject_cast<QLineEdit*>(w->DBGridEh1->indexWidget(i));
+      if (e) e->clear();
+      return e;
+    };
+    QLineEdit* remark = cell_editor("bz");
+    QVERIFY(remark);
+    QCOMPARE(typed(remark, QString(1001, QChar(u'备'))).size(), 1000);
+    QTest::keyClick(remark, Qt::Key_Escape);
+    QLineEdit* goods = cell_editor("spbm");
+    QVERIFY(goods);
+    QCOMPARE(typed(goods, QString(60, 'g')).size(), 60);
+    QTest::keyClick(goods, Qt::Key_Escape);
+    close(w);
+  }
+
+  // A save that fails is never silent: a database error and a refusal
+  // found inside the save's transaction are shown, nothing is written and
+  // the bill stays on screen.
+  void failed_save_is_shown_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a database error") << "error" << shell::kSaveFailed;
+    QTest::newRow("the partner deleted by another workstation") << "deleted" << "往来单位P1不存在，请重新选择。  ";
+  }
+  void failed_save_is_shown() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    sys_config.okflag = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->dxButtonEdit2->setText("C1");
+    QVERIFY(w->picker("ckbm")->enter());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "3", true);
+    if (fault == "error") {
+      // The bill's lines cannot be written.
+      if (c().engine() == db::Engine::SQLite) {
+        c().execDirect("create trigger refuse before insert on xsd begin select raise(abort, 'refused'); end");
+      } else {
+        c().execDirect("create function refuse() returns trigger as $$ begin raise exception 'refused'; end $$ "
+                       "language plpgsql");
+        c().execDirect("create trigger refuse before insert on xsd for each row execute function refuse()");
+      }
+    } else {
+      const std::unique_ptr<db::Connection> other = set->second_connection("other");
+      other->exec("delete from wldwbm where dwbm='P1'");
+    }
+    const QString before = test::database_text(c());
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2Click();
+      QCOMPARE(p.messages(), QStringList{message});
+    }
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(w->mode(), 1);
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东商贸"));
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
     close(w);
   }
 
