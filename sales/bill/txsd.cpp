@@ -290,13 +290,10 @@ bool Txsd::save_check() {
   // The amounts and line numbers are the screen's as soon as the lines passed.
   take_checked(b);
   if (failure) {
-    if (!failure->message.isEmpty()) show_info(failure->message);
-    QWidget* target = header_control(failure->field);
+    QWidget* target = nullptr;
     if (failure->field == "sfje") target = dxDBCurrencyEdit1;
     if (failure->field == "skrq") target = DBDateTimeEditEh2;
-    if (!target) target = DBGridEh1;
-    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure, target);
     return false;
   }
   return true;
