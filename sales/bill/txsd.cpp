@@ -42,7 +42,8 @@ const shell::DocSpec kBill{.djlx = 4,
                            .buttons = kButtons,
                            .counter_switch = 25,
                            .serial_out = true,
-                           .browse_every_row = true};
+                           .browse_every_row = true,
+                           .print_title = "销售出库单"};
 // A retail bill, shown only: its own lines and layout, no drafts or orders.
 const shell::DocSpec kRetail{.djlx = 7,
                              .caption = "销售单",

@@ -216,9 +216,9 @@ void CounterWindow::build() {
                                                     dxButtonEdit2, dxButtonEdit3, DBGridEh1, BitBtn1})
     w->installEventFilter(this);
   auto back = [this] { Edit1->setFocus(); };
+  // A refused bill leaves the cursor where the refusal put it.
   connect(BitBtn1, &QPushButton::clicked, this, [this, back] {
-    BitBtn1Click();
-    back();
+    if (BitBtn1Click()) back();
   });
   connect(BitBtn2, &QPushButton::clicked, this, &CounterWindow::BitBtn2Click);
   connect(BitBtn5, &QPushButton::clicked, this, [] { OpenCashBox(); });
@@ -797,20 +797,21 @@ void CounterWindow::print_receipt_now(const QString& tendered, const QString& ch
   print_receipt(rows, v);
 }
 
-void CounterWindow::BitBtn1Click() {
+bool CounterWindow::BitBtn1Click() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (!save_check()) return;
+  if (!save_check()) return false;
   if (!sys_config.okflag) {
     show_info(shell::kOkflagRefused);
-    return;
+    return false;
   }
-  if (!save_data()) return;
+  if (!save_data()) return false;
   if (receipt_on_print()) print_receipt_now(tendered, change);
   open_mode = 1;
   mode_ = 1;
   append_init();
   OpenCashBox();
   Edit1->setFocus();
+  return true;
 }
 
 void CounterWindow::BitBtn2Click() {

@@ -114,8 +114,8 @@ class CounterWindow : public QDialog {
   Bill bill_on_screen() const;
   bool save_check();
   bool save_data();
-  // 打印(F9) and 过帐(&Z).
-  void BitBtn1Click();
+  // 打印(F9) and 过帐(&Z). 打印 answers whether the bill was posted.
+  bool BitBtn1Click();
   void BitBtn2Click();
   // 设置(&D): the operator's counter settings, applied at once.
   void BitBtn7Click();

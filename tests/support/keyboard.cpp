@@ -44,8 +44,10 @@ namespace {
 
 bool worked(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w)) {
-    // A picker box's own button is reached by F4 from the box.
-    return !qobject_cast<const ui::ButtonEdit*>(w->parentWidget());
+    // A picker box's own button is reached by F4 from the box; a grid's
+    // corner button is the grid's.
+    return !qobject_cast<const ui::ButtonEdit*>(w->parentWidget()) &&
+           !qobject_cast<const QAbstractItemView*>(w->parentWidget());
   }
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return !qobject_cast<const QComboBox*>(e->parentWidget());
   if (auto* v = qobject_cast<const QAbstractItemView*>(w)) {

@@ -21,7 +21,7 @@ QList<QWidget*> tab_round(QWidget* window, bool back = false, int limit = 300);
 // What a user works in the window (buttons, check boxes, boxes, grids), shown
 // and enabled, that Tab never reaches from the focus: their names. Of a group
 // of radio buttons one reached counts for all; a picker box's own button
-// (F4) and a frozen grid's columns are not counted.
+// (F4), a grid's corner button and a frozen grid's columns are not counted.
 QStringList not_reached_by_tab(QWidget* window);
 
 // Enter pressed again and again from the focus: the names of the widgets the
