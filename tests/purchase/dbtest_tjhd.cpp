@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -683,6 +684,7 @@ class TjhdTest : public QObject {
   void keyboard_rows_data() {
     QTest::addColumn<QString>("step");
     QTest::newRow("refused line warehouse keeps its cell") << "refused";
+    QTest::newRow("refused, after a real message box") << "refused-box";
     QTest::newRow("goods picked moves on") << "picked";
     QTest::newRow("viewed: every button by Tab") << "tab";
     QTest::newRow("blank closes quietly") << "blank";
@@ -756,6 +758,28 @@ class TjhdTest : public QObject {
     w->lines->type_cell(1, "sl", "1", true);
     w->ADOQuery2.setValue(1, "ckbm", QStringLiteral("XX"));  // no such warehouse
     w->dxDBEdit2->setFocus();
+    if (step == "refused-box") {
+      // The message box answered by Enter; the focus coming back from it
+      // (as the program hands it back) enters the grid from outside and
+      // must leave the cell alone.
+      shell::return_focus_on_close();
+      QString shown;
+      test::ModalScript script;
+      script.on("MessageBox", [&](QWidget* d) {
+        shown = static_cast<QMessageBox*>(d)->text();
+        QTest::keyClick(d, Qt::Key_Return);
+      });
+      QTest::keyClick(w->dxDBEdit2, Qt::Key_F11);
+      QVERIFY(script.done());
+      QTRY_VERIFY(w->isActiveWindow());
+      QApplication::processEvents();
+      QCOMPARE(shown, QStringLiteral("仓库不能为空。  "));
+      QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+      QCOMPARE(w->lines->current_row(), 1);
+      QCOMPARE(w->lines->current_field(), QStringLiteral("ckbm"));
+      close(w);
+      return;
+    }
     shell::ScriptedPrompter p;
     QTest::keyClick(w->dxDBEdit2, Qt::Key_F11);
     QCOMPARE(p.messages(), QStringList{"仓库不能为空。  "});
