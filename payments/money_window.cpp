@@ -8,15 +8,16 @@
 
 namespace payments {
 
-const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
-
 MoneyWindow::MoneyWindow(const shell::DocSpec& spec, QWidget* parent) : shell::DocWindow(spec, parent) {}
 MoneyWindow::MoneyWindow(const QList<const shell::DocSpec*>& kinds, QWidget* parent)
     : shell::DocWindow(kinds, parent) {}
 
+// Closing the question without a choice keeps the document on screen.
 bool MoneyWindow::exit_window() {
-  if (mode() == 1 && has_content()) {
-    if (!ask_confirm(kSaveQuestion)) return true;
+  if (mode() == 1 && has_content() && !untouched()) {
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;
+    if (!*save) return true;
     if (!sys_config.okflag) {
       show_info(shell::kOkflagRefused);
       return false;
@@ -24,7 +25,9 @@ bool MoneyWindow::exit_window() {
     return save_check() && save_data();
   }
   if (mode() >= 2 && changed_after_save()) {
-    if (!ask_confirm(kSaveQuestion)) return true;
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;
+    if (!*save) return true;
     return save_check() && save_changed();
   }
   return true;
@@ -61,8 +64,7 @@ QLabel* MoneyWindow::add_title(const QString& text) {
 
 bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {
   if (!refused) return true;
-  show_info(refused->message);
-  if (QWidget* w = field_control(refused->field); w && w->isEnabled()) w->setFocus();
+  show_refusal(*refused, field_control(refused->field));
   return false;
 }
 

@@ -14,8 +14,6 @@ class NumberEdit;
 
 namespace payments {
 
-extern const QString kSaveQuestion;  // "单据是否保存。   "
-
 class MoneyWindow : public shell::DocWindow {
   Q_OBJECT
  public:

@@ -90,27 +90,6 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   lines->editable = [this] { return editable() || reselection != 0; };
   lines->double_clicked = [this](int row) { open_line(row); };
 
-  // Where the focus goes after a choice.
-  auto to_account = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
-  partner->next_focus = [this]() -> QWidget* {
-    if (sys_config.KG[7]) return dxButtonEdit3;
-    if (sys_config.KG[8]) return dxButtonEdit2;
-    return dxButtonEdit4;
-  };
-  dept->next_focus = to_account;
-  handler->next_focus = [this]() -> QWidget* { return sys_config.KG[8] ? dxButtonEdit2 : dxButtonEdit4; };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] {
-    if (editable()) dxDBCurrencyEdit2->setFocus();
-  });
-  connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (!editable()) return;
-    DBGridEh1->setFocus();
-    const QModelIndex i = DBGridEh1->currentIndex();
-    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(i.isValid() ? i.row() : 0,
-                                                         DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
-  });
 
   // A partner chosen lists its open documents (a code put back on leaving
   // the field lists nothing again); the picker's answer is not left for
@@ -129,6 +108,14 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
 QTableView* VoucherWindow::print_view() { return DBGridEh1; }
 
 QWidget* VoucherWindow::first_field() const { return dxButtonEdit1; }
+
+void VoucherWindow::enter_lines() {
+  if (!editable()) return;
+  DBGridEh1->setFocus(Qt::TabFocusReason);
+  const QModelIndex i = DBGridEh1->currentIndex();
+  DBGridEh1->setCurrentIndex(
+      DBGridEh1->model()->index(i.isValid() ? i.row() : 0, DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
+}
 
 QWidget* VoucherWindow::field_control(const QString& field) const {
   if (field == QLatin1String("sfje")) return dxDBCurrencyEdit1;

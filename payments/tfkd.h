@@ -80,6 +80,8 @@ class VoucherWindow : public MoneyWindow {
   void reverse_document() override;
   QWidget* field_control(const QString& field) const override;
   QWidget* first_field() const override;
+  // Past the header the cursor lands on the settled amount of the line.
+  void enter_lines() override;
   bool save_changed() override { return save_data_xg(); }
   bool changed_after_save() const override { return reselection != 0; }
 

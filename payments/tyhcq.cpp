@@ -66,19 +66,6 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   dxButtonEdit4 = to->edit();
   Label1 = add_title(QStringLiteral("存现取现转账"));
 
-  dept->next_focus = [this]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit2) : nullptr; };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  from->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
-  to->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] {
-    if (!editable()) return;
-    if (sys_config.KG[8]) dxButtonEdit1->setFocus();
-    else if (sys_config.KG[7]) dxButtonEdit2->setFocus();
-    else dxDBEdit2->setFocus();
-  });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (editable()) BitBtn2->setFocus();
-  });
   connect(BitBtn2, &QPushButton::clicked, this, &Tyhcq::save_button);
 }
 

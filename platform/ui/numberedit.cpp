@@ -1,5 +1,7 @@
 #include "platform/ui/numberedit.h"
 
+#include <QFocusEvent>
+
 #include "platform/text/numfmt.h"
 #include "platform/ui/validators.h"
 
@@ -36,6 +38,15 @@ void NumberEdit::setValue(const QVariant& value) {
     loadedText_ = mask_.isEmpty() ? text::plain_number(v) : text::format_mask(v, mask_);
   }
   setText(loadedText_);
+}
+
+// A click places the cursor where it lands, and a window coming back from a
+// dialog or a popup leaves the box as it was; every other way in is the
+// keyboard's.
+void NumberEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  const Qt::FocusReason r = e->reason();
+  if (r != Qt::MouseFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) selectAll();
 }
 
 QVariant NumberEdit::value() const {

@@ -2,7 +2,9 @@
 // A number box bound to a nullable numeric column: it may be left empty, shows
 // a loaded value through a display mask and accepts only digits, one point (up
 // to the set decimals) and, when allowed, a leading minus, for a value within
-// ±10^12 (text::kNumberBound).
+// ±10^12 (text::kNumberBound). Entered by the keyboard (Tab, Enter moving on,
+// a key that focuses it) it selects its whole text, so what is typed replaces
+// the value instead of being appended to it.
 #include <QLineEdit>
 #include <QVariant>
 
@@ -28,6 +30,9 @@ class NumberEdit : public QLineEdit {
   // showed, the loaded value itself, so a display mask never rounds it.
   QVariant value() const;
   bool isEmpty() const { return text().trimmed().isEmpty(); }
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   void updateValidator();

@@ -106,7 +106,6 @@ const shell::PricedSpec kPriced{
 
 Tjhthd::Tjhthd(QWidget* parent) : shell::PricedGoodsWindow({&kSpec}, kPriced, kColumns, parent) {
   setObjectName(QStringLiteral("Tjhthd"));
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
 }
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
@@ -125,7 +124,7 @@ void Tjhthd::on_show() {
 bool Tjhthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
 
 void Tjhthd::ask_exit() {
-  post_action = ask_confirm(QStringLiteral("单据是否保存。   ")) ? QStringLiteral("bill") : QStringLiteral("exit");
+  ask_save_question();
 }
 
 void Tjhthd::on_close() {

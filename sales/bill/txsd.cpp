@@ -42,7 +42,8 @@ const shell::DocSpec kBill{.djlx = 4,
                            .buttons = kButtons,
                            .counter_switch = 25,
                            .serial_out = true,
-                           .browse_every_row = true};
+                           .browse_every_row = true,
+                           .print_title = "销售出库单"};
 // A retail bill, shown only: its own lines and layout, no drafts or orders.
 const shell::DocSpec kRetail{.djlx = 7,
                              .caption = "销售单",
@@ -290,13 +291,10 @@ bool Txsd::save_check() {
   // The amounts and line numbers are the screen's as soon as the lines passed.
   take_checked(b);
   if (failure) {
-    if (!failure->message.isEmpty()) show_info(failure->message);
-    QWidget* target = header_control(failure->field);
+    QWidget* target = nullptr;
     if (failure->field == "sfje") target = dxDBCurrencyEdit1;
     if (failure->field == "skrq") target = DBDateTimeEditEh2;
-    if (!target) target = DBGridEh1;
-    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure, target);
     return false;
   }
   return true;

@@ -71,6 +71,7 @@ constexpr const char* kCarried[] = {"hh", "spbm", "scrq", "ph",  "sl",   "fzsl",
                                     "zkje", "sll", "sj",  "hsdj", "hsje", "bz",  "kpje", "yyid", "yyhh", "cbjj", "spmc"};
 
 const QString kNotFound = QStringLiteral("没有检索到指定商品 。  ");
+const QString kEmptySuffix = QStringLiteral("不能为空。  ");
 
 
 QLabel* big_label(QWidget* parent, const char* name) {
@@ -218,9 +219,9 @@ void CounterWindow::build() {
                                                     dxButtonEdit2, dxButtonEdit3, DBGridEh1, BitBtn1})
     w->installEventFilter(this);
   auto back = [this] { Edit1->setFocus(); };
+  // A refused bill leaves the cursor where the refusal put it.
   connect(BitBtn1, &QPushButton::clicked, this, [this, back] {
-    BitBtn1Click();
-    back();
+    if (BitBtn1Click()) back();
   });
   connect(BitBtn2, &QPushButton::clicked, this, &CounterWindow::BitBtn2Click);
   connect(BitBtn5, &QPushButton::clicked, this, [] { OpenCashBox(); });
@@ -228,8 +229,8 @@ void CounterWindow::build() {
     delete_line();
     back();
   });
-  connect(BitBtn7, &QPushButton::clicked, this, [back] {
-    show_registered_window(QStringLiteral("Tpospz"));
+  connect(BitBtn7, &QPushButton::clicked, this, [this, back] {
+    BitBtn7Click();
     back();
   });
   connect(BitBtn10, &QPushButton::clicked, this, &CounterWindow::reject);
@@ -326,7 +327,11 @@ void CounterWindow::FormShow() {
   shell::show_init(DBGridEh1, spec_.djlx == kRetailReturnKind ? kRetailKind : spec_.djlx);
   settings_ = read_counter_settings(account_db(), czy_id);
   member_show();
-  // The rights: without a counter row nothing may be changed.
+  apply_rights();
+  append_init();
+}
+
+void CounterWindow::apply_rights() {
   DBDateTimeEditEh1->setReadOnly(!settings_.xgrq);
   for (auto [box, right] : {std::pair{dxButtonEdit1, settings_.xgdw}, std::pair{dxButtonEdit2, settings_.xgck},
                             std::pair{dxButtonEdit3, settings_.xgzh}}) {
@@ -336,7 +341,32 @@ void CounterWindow::FormShow() {
   dxDBCurrencyEdit2->setEnabled(settings_.xgzk);
   DBGridEh1->setEditTriggers(settings_.jrbbj ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
-  append_init();
+}
+
+// The settings saved are the counter's from now on: its rights at once, and
+// its defaults on a bill not begun, or in the boxes the bill left empty.
+void CounterWindow::BitBtn7Click() {
+  show_registered_window(QStringLiteral("Tpospz"));
+  settings_ = read_counter_settings(account_db(), czy_id);
+  apply_rights();
+  if (mode_ != 1) return;
+  if (!has_goods_lines()) {
+    append_init();
+    return;
+  }
+  const struct {
+    const char* column;
+    const QString& code;
+  } defaults[] = {{"dwbm", settings_.dwbm}, {"ckbm", settings_.ckbm}, {"xjyhbm", settings_.zhbm}};
+  for (const auto& d : defaults)
+    if (header(QLatin1String(d.column)).toString().trimmed().isEmpty()) set_header(QLatin1String(d.column), d.code);
+  show_names();
+}
+
+bool CounterWindow::has_goods_lines() const {
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_goods(row)) return true;
+  return false;
 }
 
 void CounterWindow::append_init() {
@@ -423,6 +453,15 @@ bool CounterWindow::focus_obj(int key) {
     default:
       return false;
   }
+}
+
+// Esc is no way out of the till: a cashier's stray key never drops a bill.
+void CounterWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 bool CounterWindow::eventFilter(QObject* o, QEvent* e) {
@@ -526,7 +565,7 @@ void CounterWindow::goods_enter(int row, const QString& text) {
   if (get_sp_info(row, QStringLiteral("tm"))) {
     get_cbjj_info(row);
     if (row == ADOQuery2.rowCount() - 1) lines->append_blanks(1);
-    lines->set_current(row, QStringLiteral("sl"));
+    lines->goods_done(row);
     return;
   }
   goods_picker(row);
@@ -540,8 +579,13 @@ void CounterWindow::goods_picker(int row) {
   show_registered_window(QStringLiteral("Tspbmcx"));
   if (result_flag > 0) {
     ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-    get_sp_info(row, QStringLiteral("bm"));
+    const bool found = get_sp_info(row, QStringLiteral("bm"));
     get_cbjj_info(row);
+    if (found) {
+      if (row == ADOQuery2.rowCount() - 1) lines->append_blanks(1);
+      lines->goods_done(row);
+      return;
+    }
   } else if (get_sp_info(row, QStringLiteral("bm"))) {
     get_cbjj_info(row);
   } else {
@@ -705,15 +749,17 @@ bool CounterWindow::save_check() {
     set_header(QStringLiteral("sfje"), b.header.value("sfje"));
     return true;
   }
-  show_info(failure->message);
+  // The till names its partner box in its own words.
+  show_info(failure->field == QLatin1String("dwbm") ? QString::fromUtf8(spec_.partner_label) + kEmptySuffix
+                                                    : failure->message);
   QWidget* target = DBGridEh1;
   if (failure->field == "djbh") target = dxDBEdit3;
   else if (failure->field == "rq") target = DBDateTimeEditEh1;
   else if (failure->field == "dwbm") target = dxButtonEdit1;
   else if (failure->field == "ckbm") target = dxButtonEdit2;
   else if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-  if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-  if (target->isEnabled()) target->setFocus();
+  if (target == DBGridEh1 && failure->row >= 0) lines->focus_cell(failure->row, failure->column);
+  else if (target->isEnabled()) target->setFocus();
   return false;
 }
 
@@ -754,42 +800,55 @@ void CounterWindow::print_receipt_now(const QString& tendered, const QString& ch
   print_receipt(rows, v);
 }
 
-void CounterWindow::BitBtn1Click() {
+bool CounterWindow::BitBtn1Click() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (!save_check()) return;
+  if (!save_check()) return false;
   if (!sys_config.okflag) {
     show_info(shell::kOkflagRefused);
-    return;
+    return false;
   }
-  if (!save_data()) return;
+  if (!save_data()) return false;
   if (receipt_on_print()) print_receipt_now(tendered, change);
   open_mode = 1;
   mode_ = 1;
   append_init();
   OpenCashBox();
   Edit1->setFocus();
+  return true;
 }
 
 void CounterWindow::BitBtn2Click() {
-  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
   if (mode_ != 1 || (dxButtonEdit1->text().isEmpty() && dxButtonEdit2->text().isEmpty())) return;
+  if (!post_bill()) return;
+  after_posting();
+  append_init();
+}
+
+bool CounterWindow::post_bill() {
+  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
   if (!sys_config.okflag) {
     show_info(shell::kOkflagRefused);
-    return;
+    return false;
   }
-  if (!save_check() || !save_data()) return;
-  if (sys_config.lsdposprint) {
+  if (!save_check() || !save_data()) return false;
+  if (print_on_posting()) {
     if (receipt_on_print()) print_receipt_now(tendered, change);
     OpenCashBox();
   }
-  after_posting();
-  append_init();
+  return true;
 }
 
 // ---- leaving ---------------------------------------------------------------
 
 bool CounterWindow::exit_window() {
-  if (mode_ == 1 && (!dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty()))
+  if (mode_ != 1) return true;
+  if (has_goods_lines()) {
+    const std::optional<bool> post = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!post) return false;  // closed without a choice: the bill stays
+    if (*post) return post_bill();
+  }
+  // The bill is dropped with the serial numbers typed for it.
+  if (!dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty() || has_goods_lines())
     account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {QString::number(czy_id)});
   return true;
 }

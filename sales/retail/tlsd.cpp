@@ -91,6 +91,9 @@ void Tlsd::show_turnover() {
   if (sys_config.KG[20]) Label12->setText(kTurnover + text::plain_number(turnover()));
 }
 
+// 过帐 (and posting on leaving) prints and opens the drawer only by the settings.
+bool Tlsd::print_on_posting() const { return sys_config.lsdposprint; }
+
 // KG21: the price is the retail price (or the price reference's).
 bool Tlsd::price_editable() const { return !sys_config.KG[21]; }
 

@@ -163,6 +163,10 @@ class GoodsDocWindow : public DocWindow {
   void load_lines(qint64 id) override;
   db::Dataset& print_lines() override { return ADOQuery2; }
   QTableView* print_view() override;
+  // A refused line: the cell of its grid (the produced goods' grid for the
+  // field "produced"), which keeps the cursor.
+  void focus_line(const CheckFailure& f) override;
+  bool lines_entered() const override;
   void on_close() override;
 
  private:

@@ -77,9 +77,10 @@ ItemLines::ItemLines(db::Dataset& ds, QWidget* parent) : QObject(parent), ds_(ds
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (is(grid_->columnField(i.column()), kCode) && (!editable || editable())) pick(i.row());
   });
-  // The grid taken from another field starts at the code column.
+  // The grid taken from another field of the window starts at the code
+  // column; coming back from a dialog or a message it stays where it was.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old)) return;
+    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old) || old->window() != grid_->window()) return;
     const int row = current_row();
     set_current(row < 0 ? 0 : row, kCode);
   });

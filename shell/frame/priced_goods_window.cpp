@@ -104,9 +104,6 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   Label19 = label("Label19", QStringLiteral("应收税金: "));
   totals_row()->addStretch();
 
-  // Where Enter goes after a header choice.
-  auto grid = [this]() -> QWidget* { return DBGridEh1; };
-  partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit2); };
   // A partner typed and not found, with the picker cancelled: the partner
   // held before stays, and the lines take its prices again.
   partner->enter_fallback = [this, partner] {
@@ -114,27 +111,16 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     partner->show_code(header(QStringLiteral("dwbm")).toString());
     reprice();
   };
-  warehouse->next_focus = [this, grid]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return grid();
-  };
-  // With a warehouse per line the header's may stay empty.
+  // With a warehouse per line the header's may stay empty: Enter moves on.
   warehouse->enter_fallback = [this, warehouse] {
-    if (line_warehouses()) DBGridEh1->setFocus();
-    else warehouse->click();
+    if (!line_warehouses()) warehouse->click();
   };
-  dept->next_focus = [this, grid]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit4) : grid(); };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  project->next_focus = grid;
   connect(partner, &PickerField::chosen, this, &PricedGoodsWindow::partner_chosen);
   connect(project, &PickerField::chosen, this, [this, project] {
     set_header(QStringLiteral("project_mc"), project->name());
     result1.clear();
     result2.clear();
   });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
   connect(dxDBCurrencyEdit1, &QLineEdit::textEdited, this, [this] {
     set_header(QStringLiteral("sfje"), db::to_double(dxDBCurrencyEdit1->value()));
   });
@@ -604,11 +590,7 @@ bool PricedGoodsWindow::check_return_on_screen(const char* amount) {
   QList<QVariantMap> rows;
   document_on_screen(h, rows);
   if (const auto failure = check_return_document(h, rows, amount)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
     return false;
   }
   for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)

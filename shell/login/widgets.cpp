@@ -1,15 +1,43 @@
 #include "shell/login/widgets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
 #include "platform/ui/grid.h"
 #include "platform/ui/validators.h"
 #include "schema/schema.h"
 #include "shell/engine/master_uses.h"
 
 namespace shell {
+namespace {
+
+// Enter on a focused button presses it, as Space does: a keyboard user who
+// reached a button by Tab runs it with the key that runs everything else.
+class EnterPresses : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier) return false;
+    auto* b = static_cast<QPushButton*>(o);
+    if (b->isEnabled()) b->click();
+    return true;
+  }
+};
+
+QObject* enter_presses() {
+  static QObject* filter = new EnterPresses(QCoreApplication::instance());
+  return filter;
+}
+
+}  // namespace
 
 void limit_gbk_bytes(QLineEdit* edit, int bytes) {
   edit->setValidator(new ui::GbkLengthValidator(bytes, edit));
@@ -63,6 +91,7 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
   b->setObjectName(name);
   b->setDefault(isDefault);
   b->setAutoDefault(isDefault);
+  b->installEventFilter(enter_presses());
   return b;
 }
 

@@ -33,7 +33,8 @@ void make_password_field(QLineEdit* edit);
 ui::Grid* make_list_view(QWidget* parent, const QString& name, db::Dataset* ds,
                            const QVector<db::DatasetModel::Column>& columns);
 
-// A button; only the default one is pressed by Enter.
+// A button. Enter presses it while it has the focus; elsewhere in the window
+// Enter presses only the default one.
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
                          bool isDefault = false);
 

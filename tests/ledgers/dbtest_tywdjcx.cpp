@@ -25,6 +25,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 class TywdjcxTest : public QObject {
@@ -131,6 +132,24 @@ class TywdjcxTest : public QObject {
     QCOMPARE(w.total_rows(), int(ids(w).size()));
     // The rows and the footer are read through indexes.
     QCOMPARE(test::full_scan_in_plan(c(), w.list.orderedSql(), w.list.values()), QString());
+  }
+
+  // The conditions by keys alone: Enter from the start date goes to the end
+  // date, then to 确定, and Enter on 确定 hands the conditions over; Tab
+  // reaches every box and both buttons.
+  void conditions_by_keys() {
+    Tywdjcx1* d = shell::window<Tywdjcx1>();
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->dxDateEdit1));
+    QCOMPARE(test::not_reached_by_tab(d).join(QLatin1Char(' ')), QString());
+    d->dxDateEdit1->setFocus();
+    QCOMPARE(test::enter_walk(d, "BitBtn1"), (QStringList{"dxDateEdit2", "BitBtn1"}));
+    result_flag = 0;
+    QTest::keyClick(d->BitBtn1, Qt::Key_Return);
+    QCOMPARE(result_flag, 1);
+    QVERIFY(!d->isVisible());
   }
 
   // A reversed purchase receipt with invoicing, whose goods waited for the

@@ -30,6 +30,7 @@
 #include "shell/shared_state.h"
 #include "tests/payments/money_books.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 using moneytest::rows;
@@ -282,10 +283,14 @@ class MoneyWindowsTest : public QObject {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("vouchers");
-    QTest::newRow("nothing typed: closes at once") << false << true << "" << true << 0;
-    QTest::newRow("No: closes without saving") << true << true << "no" << true << 0;
-    QTest::newRow("Yes, books not opened: stays") << true << false << "yes" << false << 0;
-    QTest::newRow("Yes: saved and closed") << true << true << "yes" << true << 1;
+    QTest::addColumn<bool>("esc");  // left by Esc rather than 退出
+    QTest::newRow("nothing typed: closes at once") << false << true << "" << true << 0 << false;
+    QTest::newRow("No: closes without saving") << true << true << "no" << true << 0 << false;
+    QTest::newRow("Yes, books not opened: stays") << true << false << "yes" << false << 0 << false;
+    QTest::newRow("Yes: saved and closed") << true << true << "yes" << true << 1 << false;
+    // Esc, or the question closed without a choice, never drops the voucher.
+    QTest::newRow("Esc, question closed: stays") << true << true << "close" << false << 0 << true;
+    QTest::newRow("退出, question closed: stays") << true << true << "close" << false << 0 << false;
   }
   void exit_question() {
     QFETCH(bool, partner);
@@ -293,6 +298,7 @@ class MoneyWindowsTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(bool, closed);
     QFETCH(int, vouchers);
+    QFETCH(bool, esc);
     sys_config.okflag = opened;
     Tfkd* w = open<Tfkd>(1);
     if (partner) choose(w->dxButtonEdit1, "S1");
@@ -301,12 +307,33 @@ class MoneyWindowsTest : public QObject {
     {
       shell::ScriptedPrompter p;
       if (!answer.isEmpty()) p.answer(answer);
-      w->BitBtn3->click();
+      if (esc) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      else w->BitBtn3->click();
       QCOMPARE(p.entries().isEmpty(), !partner);
     }
     QCOMPARE(!w->isVisible(), closed);
     QCOMPARE(rows("select count(*) from prindx where djlx=3"), QString("%1;").arg(vouchers));
     if (!closed) close(w);
+  }
+
+  // By keys alone: Enter from the partner visits every box in reading order
+  // before the grid, where the cursor lands on the settled amount; a voucher
+  // viewed from a query reaches every button, 红冲 too, by Tab.
+  void keyboard() {
+    Tfkd* w = open<Tfkd>(1);
+    choose(w->dxButtonEdit1, "S1");
+    QCOMPARE(test::name_of(QApplication::focusWidget()), QStringLiteral("dxButtonEdit2"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxDBCurrencyEdit1", "dxDBCurrencyEdit2",
+                          "DBDateTimeEditEh1", "dxDBEdit2", "DBGridEh1"}));
+    QCOMPARE(w->DBGridEh1->columnField(w->DBGridEh1->currentIndex().column()), QStringLiteral("jsje"));
+    close(w);
+    w = saved_payment();
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=3"));
+    w = open<Tfkd>(2, id);
+    QVERIFY(w->BitBtn8->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    close(w);
   }
 
   // 重选单据 releases what the voucher settled at once; the new allocation is

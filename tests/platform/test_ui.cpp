@@ -111,6 +111,50 @@ class UiTest : public QObject {
     QVERIFY(box->textMargins().right() >= box->button()->width());
   }
 
+  // A number box entered by the keyboard (Tab, or the focus put on it as
+  // Enter moving on does) selects its whole text, so a typed value replaces
+  // it; a click leaves the cursor where it lands, and the window coming back
+  // from a dialog leaves the box as it was.
+  void number_box_selected_when_entered_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << "1.5";
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << "1.5";
+    QTest::newRow("moved on by Enter") << int(Qt::OtherFocusReason) << "1.5";
+    QTest::newRow("a key that focuses it") << int(Qt::ShortcutFocusReason) << "1.5";
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << "";
+    QTest::newRow("back from a dialog") << int(Qt::ActiveWindowFocusReason) << "";
+  }
+  void number_box_selected_when_entered() {
+    QFETCH(int, reason);
+    QFETCH(QString, selected);
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* box = new ui::NumberEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setValue(1.5);
+    box->setCursorPosition(3);
+    before->setFocus();
+    if (reason == Qt::TabFocusReason) {
+      QTest::keyClick(before, Qt::Key_Tab);
+    } else if (reason == Qt::BacktabFocusReason) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+      QTest::keyClick(before, Qt::Key_Tab, Qt::ShiftModifier);
+    } else {
+      box->setFocus(Qt::FocusReason(reason));
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), selected);
+    QTest::keyClicks(box, "3");
+    QCOMPARE(box->text(), selected.isEmpty() ? QStringLiteral("1.53") : QStringLiteral("3"));
+  }
+
   void qt_texts_in_chinese() {
     QVERIFY(ui::install_qt_translations());
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -5,6 +5,7 @@
 // refusals that leave the database as it was.
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QtTest>
 
 #include "platform/db/values.h"
@@ -25,6 +26,7 @@
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 class TwtfhTest : public QObject {
   Q_OBJECT
@@ -488,6 +490,35 @@ class TwtfhTest : public QObject {
     QVERIFY(!r.ok);
     QVERIFY(!r.already_done);
     QCOMPARE(test::database_text(c()), before);
+  }
+
+  // By keys alone: Enter from a settlement's partner visits every box in
+  // reading order, its account and amount too, before the grid; a dispatch
+  // from its partner goes on to its warehouse.
+  void keyboard_walks_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("settlement")
+        << 29
+        << QStringList{"dxButtonEdit5", "DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4", "dxDBEdit2",
+                       "dxDBCurrencyEdit1", "DBGridEh1"};
+    QTest::newRow("dispatch") << 28
+                              << QStringList{"dxButtonEdit2", "DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4",
+                                             "dxDBEdit2", "DBGridEh1"};
+  }
+  void keyboard_walks() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, walk);
+    Twtfh* w = open(kind);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("W1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QStringList got{test::name_of(QApplication::focusWidget())};
+    got << test::enter_walk(w, "DBGridEh1");
+    QCOMPARE(got, walk);
+    close(w);
   }
 
   // Saved documents of every kind open in the window, by kind.

@@ -21,11 +21,13 @@
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
+#include "shell/print/tprintform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 class TxsdTest : public QObject {
@@ -725,6 +727,59 @@ class TxsdTest : public QObject {
     }
     QCOMPARE(c().scalar("select count(*) from serial where employee='1'").toInt(), 0);
     QCOMPARE(c().scalar("select count(*) from serial where employee='2'").toInt(), 1);
+  }
+
+  // A bill by keys alone: Enter from the partner visits every header box in
+  // reading order (the account, the received amount, the discount and the
+  // due date too) before the grid; a goods chosen in the picker from a goods
+  // cell moves on to its quantity; a bill viewed from a query reaches 红冲 and
+  // every other button by Tab; the printed bill is headed 销售出库单.
+  void keyboard() {
+    register_window_show("Tspbmcx", [] {
+      result1 = "G1";
+      result_flag = 2;
+    });
+    auto focus = [] { return QApplication::focusWidget(); };
+    Txsd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("P1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit2));
+    w->dxButtonEdit2->setText("C1");
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4", "dxButtonEdit5", "dxDBCurrencyEdit1",
+                          "dxDBCurrencyEdit2", "dxDBEdit2", "DBDateTimeEditEh2", "DBGridEh1"}));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+    QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+    QTest::keyClick(w->DBGridEh1, '3');
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(num(w, 0, "sl"), 3.0);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    close(w);
+
+    header(4, 0);
+    line(4, 1, "G1", 2, 3);
+    print_right = true;
+    w = open(2, 4);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->BitBtn7->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    QString title;
+    test::ModalScript script;
+    script.on("Tprintform", [&](QWidget* d) {
+      title = static_cast<Tprintform*>(d)->caller_caption;
+      static_cast<QDialog*>(d)->reject();
+    });
+    w->BitBtn1->click();
+    QVERIFY(script.done());
+    QCOMPARE(title, QStringLiteral("销售出库单"));
+    close(w);
   }
 
   // On a real display (scripts/screenshots.sh): a bill with five lines and

@@ -22,6 +22,7 @@
 #include "stock/documents/stock_save.h"
 #include "stock/documents/tlld.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 class TlldTest : public QObject {
   Q_OBJECT
@@ -500,6 +501,32 @@ class TlldTest : public QObject {
     close(w);
   }
 
+  // Enter from the warehouse visits every header box in reading order (the
+  // date, the department, the handler, the memo) before the grid; a document
+  // viewed from a query reaches every button, 红冲 too, by Tab.
+  void keyboard_walks() {
+    auto focus = [] { return QApplication::focusWidget(); };
+    Tlld* w = open(9);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit2->setFocus();
+    w->dxButtonEdit2->setText("C1");
+    QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
+    QCOMPARE(test::name_of(focus()), QStringLiteral("DBDateTimeEditEh1"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxDBEdit2", "DBGridEh1"}));
+    close(w);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) values "
+             "(5, '2026-05-01 00:00:00', 'LL-5', 9, 'C1', '张三', 0, 0, 0)");
+    c().exec("insert into lld (id, hh, spbm, sl, dj, je) values (5, 1, 'G1', 1, 2, 2)");
+    w = open(9, 2, 5);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->BitBtn7->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    close(w);
+  }
+
   // Enter on the last column of the last line goes on to a new blank line
   // while the document takes typing, so a long document is never stuck at
   // its 16th line; a document only viewed gets no line.
@@ -540,7 +567,8 @@ class TlldTest : public QObject {
 
   // Leaving a new document: without a warehouse at once; else the question
   // "单据是否保存。   ": No drops the operator's typed numbers, Yes saves
-  // (refused while the books are not opened, the window staying open).
+  // (refused while the books are not opened, the window staying open), and
+  // the question closed without a choice (Esc, the close box) stays.
   void leaving_a_new_document_data() {
     QTest::addColumn<bool>("warehouse");
     QTest::addColumn<QString>("answer");
@@ -554,6 +582,7 @@ class TlldTest : public QObject {
     QTest::newRow("saved") << true << "yes" << true << "单据是否保存。   " << true << 1 << 0;
     QTest::newRow("books not opened") << true << "yes" << false
                                       << "单据是否保存。   |系统处于期初建帐状态，不能过帐，请先开帐" << false << 0 << 2;
+    QTest::newRow("question closed") << true << "close" << true << "单据是否保存。   " << false << 0 << 2;
   }
   void leaving_a_new_document() {
     QFETCH(bool, warehouse);
