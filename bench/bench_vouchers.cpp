@@ -3,11 +3,14 @@
 // voucher lists them when the partner is chosen (goal: at most 200 ms), against
 // the same statement read whole through the raw driver; and a payment of 2 with
 // 0.5 off settling 200 open receipts of another supplier saved as the window
-// saves it (check, then the save transaction: id, number, the balance of each
-// settled receipt, payable, cash, the discount document, header and lines)
+// saves it (check, then the save transaction: id, number, the partner and
+// account still there and the settled receipts' balances as read, the balance
+// of each settled receipt, payable, cash, the discount document, header and
+// lines)
 // against the same statements through the raw driver (goal: at most 1.3x).
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -101,7 +104,15 @@ payments::Voucher make_voucher() {
 
 void layer_run(const std::vector<payments::Voucher>& vouchers) {
   const payments::VoucherKind& kind = payments::payment_voucher();
-  for (payments::Voucher v : vouchers) {
+  // Each voucher's window listed the receipts just before its save: their
+  // balances as the vouchers before it left them.
+  std::vector<double> open(kSettled);
+  db::Query q = account_db().run("select id, ye from prindx where id between ? and ?",
+                                 {kFirstSettled, kFirstSettled + kSettled - 1});
+  while (q.next()) open[size_t(q.value(0).toLongLong() - kFirstSettled)] = q.value(1).toDouble();
+  for (int d = 0; d < int(vouchers.size()); ++d) {
+    payments::Voucher v = vouchers[size_t(d)];
+    for (int i = 0; i < kSettled; ++i) v.lines[i].ye = open[size_t(i)] - 0.0125 * d;
     if (payments::check_voucher(kind, v.header) || !payments::save_voucher(kind, v).ok) {
       std::fprintf(stderr, "save refused\n");
       std::exit(1);
@@ -123,6 +134,18 @@ void raw_run(benchraw::Raw& r, bool sqlite) {
     r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
     const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
     r.run("select count(*) from prindx where djbh=?", {number}, &row);
+    // Under the lock: the partner and the account still there, and the
+    // balances of the receipts as the window read them.
+    r.run("select 9, bm from xjyhbm where bm in (?) union all select 11, dwbm from wldwbm where dwbm in (?)",
+          {"01", "PB"}, &row);
+    static const QByteArray settled = [] {
+      QByteArray s = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?";
+      for (int i = 1; i < 256; ++i) s += ",?";
+      return s + ")";
+    }();
+    benchraw::Params ids;
+    for (int i = 0; i < 256; ++i) ids.push_back(double(kFirstSettled + std::min(i, kSettled - 1)));
+    r.run(settled.constData(), ids, &row);
     for (int i = 0; i < kSettled; ++i)
       r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
     r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);

@@ -108,16 +108,27 @@ struct Codes {
   QSet<QPair<int, QString>> seen;
 };
 
+// The uses of a table whose records a save checks.
+const QList<const Use*>& checked_uses(const QString& table) {
+  static const QHash<QString, QList<const Use*>> by_table = [] {
+    QHash<QString, QList<const Use*>> out;
+    for (const Use& u : uses())
+      if (checked_kind(u.kind)) out[QLatin1String(u.table)] << &u;
+    return out;
+  }();
+  static const QList<const Use*> none;
+  const auto it = by_table.constFind(table.toLower());
+  return it == by_table.constEnd() ? none : *it;
+}
+
 // The codes a row names, by the uses of its table.
-void collect_codes(const QString& table, const QVariantMap& row, Codes& codes) {
-  for (const Use& u : uses()) {
-    if (!checked_kind(u.kind) || table.compare(QLatin1String(u.table), Qt::CaseInsensitive) != 0 ||
-        !use_applies(u, row))
-      continue;
-    const QString code = row.value(QLatin1String(u.column)).toString().trimmed();
-    if (code.isEmpty() || codes.seen.contains({int(u.kind), code})) continue;
-    codes.seen.insert({int(u.kind), code});
-    codes.list << QPair<CodeKind, QString>(u.kind, code);
+void collect_codes(const QList<const Use*>& table_uses, const QVariantMap& row, Codes& codes) {
+  for (const Use* u : table_uses) {
+    if (!use_applies(*u, row)) continue;
+    const QString code = row.value(QLatin1String(u->column)).toString().trimmed();
+    if (code.isEmpty() || codes.seen.contains({int(u->kind), code})) continue;
+    codes.seen.insert({int(u->kind), code});
+    codes.list << QPair<CodeKind, QString>(u->kind, code);
   }
 }
 
@@ -161,13 +172,14 @@ QString check_written(const QString& header_table, const QVariantMap& header, co
                       const QList<QVariantMap>& lines) {
   const auto& line_columns = schema::table_columns(line_table);
   const bool goods_lines = line_columns.contains(QStringLiteral("spbm"));
+  const QList<const Use*>& line_uses = checked_uses(line_table);
   Codes codes;
-  collect_codes(header_table, header, codes);
+  collect_codes(checked_uses(header_table), header, codes);
   for (int row = 0; row < lines.size(); ++row) {
     const QVariantMap& line = lines[row];
     if (goods_lines && !has_goods(line)) continue;
     if (QString refused = check_values(line_columns, line, row); !refused.isEmpty()) return refused;
-    collect_codes(line_table, line, codes);
+    collect_codes(line_uses, line, codes);
   }
   if (QString refused = check_values(schema::table_columns(header_table), header, -1); !refused.isEmpty())
     return refused;
