@@ -27,7 +27,7 @@
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
-using namespace statistics;
+using namespace views;
 
 namespace {
 
