@@ -484,5 +484,5 @@ class BorrowedTest : public QObject {
   }
 };
 
-QTEST_MAIN(BorrowedTest)
+TALLYRA_TEST_MAIN(BorrowedTest)
 #include "dbtest_borrowed.moc"

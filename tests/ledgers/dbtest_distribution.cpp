@@ -363,5 +363,5 @@ class DistributionTest : public QObject {
   }
 };
 
-QTEST_MAIN(DistributionTest)
+TALLYRA_TEST_MAIN(DistributionTest)
 #include "dbtest_distribution.moc"

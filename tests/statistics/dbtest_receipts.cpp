@@ -489,5 +489,5 @@ class ReceiptsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ReceiptsTest)
+TALLYRA_TEST_MAIN(ReceiptsTest)
 #include "dbtest_receipts.moc"
