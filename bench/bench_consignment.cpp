@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   Twtkh customers;
   measure(QStringLiteral("customers"), 50, [&] { customers.FormShow(); });
 
-  statistics::RowSet rows;
+  views::RowSet rows;
   measure(QStringLiteral("analysis of the year, all partners"), 1000,
           [&] { statistics::consignment_analysis(account_db(), "2025-01-01", "2025-12-31", "", true, rows); });
   measure(QStringLiteral("analysis of a month, one partner"), 1000,

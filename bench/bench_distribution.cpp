@@ -132,9 +132,9 @@ void stock_case() {
   }
   load_settings();
   fill_stock();
-  statistics::Pivot warehouses;
-  statistics::RowSet rows;
-  statistics::Computed out;
+  views::Pivot warehouses;
+  views::RowSet rows;
+  views::Computed out;
   ledgers::compute_stock_distribution(account_db(), warehouses, rows, out);
   if (rows.rowCount() != kStockGoods || warehouses.count() != kWarehouses) {
     std::fprintf(stderr, "bench_distribution: rows missing (%d)\n", rows.rowCount());
@@ -162,7 +162,7 @@ void stock_case() {
                  layer, rawMs);
   bench::report(QStringLiteral("Tspckfb statements"), layer, rawMs);
 
-  statistics::Pivot models;
+  views::Pivot models;
   if (!bench::within_limit(QStringLiteral("Tspggxpxhtj 100,000 goods"), kRounds, 200, [&] {
         ledgers::compute_model_stock(account_db(), models, rows, out);
       }))
@@ -184,7 +184,7 @@ void sales_case() {
   fill_documents();
   QTextStream(stdout) << QString("books filled in %1 s\n").arg(filling.elapsed() / 1000.0, 0, 'f', 1);
 
-  statistics::StatParams p;
+  views::StatParams p;
   p.para[0] = QStringLiteral("2024-01-01");
   p.para[1] = QStringLiteral("2024-12-31");
   const QVector<ledgers::SalesStatement> statements = ledgers::sales_distribution_statements(p);
@@ -195,9 +195,9 @@ void sales_case() {
       while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
     }
   }
-  statistics::Pivot warehouses;
-  statistics::RowSet rows;
-  statistics::Computed out;
+  views::Pivot warehouses;
+  views::RowSet rows;
+  views::Computed out;
   if (!bench::within_limit(QStringLiteral("Tspxsckfb a year"), kRounds, 1000, [&] {
         ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out);
       }))

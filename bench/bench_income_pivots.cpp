@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   int failures = 0;
   for (const char* side : {"sr", "fy"})
     for (const char* grouping : {"jsr", "bm", "dw"}) {

@@ -103,8 +103,8 @@ void fill_set() {
 
 int failures = 0;
 
-statistics::StatParams year_params(int mode, const QString& warehouse = {}) {
-  statistics::StatParams p;
+views::StatParams year_params(int mode, const QString& warehouse = {}) {
+  views::StatParams p;
   p.para = {"2025-01-01", "2025-12-31", warehouse, "", "", "", "", ""};
   p.mode = mode;
   p.costRight = true;
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   const auto timed = [](const QString& what, const std::function<void()>& fn) {
     if (!bench::within_limit(what, kRounds, 1000, fn)) ++failures;
   };

@@ -102,8 +102,8 @@ void fill_set() {
   else c.execDirect("ANALYZE");
 }
 
-statistics::StatParams year(const QString& warehouse, int mode) {
-  statistics::StatParams p;
+views::StatParams year(const QString& warehouse, int mode) {
+  views::StatParams p;
   p.para[0] = QStringLiteral("2024-01-01");
   p.para[1] = QStringLiteral("2024-12-31");
   p.para[2] = warehouse;
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
     para2 = QStringLiteral("2024-12-31");
     para3 = QString::fromLatin1(k.warehouse);
     open_mode = k.mode;
-    statistics::StatWindowBase* w = k.byKind ? static_cast<statistics::StatWindowBase*>(shell::window<Tqnjxctj>())
-                                             : static_cast<statistics::StatWindowBase*>(shell::window<Tjxctj>());
+    views::StatWindowBase* w = k.byKind ? static_cast<views::StatWindowBase*>(shell::window<Tqnjxctj>())
+                                             : static_cast<views::StatWindowBase*>(shell::window<Tjxctj>());
     w->resize(1200, 700);
     w->FormShow();
     if (w->rows().rowCount() < (k.mode == 2 ? kGoods / 2 : kGoods)) {
@@ -163,11 +163,11 @@ int main(int argc, char** argv) {
     }
     if (!bench::within_limit(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); })) ++failures;
 
-    const statistics::StatParams p = year(QString::fromLatin1(k.warehouse), k.mode);
-    const QVector<statistics::Source> sources =
+    const views::StatParams p = year(QString::fromLatin1(k.warehouse), k.mode);
+    const QVector<views::Source> sources =
         k.byKind ? statistics::stock::qnjxctj_sources(p) : statistics::stock::jxctj_sources(p);
     if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-      for (const statistics::Source& s : sources) {
+      for (const views::Source& s : sources) {
         QTextStream(stdout) << s.name << ": " << s.sql << "\n";
         auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + s.sql, s.values);
         while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
@@ -175,13 +175,13 @@ int main(int argc, char** argv) {
     }
     double layer = 0, raw = 0;
     bench::compare(kRounds, [&] {
-      statistics::RowSet rows;
-      statistics::Computed out;
+      views::RowSet rows;
+      views::Computed out;
       if (k.byKind) statistics::stock::compute_qnjxctj(account_db(), p, rows, out);
       else statistics::stock::compute_jxctj(account_db(), p, rows, out);
     },
                    [&] {
-                     for (const statistics::Source& s : sources) {
+                     for (const views::Source& s : sources) {
                        const QByteArray sql = bench::literal(s.sql, s.values);
                        if (rawPg) bench::pg_exec(rawPg, sql.constData());
                        else bench::sqlite_exec(rawSqlite, sql.constData());
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   // The stock document statistics of the year, the first kind of each.
   struct DocCase {
     const char* what;
-    std::function<statistics::StatWindowBase*()> window;
+    std::function<views::StatWindowBase*()> window;
     const char* name;
   };
   const DocCase docCases[] = {
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     para2 = QStringLiteral("2024-12-31");
     para3 = para4 = para5 = para6 = para7 = QString();
     open_mode = m && m->kinds[0].selector ? m->kinds[0].selector : 0;
-    statistics::StatWindowBase* w = k.window();
+    views::StatWindowBase* w = k.window();
     w->resize(1200, 700);
     w->FormShow();
     if (w->rows().rowCount() < kGoods) {

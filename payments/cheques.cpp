@@ -20,6 +20,7 @@
 #include "shell/mainform.h"
 #include "shell/frame/picker_field.h"
 #include "shell/login/widgets.h"
+#include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 
@@ -311,12 +312,12 @@ void Tcheckbillcx1::confirm() {
 // ---- Tcheckbillcx -----------------------------------------------------------
 
 Tcheckbillcx::Tcheckbillcx(QWidget* parent)
-    : ledgers::DocListBase(QStringLiteral("Tcheckbillcx"), QStringLiteral("支票信息查询"),
-                           {{"check_no", "支票号", ledgers::Footer::None, nullptr, 140},
-                            {"bank_mc", "账户名称", ledgers::Footer::None, nullptr, 160},
-                            {"wldwbm", "往来编码", ledgers::Footer::None, nullptr, 120},
-                            {"wldwmc", "往来名称", ledgers::Footer::None, nullptr, 200},
-                            {"recorddatetime", "登记时间", ledgers::Footer::None, nullptr, 120}},
+    : views::DocListBase(QStringLiteral("Tcheckbillcx"), QStringLiteral("支票信息查询"),
+                           {{"check_no", "支票号", views::Footer::None, nullptr, 140},
+                            {"bank_mc", "账户名称", views::Footer::None, nullptr, 160},
+                            {"wldwbm", "往来编码", views::Footer::None, nullptr, 120},
+                            {"wldwmc", "往来名称", views::Footer::None, nullptr, 200},
+                            {"recorddatetime", "登记时间", views::Footer::None, nullptr, 120}},
                            parent) {
   // Cheques have no kind and are never reversed.
   list.kindField.clear();

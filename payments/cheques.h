@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QVariantMap>
 
-#include "ledgers/common/doclist.h"
 #include "shell/conditions.h"
+#include "views/doclist.h"
 
 class QLineEdit;
 class QPushButton;
@@ -90,7 +90,7 @@ class Tcheckbillcx1 : public QDialog {
 };
 
 // The list of cheques found, read a chunk at a time in the order of entry.
-class Tcheckbillcx : public ledgers::DocListBase {
+class Tcheckbillcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tcheckbillcx(QWidget* parent = nullptr);

@@ -10,8 +10,8 @@
 // constructors.
 #include <QDialog>
 
-#include "ledgers/common/doclist.h"
 #include "masterdata/common/conditions_dialog.h"
+#include "views/doclist.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -61,7 +61,7 @@ class Tywdjcx1 : public masterdata::QueryConditionsBase {
   int draft_;
 };
 
-class Tywdjcx : public ledgers::DocListBase {
+class Tywdjcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tywdjcx(QWidget* parent = nullptr)
@@ -125,7 +125,7 @@ class Tywdjcx2 : public QDialog {
   shell::PickerField* handler;
 
   // The list whose current row is edited; set before showing.
-  void set_list(ledgers::DocListBase* list) { list_ = list; }
+  void set_list(views::DocListBase* list) { list_ = list; }
   void FormShow();
   // Writes the department, handler and memo of the row; false (nothing
   // written) when the operator may not change documents of its kind.
@@ -136,6 +136,6 @@ class Tywdjcx2 : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  ledgers::DocListBase* list_ = nullptr;
+  views::DocListBase* list_ = nullptr;
   int row_ = -1;
 };

@@ -2,24 +2,24 @@
 
 #include <string_view>
 
-#include "ledgers/common/movement_source.h"
 #include "platform/db/connection.h"
 #include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
+#include "views/movement_source.h"
 
 namespace statistics::stock {
 
 namespace {
 
-using ledgers::MovementSource;
-using ledgers::movement;
+using views::MovementSource;
+using views::movement;
 
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The goods in use, keyed by code, with the current stock of the chosen
 // warehouse (or of all) added to kcsl.
-Source current_stock(const QString& warehouse) {
-  Source s{.name = QStringLiteral("sptz"), .adds = {{QStringLiteral("sl"), QStringLiteral("kcsl")}}};
+views::Source current_stock(const QString& warehouse) {
+  views::Source s{.name = QStringLiteral("sptz"), .adds = {{QStringLiteral("sl"), QStringLiteral("kcsl")}}};
   if (warehouse.isEmpty()) {
     s.sql = QStringLiteral("select spbm,sum(sl) as sl from sptz group by spbm");
   } else {
@@ -34,18 +34,18 @@ enum class Span { Period, Later };
 // One grouped statement over a line table (a) and its headers (b): the
 // posted documents of the kind dated in the period, or after its end, in the
 // chosen warehouse (by the given header column) or in all.
-Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
-               const StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
+views::Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
+               const views::StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
                const QString& extra = {}) {
-  Source s{.name = name};
+  views::Source s{.name = name};
   s.sql = select + QStringLiteral(" from ") + table +
           QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
   s.values = {kind};
   if (span == Span::Period) {
     s.sql += QStringLiteral(" and b.rq<?");
-    s.values << period_start(p.start()) << day_after(p.end());
+    s.values << views::period_start(p.start()) << views::day_after(p.end());
   } else {
-    s.values << day_after(p.end());
+    s.values << views::day_after(p.end());
   }
   const QString& warehouse = p.para[2];
   if (!warehouse.isEmpty()) {
@@ -57,18 +57,18 @@ Source grouped(const QString& name, const QString& select, const QString& table,
 }
 
 // The quantity and value one stock movement moved, as "sl" and "cbje".
-Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
+views::Source movement_statement(const MovementSource& m, Span span, const views::StatParams& p) {
   return grouped(text(m.source),
-                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + ledgers::amount_sql(m.price) +
+                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + views::amount_sql(m.price) +
                      QStringLiteral(") as cbje"),
-                 text(m.table), m.kind, span, p, ledgers::warehouse_column(m, false, false), text(m.extra));
+                 text(m.table), m.kind, span, p, views::warehouse_column(m, false, false), text(m.extra));
 }
 
 // A movement after the end, rolled back from the current stock: into stock
 // raises rkck0/rkckje0, out of it lowers them.
-Source roll_back(const MovementSource& m, const StatParams& p) {
-  Source s = movement_statement(m, Span::Later, p);
-  const double sign = ledgers::sign(m.direction);
+views::Source roll_back(const MovementSource& m, const views::StatParams& p) {
+  views::Source s = movement_statement(m, Span::Later, p);
+  const double sign = views::sign(m.direction);
   s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
   return s;
 }
@@ -107,12 +107,12 @@ constexpr const MovementSource* kJxctjMovements[] = {
     &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
-Source trade(const Trade& t, const StatParams& p) {
+views::Source trade(const Trade& t, const views::StatParams& p) {
   const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as cbje,"
                                                  "sum(%1) as je")
                                       .arg(text(t.amount))
                                 : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
-  Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
+  views::Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
   if (t.sale)
     s.adds = {{QStringLiteral("sl"), QStringLiteral("xs1"), t.sign},
               {QStringLiteral("je"), QStringLiteral("xsje1"), t.sign},
@@ -135,8 +135,8 @@ constexpr const MovementSource* kQnjxctjMovements[] = {
 
 }  // namespace
 
-QVector<Source> jxctj_sources(const StatParams& p) {
-  QVector<Source> out{current_stock(p.para[2])};
+QVector<views::Source> jxctj_sources(const views::StatParams& p) {
+  QVector<views::Source> out{current_stock(p.para[2])};
   // In the order of the sources: each trade of the period, then its
   // movements after the end, then the other movements.
   QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
@@ -153,12 +153,12 @@ QVector<Source> jxctj_sources(const StatParams& p) {
   return out;
 }
 
-QVector<Source> qnjxctj_sources(const StatParams& p) {
-  QVector<Source> out{current_stock(p.para[2])};
+QVector<views::Source> qnjxctj_sources(const views::StatParams& p) {
+  QVector<views::Source> out{current_stock(p.para[2])};
   for (const MovementSource* m : kQnjxctjMovements) {
     const QString name = text(m->source);
-    Source s = movement_statement(*m, Span::Period, p);
-    const bool in = m->direction == ledgers::Direction::In;
+    views::Source s = movement_statement(*m, Span::Period, p);
+    const bool in = m->direction == views::Direction::In;
     s.adds = {{QStringLiteral("sl"), name},
               {QStringLiteral("cbje"), name + QStringLiteral("je")},
               {QStringLiteral("sl"), in ? QStringLiteral("rk1") : QStringLiteral("ck1")},
@@ -168,32 +168,32 @@ QVector<Source> qnjxctj_sources(const StatParams& p) {
   return out;
 }
 
-QVector<Source> sellers_sources(const StatParams& p) {
-  QVector<Source> out{current_stock(p.para[2])};
+QVector<views::Source> sellers_sources(const views::StatParams& p) {
+  QVector<views::Source> out{current_stock(p.para[2])};
   for (const MovementSource* m : kJxctjMovements) {
-    const double sign = ledgers::sign(m->direction);
-    Source in = movement_statement(*m, Span::Period, p);
+    const double sign = views::sign(m->direction);
+    views::Source in = movement_statement(*m, Span::Period, p);
     in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
     // A trade that moves stock is read once for both: the same lines, kind,
     // period and warehouse.
     for (const Trade& t : kTrades)
       if (t.table == m->source)
         in.adds.push_back({QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign});
-    Source later = movement_statement(*m, Span::Later, p);
+    views::Source later = movement_statement(*m, Span::Later, p);
     later.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}};
     out << in << later;
   }
   // A settlement is a sale that moves no stock.
   for (const Trade& t : kTrades) {
-    if (ledgers::find_movement(t.table)) continue;
-    Source s = trade(t, p);
+    if (views::find_movement(t.table)) continue;
+    views::Source s = trade(t, p);
     s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
     out << s;
   }
   return out;
 }
 
-void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   const QString& warehouse = p.para[2];
   rows.load(c,
             p.mode == 2 ? QStringLiteral("select spbm,spmc,kcje from spbm where zz=0 and tjbz=1 order by spbm")
@@ -205,28 +205,28 @@ void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compute
   merge_all(c, rows, jxctj_sources(p));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
-    rows.set(r, QStringLiteral("xsjj"), average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
+    rows.set(r, QStringLiteral("jhjj"), views::average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
+    rows.set(r, QStringLiteral("xsjj"), views::average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
     const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
     const double kcje = rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0"));
     rows.set(r, QStringLiteral("kcsl"), kcsl);
     rows.set(r, QStringLiteral("kcje"), kcje);
     rows.set(r, QStringLiteral("ml"), rows.number(r, QStringLiteral("xsje1")) - rows.number(r, QStringLiteral("cbje")));
-    rows.set(r, QStringLiteral("kcjj"), average(kcje, kcsl));
+    rows.set(r, QStringLiteral("kcjj"), views::average(kcje, kcsl));
   }
   if (!p.costRight)
     for (const char* f : {"cbje", "ml", "kcje", "kcjj"}) rows.set_all(QString::fromLatin1(f), 0.0);
 
   out = {};
-  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  out.caption = views::period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
   out.label = warehouse_label(warehouse);
-  out.printKey = stock_print_key(QStringLiteral("jxctj"), warehouse);
-  out.printVars = {{QStringLiteral("小标题"), out.label}, {QStringLiteral("期间"), period_variable(out.caption)}};
+  out.printKey = views::stock_print_key(QStringLiteral("jxctj"), warehouse);
+  out.printVars = {{QStringLiteral("小标题"), out.label}, {QStringLiteral("期间"), views::period_variable(out.caption)}};
   // The goods' amount is a total over all warehouses.
   out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcjj"), warehouse.isEmpty()}};
 }
 
-void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   const QString& warehouse = p.para[2];
   QStringList accumulators{QStringLiteral("kcsl0"), QStringLiteral("kcsl"), QStringLiteral("rkck0"),
                            QStringLiteral("rkckje0"), QStringLiteral("rk1"), QStringLiteral("rkje1"),
@@ -253,12 +253,12 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
   }
 
   out = {};
-  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  out.caption = views::period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
   const QString label = warehouse_label(warehouse);
   out.label = label.isEmpty() ? QStringLiteral("全部仓库") : label;
-  out.printKey = stock_print_key(QStringLiteral("qnjxctj"), warehouse);
+  out.printKey = views::stock_print_key(QStringLiteral("qnjxctj"), warehouse);
   out.printVars = {{QStringLiteral("小标题1"), out.label},
-                   {QStringLiteral("小标题2"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("小标题2"), views::period_variable(out.caption, QStringLiteral("期"))}};
   out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcje0"), warehouse.isEmpty()}};
 }
 

@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include "ledgers/accounts/bill_invoices.h"
-#include "ledgers/accounts/partner_box.h"
 #include "ledgers/accounts/partner_ledger.h"
 #include "ledgers/accounts/tcqys.h"
 #include "ledgers/accounts/tysyf.h"
@@ -37,6 +36,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
+#include "views/partner_box.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class ReceivablesTest : public QObject {
     for (int r = 0; r < w->model.rowCount(); ++r) out << QString::number(w->model.shown(r).id);
     return out;
   }
-  static QStringList ids(const ledgers::DocListBase* w) {
+  static QStringList ids(const views::DocListBase* w) {
     QStringList out;
     for (int r = 0; r < w->list.rowCount(); ++r) out << w->list.value(r, "id").toString();
     return out;

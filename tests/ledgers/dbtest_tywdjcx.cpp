@@ -27,6 +27,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
 
 class TywdjcxTest : public QObject {
   Q_OBJECT
@@ -42,7 +43,7 @@ class TywdjcxTest : public QObject {
              {id, db::date_text(today.addDays(-daysAgo)), id == 1 ? "P1" : "P2", djbh, kind, zy, id == 1 ? "E1" : "E2",
               bmbm, 10.0 * id, zdr, hcbz, id == 1 ? "A1" : "A2", id == 1 ? "W1" : "W2", id == 1 ? "PRJ1" : "PRJ2", draft});
   }
-  QStringList ids(const ledgers::DocListBase& w) {
+  QStringList ids(const views::DocListBase& w) {
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) out << w.list.value(r, "id").toString();
     return out;

@@ -479,5 +479,5 @@ class BillSaveTest : public QObject {
   }
 };
 
-QTEST_MAIN(BillSaveTest)
+TALLYRA_TEST_MAIN(BillSaveTest)
 #include "dbtest_bill_save.moc"

@@ -532,5 +532,5 @@ class TwtfhTest : public QObject {
   static double number_of(const QVariantMap& m, const char* k) { return db::to_double(m.value(k)); }
 };
 
-QTEST_MAIN(TwtfhTest)
+TALLYRA_TEST_MAIN(TwtfhTest)
 #include "dbtest_twtfh.moc"

@@ -357,5 +357,5 @@ class TxsddTest : public QObject {
   }
 };
 
-QTEST_MAIN(TxsddTest)
+TALLYRA_TEST_MAIN(TxsddTest)
 #include "dbtest_txsdd.moc"

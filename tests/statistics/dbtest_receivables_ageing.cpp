@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ledgers/accounts/partner_box.h"
 #include "ledgers/register.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
@@ -32,8 +31,10 @@
 #include "statistics/register.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "views/partner_box.h"
 
 using namespace statistics;
+using namespace views;
 
 struct Doc {
   int djlx;

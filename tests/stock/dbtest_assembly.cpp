@@ -212,5 +212,5 @@ class AssemblyTest : public QObject {
   }
 };
 
-QTEST_MAIN(AssemblyTest)
+TALLYRA_TEST_MAIN(AssemblyTest)
 #include "dbtest_assembly.moc"

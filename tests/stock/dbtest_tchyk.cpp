@@ -489,5 +489,5 @@ class TchykTest : public QObject {
   }
 };
 
-QTEST_MAIN(TchykTest)
+TALLYRA_TEST_MAIN(TchykTest)
 #include "dbtest_tchyk.moc"

@@ -687,5 +687,5 @@ class TlldTest : public QObject {
   }
 };
 
-QTEST_MAIN(TlldTest)
+TALLYRA_TEST_MAIN(TlldTest)
 #include "dbtest_tlld.moc"

@@ -542,5 +542,5 @@ class TzzcxTest : public QObject {
   }
 };
 
-QTEST_MAIN(TzzcxTest)
+TALLYRA_TEST_MAIN(TzzcxTest)
 #include "dbtest_tzzcx.moc"
