@@ -133,7 +133,7 @@ void Tywdjcprkckcx::take_conditions() {
   reset_sort();
   ComboBox1->setCurrentIndex(0);
   QVariantList values;
-  const QString sql = Tywdjcx::header_statement(result_conditions, values);
+  const QString sql = views::doc_header_statement(result_conditions, values);
   shell::ConditionSet kinds;
   kinds.add(QStringLiteral("djlx"), shell::Match::AtLeast, 1);
   set_source(sql, values, QStringLiteral("id"), kinds, false);

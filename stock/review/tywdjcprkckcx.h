@@ -5,7 +5,7 @@
 // over, narrowed to pending rows of the kinds the settings send to review;
 // Tywdjcprkckcx "待审核单据查询" lists them and opens one in the review window
 // Tlldsh, which posts it, and prints the list ("ywdjcx").
-#include "ledgers/queries/tywdjcx.h"
+#include "views/doc_conditions.h"
 #include "views/doclist.h"
 
 class QComboBox;
