@@ -302,7 +302,8 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
       QPointer<QWidget> box = static_cast<QWidget*>(o);
-      if (header_boxes().contains(box.data())) {
+      // A picker box (a member may watch its keys too) is its field's.
+      if (!qobject_cast<ui::ButtonEdit*>(box.data()) && header_boxes().contains(box.data())) {
         // The box's own Enter first (a member's handler may move the focus).
         static_cast<QObject*>(box.data())->event(e);
         if (box && focusWidget() == box) focus_after(box);

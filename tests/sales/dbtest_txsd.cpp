@@ -747,10 +747,15 @@ class TxsdTest : public QObject {
     w->dxButtonEdit1->setText("P1");
     QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
     QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit2));
+    QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P1"));
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东商贸"));
     w->dxButtonEdit2->setText("C1");
+    QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
+    QCOMPARE(w->header("ckbm").toString(), QStringLiteral("C1"));
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
     QCOMPARE(test::enter_walk(w, "DBGridEh1"),
-             (QStringList{"DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4", "dxButtonEdit5", "dxDBCurrencyEdit1",
-                          "dxDBCurrencyEdit2", "dxDBEdit2", "DBDateTimeEditEh2", "DBGridEh1"}));
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxButtonEdit5", "dxDBCurrencyEdit1", "dxDBCurrencyEdit2",
+                          "dxDBEdit2", "DBDateTimeEditEh2", "DBGridEh1"}));
     QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
     QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
     QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
