@@ -26,8 +26,14 @@ using shell::DocButton;
 namespace {
 
 const shell::DocSpec kSpec{
-    2, "进货退货单", "jhthd", "jhthd", 2, false, "Tdjyy",
-    {{DocButton::Print, "BitBtn1", "打印(&P)"},
+    .djlx = 2,
+    .caption = "进货退货单",
+    .serial_word = "jhthd",
+    .print_key = "jhthd",
+    .layout_kind = 2,
+    .drafts = false,
+    .source_picker = "Tdjyy",
+    .buttons = {{DocButton::Print, "BitBtn1", "打印(&P)"},
      {DocButton::Save, "BitBtn2", "保存单据(&A)"},
      {DocButton::History, "BitBtn4", "收款过程"},
      {DocButton::Order, "BitBtn5", "原进货单"},
@@ -35,7 +41,19 @@ const shell::DocSpec kSpec{
      {DocButton::Next, "BitBtn12", "后一张"},
      {DocButton::Layout, "BitBtn6", "单据配置"},
      {DocButton::Reverse, "BitBtn7", "红冲"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}, false, 0, true};
+     {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
+    .serial_out = true,
+    .header = {
+    shell::required(shell::partner_row("dxButtonEdit1", "供货单位(必填)")),
+    shell::required(shell::warehouse_row("dxButtonEdit2", "出货仓库(必填)")),
+    shell::entry_date_row(),
+    shell::dept_row("dxButtonEdit3", "部门"),
+    shell::handler_row("dxButtonEdit4"),
+    shell::number_row(),
+    shell::account_row("dxButtonEdit5", "收款账户"),
+    shell::amount_row("dxDBCurrencyEdit1", "收款金额", "sfje", 2, 2),
+    shell::memo_row("说明"),
+    shell::project_row("dxButtonEdit6")}};
 
 // The grid's columns in their order; the batch and its date come from the
 // cost routine, the amounts from the arithmetic.
@@ -73,12 +91,6 @@ const QVector<shell::LineColumn> kColumns{
 
 const shell::PricedSpec kPriced{
     .lines_table = "jhthd",
-    .partner_label = "供货单位(必填)",
-    .warehouse_label = "出货仓库(必填)",
-    .dept_label = "部门",
-    .account_label = "收款账户",
-    .amount_label = "收款金额",
-    .memo_label = "说明",
     .goods_button = "商品详情",
     .partner_button = "往来单位详情",
     .warehouse_var = "出货仓库",
@@ -97,8 +109,6 @@ const shell::PricedSpec kPriced{
     .taxflag_default = &SysConfig::jhd_taxflag_default,
     .stock_prompt = nullptr,
     .separate_stock = nullptr,
-    .discount_amount = false,
-    .amount_decimals = 2,
     .quantity_keeps_amount = false,
 };
 

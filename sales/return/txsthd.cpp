@@ -28,6 +28,19 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Save, "BitBtn2", "保�
                                              {DocButton::Next, "BitBtn12", "后一张"},
                                              {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
 
+// Both kinds' header.
+const QVector<shell::HeaderRow> kHeader{
+    shell::required(shell::partner_row("dxButtonEdit1", "退货单位(必填)")),
+    shell::required(shell::warehouse_row("dxButtonEdit2", "进货仓库(必填)")),
+    shell::entry_date_row(),
+    shell::dept_row("dxButtonEdit3", "部门"),
+    shell::handler_row("dxButtonEdit4"),
+    shell::number_row(),
+    shell::account_row("dxButtonEdit5", "付款账户"),
+    shell::amount_row("dxDBCurrencyEdit1", "付款金额", "sfje", 2, 2),
+    shell::memo_row("说明"),
+    shell::project_row("dxButtonEdit6")};
+
 const shell::DocSpec kReturn{.djlx = 5,
                              .caption = "销售退货单",
                              .serial_word = "xsthd",
@@ -36,7 +49,8 @@ const shell::DocSpec kReturn{.djlx = 5,
                              .drafts = false,
                              .source_picker = "Tdjyy",
                              .buttons = kButtons,
-                             .browse_every_row = true};
+                             .browse_every_row = true,
+                             .header = kHeader};
 // A retail return, shown and reversed only: its own lines and layout rows,
 // printed as a sales return.
 const shell::DocSpec kRetailReturn{.djlx = 8,
@@ -47,16 +61,11 @@ const shell::DocSpec kRetailReturn{.djlx = 8,
                                    .drafts = false,
                                    .source_picker = "Tdjyy",
                                    .buttons = kButtons,
-                                   .browse_every_row = true};
+                                   .browse_every_row = true,
+                                   .header = kHeader};
 
 const shell::PricedSpec kPriced{
     .lines_table = "xsthd",
-    .partner_label = "退货单位(必填)",
-    .warehouse_label = "进货仓库(必填)",
-    .dept_label = "部门",
-    .account_label = "付款账户",
-    .amount_label = "付款金额",
-    .memo_label = "说明",
     .goods_button = "商品详情",
     .partner_button = "往来单位详情",
     .warehouse_var = "进货仓库",
@@ -75,8 +84,6 @@ const shell::PricedSpec kPriced{
     .taxflag_default = &SysConfig::xsd_taxflag_default,
     .stock_prompt = nullptr,
     .separate_stock = nullptr,
-    .discount_amount = false,
-    .amount_decimals = 2,
     .quantity_keeps_amount = false,
 };
 

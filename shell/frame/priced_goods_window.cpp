@@ -1,7 +1,6 @@
 #include "shell/frame/priced_goods_window.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,14 +31,6 @@ const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
 const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
 
-ui::NumberEdit* amount_edit(QWidget* parent, const char* name, int decimals) {
-  auto* e = new ui::NumberEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setDecimals(decimals);
-  e->setDisplayMask(QStringLiteral("0.") + QString(decimals, QLatin1Char('#')));
-  return e;
-}
-
 // An unset settings flag reads as `otherwise`.
 bool flag(bool SysConfig::*f, bool otherwise) { return f ? sys_config.*f : otherwise; }
 
@@ -61,33 +52,18 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   BitBtn11 = button(DocButton::Prev);
   BitBtn12 = button(DocButton::Next);
 
-  PickerField* partner = add_picker(QStringLiteral("dxButtonEdit1"), utf8(priced.partner_label), QStringLiteral("dwbm"),
-                                    {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  PickerField* warehouse = add_picker(QStringLiteral("dxButtonEdit2"), utf8(priced.warehouse_label), QStringLiteral("ckbm"),
-                                      {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  PickerField* dept = add_picker(QStringLiteral("dxButtonEdit3"), utf8(priced.dept_label), QStringLiteral("bmbm"),
-                                 {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                    {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  PickerField* account = add_picker(QStringLiteral("dxButtonEdit5"), utf8(priced.account_label), QStringLiteral("xjyhbm"),
-                                    {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = amount_edit(this, "dxDBCurrencyEdit1", priced.amount_decimals);
-  add_header_widget(dxDBCurrencyEdit1, utf8(priced.amount_label));
-  if (priced.discount_amount) {
-    dxDBCurrencyEdit2 = amount_edit(this, "dxDBCurrencyEdit2", 4);
-    add_header_widget(dxDBCurrencyEdit2, QStringLiteral("优惠金额:"));
-  }
-  add_header_widget(dxDBEdit2, utf8(priced.memo_label));
-  PickerField* project = add_picker(QStringLiteral("dxButtonEdit6"), QStringLiteral("项目"), QStringLiteral("project_bm"),
-                                    {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
+  // The boxes of the kind's header rows.
+  PickerField* partner = picker(QStringLiteral("dwbm"));
+  PickerField* warehouse = picker(QStringLiteral("ckbm"));
+  PickerField* project = picker(QStringLiteral("project_bm"));
   dxButtonEdit1 = partner->edit();
   dxButtonEdit2 = warehouse->edit();
-  dxButtonEdit3 = dept->edit();
-  dxButtonEdit4 = handler->edit();
-  dxButtonEdit5 = account->edit();
+  dxButtonEdit3 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("jsr"))->edit();
+  dxButtonEdit5 = picker(QStringLiteral("xjyhbm"))->edit();
   dxButtonEdit6 = project->edit();
+  dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
+  dxDBCurrencyEdit2 = header_box<ui::NumberEdit>("dxDBCurrencyEdit2");
   add_info_buttons(utf8(priced.goods_button), utf8(priced.partner_button));
 
   auto label = [this](const char* name, const QString& text) {
@@ -96,7 +72,7 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     totals_row()->addWidget(l);
     return l;
   };
-  if (priced.discount_amount) {
+  if (dxDBCurrencyEdit2) {
     Label15 = label("Label15", QStringLiteral("折前合计金额: "));
     Label16 = label("Label16", QStringLiteral("合计金额: "));
     Label18 = label("Label18", QStringLiteral("优惠后金额: "));
@@ -162,9 +138,7 @@ void PricedGoodsWindow::on_show() {
     DBGridEh1->setFieldVisible(QStringLiteral("taxflag"), sys_config.*priced_.tax);
     Label19->setVisible(sys_config.*priced_.tax);
   }
-  dxButtonEdit6->setVisible(sys_config.KG[12]);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit6) l->setVisible(sys_config.KG[12]);
+  show_header_box(dxButtonEdit6, sys_config.KG[12]);
 }
 
 void PricedGoodsWindow::apply_layout() {

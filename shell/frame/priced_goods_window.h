@@ -5,7 +5,11 @@
 // and receipt line arithmetic with its totals, the price reference, the
 // payment history, lines taken from an order, and the save button's sequence
 // with its automatic print (print2) and the print's automatic save (print1).
-// A member is a PricedSpec row and the hooks below.
+// A member is a PricedSpec row and the hooks below; its kinds' header rows
+// give the partner (dwbm), warehouse (ckbm), department (bmbm), handler (jsr),
+// account (xjyhbm) and project (project_bm) pickers, the paid or received
+// amount dxDBCurrencyEdit1 and, for the kinds with a document discount,
+// dxDBCurrencyEdit2 (优惠金额) with the totals before and after it.
 #include "shell/frame/goods_doc_window.h"
 
 class QLabel;
@@ -21,12 +25,6 @@ enum class SourceKind;
 
 struct PricedSpec {
   const char* lines_table;      // "jhd", "xsd"
-  const char* partner_label;    // "供货单位(必填)"
-  const char* warehouse_label;  // "收货仓库(必填)"
-  const char* dept_label;       // "部门", "部 门"
-  const char* account_label;    // "付款账户"
-  const char* amount_label;     // "付款金额"
-  const char* memo_label;       // "说明"
   const char* goods_button;     // "商品信息"
   const char* partner_button;   // "单位信息"
   const char* warehouse_var;    // last print variable: "收货仓库", "出货仓库"
@@ -47,11 +45,6 @@ struct PricedSpec {
   bool SysConfig::*taxflag_default;
   bool SysConfig::*stock_prompt;
   bool SysConfig::*separate_stock;
-  // The document discount (优惠金额) with the totals before and after it;
-  // without it only the tax total is shown.
-  bool discount_amount = true;
-  // Decimals of the paid or received amount.
-  int amount_decimals = 4;
   // A new quantity keeps a line's amount and works the price back.
   bool quantity_keeps_amount = true;
 };
@@ -70,10 +63,10 @@ class PricedGoodsWindow : public GoodsDocWindow {
   ui::ButtonEdit* dxButtonEdit5;  // account xjyhbm
   ui::ButtonEdit* dxButtonEdit6;  // project project_bm (KG12)
   ui::NumberEdit* dxDBCurrencyEdit1;  // paid / received sfje
-  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (discount_amount)
-  QLabel* Label15 = nullptr;  // 折前合计金额: (discount_amount)
-  QLabel* Label16 = nullptr;  // 合计金额: (discount_amount)
-  QLabel* Label18 = nullptr;  // 优惠后金额: (discount_amount)
+  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (the kinds with a discount)
+  QLabel* Label15 = nullptr;  // 折前合计金额: (with the discount)
+  QLabel* Label16 = nullptr;  // 合计金额: (with the discount)
+  QLabel* Label18 = nullptr;  // 优惠后金额: (with the discount)
   QLabel* Label19;  // 应收税金:
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
