@@ -2,8 +2,6 @@
 
 #include "shell/shared_state.h"
 
-using shell::DocButton;
-
 namespace {
 
 const shell::DocSpec kSpec{
@@ -14,13 +12,7 @@ const shell::DocSpec kSpec{
     .layout_kind = 112,
     .drafts = false,
     .source_picker = nullptr,
-    .buttons = {{DocButton::Print, "BitBtn1", "打印(&P)"},
-                {DocButton::Save, "BitBtn2", "保存单据(&A)"},
-                {DocButton::Stop, "BitBtn7", "执行中止"},
-                {DocButton::Prev, "BitBtn11", "前一张"},
-                {DocButton::Next, "BitBtn12", "后一张"},
-                {DocButton::Layout, "BitBtn6", "单据配置"},
-                {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
+    .buttons = shell::order_buttons("保存单据(&A)"),
     .orders = true,
     .header = {shell::required(shell::partner_row("dxButtonEdit1", "购货单位(必填)")),
                shell::handler_row("dxButtonEdit4"),

@@ -52,6 +52,16 @@ const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   "
 
 }  // namespace
 
+QVector<DocButtonSpec> order_buttons(const char* save_caption) {
+  return {{DocButton::Print, "BitBtn1", "打印(&P)"},
+          {DocButton::Save, "BitBtn2", save_caption},
+          {DocButton::Stop, "BitBtn7", "执行中止"},
+          {DocButton::Prev, "BitBtn11", "前一张"},
+          {DocButton::Next, "BitBtn12", "后一张"},
+          {DocButton::Layout, "BitBtn6", "单据配置"},
+          {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+}
+
 OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* parent)
     : GoodsDocWindow({&spec}, find_order_kind(spec.djlx)->line_table, kColumns, parent),
       kind_(find_order_kind(spec.djlx)),

@@ -34,6 +34,9 @@ struct OrderTexts {
   double SpInfo::*price;
 };
 
+// The order kinds' buttons; the save button's caption is the kind's own.
+QVector<DocButtonSpec> order_buttons(const char* save_caption);
+
 class OrderWindow : public GoodsDocWindow {
   Q_OBJECT
  public:

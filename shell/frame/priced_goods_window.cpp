@@ -436,11 +436,7 @@ void PricedGoodsWindow::BitBtn4Click() {
 // open orders replace the blank lines.
 void PricedGoodsWindow::BitBtn5Click() {
   lines_from_order = true;
-  if (dxButtonEdit1->text().isEmpty()) {
-    show_info(kChoosePartner);
-    dxButtonEdit1->setFocus();
-    return;
-  }
+  if (!partner_given()) return;
   const auto chosen = pick_source(priced_.order_kind, header(QStringLiteral("dwbm")).toString());
   if (!chosen) return;
   const qint64 order = chosen->id;
@@ -485,49 +481,11 @@ void PricedGoodsWindow::BitBtn6Click() {
   }
 }
 
-void PricedGoodsWindow::copy_source_document(SourceKind kind, const char* table, const char* cost_column) {
-  if (dxButtonEdit1->text().isEmpty()) {
-    show_info(kChoosePartner);
-    dxButtonEdit1->setFocus();
-    return;
-  }
-  const auto source = pick_source(kind, header(QStringLiteral("dwbm")).toString());
-  if (!source) return;
-  const qint64 id = source->id;
-  const QString number = source->djbh;
-  // One source per return: the lines of a document chosen before go, as its
-  // serial copies do below.
-  for (int row = ADOQuery2.rowCount() - 1; row >= 0; --row)
-    if (db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) ADOQuery2.deleteRow(row);
-  lines->delete_blank_lines();
-  const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  db::Query q = account_db().run(
-      QStringLiteral("select spbm, sl, dj, ph, scrq, hh, zk, sll, %1 from %2 where id=? order by hh")
-          .arg(QLatin1String(cost_column), QLatin1String(table)),
-      {id});
-  while (q.next()) {
-    const int row = ADOQuery2.appendRow();
-    init_line(row);
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), q.value(0).toString());
-    ADOQuery2.setValue(row, QStringLiteral("sl"), db::to_double(q.value(1)));
-    ADOQuery2.setValue(row, QStringLiteral("dj"), db::to_double(q.value(2)));
-    ADOQuery2.setValue(row, QStringLiteral("ph"), q.value(3).toString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"),
-                       q.value(4).isNull() ? QVariant() : QVariant(db::date_text(db::to_date(q.value(4)))));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), db::to_double(q.value(8)));
-    ADOQuery2.setValue(row, QStringLiteral("yyhh"), q.value(5).toInt());
-    ADOQuery2.setValue(row, QStringLiteral("yyid"), id);
-    ADOQuery2.setValue(row, QStringLiteral("bz"), number);
-    ADOQuery2.setValue(row, QStringLiteral("zk"), discount ? db::to_double(q.value(6)) : 1.0);
-    ADOQuery2.setValue(row, QStringLiteral("sll"), tax ? db::to_double(q.value(7)) : 0.0);
-    get_sp_info(row, QStringLiteral("bm"));
-    re_calc(row);
-  }
-  serials::copy_source_serials(kind, id);
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
-  refresh_totals();
+bool PricedGoodsWindow::partner_given() {
+  if (!dxButtonEdit1->text().isEmpty()) return true;
+  show_info(kChoosePartner);
+  dxButtonEdit1->setFocus();
+  return false;
 }
 
 bool PricedGoodsWindow::pick_member_card(QString& kh) {
@@ -547,58 +505,6 @@ bool PricedGoodsWindow::pick_member_card(QString& kh) {
 void PricedGoodsWindow::lr_kh() {
   QString kh;
   if (pick_member_card(kh)) set_header(QStringLiteral("kh"), kh);
-}
-
-void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& rows) const {
-  for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);
-  h["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
-    rows << line;
-  }
-}
-
-bool PricedGoodsWindow::check_return_on_screen(const char* amount) {
-  QVariantMap h;
-  QList<QVariantMap> rows;
-  document_on_screen(h, rows);
-  if (const auto failure = check_return_document(h, rows, amount)) {
-    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
-    return false;
-  }
-  for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)
-    if (rows[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), rows[row].value("hh"));
-  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), h.value(key));
-  return true;
-}
-
-PrintVars PricedGoodsWindow::return_print_vars() {
-  QString dwmc, dz, dh, khh, sh, yb;
-  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
-                                 {header(QStringLiteral("dwbm")).toString()});
-  if (q.next()) {
-    dwmc = q.value(0).toString();
-    dz = q.value(1).toString();
-    dh = q.value(2).toString();
-    khh = q.value(3).toString();
-    sh = q.value(4).toString();
-    yb = q.value(5).toString();
-  }
-  PrintVars v{{QStringLiteral("单位名称"), dwmc},
-              {QStringLiteral("单位地址"), dz},
-              {QStringLiteral("单位电话"), dh},
-              {QStringLiteral("单位帐号"), khh},
-              {QStringLiteral("单位税号"), sh},
-              {QStringLiteral("单位邮编"), yb},
-              {QStringLiteral("收付款账户"), dxButtonEdit5->text()},
-              {QStringLiteral("收付金额"), dxDBCurrencyEdit1->text()},
-              {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
-              {QStringLiteral("单据编号"), dxDBEdit3->text()},
-              {QStringLiteral("单据经手人"), dxButtonEdit4->text()},
-              {utf8(priced_.warehouse_var), dxButtonEdit2->text()}};
-  if (sys_config.KG[12]) v.push_back({QStringLiteral("项目名称"), dxButtonEdit6->text()});
-  return v;
 }
 
 PrintVars PricedGoodsWindow::print_vars() {

@@ -33,7 +33,9 @@ struct PricedSpec {
   const char* history_para;     // para1 of the payment history: "1" purchase, "2" sales
   const char* price_table;      // the partner re-pricing: "pricetrack", ...
   const char* price_column;     // ... and its column, "buyprice", "saleprice"
-  const char* order_lines;      // order line table of 选择订单
+  // What 选择订单 (a return's source button) takes lines from: the document
+  // kind and its line table.
+  const char* order_lines;      // "jhdd"; returns: "jhd", "xsd"
   SourceKind order_kind;
   // Switches (indexes of KG): a new line's last price, the line's own
   // warehouse, the amount and the amount with tax editable.
@@ -150,23 +152,9 @@ class PricedGoodsWindow : public GoodsDocWindow {
   bool cell_editable(int row, const QString& field) override;
   void init_line(int row) override;
   bool keep_price() const { return finishing_draft() || lines_from_order; }
-  // The returns' 原进货单 / 原销售单: the lines of one of the partner's
-  // documents of `kind` (line table `table`) at its prices, quantities and
-  // discounts, each line's unit cost from its column `cost_column`, and its
-  // serial numbers copied for the return, in place of those of a source
-  // chosen before; lines typed by hand stay.
-  void copy_source_document(SourceKind kind, const char* table, const char* cost_column);
-  // The document on screen as a save takes it: the header's columns (the
-  // paid amount from its field) and every grid line, by lower-case column.
-  void document_on_screen(QVariantMap& header, QList<QVariantMap>& lines) const;
-  // The returns' check (check_return_document, je the sum of the lines'
-  // `amount`) of the document on screen: a refusal shows its message and
-  // puts the focus on its field; a pass puts the line numbers and the
-  // header's amounts it filled in back on screen.
-  bool check_return_on_screen(const char* amount);
-  // The returns' print variables: the partner's, the account and amount, the
-  // date, number, handler and warehouse (warehouse_var), and the project.
-  PrintVars return_print_vars();
+  // A partner is on the document; else "请选择往来单位。  " and the focus on
+  // the partner.
+  bool partner_given();
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
   // With a warehouse per line, the line's own.
   QString issuing_warehouse(int row) const override {
