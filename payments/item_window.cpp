@@ -1,6 +1,5 @@
 #include "payments/item_window.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,25 +24,48 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打�
                                              {DocButton::Next, "BitBtn5", "后一张"},
                                              {DocButton::Reverse, "BitBtn6", "红冲"}};
 
-shell::DocSpec spec(int djlx, const char* caption, const char* print_key) {
+shell::DocSpec spec(int djlx, const char* caption, const char* print_key, QVector<shell::HeaderRow> header) {
   return shell::DocSpec{.djlx = djlx, .caption = caption, .serial_word = nullptr, .print_key = print_key,
                         .layout_kind = 0, .drafts = false, .source_picker = nullptr, .buttons = kButtons,
-                        .browse_every_row = true};
+                        .browse_every_row = true, .header = std::move(header)};
 }
 
 // One DocSpec row per kind, made once from the kinds' rows.
-QList<const shell::DocSpec*> specs_of(const QList<payments::ItemDocKind>& kinds, const char* print_key) {
+QList<const shell::DocSpec*> specs_of(const QList<payments::ItemDocKind>& kinds, const char* print_key,
+                                      QVector<shell::HeaderRow> (*header)(int djlx)) {
   QList<const shell::DocSpec*> out;
-  for (const payments::ItemDocKind& k : kinds) out << new shell::DocSpec(spec(k.djlx, k.title, print_key));
+  for (const payments::ItemDocKind& k : kinds) out << new shell::DocSpec(spec(k.djlx, k.title, print_key, header(k.djlx)));
   return out;
 }
 
+// The account first: the focus goes to it at show. The project and the
+// partner show as the switches say.
+QVector<shell::HeaderRow> expense_header(int djlx) {
+  return {shell::account_row("dxButtonEdit1", djlx == 21 ? "付款账户" : "收款账户"),
+          shell::dept_row("dxButtonEdit2", "部  门"),
+          shell::handler_row("dxButtonEdit3"),
+          shell::entry_date_row(),
+          shell::number_row(),
+          shell::memo_row(),
+          shell::project_row("dxButtonEdit4"),
+          shell::partner_row("dxButtonEdit5", "往来单位")};
+}
+
+QVector<shell::HeaderRow> adjustment_header(int) {
+  return {shell::partner_row("dxButtonEdit1", "往来单位"),
+          shell::dept_row("dxButtonEdit2", "部门"),
+          shell::handler_row("dxButtonEdit3"),
+          shell::entry_date_row(),
+          shell::number_row(),
+          shell::memo_row()};
+}
+
 const QList<const shell::DocSpec*>& expense_specs() {
-  static const QList<const shell::DocSpec*> s = specs_of(payments::expense_kinds(), "fyzc");
+  static const QList<const shell::DocSpec*> s = specs_of(payments::expense_kinds(), "fyzc", expense_header);
   return s;
 }
 const QList<const shell::DocSpec*>& adjustment_specs() {
-  static const QList<const shell::DocSpec*> s = specs_of(payments::adjustment_kinds(), "yfys");
+  static const QList<const shell::DocSpec*> s = specs_of(payments::adjustment_kinds(), "yfys", adjustment_header);
   return s;
 }
 
@@ -75,12 +97,6 @@ ItemDocWindow::ItemDocWindow(const QList<const shell::DocSpec*>& specs, const QL
 }
 
 QTableView* ItemDocWindow::print_view() { return DBGridEh1; }
-
-QLabel* ItemDocWindow::label_of(QWidget* field) const {
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == field) return l;
-  return nullptr;
-}
 
 QWidget* ItemDocWindow::field_control(const QString& field) const {
   if (field == QLatin1String("lines")) return DBGridEh1;
@@ -154,30 +170,16 @@ void ItemDocWindow::reverse_document() {
 
 }  // namespace payments
 
-using shell::PickerSlot;
 
 // ---- Tfyzc ----------------------------------------------------------------
 
 Tfyzc::Tfyzc(QWidget* parent) : payments::ItemDocWindow(expense_specs(), payments::expense_kinds(), parent) {
   setObjectName(QStringLiteral("Tfyzc"));
-  // The account first: the focus goes to it at show.
-  shell::PickerField* account = add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("付款账户"), QStringLiteral("xjyhbm"),
-                                           {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("部  门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
-  shell::PickerField* project = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("项目"), QStringLiteral("project_bm"),
-                                           {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
-  shell::PickerField* partner = add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("往来单位"), QStringLiteral("dwbm"),
-                                           {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  dxButtonEdit1 = account->edit();
-  dxButtonEdit2 = dept->edit();
-  dxButtonEdit3 = handler->edit();
-  dxButtonEdit4 = project->edit();
+  dxButtonEdit1 = picker(QStringLiteral("xjyhbm"))->edit();
+  dxButtonEdit2 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit3 = picker(QStringLiteral("jsr"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("project_bm"))->edit();
+  shell::PickerField* partner = picker(QStringLiteral("dwbm"));
   dxButtonEdit5 = partner->edit();
   // The partner picker's answer is not left for another window.
   connect(partner, &shell::PickerField::chosen, this, [] {
@@ -191,15 +193,13 @@ void Tfyzc::kind_chosen() {
   ItemDocWindow::kind_chosen();
   if (!dxButtonEdit1) return;  // still being built
   const bool expense = kind().djlx == 21;
-  if (QLabel* l = label_of(dxButtonEdit1)) l->setText(expense ? QStringLiteral("付款账户") : QStringLiteral("收款账户"));
   // The project on expenses while projects are in use, the partner while the
   // setting allows it; both follow the switches at every show.
   const bool project = expense && sys_config.KG[12];
   const bool partner = sys_config.KG[13];
   for (auto [field, on] : {std::pair{dxButtonEdit4, project}, std::pair{dxButtonEdit5, partner}}) {
-    field->setVisible(on);
+    show_header_box(field, on);
     field->setEnabled(on);
-    if (QLabel* l = label_of(field)) l->setVisible(on);
   }
 }
 
@@ -210,9 +210,8 @@ QWidget* Tfyzc::first_field() const { return dxButtonEdit1; }
 void Tfyzc::on_close() {
   ItemDocWindow::on_close();
   for (QWidget* f : {static_cast<QWidget*>(dxButtonEdit4), static_cast<QWidget*>(dxButtonEdit5)}) {
-    f->hide();
+    show_header_box(f, false);
     f->setEnabled(false);
-    if (QLabel* l = label_of(f)) l->hide();
   }
 }
 
@@ -231,22 +230,11 @@ shell::PrintVars Tfyzc::print_vars() {
 
 Tyfys::Tyfys(QWidget* parent) : payments::ItemDocWindow(adjustment_specs(), payments::adjustment_kinds(), parent) {
   setObjectName(QStringLiteral("Tyfys"));
-  shell::PickerField* partner = add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("往来单位"), QStringLiteral("dwbm"),
-                                           {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("部门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
+  shell::PickerField* partner = picker(QStringLiteral("dwbm"));
   dxButtonEdit1 = partner->edit();
-  dxButtonEdit2 = dept->edit();
-  dxButtonEdit3 = handler->edit();
-  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("..."));
-  SpeedButton1->setToolTip(QStringLiteral("往来单位详情"));
-  SpeedButton1->setFixedWidth(32);
-  header_layout()->addWidget(SpeedButton1, 0, 6, Qt::AlignLeft);
+  dxButtonEdit2 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit3 = picker(QStringLiteral("jsr"))->edit();
+  SpeedButton1 = add_partner_button();
   connect(partner, &shell::PickerField::chosen, this, [] {
     sel_dwbm.clear();
     sel_dwmc.clear();

@@ -48,8 +48,6 @@ class ItemDocWindow : public MoneyWindow {
   void reverse_document() override;
   bool lines_entered() const override;
   QWidget* field_control(const QString& field) const override;
-  // The label beside a header field.
-  QLabel* label_of(QWidget* field) const;
 
  private:
   const QList<ItemDocKind>& kinds_;

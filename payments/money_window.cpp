@@ -1,12 +1,19 @@
 #include "payments/money_window.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
+#include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 
 namespace payments {
+
+shell::HeaderRow money_amount_row(const char* name, const char* label, const char* column) {
+  return shell::amount_row(name, label, column, 6, 2, true);
+}
 
 MoneyWindow::MoneyWindow(const shell::DocSpec& spec, QWidget* parent) : shell::DocWindow(spec, parent) {}
 MoneyWindow::MoneyWindow(const QList<const shell::DocSpec*>& kinds, QWidget* parent)
@@ -44,15 +51,6 @@ void MoneyWindow::save_button() {
   if (first_field()->isEnabled()) first_field()->setFocus();
 }
 
-ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
-  auto* e = new ui::NumberEdit(this);
-  e->setObjectName(QLatin1String(name));
-  e->setDecimals(6);
-  e->setAllowNegative(true);
-  e->setDisplayMask(QStringLiteral("0.##"));
-  return e;
-}
-
 QLabel* MoneyWindow::add_title(const QString& text) {
   auto* l = new QLabel(text, this);
   l->setObjectName(QStringLiteral("Label1"));
@@ -60,6 +58,14 @@ QLabel* MoneyWindow::add_title(const QString& text) {
   l->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
   add_above_header(l);
   return l;
+}
+
+QPushButton* MoneyWindow::add_partner_button() {
+  QPushButton* b = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("..."));
+  b->setToolTip(QStringLiteral("往来单位详情"));
+  b->setFixedWidth(32);
+  header_layout()->addWidget(b, 0, 6, Qt::AlignLeft);
+  return b;
 }
 
 bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {

@@ -7,12 +7,17 @@
 #include "shell/frame/doc_window.h"
 
 class QLabel;
+class QPushButton;
 
 namespace ui {
 class NumberEdit;
 }
 
 namespace payments {
+
+// A header amount box of the money documents: at most two decimals shown, a
+// negative allowed.
+shell::HeaderRow money_amount_row(const char* name, const char* label, const char* column);
 
 class MoneyWindow : public shell::DocWindow {
   Q_OBJECT
@@ -26,10 +31,11 @@ class MoneyWindow : public shell::DocWindow {
   void save_button();
 
  protected:
-  // An amount box: at most two decimals shown, a negative allowed.
-  ui::NumberEdit* amount_edit(const char* name);
   // The window's big title (Label1) above the header fields.
   QLabel* add_title(const QString& text);
+  // SpeedButton1 "..." at the end of the first header line: the partner's
+  // record.
+  QPushButton* add_partner_button();
   // Shows the refusal and puts the focus on its field; false when refused.
   bool accept_check(const std::optional<CheckFailure>& refused);
   // A save's answer: a refusal or a database error is shown; false then.

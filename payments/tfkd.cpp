@@ -1,6 +1,5 @@
 #include "payments/tfkd.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,12 +31,27 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打�
 
 // A new voucher shows 10 empty lines, a saved one or a partner's open items
 // 11 lines at least.
+// The partner, whose open documents fill the lines, first.
+QVector<shell::HeaderRow> header(const char* partner, const char* account, const char* amount) {
+  return {shell::required(shell::partner_row("dxButtonEdit1", partner)),
+          shell::dept_row("dxButtonEdit2", "部门"),
+          shell::handler_row("dxButtonEdit3"),
+          shell::required(shell::account_row("dxButtonEdit4", account)),
+          shell::required(payments::money_amount_row("dxDBCurrencyEdit1", amount, "sfje")),
+          payments::money_amount_row("dxDBCurrencyEdit2", "优惠金额", "yhje"),
+          shell::entry_date_row(),
+          shell::number_row(),
+          shell::memo_row()};
+}
+
 const shell::DocSpec kPaymentSpec{.djlx = 3, .caption = "付款单", .serial_word = nullptr, .print_key = "fkd",
                                   .layout_kind = 0, .drafts = false, .source_picker = nullptr, .buttons = kButtons,
-                                  .blank_lines = 10, .blank_after_saved = 11};
+                                  .blank_lines = 10, .blank_after_saved = 11,
+                                  .header = header("收款单位(必填)", "付款账户(必填)", "付款金额(必填)")};
 const shell::DocSpec kReceiptSpec{.djlx = 6, .caption = "收款单", .serial_word = nullptr, .print_key = "skd",
                                   .layout_kind = 0, .drafts = false, .source_picker = nullptr, .buttons = kButtons,
-                                  .blank_lines = 10, .blank_after_saved = 11};
+                                  .blank_lines = 10, .blank_after_saved = 11,
+                                  .header = header("付款单位(必填)", "收款账户(必填)", "收款金额(必填)")};
 
 }  // namespace
 
@@ -57,32 +71,14 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   BitBtn8 = button(DocButton::Reverse);
 
   Label1 = add_title(pay ? QStringLiteral("付  款  单") : QStringLiteral("收  款  单"));
-  using shell::PickerSlot;
-  shell::PickerField* partner =
-      add_picker(QStringLiteral("dxButtonEdit1"), pay ? QStringLiteral("收款单位(必填)") : QStringLiteral("付款单位(必填)"),
-                 QStringLiteral("dwbm"), {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("部门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  shell::PickerField* account =
-      add_picker(QStringLiteral("dxButtonEdit4"), pay ? QStringLiteral("付款账户(必填)") : QStringLiteral("收款账户(必填)"),
-                 QStringLiteral("xjyhbm"), {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = amount_edit("dxDBCurrencyEdit1");
-  add_header_widget(dxDBCurrencyEdit1, pay ? QStringLiteral("付款金额(必填)") : QStringLiteral("收款金额(必填)"));
-  dxDBCurrencyEdit2 = amount_edit("dxDBCurrencyEdit2");
-  add_header_widget(dxDBCurrencyEdit2, QStringLiteral("优惠金额"));
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
+  shell::PickerField* partner = picker(QStringLiteral("dwbm"));
   dxButtonEdit1 = partner->edit();
-  dxButtonEdit2 = dept->edit();
-  dxButtonEdit3 = handler->edit();
-  dxButtonEdit4 = account->edit();
-  SpeedButton1 = shell::make_button(this, QStringLiteral("SpeedButton1"), QStringLiteral("..."));
-  SpeedButton1->setToolTip(QStringLiteral("往来单位详情"));
-  SpeedButton1->setFixedWidth(32);
-  header_layout()->addWidget(SpeedButton1, 0, 6, Qt::AlignLeft);
+  dxButtonEdit2 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit3 = picker(QStringLiteral("jsr"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("xjyhbm"))->edit();
+  dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
+  dxDBCurrencyEdit2 = header_box<ui::NumberEdit>("dxDBCurrencyEdit2");
+  SpeedButton1 = add_partner_button();
 
   lines = new shell::SettlementLines(ADOQuery2, QLatin1String(kind.line_table), kind.return_kind, this);
   DBGridEh1 = lines->grid();

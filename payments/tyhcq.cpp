@@ -1,6 +1,5 @@
 #include "payments/tyhcq.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,7 +30,16 @@ const shell::DocSpec kSpec{.djlx = 23,
                                        {DocButton::Reverse, "BitBtn6", "红冲"}},
                            .blank_lines = 0,
                            .blank_after_saved = 0,
-                           .centred = true};
+                           .centred = true,
+                           // The accounts first: the focus goes to the first field.
+                           .header = {shell::account_row("dxButtonEdit3", "取款账户"),
+                                      shell::account_row("dxButtonEdit4", "存款账户", "ckbm2"),
+                                      payments::money_amount_row("dxDBCurrencyEdit1", "收款金额", "je"),
+                                      shell::dept_row("dxButtonEdit1", "部    门"),
+                                      shell::handler_row("dxButtonEdit2"),
+                                      shell::entry_date_row(),
+                                      shell::number_row(),
+                                      shell::memo_row("说    明")}};
 
 }  // namespace
 
@@ -45,25 +53,11 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   BitBtn5 = button(DocButton::Next);
   BitBtn6 = button(DocButton::Reverse);
 
-  using shell::PickerSlot;
-  // The accounts first: the focus goes to the first field.
-  shell::PickerField* from = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("取款账户"), QStringLiteral("xjyhbm"),
-                                        {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  shell::PickerField* to = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("存款账户"), QStringLiteral("ckbm2"),
-                                      {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = amount_edit("dxDBCurrencyEdit1");
-  add_header_widget(dxDBCurrencyEdit1, QStringLiteral("收款金额"));
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("部    门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说    明"));
-  dxButtonEdit1 = dept->edit();
-  dxButtonEdit2 = handler->edit();
-  dxButtonEdit3 = from->edit();
-  dxButtonEdit4 = to->edit();
+  dxButtonEdit1 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit2 = picker(QStringLiteral("jsr"))->edit();
+  dxButtonEdit3 = picker(QStringLiteral("xjyhbm"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("ckbm2"))->edit();
+  dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
   Label1 = add_title(QStringLiteral("存现取现转账"));
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tyhcq::save_button);

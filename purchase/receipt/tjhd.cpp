@@ -11,16 +11,34 @@ using shell::DocButton;
 namespace {
 
 const shell::DocSpec kSpec{
-    1, "进货入库单", "jhd", "jhd", 1, true, "Tddyy",
-    {{DocButton::Print, "BitBtn1", "打印(&P)"},
-     {DocButton::Save, "BitBtn2", "保存单据"},
-     {DocButton::History, "BitBtn4", "付款过程"},
-     {DocButton::Order, "BitBtn5", "选择订单"},
-     {DocButton::Prev, "BitBtn11", "前一张"},
-     {DocButton::Next, "BitBtn12", "后一张"},
-     {DocButton::Layout, "BitBtn6", "单据配置"},
-     {DocButton::Reverse, "BitBtn7", "红冲单据"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}, false, purchase::kReceiptCounterSwitch};
+    .djlx = 1,
+    .caption = "进货入库单",
+    .serial_word = "jhd",
+    .print_key = "jhd",
+    .layout_kind = 1,
+    .drafts = true,
+    .source_picker = "Tddyy",
+    .buttons = {{DocButton::Print, "BitBtn1", "打印(&P)"},
+                {DocButton::Save, "BitBtn2", "保存单据"},
+                {DocButton::History, "BitBtn4", "付款过程"},
+                {DocButton::Order, "BitBtn5", "选择订单"},
+                {DocButton::Prev, "BitBtn11", "前一张"},
+                {DocButton::Next, "BitBtn12", "后一张"},
+                {DocButton::Layout, "BitBtn6", "单据配置"},
+                {DocButton::Reverse, "BitBtn7", "红冲单据"},
+                {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
+    .counter_switch = purchase::kReceiptCounterSwitch,
+    .header = {shell::required(shell::partner_row("dxButtonEdit1", "供货单位(必填)")),
+               shell::required(shell::warehouse_row("dxButtonEdit2", "收货仓库(必填)")),
+               shell::entry_date_row(),
+               shell::dept_row("dxButtonEdit3", "部门"),
+               shell::handler_row("dxButtonEdit4"),
+               shell::number_row(),
+               shell::account_row("dxButtonEdit5", "付款账户"),
+               shell::amount_row("dxDBCurrencyEdit1", "付款金额", "sfje", 4, 4),
+               shell::amount_row("dxDBCurrencyEdit2", "优惠金额:", "yhje", 4, 4),
+               shell::memo_row("说明"),
+               shell::project_row("dxButtonEdit6")}};
 
 // The grid's columns in their order; typed columns follow the switches and
 // the mode as cell_editable says.
@@ -60,12 +78,6 @@ const QVector<shell::LineColumn> kColumns{
 
 const shell::PricedSpec kPriced{
     .lines_table = "jhd",
-    .partner_label = "供货单位(必填)",
-    .warehouse_label = "收货仓库(必填)",
-    .dept_label = "部门",
-    .account_label = "付款账户",
-    .amount_label = "付款金额",
-    .memo_label = "说明",
     .goods_button = "商品信息",
     .partner_button = "单位信息",
     .warehouse_var = "收货仓库",

@@ -26,16 +26,33 @@ using shell::DocButton;
 namespace {
 
 const shell::DocSpec kSpec{
-    2, "进货退货单", "jhthd", "jhthd", 2, false, "Tdjyy",
-    {{DocButton::Print, "BitBtn1", "打印(&P)"},
-     {DocButton::Save, "BitBtn2", "保存单据(&A)"},
-     {DocButton::History, "BitBtn4", "收款过程"},
-     {DocButton::Order, "BitBtn5", "原进货单"},
-     {DocButton::Prev, "BitBtn11", "前一张"},
-     {DocButton::Next, "BitBtn12", "后一张"},
-     {DocButton::Layout, "BitBtn6", "单据配置"},
-     {DocButton::Reverse, "BitBtn7", "红冲"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}}, false, 0, true};
+    .djlx = 2,
+    .caption = "进货退货单",
+    .serial_word = "jhthd",
+    .print_key = "jhthd",
+    .layout_kind = 2,
+    .drafts = false,
+    .source_picker = "Tdjyy",
+    .buttons = {{DocButton::Print, "BitBtn1", "打印(&P)"},
+                {DocButton::Save, "BitBtn2", "保存单据(&A)"},
+                {DocButton::History, "BitBtn4", "收款过程"},
+                {DocButton::Order, "BitBtn5", "原进货单"},
+                {DocButton::Prev, "BitBtn11", "前一张"},
+                {DocButton::Next, "BitBtn12", "后一张"},
+                {DocButton::Layout, "BitBtn6", "单据配置"},
+                {DocButton::Reverse, "BitBtn7", "红冲"},
+                {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
+    .serial_out = true,
+    .header = {shell::required(shell::partner_row("dxButtonEdit1", "供货单位(必填)")),
+               shell::required(shell::warehouse_row("dxButtonEdit2", "出货仓库(必填)")),
+               shell::entry_date_row(),
+               shell::dept_row("dxButtonEdit3", "部门"),
+               shell::handler_row("dxButtonEdit4"),
+               shell::number_row(),
+               shell::account_row("dxButtonEdit5", "收款账户"),
+               shell::amount_row("dxDBCurrencyEdit1", "收款金额", "sfje", 2, 2),
+               shell::memo_row("说明"),
+               shell::project_row("dxButtonEdit6")}};
 
 // The grid's columns in their order; the batch and its date come from the
 // cost routine, the amounts from the arithmetic.
@@ -73,12 +90,6 @@ const QVector<shell::LineColumn> kColumns{
 
 const shell::PricedSpec kPriced{
     .lines_table = "jhthd",
-    .partner_label = "供货单位(必填)",
-    .warehouse_label = "出货仓库(必填)",
-    .dept_label = "部门",
-    .account_label = "收款账户",
-    .amount_label = "收款金额",
-    .memo_label = "说明",
     .goods_button = "商品详情",
     .partner_button = "往来单位详情",
     .warehouse_var = "出货仓库",
@@ -87,7 +98,7 @@ const shell::PricedSpec kPriced{
     .history_para = "1",
     .price_table = "pricetracktuihuo",
     .price_column = "buyprice",
-    .order_lines = "",
+    .order_lines = "jhd",
     .order_kind = shell::SourceKind::PurchaseReceipt,
     .price_switch = 0,
     .line_warehouse_switch = 0,
@@ -97,14 +108,17 @@ const shell::PricedSpec kPriced{
     .taxflag_default = &SysConfig::jhd_taxflag_default,
     .stock_prompt = nullptr,
     .separate_stock = nullptr,
-    .discount_amount = false,
-    .amount_decimals = 2,
     .quantity_keeps_amount = false,
 };
 
+// The goods leave at the cost the receipt took them in at, which is also the
+// key of their batch.
+const shell::SourceReturn kSource{
+    .cost_column = "zkdj", .amount = purchase::kReturnAmount, .from_source = &serial_jhthd_src};
+
 }  // namespace
 
-Tjhthd::Tjhthd(QWidget* parent) : shell::PricedGoodsWindow({&kSpec}, kPriced, kColumns, parent) {
+Tjhthd::Tjhthd(QWidget* parent) : shell::SourceReturnWindow({&kSpec}, kPriced, kSource, kColumns, parent) {
   setObjectName(QStringLiteral("Tjhthd"));
 }
 
@@ -115,84 +129,30 @@ shell::MathProfile Tjhthd::profile() const { return shell::return_order_profile(
 // ---- showing -------------------------------------------------------------
 
 void Tjhthd::on_show() {
-  serial_jhthd_src = false;
   // Copies of a source receipt's numbers left by a return never saved.
   serials::drop_source_serials(shell::SourceKind::PurchaseReceipt);
-  shell::PricedGoodsWindow::on_show();
-}
-
-bool Tjhthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
-
-void Tjhthd::ask_exit() {
-  ask_save_question();
+  shell::SourceReturnWindow::on_show();
 }
 
 void Tjhthd::on_close() {
-  serial_jhthd_src = false;
   if (account_db().isOpen()) serials::drop_source_serials(shell::SourceKind::PurchaseReceipt);
-  shell::PricedGoodsWindow::on_close();
+  shell::SourceReturnWindow::on_close();
 }
 
 // ---- lines ---------------------------------------------------------------
-
-// A resolved line takes the partner's last return price, unless it came from
-// a source receipt, no discount and the default tax rate and flag.
-void Tjhthd::goods_found(int row) {
-  // Lines of a source receipt keep its prices.
-  if (!serial_jhthd_src) ADOQuery2.setValue(row, QStringLiteral("dj"), last_price());
-  if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
-    ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-    if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-      ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
-  }
-  if (sys_config.jhd_taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
-  re_calc(row);
-}
 
 bool Tjhthd::get_cbjj_info(int row) {
   outgoing_cost(row);
   return true;
 }
 
-// ---- buttons -------------------------------------------------------------
-
-// 原进货单: the lines of a receipt of the partner, at the receipt's prices,
-// and its serial numbers offered for the choice, in place of any receipt
-// chosen before.
-void Tjhthd::BitBtn5Click() {
-  serial_jhthd_src = true;
-  // The goods leave at the cost the receipt took them in at, which is also
-  // the key of their batch.
-  copy_source_document(shell::SourceKind::PurchaseReceipt, "jhd", "zkdj");
-}
-
-shell::PrintVars Tjhthd::print_vars() { return return_print_vars(); }
-
 // ---- saving and red reversal ---------------------------------------------
 
-purchase::ReturnDocument Tjhthd::on_screen() const {
+shell::SaveResult Tjhthd::save_on_screen() {
   purchase::ReturnDocument r;
   document_on_screen(r.header, r.lines);
-  return r;
+  if (purchase::check_return(r)) return {};
+  return purchase::save_return(r, {.partner_name = dxButtonEdit1->text(), .tax_total = totals.tax});
 }
 
-bool Tjhthd::save_check() { return check_return_on_screen(purchase::kReturnAmount); }
-
-bool Tjhthd::save_data() {
-  purchase::ReturnDocument r = on_screen();
-  if (purchase::check_return(r)) return false;
-  const purchase::SaveResult saved =
-      purchase::save_return(r, {.partner_name = dxButtonEdit1->text(), .tax_total = totals.tax});
-  if (!saved.ok) {
-    if (!saved.message.isEmpty()) show_info(saved.message);
-    return false;
-  }
-  return true;
-}
-
-// 红冲.
-void Tjhthd::reverse_document() {
-  if (!confirm_reversal()) return;
-  const purchase::ReversalResult done = purchase::reverse_return(doc_id());
-  reversal_done(done.ok, done.message, done.already_done);
-}
+shell::ReversalResult Tjhthd::reverse_saved(qint64 id) { return purchase::reverse_return(id); }

@@ -32,6 +32,21 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Print, "BitBtn1", "打�
                                              {DocButton::Reverse, "BitBtn7", "红冲"},
                                              {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
 
+// Both kinds' header; the due date last.
+const QVector<shell::HeaderRow> kHeader{
+    shell::required(shell::partner_row("dxButtonEdit1", "购货单位(必填)")),
+    shell::required(shell::warehouse_row("dxButtonEdit2", "出货仓库(必填)")),
+    shell::entry_date_row(),
+    shell::dept_row("dxButtonEdit3", "部 门"),
+    shell::handler_row("dxButtonEdit4"),
+    shell::number_row(),
+    shell::account_row("dxButtonEdit5", "收款账户"),
+    shell::amount_row("dxDBCurrencyEdit1", "收款金额", "sfje", 4, 4),
+    shell::amount_row("dxDBCurrencyEdit2", "优惠金额:", "yhje", 4, 4),
+    shell::memo_row("说    明"),
+    shell::project_row("dxButtonEdit6"),
+    shell::date_row("DBDateTimeEditEh2", "收款日期", "skrq")};
+
 const shell::DocSpec kBill{.djlx = 4,
                            .caption = "销售单",
                            .serial_word = "xsd",
@@ -43,7 +58,8 @@ const shell::DocSpec kBill{.djlx = 4,
                            .counter_switch = 25,
                            .serial_out = true,
                            .browse_every_row = true,
-                           .print_title = "销售出库单"};
+                           .print_title = "销售出库单",
+                           .header = kHeader};
 // A retail bill, shown only: its own lines and layout, no drafts or orders.
 const shell::DocSpec kRetail{.djlx = 7,
                              .caption = "销售单",
@@ -54,16 +70,11 @@ const shell::DocSpec kRetail{.djlx = 7,
                              .source_picker = nullptr,
                              .buttons = kButtons,
                              .serial_out = true,
-                             .browse_every_row = true};
+                             .browse_every_row = true,
+                             .header = kHeader};
 
 const shell::PricedSpec kPriced{
     .lines_table = "xsd",
-    .partner_label = "购货单位(必填)",
-    .warehouse_label = "出货仓库(必填)",
-    .dept_label = "部 门",
-    .account_label = "收款账户",
-    .amount_label = "收款金额",
-    .memo_label = "说    明",
     .goods_button = "商品信息",
     .partner_button = "单位信息",
     .warehouse_var = "出货仓库",
@@ -130,9 +141,7 @@ Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow({&kBill, &kRetail}, kPric
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
   add_above_header(Label1);
-  DBDateTimeEditEh2 = new ui::DateEdit(this);
-  DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
-  add_header_widget(DBDateTimeEditEh2, QStringLiteral("收款日期"));
+  DBDateTimeEditEh2 = header_box<ui::DateEdit>("DBDateTimeEditEh2");
   // A due date left empty is the business date.
   connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, [this] {
     if (!editable()) return;

@@ -39,7 +39,18 @@ DocSpec spec(int djlx, const char* title, const char* word, const char* key, boo
   }
   s.browse_every_row = true;
   s.print_title = title;
-  s.warehouse_label = warehouse;
+  // The settlement has neither warehouse nor project: its account and amount
+  // take their cells rather than a line of their own.
+  s.header = {shell::required(shell::partner_row("dxButtonEdit1", "往来单位(必填)")),
+              shell::warehouse_row("dxButtonEdit2", warehouse),
+              shell::in_shared_cell(shell::account_row("dxButtonEdit5", "收款账户")),
+              shell::entry_date_row(),
+              shell::number_row(),
+              shell::dept_row("dxButtonEdit3", "部  门"),
+              shell::handler_row("dxButtonEdit4"),
+              shell::memo_row(),
+              shell::project_row("dxButtonEdit6"),
+              shell::in_shared_cell(shell::amount_row("dxDBCurrencyEdit1", "收款金额", "sfje", 2, 2))};
   return s;
 }
 

@@ -1,6 +1,5 @@
 #include "sales/consignment/twtfh.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,48 +21,12 @@
 using shell::DocButton;
 using shell::same_field;
 
-namespace {
-
-// The field and its label move to the cell of `place`, which is never shown
-// with it.
-void share_cell(QGridLayout* grid, QWidget* window, QWidget* field, QWidget* place) {
-  int row = 0, col = 0, rows = 0, cols = 0;
-  grid->getItemPosition(grid->indexOf(place), &row, &col, &rows, &cols);
-  for (QLabel* l : window->findChildren<QLabel*>())
-    if (l->buddy() == field) {
-      grid->removeWidget(l);
-      grid->addWidget(l, row, col - 1, Qt::AlignRight);
-    }
-  grid->removeWidget(field);
-  grid->addWidget(field, row, col);
-}
-
-// The field and its label shown and taking input, or neither.
-void show_field(QWidget* window, QWidget* field, bool shown) {
-  field->setVisible(shown);
-  field->setEnabled(shown);
-  for (QLabel* l : window->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(shown);
-}
-}  // namespace
-
-Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), true, parent) {
+Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), parent) {
   setObjectName(QStringLiteral("Twtfh"));
   BitBtn5 = button(DocButton::Order);
-  using shell::PickerSlot;
-  shell::PickerField* account = add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("收款账户"), QStringLiteral("xjyhbm"),
-                                           {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
+  shell::PickerField* account = picker(QStringLiteral("xjyhbm"));
   dxButtonEdit5 = account->edit();
-  dxDBCurrencyEdit1 = new ui::NumberEdit(this);
-  dxDBCurrencyEdit1->setObjectName(QStringLiteral("dxDBCurrencyEdit1"));
-  dxDBCurrencyEdit1->setDecimals(2);
-  dxDBCurrencyEdit1->setDisplayMask(QStringLiteral("0.##"));
-  add_header_widget(dxDBCurrencyEdit1, QStringLiteral("收款金额"));
-  // The settlement has neither warehouse nor project: its account and amount
-  // take their places rather than a row of their own.
-  share_cell(header_layout(), this, dxButtonEdit5, dxButtonEdit2);
-  share_cell(header_layout(), this, dxDBCurrencyEdit1, dxButtonEdit6);
-
+  dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
   connect(account, &shell::PickerField::chosen, this, [] {
     result1.clear();
     result2.clear();
@@ -82,9 +45,13 @@ Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), true, parent) {
 void Twtfh::kind_chosen() {
   Tlld::kind_chosen();
   const int kind = doc_kind();
-  show_field(this, dxButtonEdit2, kind == 28 || kind == 30);
-  show_field(this, dxButtonEdit5, kind == 29);
-  show_field(this, dxDBCurrencyEdit1, kind == 29);
+  // The field and its label shown and taking input, or neither.
+  for (auto [field, shown] : {std::pair<QWidget*, bool>{dxButtonEdit2, kind == 28 || kind == 30},
+                              std::pair<QWidget*, bool>{dxButtonEdit5, kind == 29},
+                              std::pair<QWidget*, bool>{dxDBCurrencyEdit1, kind == 29}}) {
+    show_header_box(field, shown);
+    field->setEnabled(shown);
+  }
   BitBtn5->setVisible(kind == 29);
 }
 

@@ -2,23 +2,28 @@
 
 #include "shell/shared_state.h"
 
-using shell::DocButton;
-
 namespace {
 
 const shell::DocSpec kSpec{
-    2, "销售订单", nullptr, "xsdd", 112, false, nullptr,
-    {{DocButton::Print, "BitBtn1", "打印(&P)"},
-     {DocButton::Save, "BitBtn2", "保存单据(&A)"},
-     {DocButton::Stop, "BitBtn7", "执行中止"},
-     {DocButton::Prev, "BitBtn11", "前一张"},
-     {DocButton::Next, "BitBtn12", "后一张"},
-     {DocButton::Layout, "BitBtn6", "单据配置"},
-     {DocButton::Exit, "BitBtn3", "退出(&Q)"}},
-    true};
+    .djlx = 2,
+    .caption = "销售订单",
+    .serial_word = nullptr,
+    .print_key = "xsdd",
+    .layout_kind = 112,
+    .drafts = false,
+    .source_picker = nullptr,
+    .buttons = shell::order_buttons("保存单据(&A)"),
+    .orders = true,
+    .header = {shell::required(shell::partner_row("dxButtonEdit1", "购货单位(必填)")),
+               shell::handler_row("dxButtonEdit4"),
+               shell::required(shell::warehouse_row("dxButtonEdit2", "出货仓库(必填)")),
+               shell::number_row(),
+               shell::entry_date_row(),
+               shell::date_row("DBDateTimeEditEh2", "交货日期", "jhrq"),
+               shell::memo_row("说  明")}};
 
 // The partner check reads as the purchase order's.
-const shell::OrderTexts kTexts{"购货单位(必填)", "供货单位不能为空。  ", 2, &SpInfo::ysj1, "出货仓库(必填)", "说  明"};
+const shell::OrderTexts kTexts{"供货单位不能为空。  ", 2, &SpInfo::ysj1};
 
 }  // namespace
 

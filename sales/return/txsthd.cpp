@@ -28,6 +28,19 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Save, "BitBtn2", "保�
                                              {DocButton::Next, "BitBtn12", "后一张"},
                                              {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
 
+// Both kinds' header.
+const QVector<shell::HeaderRow> kHeader{
+    shell::required(shell::partner_row("dxButtonEdit1", "退货单位(必填)")),
+    shell::required(shell::warehouse_row("dxButtonEdit2", "进货仓库(必填)")),
+    shell::entry_date_row(),
+    shell::dept_row("dxButtonEdit3", "部门"),
+    shell::handler_row("dxButtonEdit4"),
+    shell::number_row(),
+    shell::account_row("dxButtonEdit5", "付款账户"),
+    shell::amount_row("dxDBCurrencyEdit1", "付款金额", "sfje", 2, 2),
+    shell::memo_row("说明"),
+    shell::project_row("dxButtonEdit6")};
+
 const shell::DocSpec kReturn{.djlx = 5,
                              .caption = "销售退货单",
                              .serial_word = "xsthd",
@@ -36,7 +49,8 @@ const shell::DocSpec kReturn{.djlx = 5,
                              .drafts = false,
                              .source_picker = "Tdjyy",
                              .buttons = kButtons,
-                             .browse_every_row = true};
+                             .browse_every_row = true,
+                             .header = kHeader};
 // A retail return, shown and reversed only: its own lines and layout rows,
 // printed as a sales return.
 const shell::DocSpec kRetailReturn{.djlx = 8,
@@ -47,16 +61,11 @@ const shell::DocSpec kRetailReturn{.djlx = 8,
                                    .drafts = false,
                                    .source_picker = "Tdjyy",
                                    .buttons = kButtons,
-                                   .browse_every_row = true};
+                                   .browse_every_row = true,
+                                   .header = kHeader};
 
 const shell::PricedSpec kPriced{
     .lines_table = "xsthd",
-    .partner_label = "退货单位(必填)",
-    .warehouse_label = "进货仓库(必填)",
-    .dept_label = "部门",
-    .account_label = "付款账户",
-    .amount_label = "付款金额",
-    .memo_label = "说明",
     .goods_button = "商品详情",
     .partner_button = "往来单位详情",
     .warehouse_var = "进货仓库",
@@ -65,7 +74,7 @@ const shell::PricedSpec kPriced{
     .history_para = "2",
     .price_table = "pricetracktuihuo",
     .price_column = "saleprice",
-    .order_lines = "",
+    .order_lines = "xsd",
     .order_kind = shell::SourceKind::SalesBill,
     .price_switch = 0,
     .line_warehouse_switch = 0,
@@ -75,8 +84,6 @@ const shell::PricedSpec kPriced{
     .taxflag_default = &SysConfig::xsd_taxflag_default,
     .stock_prompt = nullptr,
     .separate_stock = nullptr,
-    .discount_amount = false,
-    .amount_decimals = 2,
     .quantity_keeps_amount = false,
 };
 
@@ -113,10 +120,14 @@ const QVector<shell::LineColumn> kColumns{
     {"userdefinecontent5", "自定义字段5", false, nullptr, nullptr},
     {"userdefinecontent6", "自定义字段6", false, nullptr, nullptr}};
 
+// The goods come back at the cost the bill took them out at.
+const shell::SourceReturn kSource{
+    .cost_column = "cbjj", .amount = sales::kSalesReturnAmount, .from_source = &serial_xsthd_src};
 
 }  // namespace
 
-Txsthd::Txsthd(QWidget* parent) : shell::PricedGoodsWindow({&kReturn, &kRetailReturn}, kPriced, kColumns, parent) {
+Txsthd::Txsthd(QWidget* parent)
+    : shell::SourceReturnWindow({&kReturn, &kRetailReturn}, kPriced, kSource, kColumns, parent) {
   setObjectName(QStringLiteral("Txsthd"));
   Label1 = new QLabel(QStringLiteral("销售退货单"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -141,37 +152,7 @@ void Txsthd::kind_chosen() {
   else lines->set_table(QStringLiteral("xsthd"));
 }
 
-void Txsthd::on_show() {
-  serial_xsthd_src = false;
-  shell::PricedGoodsWindow::on_show();
-}
-
-bool Txsthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
-
-void Txsthd::ask_exit() {
-  ask_save_question();
-}
-
-void Txsthd::on_close() {
-  serial_xsthd_src = false;
-  shell::PricedGoodsWindow::on_close();
-}
-
 // ---- lines ---------------------------------------------------------------
-
-// A resolved line takes the partner's last return price (whatever KG2 says),
-// unless lines were copied from a sales bill; no discount, the default tax
-// rate and flag.
-void Txsthd::goods_found(int row) {
-  if (!serial_xsthd_src) ADOQuery2.setValue(row, QStringLiteral("dj"), last_price());
-  if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) {
-    ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-    if (ADOQuery2.number(row, QStringLiteral("sll")) == 0 && DBGridEh1->isFieldVisible(QStringLiteral("sll")))
-      ADOQuery2.setValue(row, QStringLiteral("sll"), sys_config.SLL);
-  }
-  if (sys_config.xsd_taxflag_default) ADOQuery2.setValue(row, QStringLiteral("taxflag"), QStringLiteral("Y"));
-  re_calc(row);
-}
 
 // The goods come back at their moving-average cost, or without one at the
 // partner's last purchase price; no batch is chosen.
@@ -182,7 +163,7 @@ bool Txsthd::get_cbjj_info(int row) {
 
 bool Txsthd::cell_editable(int row, const QString& f) {
   if ((same_field(f, "zkdj") || same_field(f, "zkje")) && !sys_config.KG[30]) return false;
-  return shell::PricedGoodsWindow::cell_editable(row, f);
+  return shell::SourceReturnWindow::cell_editable(row, f);
 }
 
 bool Txsthd::eventFilter(QObject* o, QEvent* e) {
@@ -190,16 +171,7 @@ bool Txsthd::eventFilter(QObject* o, QEvent* e) {
     lr_kh();
     return true;
   }
-  return shell::PricedGoodsWindow::eventFilter(o, e);
-}
-
-// ---- buttons -------------------------------------------------------------
-
-// 原销售单: the lines of one of the partner's sales bills, the whole quantity
-// at the sale's price and cost, and the numbers it sold as this return's.
-void Txsthd::BitBtn5Click() {
-  serial_xsthd_src = true;
-  copy_source_document(shell::SourceKind::SalesBill, "xsd", "cbjj");
+  return shell::SourceReturnWindow::eventFilter(o, e);
 }
 
 // ---- saving and red reversal ---------------------------------------------
@@ -210,22 +182,10 @@ sales::Bill Txsthd::on_screen() const {
   return r;
 }
 
-bool Txsthd::save_check() { return check_return_on_screen(sales::kSalesReturnAmount); }
-
-bool Txsthd::save_data() {
+shell::SaveResult Txsthd::save_on_screen() {
   sales::Bill b = on_screen();
-  if (sales::check_sales_return(b)) return false;
-  const shell::SaveResult saved = sales::save_sales_return(b, {.partner_code = sel_dwbm, .partner_name = sel_dwmc});
-  if (!saved.ok) {
-    if (!saved.message.isEmpty()) show_info(saved.message);
-    return false;
-  }
-  return true;
+  if (sales::check_sales_return(b)) return {};
+  return sales::save_sales_return(b, {.partner_code = sel_dwbm, .partner_name = sel_dwmc});
 }
 
-// 红冲.
-void Txsthd::reverse_document() {
-  if (!confirm_reversal()) return;
-  const shell::ReversalResult done = sales::reverse_sales_return(doc_id());
-  reversal_done(done.ok, done.message, done.already_done);
-}
+shell::ReversalResult Txsthd::reverse_saved(qint64 id) { return sales::reverse_sales_return(id); }

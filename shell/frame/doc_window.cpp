@@ -1,8 +1,5 @@
 #include "shell/frame/doc_window.h"
 
-#include <QAbstractSpinBox>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +14,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
@@ -62,6 +60,7 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   // What is typed is what is saved: no more than the columns hold.
   limit_to_column(dxDBEdit3, header_table(), QStringLiteral("djbh"));
   limit_to_column(dxDBEdit2, header_table(), QStringLiteral("zy"));
+  lay_out_header(spec.header);
   Label11 = marker(this, "Label11", "已冲红");
   Label13 = marker(this, "Label13", "红字反冲");
 
@@ -108,6 +107,8 @@ bool DocWindow::use_kind(int djlx) {
     if (s->djlx == djlx) {
       spec_ = s;
       setWindowTitle(QString::fromUtf8(s->caption));
+      for (qsizetype i = 0; i < header_slots_.size() && i < s->header.size(); ++i)
+        header_slots_[i].label->setText(QString::fromUtf8(s->header[i].label));
       kind_chosen();
       return true;
     }
@@ -120,19 +121,57 @@ QString DocWindow::document_title() const {
 
 QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }
 
-void DocWindow::add_header_widget(QWidget* w, const QString& label) {
-  const int row = next_cell_ / 3, col = (next_cell_ % 3) * 2;
-  auto* l = new QLabel(label, this);
-  l->setBuddy(w);
-  header_->addWidget(l, row, col, Qt::AlignRight);
-  header_->addWidget(w, row, col + 1);
-  ++next_cell_;
+// Three rows to a line, each a label and its box; a row sharing the cell of
+// the one before stands on it.
+void DocWindow::lay_out_header(const QVector<HeaderRow>& rows) {
+  int cell = 0, row_at = 0, col_at = 0;
+  for (const HeaderRow& r : rows) {
+    QWidget* box = make_box(r);
+    auto* l = new QLabel(QString::fromUtf8(r.label), this);
+    l->setBuddy(box);
+    if (!r.shares_cell || header_slots_.isEmpty()) {
+      row_at = cell / 3;
+      col_at = (cell % 3) * 2;
+      ++cell;
+    }
+    header_->addWidget(l, row_at, col_at, Qt::AlignRight);
+    header_->addWidget(box, row_at, col_at + 1);
+    header_slots_.push_back({box, l});
+  }
 }
 
-PickerField* DocWindow::add_picker(const QString& editName, const QString& label, const QString& column,
-                                   const PickerUse& use) {
-  auto* edit = new ui::ButtonEdit(this);
-  edit->setObjectName(editName);
+QWidget* DocWindow::make_box(const HeaderRow& r) {
+  switch (r.box) {
+    case HeaderBox::EntryDate:
+      return DBDateTimeEditEh1;
+    case HeaderBox::DocNumber:
+      return dxDBEdit3;
+    case HeaderBox::Memo:
+      return dxDBEdit2;
+    case HeaderBox::Date: {
+      auto* d = new ui::DateEdit(this);
+      d->setObjectName(QLatin1String(r.name));
+      return d;
+    }
+    case HeaderBox::Number: {
+      auto* e = new ui::NumberEdit(this);
+      e->setObjectName(QLatin1String(r.name));
+      e->setDecimals(r.decimals);
+      if (r.negative) e->setAllowNegative(true);
+      e->setDisplayMask(QStringLiteral("0.") + QString(r.shown_decimals, QLatin1Char('#')));
+      return e;
+    }
+    case HeaderBox::Picker: {
+      auto* edit = new ui::ButtonEdit(this);
+      edit->setObjectName(QLatin1String(r.name));
+      add_picker(edit, QLatin1String(r.column), r.use);
+      return edit;
+    }
+  }
+  return nullptr;
+}
+
+PickerField* DocWindow::add_picker(ui::ButtonEdit* edit, const QString& column, const PickerUse& use) {
   auto* f = new PickerField(edit, use, this);
   f->may_edit = [this] { return editable(); };
   // After a choice, or Enter with nothing chosen, the next box.
@@ -149,8 +188,24 @@ PickerField* DocWindow::add_picker(const QString& editName, const QString& label
   };
   pickers_ << f;
   picker_columns_ << column;
-  add_header_widget(edit, label);
   return f;
+}
+
+QWidget* DocWindow::header_widget(const char* name) const {
+  for (const HeaderSlot& s : header_slots_)
+    if (s.box->objectName() == QLatin1String(name)) return s.box;
+  return nullptr;
+}
+
+QLabel* DocWindow::header_label(const QWidget* box) const {
+  for (const HeaderSlot& s : header_slots_)
+    if (s.box == box) return s.label;
+  return nullptr;
+}
+
+void DocWindow::show_header_box(QWidget* box, bool shown) {
+  box->setVisible(shown);
+  if (QLabel* l = header_label(box)) l->setVisible(shown);
 }
 
 PickerField* DocWindow::picker(const QString& column) const {
@@ -184,14 +239,18 @@ void DocWindow::set_lines_widget(QWidget* w) {
   lines_widgets_ << w;
 }
 
-// Tab walks the header, then the lines, then the buttons, as they stand on
-// screen, whatever order the member built them in.
+// Tab walks the header in Enter's order, then the lines, then the buttons,
+// whatever order the member built them in.
 void DocWindow::order_tab() {
   tab_ordered_ = true;
-  // Enter in a header box other than a picker's moves on, after the box's own
-  // handling of the key.
-  for (QWidget* w : header_boxes())
+  QWidget* previous = nullptr;
+  for (QWidget* w : header_boxes()) {
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+    // Enter in a header box other than a picker's moves on, after the box's
+    // own handling of the key.
     if (!qobject_cast<ui::ButtonEdit*>(w)) w->installEventFilter(this);
+  }
   QList<QWidget*> lines;
   for (QWidget* w : lines_widgets_)
     if (w->focusPolicy() & Qt::TabFocus) lines << w;
@@ -214,20 +273,6 @@ void DocWindow::order_tab() {
 
 namespace {
 
-bool is_box(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCheckBox*>(w);
-}
-
-// The input widgets of a layout item in their order, nested layouts in place.
-void collect_boxes(QLayoutItem* item, QList<QWidget*>& out) {
-  if (QLayout* inner = item->layout()) {
-    for (int i = 0; i < inner->count(); ++i) collect_boxes(inner->itemAt(i), out);
-  } else if (QWidget* w = item->widget(); w && is_box(w)) {
-    out << w;
-  }
-}
-
 bool takes_input(const QWidget* w) {
   if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
   const auto* e = qobject_cast<const QLineEdit*>(w);
@@ -237,28 +282,13 @@ bool takes_input(const QWidget* w) {
 }  // namespace
 
 QList<QWidget*> DocWindow::header_boxes() const {
-  struct Placed {
-    int row, col, order;
-    QWidget* w;
-  };
-  QList<Placed> placed;
-  for (int i = 0; i < header_->count(); ++i) {
-    int row = 0, col = 0, rows = 0, cols = 0;
-    header_->getItemPosition(i, &row, &col, &rows, &cols);
-    QList<QWidget*> boxes;
-    collect_boxes(header_->itemAt(i), boxes);
-    for (QWidget* w : boxes) placed.push_back({row, col, i, w});
-  }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return std::tie(a.row, a.col, a.order) < std::tie(b.row, b.col, b.order);
-  });
   QList<QWidget*> out;
-  for (const Placed& p : placed) out << p.w;
+  for (const HeaderSlot& s : header_slots_) out << s.box;
   return out;
 }
 
-// Enter walks the header row by row, left to right, over every box that
-// takes input now, and then goes into the lines.
+// Enter walks the header in the rows' order over every box that takes input
+// now, and then goes into the lines.
 void DocWindow::focus_after(QWidget* box) {
   const QList<QWidget*> boxes = header_boxes();
   for (qsizetype i = boxes.indexOf(box) + 1; i > 0 && i < boxes.size(); ++i)

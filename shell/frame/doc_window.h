@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include "platform/db/dataset.h"
+#include "shell/frame/header_row.h"
 #include "shell/frame/picker_field.h"
 #include "shell/print/print.h"
 
@@ -23,6 +24,7 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace ui {
+class ButtonEdit;
 class DateEdit;
 class Grid;
 }  // namespace ui
@@ -77,15 +79,18 @@ struct DocSpec {
   // 前一张/后一张 walk every document of the kind, drafts included, rather
   // than the drafts or the posted ones apart.
   bool browse_every_row = false;
-  // Stock kinds: the printed title and the warehouse field's label.
+  // Stock kinds: the printed title.
   const char* print_title = nullptr;
-  const char* warehouse_label = nullptr;
   // The empty lines of a new document, and after the lines of a saved one.
   int blank_lines = 16;
   int blank_after_saved = 16;
   // Kept at its designed size in the middle of the desktop instead of being
   // placed over the main window.
   bool centred = false;
+  // The header's fields in their order, three to a row; Enter walks them in
+  // this order. The kinds of one window have the same boxes; a kind shown
+  // puts its own labels on them.
+  QVector<HeaderRow> header;
 };
 
 class DocWindow : public QDialog {
@@ -141,17 +146,24 @@ class DocWindow : public QDialog {
   // The frame's control of a header column (a picker field, "rq", "djbh"),
   // where a refused check puts the focus; nullptr for any other.
   QWidget* header_control(const QString& column) const;
-  // The boxes of the header in reading order (row by row, left to right).
+  // The boxes of the header in the rows' order.
   QList<QWidget*> header_boxes() const;
+  // A header row's box by its object name, nullptr when the kind has none.
+  template <class T>
+  T* header_box(const char* name) const {
+    return qobject_cast<T*>(header_widget(name));
+  }
+  QWidget* header_widget(const char* name) const;
+  // The label beside a header box.
+  QLabel* header_label(const QWidget* box) const;
   // Enter's way on from a header box: the next box that takes input, after
   // the last one the lines (enter_lines).
   void focus_after(QWidget* box);
 
  protected:
-  // Building: a header field with its label, in the next free cell.
-  PickerField* add_picker(const QString& editName, const QString& label, const QString& column,
-                          const PickerUse& use);
-  void add_header_widget(QWidget* w, const QString& label);
+  // A header box and its label shown or hidden together.
+  void show_header_box(QWidget* box, bool shown);
+  // The header grid, for buttons beside the rows.
   QGridLayout* header_layout() const { return header_; }
   // The lines area (a grid, or nothing for header-only kinds) and the row of
   // captions below it.
@@ -254,6 +266,9 @@ class DocWindow : public QDialog {
 
  private:
   void order_tab();
+  void lay_out_header(const QVector<HeaderRow>& rows);
+  QWidget* make_box(const HeaderRow& row);
+  PickerField* add_picker(ui::ButtonEdit* edit, const QString& column, const PickerUse& use);
   void markers();
   void header_from_row();
   QList<const DocSpec*> kinds_;
@@ -269,8 +284,12 @@ class DocWindow : public QDialog {
   QVBoxLayout* body_;
   QHBoxLayout* totals_;
   QList<QWidget*> lines_widgets_;
+  struct HeaderSlot {
+    QWidget* box;
+    QLabel* label;
+  };
+  QVector<HeaderSlot> header_slots_;  // in the rows' order
   bool tab_ordered_ = false;
-  int next_cell_ = 0;
   QVariantList fresh_header_;  // the header of a new document as given
 };
 

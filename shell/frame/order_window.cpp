@@ -1,7 +1,6 @@
 #include "shell/frame/order_window.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +52,16 @@ const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   "
 
 }  // namespace
 
+QVector<DocButtonSpec> order_buttons(const char* save_caption) {
+  return {{DocButton::Print, "BitBtn1", "打印(&P)"},
+          {DocButton::Save, "BitBtn2", save_caption},
+          {DocButton::Stop, "BitBtn7", "执行中止"},
+          {DocButton::Prev, "BitBtn11", "前一张"},
+          {DocButton::Next, "BitBtn12", "后一张"},
+          {DocButton::Layout, "BitBtn6", "单据配置"},
+          {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
+}
+
 OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* parent)
     : GoodsDocWindow({&spec}, find_order_kind(spec.djlx)->line_table, kColumns, parent),
       kind_(find_order_kind(spec.djlx)),
@@ -66,27 +75,14 @@ OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* 
   BitBtn11 = button(DocButton::Prev);
   BitBtn12 = button(DocButton::Next);
 
-  PickerField* partner =
-      add_picker(QStringLiteral("dxButtonEdit1"), QString::fromUtf8(texts.partner_label), QStringLiteral("dwbm"),
-                 {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  if (texts.warehouse_label) {
-    PickerField* warehouse =
-        add_picker(QStringLiteral("dxButtonEdit2"), QString::fromUtf8(texts.warehouse_label), QStringLiteral("ckbm"),
-                   {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
+  dxButtonEdit1 = picker(QStringLiteral("dwbm"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("jsr"))->edit();
+  if (PickerField* warehouse = picker(QStringLiteral("ckbm"))) {
     dxButtonEdit2 = warehouse->edit();
     // The warehouse is chosen when the order is entered, never afterwards.
     warehouse->may_edit = [this] { return mode() == 1; };
   }
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  DBDateTimeEditEh2 = new ui::DateEdit(this);
-  DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
-  add_header_widget(DBDateTimeEditEh2, QStringLiteral("交货日期"));
-  add_header_widget(dxDBEdit2, QString::fromUtf8(texts.memo_label));
-  dxButtonEdit1 = partner->edit();
-  dxButtonEdit4 = handler->edit();
+  DBDateTimeEditEh2 = header_box<ui::DateEdit>("DBDateTimeEditEh2");
   add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));
   // The stamp of an executed or completed order takes the frame's marker.
   Label13->setText(QString());

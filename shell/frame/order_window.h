@@ -1,8 +1,9 @@
 #pragma once
 // The order windows (purchase and sales orders, prindxdd with their lines) on
-// the document frame: a partner and a handler, the order and delivery dates,
-// goods lines with the return/order arithmetic and the delivered quantity,
-// the stamps 已执行 (a bill took lines: yzxbz) and 已完成 (wcbz), 执行中止,
+// the document frame: a partner and a handler, the warehouse the goods leave
+// from (sales orders, chosen only on a new order), the order and delivery
+// dates, goods lines with the return/order arithmetic and the delivered
+// quantity, the stamps 已执行 (a bill took lines: yzxbz) and 已完成 (wcbz), 执行中止,
 // saving on exit and when browsing, and printing.
 //
 // A new order (mode 1) is entered and saved with 保存单据; a saved order
@@ -26,17 +27,15 @@ struct Order;
 
 // What differs between the order kinds beyond the frame's row.
 struct OrderTexts {
-  const char* partner_label;  // "供货单位(必填)"
-  const char* no_partner;     // "供货单位不能为空。  "
+  const char* no_partner;  // "供货单位不能为空。  "
   // A new line without a price takes this preset price of its goods while
   // the switch KG[price_switch] is on.
   int price_switch;
   double SpInfo::*price;
-  // The warehouse the goods leave from, chosen only on a new order; nullptr
-  // for an order without one.
-  const char* warehouse_label = nullptr;
-  const char* memo_label = "说明";
 };
+
+// The order kinds' buttons; the save button's caption is the kind's own.
+QVector<DocButtonSpec> order_buttons(const char* save_caption);
 
 class OrderWindow : public GoodsDocWindow {
   Q_OBJECT

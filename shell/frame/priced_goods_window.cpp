@@ -1,7 +1,6 @@
 #include "shell/frame/priced_goods_window.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,14 +31,6 @@ const QString kChoosePartner = QStringLiteral("请选择往来单位。  ");
 const QString kCardRefused = QStringLiteral("会员卡已停用，请与会员卡管理中心联系！  ");
 
 
-ui::NumberEdit* amount_edit(QWidget* parent, const char* name, int decimals) {
-  auto* e = new ui::NumberEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setDecimals(decimals);
-  e->setDisplayMask(QStringLiteral("0.") + QString(decimals, QLatin1Char('#')));
-  return e;
-}
-
 // An unset settings flag reads as `otherwise`.
 bool flag(bool SysConfig::*f, bool otherwise) { return f ? sys_config.*f : otherwise; }
 
@@ -61,33 +52,18 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   BitBtn11 = button(DocButton::Prev);
   BitBtn12 = button(DocButton::Next);
 
-  PickerField* partner = add_picker(QStringLiteral("dxButtonEdit1"), utf8(priced.partner_label), QStringLiteral("dwbm"),
-                                    {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner});
-  PickerField* warehouse = add_picker(QStringLiteral("dxButtonEdit2"), utf8(priced.warehouse_label), QStringLiteral("ckbm"),
-                                      {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  PickerField* dept = add_picker(QStringLiteral("dxButtonEdit3"), utf8(priced.dept_label), QStringLiteral("bmbm"),
-                                 {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                    {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  PickerField* account = add_picker(QStringLiteral("dxButtonEdit5"), utf8(priced.account_label), QStringLiteral("xjyhbm"),
-                                    {QStringLiteral("xjyhbm"), QStringLiteral("Txjyhbmcx"), PickerSlot::Result});
-  dxDBCurrencyEdit1 = amount_edit(this, "dxDBCurrencyEdit1", priced.amount_decimals);
-  add_header_widget(dxDBCurrencyEdit1, utf8(priced.amount_label));
-  if (priced.discount_amount) {
-    dxDBCurrencyEdit2 = amount_edit(this, "dxDBCurrencyEdit2", 4);
-    add_header_widget(dxDBCurrencyEdit2, QStringLiteral("优惠金额:"));
-  }
-  add_header_widget(dxDBEdit2, utf8(priced.memo_label));
-  PickerField* project = add_picker(QStringLiteral("dxButtonEdit6"), QStringLiteral("项目"), QStringLiteral("project_bm"),
-                                    {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
+  // The boxes of the kind's header rows.
+  PickerField* partner = picker(QStringLiteral("dwbm"));
+  PickerField* warehouse = picker(QStringLiteral("ckbm"));
+  PickerField* project = picker(QStringLiteral("project_bm"));
   dxButtonEdit1 = partner->edit();
   dxButtonEdit2 = warehouse->edit();
-  dxButtonEdit3 = dept->edit();
-  dxButtonEdit4 = handler->edit();
-  dxButtonEdit5 = account->edit();
+  dxButtonEdit3 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("jsr"))->edit();
+  dxButtonEdit5 = picker(QStringLiteral("xjyhbm"))->edit();
   dxButtonEdit6 = project->edit();
+  dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
+  dxDBCurrencyEdit2 = header_box<ui::NumberEdit>("dxDBCurrencyEdit2");
   add_info_buttons(utf8(priced.goods_button), utf8(priced.partner_button));
 
   auto label = [this](const char* name, const QString& text) {
@@ -96,7 +72,7 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     totals_row()->addWidget(l);
     return l;
   };
-  if (priced.discount_amount) {
+  if (dxDBCurrencyEdit2) {
     Label15 = label("Label15", QStringLiteral("折前合计金额: "));
     Label16 = label("Label16", QStringLiteral("合计金额: "));
     Label18 = label("Label18", QStringLiteral("优惠后金额: "));
@@ -162,9 +138,7 @@ void PricedGoodsWindow::on_show() {
     DBGridEh1->setFieldVisible(QStringLiteral("taxflag"), sys_config.*priced_.tax);
     Label19->setVisible(sys_config.*priced_.tax);
   }
-  dxButtonEdit6->setVisible(sys_config.KG[12]);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit6) l->setVisible(sys_config.KG[12]);
+  show_header_box(dxButtonEdit6, sys_config.KG[12]);
 }
 
 void PricedGoodsWindow::apply_layout() {
@@ -462,11 +436,7 @@ void PricedGoodsWindow::BitBtn4Click() {
 // open orders replace the blank lines.
 void PricedGoodsWindow::BitBtn5Click() {
   lines_from_order = true;
-  if (dxButtonEdit1->text().isEmpty()) {
-    show_info(kChoosePartner);
-    dxButtonEdit1->setFocus();
-    return;
-  }
+  if (!partner_given()) return;
   const auto chosen = pick_source(priced_.order_kind, header(QStringLiteral("dwbm")).toString());
   if (!chosen) return;
   const qint64 order = chosen->id;
@@ -511,49 +481,11 @@ void PricedGoodsWindow::BitBtn6Click() {
   }
 }
 
-void PricedGoodsWindow::copy_source_document(SourceKind kind, const char* table, const char* cost_column) {
-  if (dxButtonEdit1->text().isEmpty()) {
-    show_info(kChoosePartner);
-    dxButtonEdit1->setFocus();
-    return;
-  }
-  const auto source = pick_source(kind, header(QStringLiteral("dwbm")).toString());
-  if (!source) return;
-  const qint64 id = source->id;
-  const QString number = source->djbh;
-  // One source per return: the lines of a document chosen before go, as its
-  // serial copies do below.
-  for (int row = ADOQuery2.rowCount() - 1; row >= 0; --row)
-    if (db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) ADOQuery2.deleteRow(row);
-  lines->delete_blank_lines();
-  const bool discount = DBGridEh1->isFieldVisible(QStringLiteral("zk"));
-  const bool tax = DBGridEh1->isFieldVisible(QStringLiteral("sll"));
-  db::Query q = account_db().run(
-      QStringLiteral("select spbm, sl, dj, ph, scrq, hh, zk, sll, %1 from %2 where id=? order by hh")
-          .arg(QLatin1String(cost_column), QLatin1String(table)),
-      {id});
-  while (q.next()) {
-    const int row = ADOQuery2.appendRow();
-    init_line(row);
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), q.value(0).toString());
-    ADOQuery2.setValue(row, QStringLiteral("sl"), db::to_double(q.value(1)));
-    ADOQuery2.setValue(row, QStringLiteral("dj"), db::to_double(q.value(2)));
-    ADOQuery2.setValue(row, QStringLiteral("ph"), q.value(3).toString());
-    ADOQuery2.setValue(row, QStringLiteral("scrq"),
-                       q.value(4).isNull() ? QVariant() : QVariant(db::date_text(db::to_date(q.value(4)))));
-    ADOQuery2.setValue(row, QStringLiteral("cbjj"), db::to_double(q.value(8)));
-    ADOQuery2.setValue(row, QStringLiteral("yyhh"), q.value(5).toInt());
-    ADOQuery2.setValue(row, QStringLiteral("yyid"), id);
-    ADOQuery2.setValue(row, QStringLiteral("bz"), number);
-    ADOQuery2.setValue(row, QStringLiteral("zk"), discount ? db::to_double(q.value(6)) : 1.0);
-    ADOQuery2.setValue(row, QStringLiteral("sll"), tax ? db::to_double(q.value(7)) : 0.0);
-    get_sp_info(row, QStringLiteral("bm"));
-    re_calc(row);
-  }
-  serials::copy_source_serials(kind, id);
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
-  refresh_totals();
+bool PricedGoodsWindow::partner_given() {
+  if (!dxButtonEdit1->text().isEmpty()) return true;
+  show_info(kChoosePartner);
+  dxButtonEdit1->setFocus();
+  return false;
 }
 
 bool PricedGoodsWindow::pick_member_card(QString& kh) {
@@ -573,58 +505,6 @@ bool PricedGoodsWindow::pick_member_card(QString& kh) {
 void PricedGoodsWindow::lr_kh() {
   QString kh;
   if (pick_member_card(kh)) set_header(QStringLiteral("kh"), kh);
-}
-
-void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& rows) const {
-  for (const QString& col : ADOQuery1.columns()) h[col.toLower()] = header(col);
-  h["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const QString& col : ADOQuery2.columns()) line[col.toLower()] = ADOQuery2.value(row, col);
-    rows << line;
-  }
-}
-
-bool PricedGoodsWindow::check_return_on_screen(const char* amount) {
-  QVariantMap h;
-  QList<QVariantMap> rows;
-  document_on_screen(h, rows);
-  if (const auto failure = check_return_document(h, rows, amount)) {
-    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
-    return false;
-  }
-  for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)
-    if (rows[row].contains("hh")) ADOQuery2.setValue(row, QStringLiteral("hh"), rows[row].value("hh"));
-  for (const char* key : {"je", "ye", "jsr", "xjyhbm", "bmbm"}) set_header(QLatin1String(key), h.value(key));
-  return true;
-}
-
-PrintVars PricedGoodsWindow::return_print_vars() {
-  QString dwmc, dz, dh, khh, sh, yb;
-  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
-                                 {header(QStringLiteral("dwbm")).toString()});
-  if (q.next()) {
-    dwmc = q.value(0).toString();
-    dz = q.value(1).toString();
-    dh = q.value(2).toString();
-    khh = q.value(3).toString();
-    sh = q.value(4).toString();
-    yb = q.value(5).toString();
-  }
-  PrintVars v{{QStringLiteral("单位名称"), dwmc},
-              {QStringLiteral("单位地址"), dz},
-              {QStringLiteral("单位电话"), dh},
-              {QStringLiteral("单位帐号"), khh},
-              {QStringLiteral("单位税号"), sh},
-              {QStringLiteral("单位邮编"), yb},
-              {QStringLiteral("收付款账户"), dxButtonEdit5->text()},
-              {QStringLiteral("收付金额"), dxDBCurrencyEdit1->text()},
-              {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
-              {QStringLiteral("单据编号"), dxDBEdit3->text()},
-              {QStringLiteral("单据经手人"), dxButtonEdit4->text()},
-              {utf8(priced_.warehouse_var), dxButtonEdit2->text()}};
-  if (sys_config.KG[12]) v.push_back({QStringLiteral("项目名称"), dxButtonEdit6->text()});
-  return v;
 }
 
 PrintVars PricedGoodsWindow::print_vars() {

@@ -5,7 +5,11 @@
 // and receipt line arithmetic with its totals, the price reference, the
 // payment history, lines taken from an order, and the save button's sequence
 // with its automatic print (print2) and the print's automatic save (print1).
-// A member is a PricedSpec row and the hooks below.
+// A member is a PricedSpec row and the hooks below; its kinds' header rows
+// give the partner (dwbm), warehouse (ckbm), department (bmbm), handler (jsr),
+// account (xjyhbm) and project (project_bm) pickers, the paid or received
+// amount dxDBCurrencyEdit1 and, for the kinds with a document discount,
+// dxDBCurrencyEdit2 (优惠金额) with the totals before and after it.
 #include "shell/frame/goods_doc_window.h"
 
 class QLabel;
@@ -21,12 +25,6 @@ enum class SourceKind;
 
 struct PricedSpec {
   const char* lines_table;      // "jhd", "xsd"
-  const char* partner_label;    // "供货单位(必填)"
-  const char* warehouse_label;  // "收货仓库(必填)"
-  const char* dept_label;       // "部门", "部 门"
-  const char* account_label;    // "付款账户"
-  const char* amount_label;     // "付款金额"
-  const char* memo_label;       // "说明"
   const char* goods_button;     // "商品信息"
   const char* partner_button;   // "单位信息"
   const char* warehouse_var;    // last print variable: "收货仓库", "出货仓库"
@@ -35,7 +33,9 @@ struct PricedSpec {
   const char* history_para;     // para1 of the payment history: "1" purchase, "2" sales
   const char* price_table;      // the partner re-pricing: "pricetrack", ...
   const char* price_column;     // ... and its column, "buyprice", "saleprice"
-  const char* order_lines;      // order line table of 选择订单
+  // What 选择订单 (a return's source button) takes lines from: the document
+  // kind and its line table.
+  const char* order_lines;      // "jhdd"; returns: "jhd", "xsd"
   SourceKind order_kind;
   // Switches (indexes of KG): a new line's last price, the line's own
   // warehouse, the amount and the amount with tax editable.
@@ -47,11 +47,6 @@ struct PricedSpec {
   bool SysConfig::*taxflag_default;
   bool SysConfig::*stock_prompt;
   bool SysConfig::*separate_stock;
-  // The document discount (优惠金额) with the totals before and after it;
-  // without it only the tax total is shown.
-  bool discount_amount = true;
-  // Decimals of the paid or received amount.
-  int amount_decimals = 4;
   // A new quantity keeps a line's amount and works the price back.
   bool quantity_keeps_amount = true;
 };
@@ -70,10 +65,10 @@ class PricedGoodsWindow : public GoodsDocWindow {
   ui::ButtonEdit* dxButtonEdit5;  // account xjyhbm
   ui::ButtonEdit* dxButtonEdit6;  // project project_bm (KG12)
   ui::NumberEdit* dxDBCurrencyEdit1;  // paid / received sfje
-  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (discount_amount)
-  QLabel* Label15 = nullptr;  // 折前合计金额: (discount_amount)
-  QLabel* Label16 = nullptr;  // 合计金额: (discount_amount)
-  QLabel* Label18 = nullptr;  // 优惠后金额: (discount_amount)
+  ui::NumberEdit* dxDBCurrencyEdit2 = nullptr;  // 优惠金额: yhje (the kinds with a discount)
+  QLabel* Label15 = nullptr;  // 折前合计金额: (with the discount)
+  QLabel* Label16 = nullptr;  // 合计金额: (with the discount)
+  QLabel* Label18 = nullptr;  // 优惠后金额: (with the discount)
   QLabel* Label19;  // 应收税金:
   QPushButton* BitBtn1;   // 打印(&P)
   QPushButton* BitBtn2;   // 保存单据
@@ -157,23 +152,9 @@ class PricedGoodsWindow : public GoodsDocWindow {
   bool cell_editable(int row, const QString& field) override;
   void init_line(int row) override;
   bool keep_price() const { return finishing_draft() || lines_from_order; }
-  // The returns' 原进货单 / 原销售单: the lines of one of the partner's
-  // documents of `kind` (line table `table`) at its prices, quantities and
-  // discounts, each line's unit cost from its column `cost_column`, and its
-  // serial numbers copied for the return, in place of those of a source
-  // chosen before; lines typed by hand stay.
-  void copy_source_document(SourceKind kind, const char* table, const char* cost_column);
-  // The document on screen as a save takes it: the header's columns (the
-  // paid amount from its field) and every grid line, by lower-case column.
-  void document_on_screen(QVariantMap& header, QList<QVariantMap>& lines) const;
-  // The returns' check (check_return_document, je the sum of the lines'
-  // `amount`) of the document on screen: a refusal shows its message and
-  // puts the focus on its field; a pass puts the line numbers and the
-  // header's amounts it filled in back on screen.
-  bool check_return_on_screen(const char* amount);
-  // The returns' print variables: the partner's, the account and amount, the
-  // date, number, handler and warehouse (warehouse_var), and the project.
-  PrintVars return_print_vars();
+  // A partner is on the document; else "请选择往来单位。  " and the focus on
+  // the partner.
+  bool partner_given();
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
   // With a warehouse per line, the line's own.
   QString issuing_warehouse(int row) const override {

@@ -14,6 +14,18 @@ const QVector<shell::DocButtonSpec> kButtons{{DocButton::Save, "BitBtn2", "保�
                                              {DocButton::Next, "BitBtn12", "后一张"},
                                              {DocButton::Exit, "BitBtn3", "退出(&Q)"}};
 
+// The header of the stock documents: the partner (kinds with one), the
+// warehouse under the kind's label, the date and number, the department and
+// handler, the memo and the project.
+QVector<shell::HeaderRow> header(const char* warehouse, bool partner = false) {
+  QVector<shell::HeaderRow> rows;
+  if (partner) rows << shell::required(shell::partner_row("dxButtonEdit1", "往来单位(必填)"));
+  rows << shell::warehouse_row("dxButtonEdit2", warehouse) << shell::entry_date_row() << shell::number_row()
+       << shell::dept_row("dxButtonEdit3", "部  门") << shell::handler_row("dxButtonEdit4") << shell::memo_row()
+       << shell::project_row("dxButtonEdit6");
+  return rows;
+}
+
 shell::DocSpec spec(int djlx, const char* title, const char* word, bool out, int role, int tag_out,
                     int tag_opening, const char* print_title, const char* warehouse) {
   shell::DocSpec s{djlx, title, word, "lld", 9, false, nullptr, kButtons};
@@ -22,7 +34,7 @@ shell::DocSpec spec(int djlx, const char* title, const char* word, bool out, int
   s.tag_stock_out = tag_out;
   s.tag_opening_out = tag_opening;
   s.print_title = print_title;
-  s.warehouse_label = warehouse;
+  s.header = header(warehouse);
   return s;
 }
 
@@ -69,7 +81,9 @@ shell::DocSpec transfer(int djlx, const char* title, const char* word, const cha
   s.serial_out = word != nullptr;
   s.serial_role = word ? 18 : 0;
   s.print_title = title;
-  s.warehouse_label = "发货仓库";
+  // The receiving warehouse last.
+  s.header = header("发货仓库");
+  s.header << shell::warehouse_row("dxButtonEdit5", "收货仓库", "ckbm2");
   return s;
 }
 
@@ -82,7 +96,12 @@ shell::DocSpec assembly() {
   s.tag_stock_out = -11;
   s.tag_opening_out = -2;
   s.print_title = "组装拆卸单";
-  s.warehouse_label = "出货仓库(必填)";
+  // The produced goods' warehouse stands where the requisition's project
+  // (never shown here) would be, the project after it.
+  s.header = header("出货仓库(必填)");
+  s.header[0] = shell::required(s.header[0]);
+  s.header.insert(s.header.size() - 1,
+                  shell::required(shell::warehouse_row("dxButtonEdit5", "入货仓库(必填)", "ckbm2")));
   return s;
 }
 
@@ -92,6 +111,7 @@ shell::DocSpec borrow_lend(int djlx, const char* title, const char* word, bool o
   shell::DocSpec s = spec(djlx, title, word, out, out ? 3 : 2, out ? -11 : 0, out ? -2 : 0, title, warehouse);
   s.print_key = "jjjc";
   s.layout_kind = 17;
+  s.header = header(warehouse, true);
   return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The six kinds of the requisition family on the stock document window: one
 // DocSpec row each (title, serial word, serial direction, role and tags,
-// printed title, warehouse label), all on the column layout of kind 9 and
+// printed title, the header with its warehouse label), all on the column layout of kind 9 and
 // printed with the key "lld".
 //
 //   kind  title       stock  serial word  role  tags (in stock / opening)

@@ -35,22 +35,16 @@ const QVector<shell::LineColumn> kColumns{
 
 }  // namespace
 
-Tchyk::Tchyk(QWidget* parent) : Tlld(stock::transfer_doc_specs(), kColumns, false, parent) {
+Tchyk::Tchyk(QWidget* parent) : Tlld(stock::transfer_doc_specs(), kColumns, parent) {
   setObjectName(QStringLiteral("Tchyk"));
-  shell::PickerField* receiving =
-      add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("收货仓库"), QStringLiteral("ckbm2"),
-                 {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), shell::PickerSlot::Warehouse});
-  dxButtonEdit5 = receiving->edit();
+  dxButtonEdit5 = picker(QStringLiteral("ckbm2"))->edit();
   kind_chosen();
 }
 
 void Tchyk::kind_chosen() {
   Tlld::kind_chosen();
   if (!dxButtonEdit5) return;  // the base's own call, before the field exists
-  const bool shown = transfer();
-  dxButtonEdit5->setVisible(shown);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit5) l->setVisible(shown);
+  show_header_box(dxButtonEdit5, transfer());
 }
 
 void Tchyk::on_show() {

@@ -13,7 +13,7 @@ using shell::same_field;
 namespace {
 }  // namespace
 
-Tjjjc::Tjjjc(QWidget* parent) : Tlld(stock::borrow_lend_specs(), true, parent) {
+Tjjjc::Tjjjc(QWidget* parent) : Tlld(stock::borrow_lend_specs(), parent) {
   setObjectName(QStringLiteral("Tjjjc"));
 }
 

@@ -49,13 +49,11 @@ bool price_hidden(int djlx) { return djlx == 9 || djlx == 10 || djlx == 11 || dj
 
 }  // namespace
 
-Tlld::Tlld(QWidget* parent) : Tlld(stock::stock_doc_specs(), kColumns, false, parent) {}
+Tlld::Tlld(QWidget* parent) : Tlld(stock::stock_doc_specs(), kColumns, parent) {}
 
-Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, bool partner, QWidget* parent)
-    : Tlld(kinds, kColumns, partner, parent) {}
+Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, QWidget* parent) : Tlld(kinds, kColumns, parent) {}
 
-Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, bool partner,
-           QWidget* parent)
+Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent)
     : shell::GoodsDocWindow(kinds, shell::find_doc_kind(kinds.first()->djlx)->line_table, columns, parent) {
   setObjectName(QStringLiteral("Tlld"));
   resize(1000, 600);
@@ -73,27 +71,13 @@ Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineC
   LabelTitle->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
   add_above_header(LabelTitle);
 
-  using shell::PickerSlot;
-  shell::PickerField* partner_field =
-      partner ? add_picker(QStringLiteral("dxButtonEdit1"), QStringLiteral("往来单位(必填)"), QStringLiteral("dwbm"),
-                           {QStringLiteral("wldw"), QStringLiteral("Twldwbmcx"), PickerSlot::Partner})
-              : nullptr;
-  shell::PickerField* warehouse = add_picker(QStringLiteral("dxButtonEdit2"), QStringLiteral("出货仓库"), QStringLiteral("ckbm"),
-                                             {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), PickerSlot::Warehouse});
-  add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
-  add_header_widget(dxDBEdit3, QStringLiteral("编号"));
-  shell::PickerField* dept = add_picker(QStringLiteral("dxButtonEdit3"), QStringLiteral("部  门"), QStringLiteral("bmbm"),
-                                        {QStringLiteral("bmbm"), QStringLiteral("Tbmbmcx"), PickerSlot::Result});
-  shell::PickerField* handler = add_picker(QStringLiteral("dxButtonEdit4"), QStringLiteral("经手人"), QStringLiteral("jsr"),
-                                           {QStringLiteral("ygbm"), QStringLiteral("Tygbmcx"), PickerSlot::Result});
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
-  shell::PickerField* project = add_picker(QStringLiteral("dxButtonEdit6"), QStringLiteral("项目"), QStringLiteral("project_bm"),
-                                           {QStringLiteral("project"), QStringLiteral("Tprojectcx"), PickerSlot::Result});
-  dxButtonEdit2 = warehouse->edit();
-  dxButtonEdit3 = dept->edit();
-  dxButtonEdit4 = handler->edit();
+  shell::PickerField* partner_field = picker(QStringLiteral("dwbm"));
+  shell::PickerField* project = picker(QStringLiteral("project_bm"));
+  dxButtonEdit2 = picker(QStringLiteral("ckbm"))->edit();
+  dxButtonEdit3 = picker(QStringLiteral("bmbm"))->edit();
+  dxButtonEdit4 = picker(QStringLiteral("jsr"))->edit();
   dxButtonEdit6 = project->edit();
-  add_info_buttons(QStringLiteral("商品详情"), partner ? QStringLiteral("往来单位详情") : QString());
+  add_info_buttons(QStringLiteral("商品详情"), partner_field ? QStringLiteral("往来单位详情") : QString());
   SpeedButton1->setToolTip(QStringLiteral("商品详情"));
 
   if (partner_field) {
@@ -123,20 +107,14 @@ void Tlld::kind_chosen() {
   const shell::DocSpec& s = spec();
   if (const shell::DocKind* k = shell::find_doc_kind(s.djlx)) lines->set_table(k->line_table);
   LabelTitle->setText(QString::fromUtf8(s.caption));
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit2) l->setText(QString::fromUtf8(s.warehouse_label));
 }
 
 bool Tlld::project_shown() const { return stock::has_project(doc_kind()) && sys_config.KG[12]; }
 
 void Tlld::show_project(bool shown) {
-  dxButtonEdit6->setVisible(shown);
+  show_header_box(dxButtonEdit6, shown);
   dxButtonEdit6->setEnabled(shown);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == dxButtonEdit6) {
-      l->setVisible(shown);
-      l->setEnabled(shown);
-    }
+  header_label(dxButtonEdit6)->setEnabled(shown);
 }
 
 void Tlld::on_show() {

@@ -48,12 +48,11 @@ class Tlld : public shell::GoodsDocWindow {
   void reverse_document() override;
 
  protected:
-  // A later member of the stock sub-family: its kinds and grid columns; with
-  // a partner field first in the header.
-  Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, bool partner,
-       QWidget* parent);
+  // A later member of the stock sub-family: its kinds (whose header rows may
+  // put a partner field first) and grid columns.
+  Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineColumn>& columns, QWidget* parent);
   // On the requisition's columns.
-  Tlld(const QList<const shell::DocSpec*>& kinds, bool partner, QWidget* parent);
+  Tlld(const QList<const shell::DocSpec*>& kinds, QWidget* parent);
   // The line column the cost of goods leaving stock is written to.
   virtual QString cost_field() const { return QStringLiteral("dj"); }
   void kind_chosen() override;

@@ -1,6 +1,5 @@
 #include "stock/documents/tzzcx.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +44,7 @@ const QString kProduced = QStringLiteral("1");
 
 }  // namespace
 
-Tzzcx::Tzzcx(QWidget* parent) : Tlld({&stock::assembly_doc_spec()}, columns(false), false, parent) {
+Tzzcx::Tzzcx(QWidget* parent) : Tlld({&stock::assembly_doc_spec()}, columns(false), parent) {
   setObjectName(QStringLiteral("Tzzcx"));
   add_second_grid(columns(true), {"zzcxd_out", true}, {"zzcxd_in", false});
   lines->set_filter(QStringLiteral("rkckbz"), kConsumed);
@@ -56,22 +55,7 @@ Tzzcx::Tzzcx(QWidget* parent) : Tlld({&stock::assembly_doc_spec()}, columns(fals
   delete SpeedButton1;
   SpeedButton1 = nullptr;
 
-  shell::PickerField* produced =
-      add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("入货仓库(必填)"), QStringLiteral("ckbm2"),
-                 {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), shell::PickerSlot::Warehouse});
-  dxButtonEdit5 = produced->edit();
-  // The produced goods' warehouse stands under the consumed goods' one, where
-  // the requisition's project (never shown here) would be.
-  QGridLayout* g = header_layout();
-  for (QLabel* l : findChildren<QLabel*>()) {
-    if (l->buddy() != dxButtonEdit5 && l->buddy() != dxButtonEdit6) continue;
-    QWidget* edit = l->buddy();
-    const int col = edit == dxButtonEdit5 ? 0 : 2;
-    g->removeWidget(l);
-    g->removeWidget(edit);
-    g->addWidget(l, 2, col, Qt::AlignRight);
-    g->addWidget(edit, 2, col + 1);
-  }
+  dxButtonEdit5 = picker(QStringLiteral("ckbm2"))->edit();
 }
 
 // ---- showing -------------------------------------------------------------

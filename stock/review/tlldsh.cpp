@@ -9,7 +9,7 @@
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
-Tlldsh::Tlldsh(QWidget* parent) : Tlld(stock::review_doc_specs(), false, parent) {
+Tlldsh::Tlldsh(QWidget* parent) : Tlld(stock::review_doc_specs(), parent) {
   setObjectName(QStringLiteral("Tlldsh"));
   for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn7}) b->hide();
 }
