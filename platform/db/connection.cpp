@@ -34,6 +34,9 @@ constexpr char kSessionSettings[] =
     "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 "
     "-c max_parallel_workers_per_gather=0 -c work_mem=32MB -c DateStyle=ISO -c bytea_output=escape";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
+// The most of a book file a side session maps (SQLite caps it lower where
+// it must).
+constexpr qint64 kMappedBytes = qint64(1) << 34;
 
 }  // namespace
 
@@ -729,10 +732,13 @@ bool Connection::takeSession(Connection& other) {
   statsAge_ = other.statsAge_;
   depth_ = std::exchange(other.depth_, 0);
   rollbackOnly_ = std::exchange(other.rollbackOnly_, false);
+  sides_ = std::move(other.sides_);
+  other.sides_.clear();
   return true;
 }
 
 void Connection::close() {
+  closeSideSessions();
   refreshStatistics();
   // Closing the session frees its prepared statements on the server, without
   // a round trip for each.
@@ -750,6 +756,29 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const { return handle_ != nullptr; }
+
+std::vector<Connection*> Connection::sideSessions(int count) {
+  std::vector<Connection*> out;
+  if (!handle_) return out;
+  ConnectParams p = params_;
+  const bool sqlite = p.engine == Engine::SQLite;
+  if (sqlite) {
+    p.readOnly = true;
+    p.exclusive = false;
+  }
+  while (int(sides_.size()) < count) {
+    auto side = std::make_unique<Connection>(name_ + QStringLiteral("-side-%1").arg(sides_.size() + 1));
+    if (!side->open(p)) break;
+    // A side session reads the pages of the file mapped, straight from the
+    // system's cache, rather than copying each into a cache of its own.
+    if (sqlite) side->execDirect(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
+    sides_.push_back(std::move(side));
+  }
+  for (int i = 0; i < count && i < int(sides_.size()); ++i) out.push_back(sides_[size_t(i)].get());
+  return out;
+}
+
+void Connection::closeSideSessions() { sides_.clear(); }
 
 void Connection::clearCache() { cache_.clear(); }
 

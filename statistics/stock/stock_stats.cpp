@@ -4,6 +4,7 @@
 
 #include "ledgers/common/movement_source.h"
 #include "platform/db/connection.h"
+#include "shell/dm1.h"
 #include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
 
@@ -133,6 +134,105 @@ constexpr const MovementSource* kQnjxctjMovements[] = {
     &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
+// SQL with its bound values, in the order of its marks.
+struct Piece {
+  QString sql;
+  QVariantList values;
+};
+
+// What picks a side's lines among its table's: the chosen warehouse in the
+// side's header column, and the side's own condition (an assembly's grid).
+Piece side_condition(const MovementSource& m, const QString& warehouse) {
+  Piece c;
+  QStringList parts;
+  if (!warehouse.isEmpty()) {
+    parts << ledgers::warehouse_column(m, false, false) + QStringLiteral("=?");
+    c.values << warehouse;
+  }
+  const QString extra = text(m.extra);  // " and a.rkckbz='0'"
+  if (!extra.isEmpty()) parts << extra.mid(extra.indexOf(QLatin1String("and ")) + 4);
+  c.sql = parts.join(QStringLiteral(" and "));
+  return c;
+}
+
+// One statement over a line table (a) and its headers (b), the posted
+// documents of the kind in the period or after its end, for every side of
+// the table at once (a transfer's, price adjustment's and assembly's two):
+// what each side moved in the period, under its columns and the in or out
+// totals, or after the end, rolled back from the current stock. Each side
+// counts the lines its own condition picks (the warehouse in its column, an
+// assembly's grid), so a table is read once for both. PostgreSQL totals the
+// lines by goods; SQLite would sort every line to do so, and leaves the
+// totalling to the program (Source::lines).
+Source movements(const QVector<const MovementSource*>& sides, Span span, const StatParams& p, db::Engine engine) {
+  const MovementSource& first = *sides.front();
+  const QString& warehouse = p.para[2];
+  QVector<Piece> conditions;
+  bool shared = true;  // every side takes the same lines
+  for (const MovementSource* m : sides) {
+    conditions << side_condition(*m, warehouse);
+    shared = shared && conditions.last().sql == conditions.first().sql;
+  }
+
+  Source s{.name = text(first.table), .lines = engine == db::Engine::SQLite};
+  QStringList columns;
+  QVariantList columnValues;
+  QHash<QString, QString> aliases;  // a value read once for every side that needs it
+  auto column = [&](const QString& value, const Piece& side) {
+    const bool own = !shared && !side.sql.isEmpty();
+    const QString expr = own ? QStringLiteral("case when %1 then %2 else 0 end").arg(side.sql, value) : value;
+    QString& alias = aliases[expr];
+    if (alias.isEmpty()) {
+      alias = QStringLiteral("c%1").arg(columns.size());
+      columns << (s.lines ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
+      if (own) columnValues << side.values;
+    }
+    return alias;
+  };
+  for (int i = 0; i < sides.size(); ++i) {
+    const MovementSource& m = *sides[i];
+    const QString sl = column(QStringLiteral("a.sl"), conditions[i]);
+    const QString je = column(ledgers::amount_sql(m.price), conditions[i]);
+    if (span == Span::Period) {
+      const QString name = text(m.source);
+      const bool in = m.direction == ledgers::Direction::In;
+      s.adds << Add{sl, name} << Add{je, name + QStringLiteral("je")}
+             << Add{sl, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}
+             << Add{je, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")};
+    } else {
+      const double sign = ledgers::sign(m.direction);
+      s.adds << Add{sl, QStringLiteral("rkck0"), sign} << Add{je, QStringLiteral("rkckje0"), sign};
+    }
+  }
+
+  s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+          text(first.table) + QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
+  s.values = columnValues;
+  s.values << first.kind;
+  if (span == Span::Period) {
+    s.sql += QStringLiteral(" and b.rq<?");
+    s.values << period_start(p.start()) << day_after(p.end());
+  } else {
+    s.values << day_after(p.end());
+  }
+  if (shared) {
+    if (!conditions.first().sql.isEmpty()) {
+      s.sql += QStringLiteral(" and ") + conditions.first().sql;
+      s.values << conditions.first().values;
+    }
+  } else {
+    QStringList any;
+    for (const Piece& c : conditions) {
+      any << QStringLiteral("(") + c.sql + QStringLiteral(")");
+      s.values << c.values;
+    }
+    s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+  }
+  s.sql += QStringLiteral(" and b.draft=0");
+  if (!s.lines) s.sql += QStringLiteral(" group by a.spbm");
+  return s;
+}
+
 }  // namespace
 
 QVector<Source> jxctj_sources(const StatParams& p) {
@@ -153,20 +253,21 @@ QVector<Source> jxctj_sources(const StatParams& p) {
   return out;
 }
 
-QVector<Source> qnjxctj_sources(const StatParams& p) {
+QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
   QVector<Source> out{current_stock(p.para[2])};
+  QVector<const MovementSource*> sides;
   for (const MovementSource* m : kQnjxctjMovements) {
-    const QString name = text(m->source);
-    Source s = movement_statement(*m, Span::Period, p);
-    const bool in = m->direction == ledgers::Direction::In;
-    s.adds = {{QStringLiteral("sl"), name},
-              {QStringLiteral("cbje"), name + QStringLiteral("je")},
-              {QStringLiteral("sl"), in ? QStringLiteral("rk1") : QStringLiteral("ck1")},
-              {QStringLiteral("cbje"), in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}};
-    out << s << roll_back(*m, p);
+    if (!sides.isEmpty() && sides.front()->table != m->table) {
+      out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
+      sides.clear();
+    }
+    sides << m;
   }
+  out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
   return out;
 }
+
+QVector<Source> qnjxctj_sources(const StatParams& p) { return qnjxctj_sources(p, account_db().engine()); }
 
 QVector<Source> sellers_sources(const StatParams& p) {
   QVector<Source> out{current_stock(p.para[2])};
@@ -236,7 +337,7 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
             QStringLiteral("select pybm,spbm,spmc,spgg,spxh,spcd,sptm,fl,qckcje as kcje0,kcje from spbm where zz=0 "
                            "order by spbm"),
             {}, QStringLiteral("spbm"), accumulators);
-  merge_all(c, rows, qnjxctj_sources(p));
+  merge_all(c, rows, qnjxctj_sources(p, c.engine()));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
