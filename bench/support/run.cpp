@@ -1,9 +1,4 @@
-#include "bench/support.h"
-
-#include <QVariant>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include "bench/support/run.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -11,18 +6,43 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
-#include "tests/support/fixture.h"
+#include "shell/dm1.h"
+#include "shell/engine/settings.h"
 
 namespace bench {
+
+namespace {
+
+int failures = 0;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
 
 bool engine_ready() {
   db::pin_time_zone();  // as the program does at start
   if (test::engine_available()) return true;
   QTextStream(stdout) << "skipped: no PostgreSQL server (TALLYRA_TEST_PG)\n";
   return false;
+}
+
+bool pg() { return test::engine() == db::Engine::PostgreSQL; }
+
+Books::Books(const char* bench, bool loadSettings) {
+  if (!ok()) {
+    std::fprintf(stderr, "%s: no account set\n", bench);
+    std::exit(1);
+  }
+  if (loadSettings) load_settings();
 }
 
 double best_ms(int rounds, const std::function<void()>& fn) {
@@ -66,62 +86,56 @@ bool within_limit(const QString& what, int rounds, double limitMs, const std::fu
   return ok;
 }
 
-sqlite3* open_sqlite(const QString& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite open failed\n");
-    std::exit(1);
-  }
-  sqlite3_busy_timeout(db, 60000);
-  sqlite_exec(db, "PRAGMA journal_mode=WAL");
-  sqlite_exec(db, "PRAGMA synchronous=FULL");
-  return db;
+void timed(const QString& what, int rounds, double limitMs, const std::function<void()>& fn) {
+  if (!within_limit(what, rounds, limitMs, fn)) count_failure();
 }
 
-void sqlite_exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-    std::exit(1);
-  }
-}
+void count_failure() { ++failures; }
 
-pg_conn* open_pg(const QString& database) {
-  const db::ConnectParams p = test::master_params(QString());
-  // The layer's session settings, so that both sides plan alike.
-  const QString conninfo = QString("host=%1 port=%2 user=%3 dbname=%4 options='%5'")
-                               .arg(p.host).arg(p.port).arg(p.user, database, QString::fromLatin1(db::pg_session_settings()));
-  PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
-  if (PQstatus(c) != CONNECTION_OK) {
-    std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
-    std::exit(1);
-  }
-  return c;
-}
+int outcome() { return failures == 0 ? 0 : 1; }
 
-void pg_exec(pg_conn* c, const char* sql) {
-  PGresult* r = PQexec(c, sql);
-  const auto st = PQresultStatus(r);
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    std::fprintf(stderr, "pg: %s\n", PQerrorMessage(c));
-    std::exit(1);
-  }
-  PQclear(r);
-}
-
-QByteArray literal(const QString& sql, const QVariantList& values) {
-  QString out;
-  int v = 0;
-  for (const QChar ch : sql) {
-    if (ch != QLatin1Char('?')) {
-      out += ch;
-      continue;
+Ratio paired(int rounds, int batch, const std::function<void()>& layer, const std::function<void()>& raw,
+             const std::function<void()>& settle) {
+  std::vector<double> layerMs, rawMs;
+  layerMs.reserve(size_t(rounds * batch));
+  rawMs.reserve(size_t(rounds * batch));
+  bool rawFirst = false;
+  for (int i = 0; i < rounds; ++i) {
+    if (settle) settle();
+    for (int k = 0; k < batch; ++k, rawFirst = !rawFirst) {
+      if (rawFirst) rawMs.push_back(best_ms(1, raw));
+      layerMs.push_back(best_ms(1, layer));
+      if (!rawFirst) rawMs.push_back(best_ms(1, raw));
     }
-    const QVariant x = values.value(v++);
-    if (x.typeId() == QMetaType::QString) out += QLatin1Char('\'') + x.toString() + QLatin1Char('\'');
-    else out += x.toString();
   }
-  return out.toUtf8();
+  const double l = median(layerMs), r = median(rawMs);
+  return {l, r, l / r, rounds * batch};
+}
+
+void report_ratio(const QString& what, const Ratio& r, double target) {
+  const bool met = r.ratio <= target;
+  if (!met) count_failure();
+  QTextStream(stdout) << QString("%1: layer %2 ms, raw %3 ms, ratio %4 (medians of %5 each; target <= %6: %7)\n")
+                             .arg(what, -34)
+                             .arg(r.layerMs, 0, 'f', 3)
+                             .arg(r.rawMs, 0, 'f', 3)
+                             .arg(r.ratio, 0, 'f', 2)
+                             .arg(r.saves)
+                             .arg(target, 0, 'f', 1)
+                             .arg(met ? "met" : "MISSED");
+}
+
+void compare_saves(const QString& what, int rounds, int batch, const std::function<void()>& layer,
+                   const std::function<void()>& raw, double target) {
+  for (int k = 0; k < batch; ++k) {
+    layer();
+    raw();
+  }
+  report_ratio(what, paired(rounds, batch, layer, raw, empty_log), target);
+}
+
+void empty_log() {
+  if (!pg()) account_db().execDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 }  // namespace bench
