@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   Twtkh customers;
   bench::timed(QStringLiteral("customers"), kRounds, 50, [&] { customers.FormShow(); });
 
-  statistics::RowSet rows;
+  views::RowSet rows;
   bench::timed(QStringLiteral("analysis of the year, all partners"), kRounds, 1000,
                [&] { statistics::consignment_analysis(account_db(), "2025-01-01", "2025-12-31", "", true, rows); });
   bench::timed(QStringLiteral("analysis of a month, one partner"), kRounds, 1000,

@@ -109,9 +109,9 @@ void fill_documents() {
 void stock_case() {
   bench::Books set("bench_distribution");
   fill_stock();
-  statistics::Pivot warehouses;
-  statistics::RowSet rows;
-  statistics::Computed out;
+  views::Pivot warehouses;
+  views::RowSet rows;
+  views::Computed out;
   ledgers::compute_stock_distribution(account_db(), warehouses, rows, out);
   if (rows.rowCount() != kStockGoods || warehouses.count() != kWarehouses) {
     std::fprintf(stderr, "bench_distribution: rows missing (%d)\n", rows.rowCount());
@@ -132,7 +132,7 @@ void stock_case() {
        "select pybm,spbm as bm,spmc as mc,spgg,spxh,spcd,fl,sptm from spbm where zz=0 order by spbm",
        "select spbm,ckbm,sl from sptz"});
 
-  statistics::Pivot models;
+  views::Pivot models;
   bench::timed(QStringLiteral("Tspggxpxhtj 100,000 goods"), kRounds, 200,
                [&] { ledgers::compute_model_stock(account_db(), models, rows, out); });
   shell::clear_windows();
@@ -145,14 +145,14 @@ void sales_case() {
   fill_documents();
   QTextStream(stdout) << QString("books filled in %1 s\n").arg(filling.elapsed() / 1000.0, 0, 'f', 1);
 
-  statistics::StatParams p;
+  views::StatParams p;
   p.para[0] = QStringLiteral("2024-01-01");
   p.para[1] = QStringLiteral("2024-12-31");
   const QVector<ledgers::SalesStatement> statements = ledgers::sales_distribution_statements(p);
   for (const ledgers::SalesStatement& s : statements) bench::explain(s.sql, s.values, s.table);
-  statistics::Pivot warehouses;
-  statistics::RowSet rows;
-  statistics::Computed out;
+  views::Pivot warehouses;
+  views::RowSet rows;
+  views::Computed out;
   bench::timed(QStringLiteral("Tspxsckfb a year"), kRounds, 1000,
                [&] { ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out); });
 

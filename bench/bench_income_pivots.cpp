@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   for (const char* side : {"sr", "fy"})
     for (const char* grouping : {"jsr", "bm", "dw"}) {
       StatParams p;

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   for (int side = 1; side <= 2; ++side) {
     const QString name = side == 1 ? QStringLiteral("income") : QStringLiteral("expense");
     StatParams p;

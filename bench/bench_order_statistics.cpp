@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   const struct {
     int mode;
     const char* name;

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   StatParams p;
   p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
   p.mode = 1;

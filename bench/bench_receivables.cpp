@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
 
   // The ageing's statements, one per kind, against the raw driver.
   using namespace statistics;
+  using namespace views;
   const QSet<QString> every = conditions->ticked();
   QVector<DateSpan> spans;
   QDate end(2025, 12, 31);

@@ -99,8 +99,8 @@ void fill_set() {
   bench::analyze(c);
 }
 
-statistics::StatParams year_params(int mode, const QString& warehouse = {}) {
-  statistics::StatParams p;
+views::StatParams year_params(int mode, const QString& warehouse = {}) {
+  views::StatParams p;
   p.para = {"2025-01-01", "2025-12-31", warehouse, "", "", "", "", ""};
   p.mode = mode;
   p.costRight = true;
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   const auto timed = [](const QString& what, const std::function<void()>& fn) {
     bench::timed(what, kRounds, 1000, fn);
   };

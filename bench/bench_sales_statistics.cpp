@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   fill_set();
 
   using namespace statistics;
+  using namespace views;
   const char* const dims[] = {"goods", "partner", "warehouse", "employee", "department"};
   for (int submode = 1; submode <= 2; ++submode)
     for (int mode = 1; mode <= 5; ++mode) {

@@ -100,8 +100,8 @@ void fill_set() {
   bench::analyze(c);
 }
 
-statistics::StatParams year(const QString& warehouse, int mode) {
-  statistics::StatParams p;
+views::StatParams year(const QString& warehouse, int mode) {
+  views::StatParams p;
   p.para[0] = QStringLiteral("2024-01-01");
   p.para[1] = QStringLiteral("2024-12-31");
   p.para[2] = warehouse;
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     para2 = QStringLiteral("2024-12-31");
     para3 = QString::fromLatin1(k.warehouse);
     open_mode = k.mode;
-    statistics::StatWindowBase* w = k.byKind ? static_cast<statistics::StatWindowBase*>(shell::window<Tqnjxctj>())
-                                             : static_cast<statistics::StatWindowBase*>(shell::window<Tjxctj>());
+    views::StatWindowBase* w = k.byKind ? static_cast<views::StatWindowBase*>(shell::window<Tqnjxctj>())
+                                             : static_cast<views::StatWindowBase*>(shell::window<Tjxctj>());
     w->resize(1200, 700);
     w->FormShow();
     if (w->rows().rowCount() < (k.mode == 2 ? kGoods / 2 : kGoods)) {
@@ -151,19 +151,19 @@ int main(int argc, char** argv) {
     }
     bench::timed(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); });
 
-    const statistics::StatParams p = year(QString::fromLatin1(k.warehouse), k.mode);
-    const QVector<statistics::Source> sources =
+    const views::StatParams p = year(QString::fromLatin1(k.warehouse), k.mode);
+    const QVector<views::Source> sources =
         k.byKind ? statistics::stock::qnjxctj_sources(p) : statistics::stock::jxctj_sources(p);
     QVector<QByteArray> statements;
-    for (const statistics::Source& s : sources) {
+    for (const views::Source& s : sources) {
       bench::explain(s.sql, s.values, s.name);
       statements << bench::literal(s.sql, s.values);
     }
     bench::compare_statements(
         QString::fromUtf8(k.what) + QStringLiteral(" statements"), kRounds,
         [&] {
-          statistics::RowSet rows;
-          statistics::Computed out;
+          views::RowSet rows;
+          views::Computed out;
           if (k.byKind)
             statistics::stock::compute_qnjxctj(account_db(), p, rows, out);
           else
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   // The stock document statistics of the year, the first kind of each.
   struct DocCase {
     const char* what;
-    std::function<statistics::StatWindowBase*()> window;
+    std::function<views::StatWindowBase*()> window;
     const char* name;
   };
   const DocCase docCases[] = {
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     para2 = QStringLiteral("2024-12-31");
     para3 = para4 = para5 = para6 = para7 = QString();
     open_mode = m && m->kinds[0].selector ? m->kinds[0].selector : 0;
-    statistics::StatWindowBase* w = k.window();
+    views::StatWindowBase* w = k.window();
     w->resize(1200, 700);
     w->FormShow();
     if (w->rows().rowCount() < kGoods) {

@@ -3,14 +3,17 @@
 // voucher lists them when the partner is chosen (goal: at most 200 ms), against
 // the same statement read whole through the raw driver; and a payment of 2 with
 // 0.5 off settling 200 open receipts of another supplier saved as the window
-// saves it (check, then the save transaction: id, number, the balance of each
-// settled receipt, payable, cash, the discount document, header and lines)
+// saves it (check, then the save transaction: id, number, the partner and
+// account still there and the settled receipts' balances as read, the balance
+// of each settled receipt, payable, cash, the discount document, header and
+// lines)
 // against the same statements through the raw driver (goal: at most 1.2x).
 #include <QApplication>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,8 +101,15 @@ payments::Voucher make_voucher() {
   return v;
 }
 
+// Saves of either side so far: each takes 0.0125 off every settled receipt.
+int saved = 0;
+
+// The window lists the receipts just before the save: their balances as the
+// saves before it left them.
 void layer_save(payments::Voucher v) {
   const payments::VoucherKind& kind = payments::payment_voucher();
+  for (payments::SettledLine& l : v.lines) l.ye = 1000 - 0.0125 * saved;
+  ++saved;
   if (payments::check_voucher(kind, v.header) || !payments::save_voucher(kind, v).ok) {
     std::fprintf(stderr, "save refused\n");
     std::exit(1);
@@ -119,6 +129,19 @@ void raw_save(bench::Raw& r, bool sqlite) {
   r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
   const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
   r.run("select count(*) from prindx where djbh=?", {number}, &row);
+  // Under the lock: the partner and the account still there, and the
+  // balances of the receipts as the window read them.
+  r.run("select 9, bm from xjyhbm where bm in (?) union all select 11, dwbm from wldwbm where dwbm in (?)",
+        {"01", "PB"}, &row);
+  static const QByteArray settled = [] {
+    QByteArray s = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?";
+    for (int i = 1; i < 256; ++i) s += ",?";
+    return s + ")";
+  }();
+  bench::Params ids;
+  for (int i = 0; i < 256; ++i) ids.push_back(double(kFirstSettled + std::min(i, kSettled - 1)));
+  r.run(settled.constData(), ids, &row);
+  ++saved;
   for (int i = 0; i < kSettled; ++i)
     r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
   r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);

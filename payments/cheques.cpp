@@ -16,9 +16,11 @@
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
+#include "shell/engine/save_steps.h"
 #include "shell/mainform.h"
 #include "shell/frame/picker_field.h"
 #include "shell/login/widgets.h"
+#include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 
@@ -28,12 +30,16 @@ namespace {
 const QStringList kChequeColumns{"check_no", "bank_bm", "bank_mc", "wldwbm", "wldwmc", "recorddatetime", "remark"};
 }  // namespace
 
-bool save_cheque(const QVariantMap& cheque, qint64 id) {
+bool save_cheque(const QVariantMap& cheque, qint64 id, QString* refused) {
   db::Connection& c = account_db();
   QVariantList values;
   for (const QString& k : kChequeColumns) values << cheque.value(k);
   try {
     db::Transaction t(c);
+    if (const QString message = shell::check_written(QStringLiteral("checkbill"), cheque); !message.isEmpty()) {
+      if (refused) *refused = message;
+      return false;
+    }
     if (id == 0) {
       c.exec(QStringLiteral("insert into checkbill (%1) values (?,?,?,?,?,?,?)").arg(kChequeColumns.join(',')), values);
     } else {
@@ -44,7 +50,7 @@ bool save_cheque(const QVariantMap& cheque, qint64 id) {
     t.commit();
     return true;
   } catch (const db::DbError& e) {
-    qWarning("cheque save: %s", e.what());
+    if (refused) *refused = shell::save_failed("cheque save", e);
     return false;
   }
 }
@@ -101,12 +107,13 @@ Tcheckbilladd::Tcheckbilladd(QWidget* parent) : QDialog(parent) {
   dxButtonEdit2 = button_edit(this, "dxButtonEdit2");
   DBEdit1 = new QLineEdit(this);
   DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-  DBEdit1->setMaxLength(20);
+  shell::limit_to_column(DBEdit1, QStringLiteral("checkbill"), QStringLiteral("check_no"));
   DBDateTimeEditEh1 = new ui::DateEdit(this);
   DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
   DBMemo1 = new QLineEdit(this);
   DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
   DBMemo1->setMinimumWidth(320);
+  shell::limit_to_column(DBMemo1, QStringLiteral("checkbill"), QStringLiteral("remark"));
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("保存(&S)"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("退出(&Q)"));
   form(this,
@@ -207,7 +214,11 @@ bool Tcheckbilladd::save() {
   const QVariantMap cheque{{"check_no", DBEdit1->text()}, {"bank_bm", bank_bm_},   {"bank_mc", bank_mc_},
                            {"wldwbm", wldwbm_},           {"wldwmc", wldwmc_},     {"recorddatetime", db::date_text(d)},
                            {"remark", DBMemo1->text()}};
-  if (!payments::save_cheque(cheque, id_)) return false;
+  QString refused;
+  if (!payments::save_cheque(cheque, id_, &refused)) {
+    show_info(refused);
+    return false;
+  }
   // The next save adds a cheque of its own, whatever this one was.
   mode_ = 1;
   id_ = 0;
@@ -301,12 +312,12 @@ void Tcheckbillcx1::confirm() {
 // ---- Tcheckbillcx -----------------------------------------------------------
 
 Tcheckbillcx::Tcheckbillcx(QWidget* parent)
-    : ledgers::DocListBase(QStringLiteral("Tcheckbillcx"), QStringLiteral("支票信息查询"),
-                           {{"check_no", "支票号", ledgers::Footer::None, nullptr, 140},
-                            {"bank_mc", "账户名称", ledgers::Footer::None, nullptr, 160},
-                            {"wldwbm", "往来编码", ledgers::Footer::None, nullptr, 120},
-                            {"wldwmc", "往来名称", ledgers::Footer::None, nullptr, 200},
-                            {"recorddatetime", "登记时间", ledgers::Footer::None, nullptr, 120}},
+    : views::DocListBase(QStringLiteral("Tcheckbillcx"), QStringLiteral("支票信息查询"),
+                           {{"check_no", "支票号", views::Footer::None, nullptr, 140},
+                            {"bank_mc", "账户名称", views::Footer::None, nullptr, 160},
+                            {"wldwbm", "往来编码", views::Footer::None, nullptr, 120},
+                            {"wldwmc", "往来名称", views::Footer::None, nullptr, 200},
+                            {"recorddatetime", "登记时间", views::Footer::None, nullptr, 120}},
                            parent) {
   // Cheques have no kind and are never reversed.
   list.kindField.clear();

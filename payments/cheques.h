@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QVariantMap>
 
-#include "ledgers/common/doclist.h"
 #include "shell/conditions.h"
+#include "views/doclist.h"
 
 class QLineEdit;
 class QPushButton;
@@ -23,9 +23,11 @@ class PickerField;
 namespace payments {
 
 // Writes a cheque (the checkbill columns by name) in one transaction: a new
-// row when id is 0, else over row id. False after a database error, when
-// nothing is written.
-bool save_cheque(const QVariantMap& cheque, qint64 id);
+// row when id is 0, else over row id, after the checks every save makes
+// (texts within their columns, the account and partner still there). False,
+// with nothing written and the reason in `refused`, when refused or after a
+// database error.
+bool save_cheque(const QVariantMap& cheque, qint64 id, QString* refused = nullptr);
 // Deletes a cheque in one transaction; false after a database error.
 bool delete_cheque(qint64 id);
 
@@ -88,7 +90,7 @@ class Tcheckbillcx1 : public QDialog {
 };
 
 // The list of cheques found, read a chunk at a time in the order of entry.
-class Tcheckbillcx : public ledgers::DocListBase {
+class Tcheckbillcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tcheckbillcx(QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace payments {
@@ -110,6 +111,10 @@ shell::SaveResult save_item_doc(const ItemDocKind& kind, ItemDoc& doc) {
     h["djlx"] = kind.djlx;
     h["djgs"] = QStringLiteral("自定义");
     if (h.value("ye").isNull()) h["ye"] = 0.0;
+    QList<QVariantMap> rows;
+    for (const ItemLine& l : doc.lines) rows << QVariantMap{{"bm", l.bm.trimmed()}, {"je", l.je}, {"bz", l.bz}};
+    saved.message = shell::check_written(QStringLiteral("prindx"), h, QLatin1String(kind.line_table), rows);
+    if (!saved.message.isEmpty()) return saved;
     post(kind, h, number_of(h, "je"));
     shell::insert_row(QStringLiteral("prindx"), shell::kHeaderColumns, h);
     write_lines(kind, id, lines);
@@ -119,7 +124,7 @@ shell::SaveResult save_item_doc(const ItemDocKind& kind, ItemDoc& doc) {
     saved.id = id;
     saved.djbh = djbh;
   } catch (const db::DbError& e) {
-    qWarning("item document save: %s", e.what());
+    saved.message = shell::save_failed("item document save", e);
   }
   return saved;
 }

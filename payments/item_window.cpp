@@ -61,19 +61,11 @@ ItemDocWindow::ItemDocWindow(const QList<const shell::DocSpec*>& specs, const QL
   BitBtn4 = button(DocButton::Prev);
   BitBtn5 = button(DocButton::Next);
   BitBtn6 = button(DocButton::Reverse);
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
-  add_above_header(Label1);
+  Label1 = add_title(QString());
   lines = new shell::ItemLines(ADOQuery2, this);
   lines->editable = [this] { return editable(); };
   DBGridEh1 = lines->grid();
   set_lines_widget(DBGridEh1);
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (!editable()) return;
-    if (QWidget* w = after_memo()) w->setFocus();
-  });
   connect(BitBtn2, &QPushButton::clicked, this, &ItemDocWindow::save_button);
   // An item added from the item picker's list shows at once.
   shell::on_master_list_changed(this, [this](const QString& table) {
@@ -89,8 +81,6 @@ QLabel* ItemDocWindow::label_of(QWidget* field) const {
     if (l->buddy() == field) return l;
   return nullptr;
 }
-
-QWidget* ItemDocWindow::after_memo() const { return DBGridEh1; }
 
 QWidget* ItemDocWindow::field_control(const QString& field) const {
   if (field == QLatin1String("lines")) return DBGridEh1;
@@ -108,6 +98,12 @@ void ItemDocWindow::kind_chosen() {
 void ItemDocWindow::new_lines() { lines->open(0, spec().blank_lines); }
 
 void ItemDocWindow::load_lines(qint64 id) { lines->open(id, spec().blank_after_saved); }
+
+bool ItemDocWindow::lines_entered() const {
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_item(row)) return true;
+  return false;
+}
 
 void ItemDocWindow::on_close() {
   ADOQuery1.clear();
@@ -147,13 +143,13 @@ bool ItemDocWindow::save_check() {
 bool ItemDocWindow::save_data() {
   ItemDoc d = doc_on_screen();
   if (check_item_doc(*kind_, d)) return false;
-  return save_item_doc(*kind_, d).ok;
+  return accept_save(save_item_doc(*kind_, d));
 }
 
 void ItemDocWindow::reverse_document() {
   if (!confirm_reversal()) return;
   const ReversalResult r = reverse_item_doc(*kind_, doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 }  // namespace payments
@@ -183,15 +179,6 @@ Tfyzc::Tfyzc(QWidget* parent) : payments::ItemDocWindow(expense_specs(), payment
   dxButtonEdit3 = handler->edit();
   dxButtonEdit4 = project->edit();
   dxButtonEdit5 = partner->edit();
-  account->next_focus = [this]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit2;
-    if (sys_config.KG[7]) return dxButtonEdit3;
-    return dxDBEdit2;
-  };
-  dept->next_focus = [this]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit3) : DBGridEh1; };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  project->next_focus = [this] { return static_cast<QWidget*>(DBGridEh1); };
-  partner->next_focus = [this] { return static_cast<QWidget*>(DBGridEh1); };
   // The partner picker's answer is not left for another window.
   connect(partner, &shell::PickerField::chosen, this, [] {
     sel_dwbm.clear();
@@ -219,11 +206,6 @@ void Tfyzc::kind_chosen() {
 bool Tfyzc::has_content() const { return !dxButtonEdit1->text().isEmpty(); }
 
 QWidget* Tfyzc::first_field() const { return dxButtonEdit1; }
-
-QWidget* Tfyzc::after_memo() const {
-  if (dxButtonEdit4->isVisibleTo(this) && dxButtonEdit4->isEnabled()) return dxButtonEdit4;
-  return DBGridEh1;
-}
 
 void Tfyzc::on_close() {
   ItemDocWindow::on_close();
@@ -265,13 +247,6 @@ Tyfys::Tyfys(QWidget* parent) : payments::ItemDocWindow(adjustment_specs(), paym
   SpeedButton1->setToolTip(QStringLiteral("往来单位详情"));
   SpeedButton1->setFixedWidth(32);
   header_layout()->addWidget(SpeedButton1, 0, 6, Qt::AlignLeft);
-  partner->next_focus = [this]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit2;
-    if (sys_config.KG[7]) return dxButtonEdit3;
-    return dxDBEdit2;
-  };
-  dept->next_focus = [this]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit3) : DBGridEh1; };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
   connect(partner, &shell::PickerField::chosen, this, [] {
     sel_dwbm.clear();
     sel_dwmc.clear();

@@ -46,11 +46,10 @@ class ItemDocWindow : public MoneyWindow {
   QTableView* print_view() override;
   void on_close() override;
   void reverse_document() override;
+  bool lines_entered() const override;
   QWidget* field_control(const QString& field) const override;
   // The label beside a header field.
   QLabel* label_of(QWidget* field) const;
-  // Where the focus goes from the memo (Enter).
-  virtual QWidget* after_memo() const;
 
  private:
   const QList<ItemDocKind>& kinds_;
@@ -76,7 +75,6 @@ class Tfyzc : public payments::ItemDocWindow {
   void kind_chosen() override;
   bool has_content() const override;
   QWidget* first_field() const override;
-  QWidget* after_memo() const override;
   void on_close() override;
 };
 

@@ -1,20 +1,23 @@
 #include "payments/money_window.h"
 
+#include <QLabel>
+
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/shared_state.h"
 
 namespace payments {
 
-const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
-
 MoneyWindow::MoneyWindow(const shell::DocSpec& spec, QWidget* parent) : shell::DocWindow(spec, parent) {}
 MoneyWindow::MoneyWindow(const QList<const shell::DocSpec*>& kinds, QWidget* parent)
     : shell::DocWindow(kinds, parent) {}
 
+// Closing the question without a choice keeps the document on screen.
 bool MoneyWindow::exit_window() {
-  if (mode() == 1 && has_content()) {
-    if (!ask_confirm(kSaveQuestion)) return true;
+  if (mode() == 1 && has_content() && !untouched()) {
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;
+    if (!*save) return true;
     if (!sys_config.okflag) {
       show_info(shell::kOkflagRefused);
       return false;
@@ -22,7 +25,9 @@ bool MoneyWindow::exit_window() {
     return save_check() && save_data();
   }
   if (mode() >= 2 && changed_after_save()) {
-    if (!ask_confirm(kSaveQuestion)) return true;
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;
+    if (!*save) return true;
     return save_check() && save_changed();
   }
   return true;
@@ -48,11 +53,24 @@ ui::NumberEdit* MoneyWindow::amount_edit(const char* name) {
   return e;
 }
 
+QLabel* MoneyWindow::add_title(const QString& text) {
+  auto* l = new QLabel(text, this);
+  l->setObjectName(QStringLiteral("Label1"));
+  l->setAlignment(Qt::AlignCenter);
+  l->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
+  add_above_header(l);
+  return l;
+}
+
 bool MoneyWindow::accept_check(const std::optional<CheckFailure>& refused) {
   if (!refused) return true;
-  show_info(refused->message);
-  if (QWidget* w = field_control(refused->field); w && w->isEnabled()) w->setFocus();
+  show_refusal(*refused, field_control(refused->field));
   return false;
+}
+
+bool MoneyWindow::accept_save(const SaveResult& saved) {
+  if (!saved.ok && !saved.message.isEmpty()) show_info(saved.message);
+  return saved.ok;
 }
 
 QVariantMap MoneyWindow::header_on_screen() const {

@@ -6,13 +6,13 @@
 #include "payments/voucher_save.h"
 #include "shell/frame/doc_window.h"
 
+class QLabel;
+
 namespace ui {
 class NumberEdit;
 }
 
 namespace payments {
-
-extern const QString kSaveQuestion;  // "单据是否保存。   "
 
 class MoneyWindow : public shell::DocWindow {
   Q_OBJECT
@@ -28,8 +28,12 @@ class MoneyWindow : public shell::DocWindow {
  protected:
   // An amount box: at most two decimals shown, a negative allowed.
   ui::NumberEdit* amount_edit(const char* name);
+  // The window's big title (Label1) above the header fields.
+  QLabel* add_title(const QString& text);
   // Shows the refusal and puts the focus on its field; false when refused.
   bool accept_check(const std::optional<CheckFailure>& refused);
+  // A save's answer: a refusal or a database error is shown; false then.
+  bool accept_save(const SaveResult& saved);
   // The control of a checked field beyond the frame's (the amounts).
   virtual QWidget* field_control(const QString& field) const { return header_control(field); }
   // The header as the window shows it, by lower-case column name.

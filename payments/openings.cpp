@@ -45,10 +45,15 @@ const OpeningSpec& account_openings() {
   return s;
 }
 
-void write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes) {
-  if (changes.isEmpty()) return;
+const QString kBooksOpened = QStringLiteral("系统已经开帐，不能修改期初数据。  ");
+
+bool write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes) {
+  if (changes.isEmpty()) return true;
   db::Connection& c = account_db();
   db::Transaction t(c);
+  // The settings first: opening the books waits until the openings are in.
+  c.lockTable(QStringLiteral("xtpz"));
+  if (db::to_int64(c.scalar(QStringLiteral("select okflag from xtpz where id=1"))) != 0) return false;
   c.lockTable(QLatin1String(spec.table));
   for (const OpeningChange& ch : changes) {
     const OpeningPair& p = spec.pairs[ch.pair];
@@ -60,6 +65,7 @@ void write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes
            {ch.value, ch.value, ch.key});
   }
   t.commit();
+  return true;
 }
 
 // The stored rows with what was typed laid over them; the openings take
@@ -286,7 +292,7 @@ bool OpeningBalanceList::type_opening(const QString& key, int pair, const QStrin
   const QString t = text.trimmed();
   bool ok = true;
   const double v = t.isEmpty() ? 0.0 : t.toDouble(&ok);
-  if (!ok) return false;
+  if (!ok || !text::number_in_range(v)) return false;
   auto it = typed_.find(key);
   if (it == typed_.end()) {
     std::optional<QVector<double>> s;
@@ -318,7 +324,10 @@ QList<OpeningChange> OpeningBalanceList::changes() const {
 bool OpeningBalanceList::save_data() {
   if (RadioButton1) RadioButton1->setChecked(true);
   try {
-    write_openings(spec_, changes());
+    if (!write_openings(spec_, changes())) {
+      show_info(kBooksOpened);
+      return false;
+    }
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return false;

@@ -57,9 +57,12 @@ struct OpeningChange {
 
 // Writes the changes in one transaction under the table's lock: each record is
 // read again there, its opening set and its current balance moved by the
-// difference from the opening as stored. Throws db::DbError; nothing is
-// written then.
-void write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes);
+// difference from the opening as stored. Only while the books are in their
+// opening state (okflag 0, read in the transaction: another workstation may
+// have opened them): otherwise false, nothing written. Throws db::DbError;
+// nothing is written then.
+bool write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes);
+extern const QString kBooksOpened;  // "系统已经开帐，不能修改期初数据。  "
 
 class OpeningView;
 
@@ -80,7 +83,8 @@ class OpeningBalanceList : public QDialog {
 
   void FormShow();
   // Typing an opening of the record with this key (rounded to 2 decimals);
-  // false when the list takes no typing now or the text is no number.
+  // false when the list takes no typing now or the text is no number within
+  // ±10^12.
   bool type_opening(const QString& key, int pair, const QString& text);
   // The record's opening as the list shows it (typed or stored).
   double opening(const QString& key, int pair);

@@ -11,6 +11,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/settlement_lines.h"
 #include "shell/login/widgets.h"
 #include "shell/opener.h"
@@ -55,6 +56,7 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   BitBtn7 = button(DocButton::Next);
   BitBtn8 = button(DocButton::Reverse);
 
+  Label1 = add_title(pay ? QStringLiteral("付  款  单") : QStringLiteral("收  款  单"));
   using shell::PickerSlot;
   shell::PickerField* partner =
       add_picker(QStringLiteral("dxButtonEdit1"), pay ? QStringLiteral("收款单位(必填)") : QStringLiteral("付款单位(必填)"),
@@ -88,27 +90,6 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   lines->editable = [this] { return editable() || reselection != 0; };
   lines->double_clicked = [this](int row) { open_line(row); };
 
-  // Where the focus goes after a choice.
-  auto to_account = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
-  partner->next_focus = [this]() -> QWidget* {
-    if (sys_config.KG[7]) return dxButtonEdit3;
-    if (sys_config.KG[8]) return dxButtonEdit2;
-    return dxButtonEdit4;
-  };
-  dept->next_focus = to_account;
-  handler->next_focus = [this]() -> QWidget* { return sys_config.KG[8] ? dxButtonEdit2 : dxButtonEdit4; };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] {
-    if (editable()) dxDBCurrencyEdit2->setFocus();
-  });
-  connect(dxDBCurrencyEdit2, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (!editable()) return;
-    DBGridEh1->setFocus();
-    const QModelIndex i = DBGridEh1->currentIndex();
-    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(i.isValid() ? i.row() : 0,
-                                                         DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
-  });
 
   // A partner chosen lists its open documents (a code put back on leaving
   // the field lists nothing again); the picker's answer is not left for
@@ -127,6 +108,14 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
 QTableView* VoucherWindow::print_view() { return DBGridEh1; }
 
 QWidget* VoucherWindow::first_field() const { return dxButtonEdit1; }
+
+void VoucherWindow::enter_lines() {
+  if (!editable()) return;
+  DBGridEh1->setFocus(Qt::TabFocusReason);
+  const QModelIndex i = DBGridEh1->currentIndex();
+  DBGridEh1->setCurrentIndex(
+      DBGridEh1->model()->index(i.isValid() ? i.row() : 0, DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
+}
 
 QWidget* VoucherWindow::field_control(const QString& field) const {
   if (field == QLatin1String("sfje")) return dxDBCurrencyEdit1;
@@ -210,7 +199,7 @@ QList<SettledLine> VoucherWindow::lines_on_screen() const {
   QList<SettledLine> out;
   for (int row = 0; row < ADOQuery2.rowCount(); ++row)
     out << SettledLine{ADOQuery2.value(row, QStringLiteral("hh")).toInt(), lines->document(row), lines->item(row).djlx,
-                       lines->amount(row)};
+                       lines->amount(row), lines->item(row).ye};
   return out;
 }
 
@@ -235,15 +224,26 @@ bool VoucherWindow::save_check() {
 bool VoucherWindow::save_data() {
   Voucher v = voucher_on_screen();
   if (check_voucher(kind_, v.header)) return false;
-  return save_voucher(kind_, v).ok;
+  return accept_settlement(save_voucher(kind_, v));
 }
 
-bool VoucherWindow::save_data_xg() { return save_settlement(kind_, doc_id(), lines_on_screen()); }
+bool VoucherWindow::save_data_xg() { return accept_settlement(save_settlement(kind_, doc_id(), lines_on_screen())); }
+
+// A document settled meanwhile elsewhere: after the refusal its open
+// documents are listed again as they now stand, to be allocated anew.
+bool VoucherWindow::accept_settlement(const SaveResult& saved) {
+  const bool ok = accept_save(saved);
+  if (saved.message == kBalanceChanged) select_qk_dj();
+  return ok;
+}
 
 void VoucherWindow::reselect() {
   if (!BitBtn5->isEnabled()) return;
   if (!ask_confirm(QStringLiteral("确认重新结算票据？   "))) return;
-  if (!release_settlement(kind_, doc_id())) return;
+  if (!release_settlement(kind_, doc_id())) {
+    show_info(shell::kSaveFailed);
+    return;
+  }
   reselection = 1;
   select_qk_dj();
   apply_state();
@@ -252,7 +252,7 @@ void VoucherWindow::reselect() {
 void VoucherWindow::reverse_document() {
   if (!confirm_reversal()) return;
   const ReversalResult r = reverse_voucher(kind_, doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 shell::PrintVars VoucherWindow::print_vars() {

@@ -6,6 +6,7 @@
 #include "payments/money_window.h"
 #include "payments/settlement.h"
 
+class QLabel;
 class QPushButton;
 namespace ui {
 class ButtonEdit;
@@ -35,6 +36,7 @@ class VoucherWindow : public MoneyWindow {
   ui::NumberEdit* dxDBCurrencyEdit1;  // amount sfje
   ui::NumberEdit* dxDBCurrencyEdit2;  // 优惠金额 yhje
   QPushButton* SpeedButton1;          // 往来单位详情
+  QLabel* Label1;                     // 付  款  单 / 收  款  单
   QPushButton* BitBtn1;  // 打印(&P)
   QPushButton* BitBtn2;  // 保存单据(&A)
   QPushButton* BitBtn3;  // 退出(&Q)
@@ -78,12 +80,15 @@ class VoucherWindow : public MoneyWindow {
   void reverse_document() override;
   QWidget* field_control(const QString& field) const override;
   QWidget* first_field() const override;
+  // Past the header the cursor lands on the settled amount of the line.
+  void enter_lines() override;
   bool save_changed() override { return save_data_xg(); }
   bool changed_after_save() const override { return reselection != 0; }
 
  private:
   Voucher voucher_on_screen() const;
   QList<SettledLine> lines_on_screen() const;
+  bool accept_settlement(const SaveResult& saved);
   const VoucherKind& kind_;
 };
 

@@ -64,25 +64,8 @@ Tyhcq::Tyhcq(QWidget* parent) : payments::MoneyWindow(kSpec, parent) {
   dxButtonEdit2 = handler->edit();
   dxButtonEdit3 = from->edit();
   dxButtonEdit4 = to->edit();
-  Label1 = new QLabel(QStringLiteral("存现取现转账"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
-  Label1->setAlignment(Qt::AlignCenter);
-  set_lines_widget(Label1);
+  Label1 = add_title(QStringLiteral("存现取现转账"));
 
-  dept->next_focus = [this]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit2) : nullptr; };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  from->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
-  to->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] {
-    if (!editable()) return;
-    if (sys_config.KG[8]) dxButtonEdit1->setFocus();
-    else if (sys_config.KG[7]) dxButtonEdit2->setFocus();
-    else dxDBEdit2->setFocus();
-  });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (editable()) BitBtn2->setFocus();
-  });
   connect(BitBtn2, &QPushButton::clicked, this, &Tyhcq::save_button);
 }
 
@@ -122,13 +105,13 @@ bool Tyhcq::save_check() {
 bool Tyhcq::save_data() {
   QVariantMap h = transfer_on_screen();
   if (payments::check_transfer(h, dxButtonEdit3->text(), dxButtonEdit4->text())) return false;
-  return payments::save_transfer(h).ok;
+  return accept_save(payments::save_transfer(h));
 }
 
 void Tyhcq::reverse_document() {
   if (!confirm_reversal()) return;
   const payments::ReversalResult r = payments::reverse_transfer(doc_id());
-  reversal_done(r.ok, QString(), r.already_done);
+  reversal_done(r.ok, r.message, r.already_done);
 }
 
 shell::PrintVars Tyhcq::print_vars() {

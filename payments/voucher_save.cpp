@@ -10,6 +10,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace payments {
@@ -55,6 +56,33 @@ void move_balances(const VoucherKind& kind, const QList<SettledLine>& lines, int
   }
 }
 
+// Under the lock: every document a line settles is still open at the
+// balance the window read. Another workstation that settled one meanwhile
+// (or reversed it) has changed what this allocation was made from.
+bool balances_as_read(const VoucherKind& kind, const QList<SettledLine>& lines) {
+  QVariantList ids;
+  for (const SettledLine& l : lines)
+    if (settles(l)) ids << l.djid;
+  QHash<qint64, double> open;
+  for (const QVariantMap& d : shell::read_rows_in(
+           QStringLiteral("select id, djlx, ye from prindx where hcbz=0 and draft=0 and id"), ids))
+    open.insert(db::to_int64(d.value("id")), d.value("djlx").toInt() == kind.return_kind ? -number_of(d, "ye")
+                                                                                          : number_of(d, "ye"));
+  for (const SettledLine& l : lines) {
+    if (!settles(l)) continue;
+    const auto it = open.constFind(l.djid);
+    if (it == open.constEnd() || text::round6(*it - l.ye) != 0) return false;
+  }
+  return true;
+}
+
+// The lines as the shared save checks see them, in grid order.
+QList<QVariantMap> line_rows(const QList<SettledLine>& lines) {
+  QList<QVariantMap> rows;
+  for (const SettledLine& l : lines) rows << QVariantMap{{"hh", l.hh}, {"djid", l.djid}, {"jsje", l.jsje}};
+  return rows;
+}
+
 void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
   const QString sql =
       QStringLiteral("insert into %1 (id,hh,djid,jsje) values (?,?,?,?)").arg(QLatin1String(kind.line_table));
@@ -86,6 +114,7 @@ void insert_header(const QVariantMap& h) { shell::insert_row(QStringLiteral("pri
 }  // namespace
 
 const QString kNoDepartment = QStringLiteral("部门不能为空。  ");
+const QString kBalanceChanged = QStringLiteral("单据余额已经被修改，请重新结算。  ");
 const QString kNoHandler = QStringLiteral("经手人不能为空。  ");
 
 std::optional<CheckFailure> check_number_and_date(const QVariantMap& h) {
@@ -131,6 +160,9 @@ SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
     h["sfje"] = stored;
     h["yhje"] = discount;
     if (h.value("ye").isNull()) h["ye"] = 0.0;
+    saved.message = shell::check_written(QStringLiteral("prindx"), h, QLatin1String(kind.line_table), line_rows(v.lines));
+    if (saved.message.isEmpty() && !balances_as_read(kind, v.lines)) saved.message = kBalanceChanged;
+    if (!saved.message.isEmpty()) return saved;
     move_balances(kind, v.lines, -1);
     post_partner_balance(text_of(h, "dwbm"), QLatin1String(kind.balance), -stored);
     if (text::round6(stored) != 0) post_cash_balance(text_of(h, "xjyhbm"), kind.cash_sign * stored);
@@ -150,7 +182,7 @@ SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
     saved.id = id;
     saved.djbh = djbh;
   } catch (const db::DbError& e) {
-    qWarning("voucher save: %s", e.what());
+    saved.message = shell::save_failed("voucher save", e);
   }
   return saved;
 }
@@ -168,17 +200,24 @@ bool release_settlement(const VoucherKind& kind, qint64 id) {
   }
 }
 
-bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+SaveResult save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
+  SaveResult saved;
   try {
     db::Transaction t(conn());
+    // The lock of every save: the balances read below stay as read.
+    conn().lockTable(QStringLiteral("prindx"));
+    saved.message = shell::check_written(QString(), {}, QLatin1String(kind.line_table), line_rows(lines));
+    if (saved.message.isEmpty() && !balances_as_read(kind, lines)) saved.message = kBalanceChanged;
+    if (!saved.message.isEmpty()) return saved;
     move_balances(kind, lines, -1);
     write_lines(kind, id, lines);
     t.commit();
-    return true;
+    saved.ok = true;
+    saved.id = id;
   } catch (const db::DbError& e) {
-    qWarning("voucher settlement: %s", e.what());
-    return false;
+    saved.message = shell::save_failed("voucher settlement", e);
   }
+  return saved;
 }
 
 ReversalResult reverse_voucher(const VoucherKind& kind, qint64 id) {
@@ -218,6 +257,8 @@ SaveResult save_transfer(QVariantMap& header) {
     h["djbh"] = djbh;
     h["djlx"] = kTransfer;
     if (h.value("ye").isNull()) h["ye"] = 0.0;
+    saved.message = shell::check_written(QStringLiteral("prindx"), h);
+    if (!saved.message.isEmpty()) return saved;
     const double je = number_of(h, "je");
     post_cash_balance(text_of(h, "xjyhbm"), -je);
     post_cash_balance(text_of(h, "ckbm2"), je);
@@ -228,7 +269,7 @@ SaveResult save_transfer(QVariantMap& header) {
     saved.id = id;
     saved.djbh = djbh;
   } catch (const db::DbError& e) {
-    qWarning("transfer save: %s", e.what());
+    saved.message = shell::save_failed("transfer save", e);
   }
   return saved;
 }
@@ -263,7 +304,7 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
     r.ok = true;
     r.copy_id = copy_id;
   } catch (const db::DbError& e) {
-    qWarning("money document reversal: %s", e.what());
+    r.message = shell::reversal_failed("money document reversal", e);
   }
   return r;
 }

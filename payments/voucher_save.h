@@ -41,12 +41,14 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
                             const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo);
 
 // One settlement line: the document it settles (0: none), that document's
-// kind and the amount as shown (a return negative).
+// kind, the amount as shown (a return negative) and the document's open
+// balance as the window read it (shown the same way).
 struct SettledLine {
   int hh = 0;
   qint64 djid = 0;
   int djlx = 0;
   double jsje = 0;
+  double ye = 0;
 };
 
 struct Voucher {
@@ -63,15 +65,22 @@ std::optional<CheckFailure> check_voucher(const VoucherKind& kind, QVariantMap& 
 // document's open balance; the partner's balance and the account move by the
 // stored payment; a discount above 0 is booked as an expense document; then
 // the header and the lines that settle something are written.
+// Under the lock every document a line settles is read again: one settled
+// meanwhile by another workstation (its balance no longer the one the window
+// read), reversed or gone refuses the save with kBalanceChanged, and the
+// window lists the open documents again. What one voucher settles is not
+// bounded by the balances.
 SaveResult save_voucher(const VoucherKind& kind, Voucher& v);
+extern const QString kBalanceChanged;  // "单据余额已经被修改，请重新结算。  "
 
 // 重选单据: the saved lines of voucher `id` give their documents back what
 // they settled and are deleted, in one transaction of their own. False after
 // a database error (nothing changed).
 bool release_settlement(const VoucherKind& kind, qint64 id);
-// The new allocation after 重选单据 (save_data_xg): the lines that settle
-// something are written under `id` and lower their documents' balances.
-bool save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines);
+// The new allocation after 重选单据 (save_data_xg): under the lock of a save,
+// the lines that settle something are written under `id` and lower their
+// documents' balances; refused as the voucher's save is.
+SaveResult save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines);
 
 // Red reversal of voucher `id`: the settled documents are open again by what
 // it settled, its lines go, the partner's balance and the account are put

@@ -1,5 +1,5 @@
 -- Invoices recorded against sales documents: one billtrack row per invoice of
--- a document (prindx_id), its lines per goods in billtrackspbm, and the
+-- a document (prindx_id), its lines per bill line in billtrackspbm, and the
 -- invoiced totals per warehouse and goods in billtrackspbmsumtable, which
 -- always equal the sums of the invoice lines. A sales bill's reversal deletes
 -- its invoices and recomputes the totals they named.
@@ -29,7 +29,10 @@ create table billtrackspbm (
   wkpje FLOAT not null default 0,
   wkpsl FLOAT not null default 0,
   checktime varchar(19) not null default '',
-  comment varchar(200) not null default ''
+  comment varchar(200) not null default '',
+  -- the line of the sales bill it invoices: two lines of one goods item are
+  -- invoiced apart
+  hh integer not null default 0
 );
 create index billtrackspbm_record on billtrackspbm (billtrack_id);
 create index billtrackspbm_ckbm on billtrackspbm (ckbm, spbm);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -119,6 +120,38 @@ void lock_for_changes(db::Connection& c) { c.lockTable(QStringLiteral("xtpz")); 
 }  // namespace
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
+
+const QHash<QString, ColumnType>& table_columns(const QString& table) {
+  static const QHash<QString, QHash<QString, ColumnType>> declared = [] {
+    static const QRegularExpression text(QStringLiteral("^(\\w+)\\s+n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("^(\\w+)\\s+(?:float|real|double)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QHash<QString, ColumnType>> out;
+    for (const Made& m : made_by_scripts(db::Engine::SQLite)) {
+      if (m.index) continue;
+      const qsizetype open = m.sql.indexOf(QLatin1Char('('));
+      if (open < 0) continue;
+      QHash<QString, ColumnType>& columns = out[m.table];
+      // One column to a line, as every script writes them.
+      for (const QString& line : m.sql.mid(open + 1).split(QLatin1Char('\n'))) {
+        const QString def = line.trimmed();
+        if (const auto t = text.match(def); t.hasMatch())
+          columns.insert(t.captured(1).toLower(), {ColumnType::Text, t.captured(2).toInt()});
+        else if (const auto n = number.match(def); n.hasMatch())
+          columns.insert(n.captured(1).toLower(), {ColumnType::Number, 0});
+      }
+    }
+    return out;
+  }();
+  static const QHash<QString, ColumnType> none;
+  const auto it = declared.constFind(table.toLower());
+  return it == declared.constEnd() ? none : *it;
+}
+
+ColumnType column_type(const QString& table, const QString& column) {
+  return table_columns(table).value(column.toLower());
+}
 
 void upgrade_account_set(db::Connection& c, int from) {
   const QList<Made> made = made_by_scripts(c.engine());

@@ -1,6 +1,7 @@
 #pragma once
 // Installing the tables of an account set and of the registry, and making a new
 // account set from the template file.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,12 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"yskjs", nullptr, nullptr},
     {"checkbill", nullptr, nullptr},
     {"fxqj", nullptr, nullptr},
+    // Invoice lines recorded before they named their bill line are taken as
+    // invoicing the first line of their goods.
+    {"billtrackspbm", "hh",
+     "alter table billtrackspbm add column hh integer not null default 0;\n"
+     "update billtrackspbm set hh=coalesce((select min(x.hh) from billtrack b, xsd x "
+     "where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up
@@ -81,6 +88,21 @@ void install_account_set(db::Connection& c);
 void seed_account_set(db::Connection& c);
 // Creates the registry table in the maintenance database when it is missing.
 void install_master(db::Connection& master);
+
+// A column of an account set's table as the scripts declare it: text of a
+// width (varchar or char: the width a value may take, counted in GBK bytes
+// wherever it is checked, which PostgreSQL's count of characters never
+// exceeds), a floating-point number, or anything else. Read from the scripts
+// once; names in any case.
+struct ColumnType {
+  enum Kind { Other, Text, Number };
+  Kind kind = Other;
+  int width = 0;  // Text only
+};
+ColumnType column_type(const QString& table, const QString& column);
+// The text and number columns of a table by lower-case name (empty for a
+// table the scripts do not make).
+const QHash<QString, ColumnType>& table_columns(const QString& table);
 
 // Writes a fresh template account set (a SQLite file) to path.
 bool build_template(const QString& path, QString* error);

@@ -20,7 +20,7 @@
 # order query, the expense document with its items and the opening
 # receivables and payables, and the sales return with lines copied from a
 # sales bill, and the retail counter with lines and change and the return
-# counter, and the transfer and requisition statistics, and the stock
+# counter (and a new set's counter worked by keys, its exit question), and the transfer and requisition statistics, and the stock
 # statistics of a period by goods and by document kind.
 # as a requisition and as an overage, the transfer window as a warehouse
 # transfer and as a price adjustment, the assembly with both its grids filled,

@@ -42,6 +42,12 @@ bool ask_confirm_no(const QString& text) {
   return shell::prompter().question(shell::BoxIcon::Question, kConfirmCaption, text, false);
 }
 
+std::optional<bool> ask_confirm_or_stay(const QString& text) {
+  const QString a = shell::prompter().choice(shell::BoxIcon::Question, kConfirmCaption, text, true);
+  if (a.isEmpty()) return std::nullopt;
+  return a == QLatin1String("yes");
+}
+
 void ask_post_action(const QString& text, QString& choice) {
   choice = shell::prompter().postAction(text);
 }
@@ -199,6 +205,21 @@ bool WidgetPrompter::question(BoxIcon icon, const QString& caption, const QStrin
   return box.exec() == QMessageBox::Yes;
 }
 
+QString WidgetPrompter::choice(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) {
+  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, box_parent());
+  box.setObjectName(QStringLiteral("MessageBox"));
+  fit_caption(box);
+  box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+  // Esc and the close box press a button that is never shown: no choice.
+  QPushButton* none = box.addButton(QMessageBox::Cancel);
+  none->hide();
+  box.setEscapeButton(none);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) return QStringLiteral("yes");
+  if (box.clickedButton() == box.button(QMessageBox::No)) return QStringLiteral("no");
+  return {};
+}
+
 QString WidgetPrompter::postAction(const QString& label) {
   // A fresh dialog each time.
   TfrmShowBox box(box_parent());
@@ -283,6 +304,13 @@ bool ScriptedPrompter::question(BoxIcon, const QString& caption, const QString& 
   if (a.isEmpty()) a = defaultYes ? QStringLiteral("yes") : QStringLiteral("no");
   entries_.push_back({QStringLiteral("question"), caption, text, a});
   return a == QLatin1String("yes");
+}
+
+QString ScriptedPrompter::choice(BoxIcon, const QString& caption, const QString& text, bool defaultYes) {
+  QString a = take();
+  if (a.isEmpty()) a = defaultYes ? QStringLiteral("yes") : QStringLiteral("no");
+  entries_.push_back({QStringLiteral("question"), caption, text, a});
+  return a == QLatin1String("close") ? QString() : a;
 }
 
 QString ScriptedPrompter::postAction(const QString& label) {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +15,9 @@ void show_info(const QString& text);
 void show_message(const QString& text, bool error = false);
 bool ask_confirm(const QString& text);
 bool ask_confirm_no(const QString& text);
+// Yes (true) or No (false); closed without a choice (Esc, the close box): no
+// answer, and the caller stays where it was.
+std::optional<bool> ask_confirm_or_stay(const QString& text);
 void ask_post_action(const QString& text, QString& choice);
 double input_number(const QString& prompt);
 

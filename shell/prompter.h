@@ -16,6 +16,9 @@ class Prompter {
   // Yes/No; defaultYes says which button Enter presses.
   virtual bool question(BoxIcon icon, const QString& caption, const QString& text,
                         bool defaultYes) = 0;
+  // Yes/No that may also be closed without a choice (Esc, the close box):
+  // "yes", "no", or empty for no choice.
+  virtual QString choice(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) = 0;
   // The three-way prompt before a save: "bill", "draft" or "exit"; empty when
   // the box was closed without a choice.
   virtual QString postAction(const QString& label) = 0;
@@ -35,6 +38,7 @@ class WidgetPrompter : public Prompter {
  public:
   void message(BoxIcon icon, const QString& caption, const QString& text) override;
   bool question(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) override;
+  QString choice(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) override;
   QString postAction(const QString& label) override;
   double inputNumber(const QString& prompt) override;
   QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
@@ -55,8 +59,9 @@ class ScriptedPrompter : public Prompter {
   ScriptedPrompter();   // installs itself
   ~ScriptedPrompter() override;  // puts the previous prompter back
 
-  // Queues answers: "yes"/"no" for questions, "bill"/"draft"/"exit" (or
-  // "close": no choice), a number for inputs, a path for file dialogs.
+  // Queues answers: "yes"/"no" for questions (or "close": no choice, where a
+  // question may be closed), "bill"/"draft"/"exit" (or "close": no choice),
+  // a number for inputs, a path for file dialogs.
   ScriptedPrompter& answer(const QString& a);
   ScriptedPrompter& yes() { return answer(QStringLiteral("yes")); }
   ScriptedPrompter& no() { return answer(QStringLiteral("no")); }
@@ -68,6 +73,7 @@ class ScriptedPrompter : public Prompter {
 
   void message(BoxIcon icon, const QString& caption, const QString& text) override;
   bool question(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) override;
+  QString choice(BoxIcon icon, const QString& caption, const QString& text, bool defaultYes) override;
   QString postAction(const QString& label) override;
   double inputNumber(const QString& prompt) override;
   QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;

@@ -116,11 +116,19 @@ void register_window(std::type_index type, QWidget* w) {
 QWidget* window_parent() { return reg().parent.data(); }
 void set_window_parent(QWidget* w) { reg().parent = w; }
 
+void release_focus(QWidget* window) {
+  if (!window) return;
+  QWidget* f = QApplication::focusWidget();
+  if (f && (f == window || window->isAncestorOf(f))) f->clearFocus();
+}
+
 void clear_windows() {
   // Newest first, so no window outlives one it was made for.
   for (auto it = reg().order.crbegin(); it != reg().order.crend(); ++it) {
     QPointer<QWidget> w = reg().windows.value(*it);
-    if (w && w != reg().parent) delete w.data();
+    if (!w || w == reg().parent) continue;
+    release_focus(w);
+    if (w) delete w.data();
   }
   reg().windows.clear();
   reg().order.clear();

@@ -17,6 +17,11 @@ QWidget* window_parent();
 void set_window_parent(QWidget* w);
 // Deletes every registered instance (tests, and the end of the process).
 void clear_windows();
+// The focus leaves the window's widgets while the window is still whole, so
+// that their focus-out handlers have run before it goes: a window deleted
+// with the focus in one of its boxes would run them on a window half
+// destroyed. Every window deleted while shown calls it first.
+void release_focus(QWidget* window);
 // From now on, when a window or box closes, the window below it takes the
 // keyboard focus back (a window manager may leave it with no window).
 void return_focus_on_close();

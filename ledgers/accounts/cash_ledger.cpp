@@ -19,14 +19,14 @@
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kAccountColumns = {
+const QVector<views::DocListColumn> kAccountColumns = {
     {"bm", "编码", Footer::Text, "合计", 100},
     {"mc", "现金银行名称", Footer::Count, nullptr, 240},
     {"qmye", "余额", Footer::Sum, "0.##", 140}};
 
-const QVector<ledgers::DocListColumn> kLedgerColumns = {
+const QVector<views::DocListColumn> kLedgerColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 140},
     {"djlx", "单据类型", Footer::None, nullptr, 90},
@@ -127,7 +127,7 @@ QString Tyhmxz::rows_sql(QVariantList& values) const {
       .arg(kFields, kOwnIncrease, kOwnDecrease, kOwnKinds);
 }
 
-QVector<ledgers::Balance> Tyhmxz::balances() const {
+QVector<views::Balance> Tyhmxz::balances() const {
   return {{QStringLiteral("ye"), QStringLiteral("lb_r.zjje-lb_r.jsje"), true}};
 }
 

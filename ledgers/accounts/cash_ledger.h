@@ -5,11 +5,11 @@
 // period, with what it added, what it took away and the running balance,
 // starting from the account's opening balance of the books whatever the
 // start date. Both only read.
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
 class QPushButton;
 
-class Tyh : public ledgers::DocListBase {
+class Tyh : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tyh(QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ class Tyh : public ledgers::DocListBase {
 };
 
 // Shown with para1 start and para2 end (yyyy-MM-dd) and para3 the account.
-class Tyhmxz : public ledgers::LedgerBase {
+class Tyhmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Tyhmxz(QWidget* parent = nullptr);
@@ -50,7 +50,7 @@ class Tyhmxz : public ledgers::LedgerBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  QVector<ledgers::Balance> balances() const override;
+  QVector<views::Balance> balances() const override;
 
  private:
   Params p_;

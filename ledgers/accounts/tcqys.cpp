@@ -5,18 +5,18 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ledgers/accounts/partner_box.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
+#include "views/partner_box.h"
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 150},
     {"dwmc", "往来单位", Footer::None, nullptr, 200},
@@ -35,7 +35,7 @@ const QString kStatement = QStringLiteral(
 
 Tcqys::Tcqys(QWidget* parent)
     : DocListBase(QStringLiteral("Tcqys"), QStringLiteral("超期应收款查询"), kColumns, parent) {
-  partner = new ledgers::PartnerBox(this);
+  partner = new views::PartnerBox(this);
   partner->changed = [this] { partner_changed(); };
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("查看单据"));
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("打印预览"));

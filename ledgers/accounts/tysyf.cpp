@@ -6,18 +6,18 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ledgers/accounts/partner_box.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
+#include "views/partner_box.h"
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"dwbm", "单位编码", Footer::Text, "合计", 100},
     {"dwmc", "单位名称", Footer::Count, nullptr, 220},
     {"qmys", "应收金额", Footer::Sum, "#.##", 110},
@@ -38,7 +38,7 @@ const QString kStatement = QStringLiteral(
 Tysyf::Tysyf(QWidget* parent) : DocListBase(QStringLiteral("Tysyf"), QStringLiteral("应收应付"), kColumns, parent) {
   list.kindField.clear();
   list.reversedField.clear();
-  partner = new ledgers::PartnerBox(this);
+  partner = new views::PartnerBox(this);
   partner->changed = [this] { load(); };
   Button1 = shell::make_button(this, QStringLiteral("Button1"), QStringLiteral("往来明细"));
   Button2 = shell::make_button(this, QStringLiteral("Button2"), QStringLiteral("往来对帐"));
@@ -109,22 +109,9 @@ void Tysyf::load() {
 
 void Tysyf::amount_filter_changed() { set_filter(amount_filter(this), false); }
 
-bool ledgers::show_partner_ledger(const QString& dwbm, const QString& mode) {
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Txzrq1"));
-  if (result_flag == 0) return false;
-  para1 = result1;
-  para2 = result2;
-  para3 = dwbm;
-  para4 = result3;
-  para5 = mode;
-  show_registered_window(QStringLiteral("Tysyfmxz"));
-  return true;
-}
-
 void Tysyf::ledgerClick(const QString& mode) {
   if (empty()) return;
-  ledgers::show_partner_ledger(current_value(QStringLiteral("dwbm")).toString(), mode);
+  views::show_partner_ledger(current_value(QStringLiteral("dwbm")).toString(), mode);
   dxDBGrid1->setFocus();
 }
 

@@ -2,28 +2,18 @@
 // 应收应付: every partner in use with what it owes and is owed, netted so
 // that a row shows one side only; from a partner, its ledger (Tysyfmxz) in
 // detail or reconciliation mode after the period picker Txzrq1.
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
+#include "views/partner_box.h"
 
 class QPushButton;
 class QRadioButton;
 
-namespace ledgers {
-class PartnerBox;
-}
-
-namespace ledgers {
-// 往来明细 and 往来对帐 of a partner's row: the period picker Txzrq1, and when
-// it is confirmed the partner ledger of that period and view in mode "mx"
-// or "dz". False when the picker was cancelled.
-bool show_partner_ledger(const QString& dwbm, const QString& mode);
-}  // namespace ledgers
-
-class Tysyf : public ledgers::DocListBase {
+class Tysyf : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tysyf(QWidget* parent = nullptr);
 
-  ledgers::PartnerBox* partner;
+  views::PartnerBox* partner;
   QPushButton* Button1;  // 往来明细
   QPushButton* Button2;  // 往来对帐
   QPushButton* Button3;  // 单位详情

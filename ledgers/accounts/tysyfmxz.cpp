@@ -15,7 +15,6 @@
 
 #include "ledgers/accounts/bill_invoices.h"
 #include "ledgers/accounts/ledger_controls.h"
-#include "ledgers/common/doclist.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/text/numfmt.h"
@@ -27,6 +26,7 @@
 #include "shell/opener.h"
 #include "shell/print/print.h"
 #include "shell/shared_state.h"
+#include "views/doclist.h"
 
 namespace ledgers {
 namespace {
@@ -129,7 +129,7 @@ QVariant PartnerLedgerModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= visible_.size()) return {};
   const LedgerRow& r = shown(index.row());
   if (role == Qt::ForegroundRole) return r.hcbz ? QVariant(QBrush(Qt::red)) : QVariant();
-  if (role == Qt::DisplayRole && index.column() == kDjlx) return doc_kind_name(r.djlx);
+  if (role == Qt::DisplayRole && index.column() == kDjlx) return views::doc_kind_name(r.djlx);
   if (role == Qt::DisplayRole || role == Qt::EditRole) return field_value(r, index.column());
   return {};
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 150},
     {"djlx", "单据类型", Footer::None, nullptr, 90},

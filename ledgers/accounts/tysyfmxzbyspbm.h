@@ -4,14 +4,14 @@
 // tick, invoiced and not-invoiced amounts. Opened from the invoice
 // tracking by goods with para1/para2 the period, para3 the goods code,
 // para4 "ys", para5 the goods name.
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
-class Tysyfmxzbyspbm : public ledgers::DocListBase {
+class Tysyfmxzbyspbm : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tysyfmxzbyspbm(QWidget* parent = nullptr);

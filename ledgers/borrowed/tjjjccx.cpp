@@ -19,11 +19,11 @@
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
 constexpr int kCostRight = 28;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"dwbm", "单位编码", Footer::Text, "合计", 100},
     {"dwmc", "单位名称", Footer::Count, nullptr, 220},
     {"spbm", "商品编码", Footer::None, nullptr, 120},
@@ -119,7 +119,7 @@ void Tjjjccx::FormShow() {
   setWindowTitle(QString::fromUtf8(m.caption));
   // The quantity column's title is the mode's.
   QVector<db::ChunkedModel::Column> cols;
-  for (const ledgers::DocListColumn& c : kColumns)
+  for (const views::DocListColumn& c : kColumns)
     cols.push_back({QString::fromLatin1(c.field),
                     QString::fromUtf8(qstrcmp(c.field, "sl") == 0 ? m.quantity : c.caption)});
   list.setColumns(cols);

@@ -5,7 +5,7 @@
 // 只显示数量不为0的记录. From a row, 往来明细 shows its ledger (Tjjjcmxz) of a
 // period chosen in Txzrq. Reads only. Without the cost right (bz28) the
 // amounts are 0.
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QCheckBox;
 class QPushButton;
@@ -18,7 +18,7 @@ namespace ledgers {
 struct BorrowMode;
 }
 
-class Tjjjccx : public ledgers::DocListBase {
+class Tjjjccx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tjjjccx(QWidget* parent = nullptr);

@@ -14,13 +14,13 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 130},
     {"djlx", "类别", Footer::None, nullptr, 90},
@@ -59,7 +59,7 @@ QString Tjjjcmxz::rows_sql(QVariantList& values) const {
       "select ((a.id*2+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.rq,b.djbh,b.zy,"
       "%2 as rksl,%3 as cksl from %4 a join prindx b on b.id=a.id "
       "where b.dwbm=? and b.djlx=? and b.rq>=? and b.rq<? and b.draft=0 and a.spbm=?");
-  const QVariant from = statistics::period_start(p_.start), to = statistics::day_after(p_.end);
+  const QVariant from = views::period_start(p_.start), to = views::day_after(p_.end);
   values << p_.partner << m.increaseKind << from << to << p_.goods;
   values << p_.partner << m.decreaseKind << from << to << p_.goods;
   return select.arg(QStringLiteral("0"), QStringLiteral("a.sl"), QStringLiteral("0.0"), latin(m.increases)) +
@@ -77,12 +77,12 @@ QString Tjjjcmxz::movement_sql(QVariantList& values) const {
   const QString sum = QStringLiteral(
       "coalesce((select sum(a.sl) from %1 a join prindx b on b.id=a.id "
       "where b.dwbm=? and b.djlx=? and b.rq>=? and b.draft=0 and a.spbm=?),0)");
-  const QVariant from = statistics::period_start(p_.start);
+  const QVariant from = views::period_start(p_.start);
   values << p_.partner << m.increaseKind << from << p_.goods << p_.partner << m.decreaseKind << from << p_.goods;
   return QStringLiteral("select %1-%2").arg(sum.arg(latin(m.increases)), sum.arg(latin(m.decreases)));
 }
 
-QVector<ledgers::Balance> Tjjjcmxz::balances() const {
+QVector<views::Balance> Tjjjcmxz::balances() const {
   return {{QStringLiteral("kcsl"), QStringLiteral("lb_r.rksl-lb_r.cksl"), true}};
 }
 

@@ -8,7 +8,7 @@
 // The opening is the partner's balance of the item now less every movement
 // from the start date on, those after the end date included, which are not
 // listed: the last row's balance is then the balance at the end date.
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
 class QLabel;
 
@@ -16,7 +16,7 @@ namespace ledgers {
 struct BorrowMode;
 }
 
-class Tjjjcmxz : public ledgers::LedgerBase {
+class Tjjjcmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Tjjjcmxz(QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ class Tjjjcmxz : public ledgers::LedgerBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  QVector<ledgers::Balance> balances() const override;
+  QVector<views::Balance> balances() const override;
 
  private:
   Params p_;

@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ledgers/consignment/consignment.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -20,16 +19,17 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
-#include "statistics/common/statwindow.h"
+#include "views/consign_source.h"
+#include "views/statwindow.h"
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
 constexpr int kCostRight = 28;
 constexpr int kLayout = 284;
 
-const QVector<ledgers::DocListColumn> kCustomerColumns = {
+const QVector<views::DocListColumn> kCustomerColumns = {
     {"dwbm", "单位编码", Footer::Text, "合计", 100},
     {"dwmc", "单位名称", Footer::Count, nullptr, 220},
     {"dxje", "未结算金额", Footer::Sum, "#.##", 110},
@@ -45,7 +45,7 @@ const QString kCustomers = QStringLiteral(
     "(select w.dwbm,w.dwmc,coalesce((select sum(t.dxje) from wtdxtz t where t.dwbm=w.dwbm),0) as dxje,"
     "%1 as cbje,w.dh,w.lxr from wldwbm w where w.zz=0) k");
 
-const QVector<ledgers::DocListColumn> kLedgerColumns = {
+const QVector<views::DocListColumn> kLedgerColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 140},
     {"djlx", "单据类型", Footer::None, nullptr, 90},
@@ -201,25 +201,25 @@ QString Twtkhmxz::rows_sql(QVariantList& values, bool toEnd) const {
   // The four consignment kinds, each sought with the partner in the
   // receivables index (djlx, draft, dwbm …).
   QStringList kinds;
-  for (const ledgers::ConsignSource& s : ledgers::kConsignSources) {
+  for (const views::ConsignSource& s : views::kConsignSources) {
     kinds << QStringLiteral("?");
     values << s.kind;
   }
-  const QString sign = ledgers::consign_sign(QStringLiteral("djlx"));
+  const QString sign = views::consign_sign(QStringLiteral("djlx"));
   QString sql = QStringLiteral(
                     "select id,djlx,hcbz,rq,djbh,zy,je,case when %1>0 then je else 0 end as zjje,"
                     "case when %1<0 then je else 0 end as jsje from prindx "
                     "where djlx in (%2) and draft=0 and dwbm=? and rq>=?")
                     .arg(sign, kinds.join(QLatin1Char(',')));
-  values << p_.partner << statistics::period_start(p_.start);
+  values << p_.partner << views::period_start(p_.start);
   if (toEnd) {
     sql += QStringLiteral(" and rq<?");
-    values << statistics::day_after(p_.end);
+    values << views::day_after(p_.end);
   }
   return sql;
 }
 
-QVector<ledgers::Balance> Twtkhmxz::balances() const {
+QVector<views::Balance> Twtkhmxz::balances() const {
   return {{QStringLiteral("ye"), QStringLiteral("lb_r.zjje-lb_r.jsje"), true}};
 }
 
@@ -250,6 +250,6 @@ void Twtkhmxz::FormShow() {
 
 void Twtkhmxz::Button1Click() {
   print(QStringLiteral("wtkhmxz"),
-        {{QStringLiteral("小标题"), partnerName_}, {QStringLiteral("期间"), statistics::period_variable(windowTitle())}});
+        {{QStringLiteral("小标题"), partnerName_}, {QStringLiteral("期间"), views::period_variable(windowTitle())}});
   dxDBGrid1->setFocus();
 }

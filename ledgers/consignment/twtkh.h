@@ -11,13 +11,13 @@
 //    opening is the amount of now less every document from the start date
 //    on, so the last row shows the amount at the end date.
 // Both read only. Without the cost right (bz28) the cost amounts are 0.
-#include "ledgers/common/doclist.h"
-#include "ledgers/common/ledger.h"
+#include "views/doclist.h"
+#include "views/ledger.h"
 
 class QPushButton;
 class QRadioButton;
 
-class Twtkh : public ledgers::DocListBase {
+class Twtkh : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Twtkh(QWidget* parent = nullptr);
@@ -56,7 +56,7 @@ class Twtkh : public ledgers::DocListBase {
   bool costRight_ = false;
 };
 
-class Twtkhmxz : public ledgers::LedgerBase {
+class Twtkhmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Twtkhmxz(QWidget* parent = nullptr);
@@ -77,7 +77,7 @@ class Twtkhmxz : public ledgers::LedgerBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  QVector<ledgers::Balance> balances() const override;
+  QVector<views::Balance> balances() const override;
 
  private:
   Params p_;

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "ledgers/consignment/consignment.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -14,18 +13,19 @@
 #include "shell/mainform.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
-#include "statistics/common/statwindow.h"
+#include "views/consign_source.h"
+#include "views/statwindow.h"
 
 namespace {
 
-using ledgers::ConsignSource;
-using ledgers::Footer;
+using views::ConsignSource;
+using views::Footer;
 
 constexpr int kCostRight = 28;
 constexpr int kLayout = 283;
 const QString kZero = QStringLiteral("cast(0 as float)");
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 85},
     {"djbh", "编号", Footer::Count, nullptr, 120},
     {"djlx", "类别", Footer::None, nullptr, 80},
@@ -63,21 +63,21 @@ bool Twtmxz::checkcbjj() const { return shell::operator_has_right(account_db(), 
 
 QString Twtmxz::rows_sql(QVariantList& values, bool toEnd) const {
   QStringList parts;
-  for (int i = 0; i < int(ledgers::kConsignSources.size()); ++i) {
-    const ConsignSource& s = ledgers::kConsignSources[i];
-    const QString qty = ledgers::consign_quantity(s);
+  for (int i = 0; i < int(views::kConsignSources.size()); ++i) {
+    const ConsignSource& s = views::kConsignSources[i];
+    const QString qty = views::consign_quantity(s);
     // The key orders the rows by document, then line; a document is of one kind.
     QString sql = QStringLiteral(
                       "select ((a.id*4+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.rq,b.djbh,b.zy,"
                       "%2 as zjsl,%3 as jssl,%4 as cbje,a.je as dxje,%5 as fx from %6 "
                       "where a.spbm=? and b.rq>=?")
                       .arg(i)
-                      .arg(s.sign > 0 ? qty : kZero, s.sign < 0 ? qty : kZero, ledgers::consign_cost(s, costRight_),
-                           QString::number(s.sign), ledgers::consign_lines(s));
-    values << p_.goods << statistics::period_start(p_.start);
+                      .arg(s.sign > 0 ? qty : kZero, s.sign < 0 ? qty : kZero, views::consign_cost(s, costRight_),
+                           QString::number(s.sign), views::consign_lines(s));
+    values << p_.goods << views::period_start(p_.start);
     if (toEnd) {
       sql += QStringLiteral(" and b.rq<?");
-      values << statistics::day_after(p_.end);
+      values << views::day_after(p_.end);
     }
     if (!p_.partner.isEmpty()) {
       sql += QStringLiteral(" and b.dwbm=?");
@@ -88,7 +88,7 @@ QString Twtmxz::rows_sql(QVariantList& values, bool toEnd) const {
   return parts.join(QStringLiteral(" union all "));
 }
 
-QVector<ledgers::Balance> Twtmxz::balances() const {
+QVector<views::Balance> Twtmxz::balances() const {
   return {{QStringLiteral("sl"), QStringLiteral("lb_r.zjsl-lb_r.jssl"), true, o_.sl},
           {QStringLiteral("jccbje"), QStringLiteral("lb_r.fx*lb_r.cbje"), true, o_.cbje},
           {QStringLiteral("jcdxje"), QStringLiteral("lb_r.fx*lb_r.dxje"), true, o_.dxje}};
@@ -152,6 +152,6 @@ void Twtmxz::Button4Click() {
 void Twtmxz::Button1Click() {
   print(QStringLiteral("wtmxz"), {{QStringLiteral("小标题1"), partnerText_},
                                   {QStringLiteral("小标题2"), goodsText_},
-                                  {QStringLiteral("期间"), statistics::period_variable(windowTitle(), QStringLiteral("期"))}});
+                                  {QStringLiteral("期间"), views::period_variable(windowTitle(), QStringLiteral("期"))}});
   dxDBGrid1->setFocus();
 }

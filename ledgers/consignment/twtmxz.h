@@ -11,9 +11,9 @@
 // listed), so the last row's balances are those at the end date. Each
 // balance runs from its own opening. Without the cost right (bz28) every
 // cost figure, the opening's included, is 0.
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
-class Twtmxz : public ledgers::LedgerBase {
+class Twtmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Twtmxz(QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ class Twtmxz : public ledgers::LedgerBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  QVector<ledgers::Balance> balances() const override;
+  QVector<views::Balance> balances() const override;
 
  private:
   Params p_;

@@ -1,5 +1,6 @@
 #include "ledgers/invoices/invoice_records.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "platform/db/connection.h"
@@ -16,7 +17,8 @@ const QStringList kInvoiceLineColumns = {
     QStringLiteral("billtrack_id"), QStringLiteral("ckbm"),  QStringLiteral("spbm"),      QStringLiteral("spmc"),
     QStringLiteral("spgg"),         QStringLiteral("person_id"), QStringLiteral("person_name"), QStringLiteral("xsje"),
     QStringLiteral("xssl"),         QStringLiteral("kpje"),  QStringLiteral("kpsl"),      QStringLiteral("wkpje"),
-    QStringLiteral("wkpsl"),        QStringLiteral("checktime"), QStringLiteral("comment")};
+    QStringLiteral("wkpsl"),        QStringLiteral("checktime"), QStringLiteral("comment"),
+    QStringLiteral("hh")};
 
 namespace {
 
@@ -43,6 +45,7 @@ void write_lines(qint64 record_id, const QList<QVariantMap>& lines) {
     for (const char* k : {"xsje", "xssl", "kpje", "kpsl", "wkpje", "wkpsl"}) l[k] = shell::number_of(l, k);
     for (const char* k : {"ckbm", "spbm", "spmc", "spgg", "person_name", "checktime", "comment"})
       l[k] = shell::text_of(l, k);
+    l["hh"] = l.value("hh").toInt();
     shell::insert_row(QStringLiteral("billtrackspbm"), kInvoiceLineColumns, l);
   }
 }
@@ -79,18 +82,24 @@ void recount_totals(const QList<QVariantMap>& lines, const QDateTime& now) {
 
 QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened) {
   const QList<QVariantMap> sales = shell::read_rows(
-      QStringLiteral("select a.ckbm,b.spbm,c.spmc,c.spgg,b.zkje as xsje,b.sl as xssl from prindx a,xsd b,spbm c "
+      QStringLiteral("select a.ckbm,b.hh,b.spbm,c.spmc,c.spgg,b.zkje as xsje,b.sl as xssl from prindx a,xsd b,spbm c "
                      "where a.id=b.id and a.hcbz<>1 and b.spbm=c.spbm and a.id=? and a.djlx=? order by b.hh"),
       {prindx_id, djlx.trimmed().toInt()});
+  // What the document's invoices took of each of its lines: two lines of
+  // one goods item keep their own open amount and quantity.
+  QHash<int, QVariantMap> invoiced;
+  for (const QVariantMap& d : shell::read_rows(
+           QStringLiteral("select b.hh,coalesce(sum(b.kpje),0) as sumkpje,coalesce(sum(b.kpsl),0) as sumkpsl "
+                          "from billtrack a,billtrackspbm b where a.id=b.billtrack_id and a.prindx_id=? group by b.hh"),
+           {prindx_id}))
+    invoiced.insert(d.value("hh").toInt(), d);
   QList<QVariantMap> rows;
   for (const QVariantMap& s : sales) {
-    const QVariantMap done = shell::read_row(
-        QStringLiteral("select coalesce(sum(b.kpje),0) as sumkpje,coalesce(sum(b.kpsl),0) as sumkpsl "
-                       "from billtrack a,billtrackspbm b where a.id=b.billtrack_id and a.prindx_id=? "
-                       "and b.ckbm=? and b.spbm=?"),
-        {prindx_id, s.value("ckbm"), s.value("spbm")});
+    const int hh = s.value("hh").toInt();
+    const QVariantMap done = invoiced.value(hh);
     QVariantMap r;
     r["billtrack_id"] = 0;
+    r["hh"] = hh;
     for (const char* k : {"ckbm", "spbm", "spmc", "spgg"}) r[k] = shell::text_of(s, k);
     r["person_id"] = czy_id;
     r["person_name"] = czy_name;
@@ -123,9 +132,7 @@ qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const Q
 }
 
 QList<QVariantMap> invoice_lines(qint64 record_id) {
-  // The lines have no key of their own; the engine's row order is the order
-  // they were written in.
-  return shell::read_rows(QStringLiteral("select * from billtrackspbm where billtrack_id=?"), {record_id});
+  return shell::read_rows(QStringLiteral("select * from billtrackspbm where billtrack_id=? order by hh"), {record_id});
 }
 
 bool update_invoice(qint64 record_id, const QList<QVariantMap>& lines) {

@@ -1,7 +1,8 @@
 #pragma once
 // Invoices recorded against a sales document ("开票"): a billtrack row per
-// invoice with its lines per goods in billtrackspbm. Every record, edit and
-// delete keeps, in one transaction under the billtrack lock,
+// invoice with its lines in billtrackspbm, one per line of the sales bill
+// (hh, the bill line's number). Every record, edit and delete keeps, in one
+// transaction under the billtrack lock,
 //  - the document's invoiced amount prindx.kpje equal to the sum of its
 //    records' money,
 //  - a record's money equal to the sum of its lines' kpje,
@@ -21,16 +22,17 @@ extern const QStringList kInvoiceLineColumns;
 
 // The entry rows of a new invoice of the document `prindx_id` of kind `djlx`:
 // one per goods line of the sales bill (none when it was reversed), with its
-// header warehouse, the line's amount after discount and quantity, what is
-// not yet invoiced on this document for that warehouse and goods, 0 to
-// invoice, the operator and the time `opened` (when the entry window opened).
+// line number hh, its header warehouse, the line's amount after discount and
+// quantity, what the document's invoices have not yet taken of that line, 0
+// to invoice, the operator and the time `opened` (when the entry window
+// opened).
 QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened);
 
 // Records an invoice of the entry rows (rows left at 0 included) against the
 // document; its id is allocated inside the transaction. Returns the id.
 qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now);
 
-// The lines of a recorded invoice, in their stored order.
+// The lines of a recorded invoice, in the order of the bill's lines.
 QList<QVariantMap> invoice_lines(qint64 record_id);
 // Writes the edited lines of a record back in place of its stored ones, and
 // moves money, kpje and the totals by the difference. False, with nothing

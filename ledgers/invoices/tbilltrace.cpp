@@ -32,7 +32,7 @@ QString invoice_kind_name(const QString& djlx) {
 }
 
 InvoiceRecordList::InvoiceRecordList(const QString& name, const QString& caption,
-                                     const QVector<DocListColumn>& columns, QWidget* parent)
+                                     const QVector<views::DocListColumn>& columns, QWidget* parent)
     : DocListBase(name, caption, columns, parent) {
   list.kindField.clear();
   list.reversedField.clear();
@@ -144,13 +144,13 @@ QList<QVariantMap> InvoiceLinesDialog::rows() const {
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
-const QVector<ledgers::DocListColumn> kListColumns = {{"person_name", "开票人"},
+const QVector<views::DocListColumn> kListColumns = {{"person_name", "开票人"},
                                                       {"money", "开票金额", Footer::None, nullptr, 100},
                                                       {"checktime", "开票时间", Footer::None, nullptr, 150},
                                                       {"comment", "备注", Footer::None, nullptr, 160}};
-const QVector<ledgers::DocListColumn> kTraceColumns = {{"person_name", "开票人"},
+const QVector<views::DocListColumn> kTraceColumns = {{"person_name", "开票人"},
                                                        {"money", "开票金额", Footer::None, nullptr, 100},
                                                        {"checktime", "开票时间", Footer::None, nullptr, 150}};
 

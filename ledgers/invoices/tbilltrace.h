@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QDialog>
 
-#include "ledgers/common/doclist.h"
 #include "platform/db/dataset.h"
+#include "views/doclist.h"
 
 class QLineEdit;
 class QPushButton;
@@ -25,7 +25,7 @@ QString invoice_kind_name(const QString& djlx);
 
 // The two record lists: three header fields over the records of the
 // document, ordered by amount.
-class InvoiceRecordList : public DocListBase {
+class InvoiceRecordList : public views::DocListBase {
   Q_OBJECT
  public:
   QLineEdit* Edit1;  // 单据日期:
@@ -39,7 +39,7 @@ class InvoiceRecordList : public DocListBase {
   qint64 document_id() const { return id_; }
 
  protected:
-  InvoiceRecordList(const QString& name, const QString& caption, const QVector<DocListColumn>& columns,
+  InvoiceRecordList(const QString& name, const QString& caption, const QVector<views::DocListColumn>& columns,
                     QWidget* parent);
   void showEvent(QShowEvent* e) override;
   void grid_enter() override {}

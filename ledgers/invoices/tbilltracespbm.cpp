@@ -36,11 +36,11 @@ Tspbmglbilltracespbm1::Tspbmglbilltracespbm1(QWidget* parent) : Tspbmgl(parent) 
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
 const QString kAllWarehouses = QStringLiteral("全部仓库");
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"spbm", "商品编码", Footer::Text, "    合计", 110},
     {"spmc", "商品名称", Footer::Count, nullptr, 180},
     {"spgg", "规格"},

@@ -7,9 +7,9 @@
 // invoiced side) and the goods filter Tspbmglbilltracespbm1 narrow it; a goods
 // row opens its sales documents (Tysyfmxzbyspbm); printed as "billtracespbm".
 // Nothing here writes.
-#include "ledgers/common/doclist.h"
 #include "masterdata/goods/goods.h"
 #include "platform/db/dataset.h"
+#include "views/doclist.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +26,7 @@ class Tspbmglbilltracespbm1 : public Tspbmgl {
   explicit Tspbmglbilltracespbm1(QWidget* parent = nullptr);
 };
 
-class Tbilltracespbm : public ledgers::DocListBase {
+class Tbilltracespbm : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tbilltracespbm(QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 // not-yet-invoiced amounts, narrowed by partner, by whether they are fully
 // invoiced and by reversal; a document opened for viewing, its invoice
 // records listed (Tbilltracelist) on a double click, the list printed ("kpcx").
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace ui {
 class ButtonEdit;
 }
 
-class Tkpcx : public ledgers::DocListBase {
+class Tkpcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tkpcx(QWidget* parent = nullptr);

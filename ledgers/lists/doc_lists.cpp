@@ -27,7 +27,7 @@ QString period_of_caption(const QString& caption) {
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
 const QString kAll = QStringLiteral("全部");
 
@@ -49,7 +49,7 @@ QHBoxLayout* button_row(const QList<QPushButton*>& buttons) {
 
 // ------------------------------------------------------------------ Tdjjscx
 
-const QVector<ledgers::DocListColumn> kSettlementColumns = {
+const QVector<views::DocListColumn> kSettlementColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djlx", "单据类型", Footer::None, nullptr, 90},
     {"djbh", "编号", Footer::Count, nullptr, 150},
@@ -71,7 +71,7 @@ const int kSettlementKindNumbers[] = {0, 1, 2, 4, 5, 29};
 
 // ------------------------------------------------------------------ Tmldjcx
 
-const QVector<ledgers::DocListColumn> kDrillColumns = {
+const QVector<views::DocListColumn> kDrillColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 150},
     {"djlx", "类别", Footer::None, nullptr, 90},

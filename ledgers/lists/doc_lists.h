@@ -9,7 +9,7 @@
 //    pending documents included; the drill-down list of the statistics,
 //    printed as "mldjcx".
 // Both open a row's document for viewing only (mode 3).
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -29,7 +29,7 @@ QString period_of_caption(const QString& caption);
 
 }  // namespace ledgers
 
-class Tdjjscx : public ledgers::DocListBase {
+class Tdjjscx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tdjjscx(QWidget* parent = nullptr);
@@ -60,7 +60,7 @@ class Tdjjscx : public ledgers::DocListBase {
   QString start_, end_;
 };
 
-class Tmldjcx : public ledgers::DocListBase {
+class Tmldjcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tmldjcx(QWidget* parent = nullptr);

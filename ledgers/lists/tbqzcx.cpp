@@ -29,16 +29,16 @@ QString expiry_sql(db::Engine engine) {
                                           : QStringLiteral("datetime(a.scrq, b.bzq || ' days')");
 }
 
-const QVector<ledgers::DocListColumn> kColumns = {
-    {"spbm", "商品编码", ledgers::Footer::None, nullptr, 110},
-    {"spmc", "商品名称", ledgers::Footer::None, nullptr, 200},
+const QVector<views::DocListColumn> kColumns = {
+    {"spbm", "商品编码", views::Footer::None, nullptr, 110},
+    {"spmc", "商品名称", views::Footer::None, nullptr, 200},
     {"bzq", "保质期"},
     {"sl", "数量"},
     {"jj", "进价"},
-    {"ph", "批号", ledgers::Footer::None, nullptr, 110},
-    {"scrq", "生产日期", ledgers::Footer::None, nullptr, 90},
-    {"dqrq", "到期日期", ledgers::Footer::None, nullptr, 90},
-    {"ckmc", "仓库", ledgers::Footer::None, nullptr, 120}};
+    {"ph", "批号", views::Footer::None, nullptr, 110},
+    {"scrq", "生产日期", views::Footer::None, nullptr, 90},
+    {"dqrq", "到期日期", views::Footer::None, nullptr, 90},
+    {"ckmc", "仓库", views::Footer::None, nullptr, 120}};
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 // listed. Without the cost right the batch cost shows 0. From a row: the
 // goods record (view only) or the batch's stock ledger. Printed as "bqzcx".
 // Reached from the menu, the navigation page and the start-up reminders.
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QAbstractButton;
 class QPushButton;
@@ -19,7 +19,7 @@ namespace ui {
 class ButtonEdit;
 }
 
-class Tbqzcx : public ledgers::DocListBase {
+class Tbqzcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tbqzcx(QWidget* parent = nullptr);

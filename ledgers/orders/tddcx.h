@@ -3,11 +3,11 @@
 // the conditions of Tddcx1, each opened in its order window (Tjhdd, Txsdd) in
 // mode 2 to be viewed and changed; the list is read again when an order was
 // saved there. Printed with the key "ddcx" and the variable "标题".
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QPushButton;
 
-class Tddcx : public ledgers::DocListBase {
+class Tddcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tddcx(QWidget* parent = nullptr);

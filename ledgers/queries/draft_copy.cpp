@@ -18,8 +18,10 @@ QVariant date_or_null(const QVariant& v) {
   return v.isNull() ? kNull : QVariant(db::datetime_text(db::to_datetime(v)));
 }
 
-// The line columns copied as they are; fzsl and kpje start at 0.
-const char* const kLineColumns = "hh,spbm,scrq,ph,sl,dj,je,zk,zkdj,zkje,sll,sj,hsdj,hsje,bz,cbjj,yyid,yyhh,sptm,ckbm,ckmc,taxflag";
+// The line columns copied as they are; fzsl and kpje start at 0, and the
+// copy takes nothing from an order: finishing it must not credit the order
+// its source already credited.
+const char* const kLineColumns = "hh,spbm,scrq,ph,sl,dj,je,zk,zkdj,zkje,sll,sj,hsdj,hsje,bz,cbjj,sptm,ckbm,ckmc,taxflag";
 
 }  // namespace
 
@@ -38,15 +40,15 @@ DraftCopy copy_to_draft(qint64 source) {
   const qint64 hhValue = db::to_int64(hh);
   c.exec(QStringLiteral("insert into prindx (id,rq,dwbm,djbh,djlx,zy,jsr,bmbm,je,zdr,hcd,hcbz,djgs,xjyhbm,sfje,ye,"
                         "ckbm,skrq,ckbm2,hh,dj,dzbz,kpje,kh,draft,ifcheck,project_bm,project_mc,yhje,taxje,zhekou,"
-                        "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,0,0,?,1,'f',?,?,?,?,?,?)"),
+                        "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,0,0,?,1,'f',?,?,?,?,?,0)"),
          {id, date_or_null(v("rq")), text_or(v("dwbm"), kNull), djbh, kind, text_or(v("zy"), QString()),
           text_or(v("jsr"), kNull), text_or(v("bmbm"), kNull), db::to_double(v("je")), text_or(v("zdr"), kNull),
           text_or(v("djgs"), kNull), text_or(v("xjyhbm"), QStringLiteral("1")), db::to_double(v("sfje")),
           db::to_double(v("ye")), text_or(v("ckbm"), kNull), date_or_null(v("skrq")), text_or(v("ckbm2"), QString()),
           hh.isNull() || hhValue > 32767 ? 1 : hhValue, number_or(v("dj"), 0), text_or(v("kh"), QString()),
           text_or(v("project_bm"), kNull), text_or(v("project_mc"), kNull), number_or(v("yhje"), 0),
-          number_or(v("taxje"), 0), number_or(v("zhekou"), 100), v("in_out_flag").isNull() ? 0 : db::to_int64(v("in_out_flag"))});
-  c.exec(QStringLiteral("insert into %1 (id,%2,fzsl,kpje) select ?,%2,0,0 from %1 where id=?")
+          number_or(v("taxje"), 0), number_or(v("zhekou"), 100)});
+  c.exec(QStringLiteral("insert into %1 (id,%2,fzsl,kpje,yyid,yyhh) select ?,%2,0,0,0,0 from %1 where id=?")
              .arg(table, QString::fromLatin1(kLineColumns)),
          {id, source});
   t.commit();

@@ -3,7 +3,9 @@
 // draft of one, copied into a new draft with its lines, numbered on the
 // login date. One transaction under the header id lock; the copy is no
 // reversal and carries no invoicing (hcd, hcbz, dzbz, kpje and the lines'
-// kpje 0), missing dates stay empty, serial numbers are not copied.
+// kpje 0), has moved no goods (in_out_flag 0) and takes no lines from an
+// order (yyid, yyhh 0); missing dates stay empty, serial numbers are not
+// copied.
 #include <QString>
 
 namespace ledgers {

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
 
 namespace ledgers {
 
@@ -16,6 +17,9 @@ bool delete_draft(qint64 id) {
   if (c.execAffected(QStringLiteral("delete from prindx where id=? and draft=1"), {id}) != 1) return false;
   if (!kind->line_table.isEmpty()) c.exec(QStringLiteral("delete from %1 where id=?").arg(kind->line_table), {id});
   c.exec(QStringLiteral("delete from serial where prindxid=?"), {id});
+  // Invoices recorded against the draft go with it, and the invoiced totals
+  // of its warehouses and goods are what the invoices left count.
+  shell::drop_invoice_records(id);
   t.commit();
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// 删除 of the draft query: a draft goes with its lines and serial-number rows,
-// in one transaction, only while it is still a draft.
+// 删除 of the draft query: a draft goes with its lines, serial-number rows and
+// invoice records (the invoiced totals recounted), in one transaction, only
+// while it is still a draft.
 #include <QtGlobal>
 
 namespace ledgers {

@@ -10,8 +10,8 @@
 // constructors.
 #include <QDialog>
 
-#include "ledgers/common/doclist.h"
-#include "masterdata/common/conditions_dialog.h"
+#include "views/doc_conditions.h"
+#include "views/doclist.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -26,42 +26,7 @@ namespace shell {
 class PickerField;
 }
 
-class Tywdjcx1 : public masterdata::QueryConditionsBase {
-  Q_OBJECT
- public:
-  explicit Tywdjcx1(QWidget* parent = nullptr) : Tywdjcx1(QStringLiteral("Tywdjcx1"), QStringLiteral("单据查询条件"), 0, parent) {}
-
-  ui::DateEdit* dxDateEdit1;     // 开始日期
-  ui::DateEdit* dxDateEdit2;     // 结束日期
-  ui::ButtonEdit* cxButtonEdit1;  // 往来单位
-  ui::ButtonEdit* cxButtonEdit2;  // 收货仓库
-  ui::ButtonEdit* cxButtonEdit3;  // 部门
-  ui::ButtonEdit* cxButtonEdit4;  // 经手人
-  ui::ButtonEdit* cxButtonEdit5;  // 付款账户
-  QLineEdit* Edit1;               // 单据编号
-  QLineEdit* Edit2;               // 摘要
-  QLabel* Label10;                // 项目：
-  ui::ButtonEdit* cxButtonEdit6;  // 项目
-  QComboBox* ComboBox1;           // 制单人
-  shell::PickerField* partner;
-  shell::PickerField* warehouse;
-  shell::PickerField* department;
-  shell::PickerField* handler;
-  shell::PickerField* account;
-  shell::PickerField* project;
-
- protected:
-  Tywdjcx1(const QString& name, const QString& caption, int draft, QWidget* parent);
-  void shown() override;
-  QWidget* enter_next(int box) override;
-  void add_conditions(shell::ConditionSet& set) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  int draft_;
-};
-
-class Tywdjcx : public ledgers::DocListBase {
+class Tywdjcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tywdjcx(QWidget* parent = nullptr)
@@ -92,10 +57,6 @@ class Tywdjcx : public ledgers::DocListBase {
 
   // The djlx of each entry of 单据类型 (entry 0: 全部).
   static const QList<int>& kind_entries();
-  // The statement of a list of document headers: every prindx column with
-  // the names of partner, department and handler, narrowed by the
-  // conditions (their values into `values`).
-  static QString header_statement(const shell::ConditionSet& conditions, QVariantList& values);
 
  protected:
   Tywdjcx(const QString& name, const QString& caption, const QString& conditions, const QString& printKey,
@@ -125,7 +86,7 @@ class Tywdjcx2 : public QDialog {
   shell::PickerField* handler;
 
   // The list whose current row is edited; set before showing.
-  void set_list(ledgers::DocListBase* list) { list_ = list; }
+  void set_list(views::DocListBase* list) { list_ = list; }
   void FormShow();
   // Writes the department, handler and memo of the row; false (nothing
   // written) when the operator may not change documents of its kind.
@@ -136,6 +97,6 @@ class Tywdjcx2 : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  ledgers::DocListBase* list_ = nullptr;
+  views::DocListBase* list_ = nullptr;
   int row_ = -1;
 };

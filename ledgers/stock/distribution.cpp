@@ -11,7 +11,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 
-using namespace statistics;
+using namespace views;
 
 namespace ledgers {
 namespace {

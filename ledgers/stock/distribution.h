@@ -16,8 +16,8 @@
 //    count in the column of the empty model, whose title is blank.
 // Stock, sales and goods that match no row are left out. The menu shows Txzrq
 // before Tspxsckfb (para1 start, para2 end).
-#include "statistics/common/pivot.h"
-#include "statistics/common/statwindow.h"
+#include "views/pivot.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 class QPushButton;
@@ -32,20 +32,20 @@ struct SalesStatement {
   double sign = 1;           // returns lower the figure
   bool consignment = false;  // counted under 委托代销, not by warehouse
 };
-QVector<SalesStatement> sales_distribution_statements(const statistics::StatParams& p);
+QVector<SalesStatement> sales_distribution_statements(const views::StatParams& p);
 
 // Tspckfb's rows and columns.
-void compute_stock_distribution(db::Connection& c, statistics::Pivot& warehouses, statistics::RowSet& rows,
-                                statistics::Computed& out);
+void compute_stock_distribution(db::Connection& c, views::Pivot& warehouses, views::RowSet& rows,
+                                views::Computed& out);
 // Tspxsckfb's rows and columns over the period para1 … para2.
-void compute_sales_distribution(db::Connection& c, const statistics::StatParams& p, statistics::Pivot& warehouses,
-                                statistics::RowSet& rows, statistics::Computed& out);
+void compute_sales_distribution(db::Connection& c, const views::StatParams& p, views::Pivot& warehouses,
+                                views::RowSet& rows, views::Computed& out);
 // Tspggxpxhtj's rows (the sizes (规格), 其它, 合计) and model columns.
-void compute_model_stock(db::Connection& c, statistics::Pivot& models, statistics::RowSet& rows,
-                         statistics::Computed& out);
+void compute_model_stock(db::Connection& c, views::Pivot& models, views::RowSet& rows,
+                         views::Computed& out);
 // 明细 of a goods item: the period, the goods item, the warehouse (empty:
 // all) as Tjhxsmx reads them, in its sales mode.
-statistics::Handover sales_distribution_detail(const statistics::StatParams& p, const QString& goods,
+views::Handover sales_distribution_detail(const views::StatParams& p, const QString& goods,
                                                const QString& warehouse);
 
 }  // namespace ledgers
@@ -53,7 +53,7 @@ statistics::Handover sales_distribution_detail(const statistics::StatParams& p, 
 // The two goods tables share their buttons: 只显示不为0 hides the goods whose
 // 合计 is 0; 过滤 narrows by the goods filter instead; 商品详情 (also Enter
 // and double click) shows the goods record for viewing.
-class GoodsDistributionWindow : public statistics::StatWindowBase {
+class GoodsDistributionWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
   QCheckBox* CheckBox1;  // 只显示不为0
@@ -65,11 +65,11 @@ class GoodsDistributionWindow : public statistics::StatWindowBase {
 
  protected:
   GoodsDistributionWindow(const QString& objectName, const QString& caption,
-                          const QVector<statistics::StatColumn>& columns, const QString& picker, const QString& heading,
+                          const QVector<views::StatColumn>& columns, const QString& picker, const QString& heading,
                           QWidget* parent);
   void after_compute() override;
   void grid_enter() override { show_goods(); }
-  statistics::Pivot warehouses_;
+  views::Pivot warehouses_;
 
  private:
   QString heading_;
@@ -87,7 +87,7 @@ class Tspckfb : public GoodsDistributionWindow {
   QPushButton* BitBtn5;  // 退出
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };
 
 class Tspxsckfb : public GoodsDistributionWindow {
@@ -107,10 +107,10 @@ class Tspxsckfb : public GoodsDistributionWindow {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };
 
-class Tspggxpxhtj : public statistics::StatWindowBase {
+class Tspggxpxhtj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tspggxpxhtj(QWidget* parent = nullptr);
@@ -122,8 +122,8 @@ class Tspggxpxhtj : public statistics::StatWindowBase {
   void done(int r) override;
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 
  private:
-  statistics::Pivot models_;
+  views::Pivot models_;
 };

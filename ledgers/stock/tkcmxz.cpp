@@ -6,7 +6,6 @@
 #include <array>
 #include <functional>
 
-#include "ledgers/common/movement_source.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -15,12 +14,13 @@
 #include "shell/mainform.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "views/movement_source.h"
 
 namespace {
 
-using ledgers::Footer;
-using ledgers::movement;
-using ledgers::MovementSource;
+using views::Footer;
+using views::movement;
+using views::MovementSource;
 
 constexpr int kCostRight = 28;
 const QString kNoBatch = QStringLiteral("@@@@@@");
@@ -36,7 +36,7 @@ constexpr std::array<const MovementSource*, 24> kSources = {
 // smallint): lkey = (id * 32 + source) * 32768 + hh.
 static_assert(kSources.size() < 32);
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 140},
     {"djlx", "类别", Footer::None, nullptr, 80},
@@ -79,7 +79,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
   // the header is chosen by the row's source.
   const bool joinOnce = account_db().engine() == db::Engine::PostgreSQL;
   auto warehouse_of = [&](const MovementSource& m) {
-    return ledgers::warehouse_column(m, purchaseLines, salesLines);
+    return views::warehouse_column(m, purchaseLines, salesLines);
   };
   // Sources reading the same lines without a condition of their own (both
   // sides of a transfer, of a price adjustment) share one branch: each line
@@ -101,14 +101,14 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
       return out + QStringLiteral(" end");
     };
     const QString source = sides.size() == 1 ? QString::number(i) : QStringLiteral("k.s");
-    QString from_sql = joinOnce ? latin(kSources[i]->table) + QStringLiteral(" a") : ledgers::line_table(*kSources[i]);
+    QString from_sql = joinOnce ? latin(kSources[i]->table) + QStringLiteral(" a") : views::line_table(*kSources[i]);
     if (sides.size() > 1) {
       QStringList keys;
       for (int j : sides) keys << QStringLiteral("select %1 as s").arg(j);
       from_sql += QStringLiteral(" cross join (%1) k").arg(keys.join(QStringLiteral(" union all ")));
     }
     const QString price = per_side([this](const MovementSource& m) {
-      return costRight_ ? ledgers::shown_price(m.price) : QStringLiteral("0");
+      return costRight_ ? views::shown_price(m.price) : QStringLiteral("0");
     });
     QString sql;
     if (joinOnce) {
@@ -120,14 +120,14 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
                 "where a.spbm=?")
                 .arg(source,
                      per_side([](const MovementSource& m) {
-                       return m.direction == ledgers::Direction::In ? QStringLiteral("a.sl") : QStringLiteral("0");
+                       return m.direction == views::Direction::In ? QStringLiteral("a.sl") : QStringLiteral("0");
                      }),
                      per_side([](const MovementSource& m) {
-                       return m.direction == ledgers::Direction::Out ? QStringLiteral("a.sl") : QStringLiteral("0");
+                       return m.direction == views::Direction::Out ? QStringLiteral("a.sl") : QStringLiteral("0");
                      }),
                      price,
                      per_side([](const MovementSource& m) {
-                       return ledgers::deferrable(m) ? QStringLiteral("1") : QStringLiteral("0");
+                       return views::deferrable(m) ? QStringLiteral("1") : QStringLiteral("0");
                      }),
                      per_side([&](const MovementSource& m) {
                        const QString column = warehouse_of(m);
@@ -146,10 +146,10 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
                 "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=? and b.draft=0")
                 .arg(source,
                      per_side([](const MovementSource& m) {
-                       return m.direction == ledgers::Direction::In ? ledgers::moved_quantity(m) : QStringLiteral("0");
+                       return m.direction == views::Direction::In ? views::moved_quantity(m) : QStringLiteral("0");
                      }),
                      per_side([](const MovementSource& m) {
-                       return m.direction == ledgers::Direction::Out ? ledgers::moved_quantity(m)
+                       return m.direction == views::Direction::Out ? views::moved_quantity(m)
                                                                      : QStringLiteral("0");
                      }),
                      price, from_sql);
@@ -163,7 +163,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
     }
     if (batch_mode()) {
       sql += QStringLiteral(" and %1=? and a.ph=?").arg(per_side([](const MovementSource& m) {
-        return ledgers::price_column(m.price);
+        return views::price_column(m.price);
       }));
       values << p_.price << p_.batch;
       if (p_.made.isEmpty()) {
@@ -193,7 +193,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
   return sql;
 }
 
-QVector<ledgers::Balance> Tkcmxz::balances() const {
+QVector<views::Balance> Tkcmxz::balances() const {
   // Each row's signed quantity, valued at its price over all warehouses only.
   const QString signedQty = QStringLiteral("case when lb_r.cksl<>0 then -lb_r.cksl else lb_r.rksl end");
   return {{QStringLiteral("kcsl"), signedQty},

@@ -9,9 +9,9 @@
 // "库存余量" is each row's signed quantity (its footer the period's net
 // change), "库存金额" its value at the row's price over all warehouses.
 // Without the cost right (bz28) prices and values are 0.
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
-class Tkcmxz : public ledgers::LedgerBase {
+class Tkcmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Tkcmxz(QWidget* parent = nullptr);
@@ -40,7 +40,7 @@ class Tkcmxz : public ledgers::LedgerBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  QVector<ledgers::Balance> balances() const override;
+  QVector<views::Balance> balances() const override;
 
  private:
   Params p_;

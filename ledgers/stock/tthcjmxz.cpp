@@ -16,12 +16,12 @@
 
 namespace {
 
-using ledgers::Footer;
+using views::Footer;
 
 constexpr int kCostRight = 28;
 constexpr int kPurchaseReturn = 2;
 
-const QVector<ledgers::DocListColumn> kColumns = {
+const QVector<views::DocListColumn> kColumns = {
     {"rq", "日期", Footer::Text, "合计", 90},
     {"djbh", "编号", Footer::Count, nullptr, 130},
     {"djlx", "类别", Footer::None, nullptr, 90},

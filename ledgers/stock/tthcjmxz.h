@@ -6,11 +6,11 @@
 // refreshes. For goods costed by specific batch a line can be moved onto
 // another batch (调整批次成本) or split in two (拆分数量), which is all it
 // writes. Without the cost right (bz28) costs and differences are 0.
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
 class QPushButton;
 
-class Tthcjmxz : public ledgers::LedgerBase {
+class Tthcjmxz : public views::LedgerBase {
   Q_OBJECT
  public:
   explicit Tthcjmxz(QWidget* parent = nullptr);

@@ -148,6 +148,14 @@ bool GridPickerBase::eventFilter(QObject* o, QEvent* e) {
   return QDialog::eventFilter(o, e);
 }
 
+void GridPickerBase::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    choose();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void GridPickerBase::FormShow() {
   load();
   result_flag = 0;

@@ -72,6 +72,9 @@ class GridPickerBase : public QDialog {
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  // Enter that no box of the picker took (the window itself has the keys):
+  // as on the list, the current row is chosen, or an empty list closes.
+  void keyPressEvent(QKeyEvent* e) override;
   // The family's list window, shown by 新增.
   virtual void show_list() = 0;
   // Positions on the preset; false when it names no row.

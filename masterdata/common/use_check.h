@@ -1,11 +1,11 @@
 #pragma once
 // Whether a master record is still used. The database carries no foreign keys
 // for these codes, so every delete and every change of a code asks here first,
-// and so does the clearing of imported records: the table of uses below is the
-// one list of the columns that name a master code.
+// and so does the clearing of imported records, through the one table of uses
+// (shell/engine/master_uses.h).
 #include <QString>
 
-#include <span>
+#include "shell/engine/master_uses.h"
 
 namespace db {
 class Connection;
@@ -13,45 +13,12 @@ class Connection;
 
 namespace masterdata {
 
-enum class CodeKind {
-  Region,
-  Department,
-  Project,
-  GoodsCategory,
-  PartnerCategory,
-  WarehouseCategory,
-  ExpenseItem,
-  IncomeItem,
-  Employee,
-  Account,
-  Goods,
-  Partner,
-  Warehouse,
-  MemberCard,
-};
-
-// The table that keeps the records of a kind, and their code column.
-struct Master {
-  CodeKind kind;
-  const char* table;
-  const char* codeColumn;
-};
-
-// A column that names a code of the kind. Every use carries an index on the
-// column, so a check reads one entry whatever the size of the table. A column
-// that names codes of two kinds by document kind has a row for each, with the
-// rows' condition (prindx.ckbm2: the target warehouse, or on a cash transfer
-// the target account).
-struct Use {
-  CodeKind kind;
-  const char* table;
-  const char* column;
-  const char* condition = nullptr;  // fixed SQL over the table's own columns
-};
-
-std::span<const Master> masters();
-const Master& master(CodeKind kind);
-std::span<const Use> uses();
+using shell::CodeKind;
+using shell::Master;
+using shell::master;
+using shell::masters;
+using shell::Use;
+using shell::uses;
 
 // True when some row that names `code` as this kind exists.
 bool code_in_use(db::Connection& c, CodeKind kind, const QString& code);

@@ -31,6 +31,7 @@ class Tspbm1 : public QDialog {
   Q_OBJECT
  public:
   explicit Tspbm1(QWidget* parent = nullptr);
+  ~Tspbm1() override;
 
   db::Dataset ADOQuery1;
   QPushButton* BitBtn1;  // 增加

@@ -263,6 +263,14 @@ Tspbm1::Tspbm1(QWidget* parent) : QDialog(parent) {
   });
 }
 
+// A box losing the focus as the window goes would run its handlers (the
+// empty default) on boxes already gone: the focus leaves first, and no box
+// hands this window anything afterwards.
+Tspbm1::~Tspbm1() {
+  shell::release_focus(this);
+  for (QWidget* w : boxes_) disconnect(w, nullptr, this, nullptr);
+}
+
 QWidget* Tspbm1::box(const QString& column) const {
   const int i = indexOf(column.toLatin1().constData());
   return i >= 0 ? boxes_[i] : nullptr;

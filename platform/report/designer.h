@@ -133,6 +133,7 @@ class Designer : public QDialog {
   void remember(const QString& key = {});
   void step(QVector<Snapshot>& from, QVector<Snapshot>& to);
   void changed();
+  void buildPanel();  // the property panel and its edits
   void fillPanel();
   void updateActions();
   Item* currentItem();

@@ -135,6 +135,9 @@ QString format_mask(double value, const QString& mask) {
 }
 
 double round_to(double value, int decimals) {
+  // Infinity and NaN stay what they are: no test on the rounded value takes
+  // them for 0, and the save's checks name them.
+  if (!std::isfinite(value)) return value;
   Rounded r;
   roundDecimal(value, decimals, r);
   char text[440];
@@ -166,5 +169,7 @@ QString plain_number(double value) {
   }
   return s;
 }
+
+bool number_in_range(double value) { return std::isfinite(value) && std::fabs(value) <= kNumberBound; }
 
 }  // namespace text

@@ -9,7 +9,8 @@ namespace text {
 // Masks: "0", "0.##", "0.####", "0.00", "#,##0.00" ('0' digits are always
 // shown, '#' digits only when not zero; ',' groups thousands).
 QString format_mask(double value, const QString& mask);
-// Round to at most `decimals` places (the "0.###…" masks) and read back.
+// Round to at most `decimals` places (the "0.###…" masks) and read back;
+// infinity and NaN are returned as they are.
 double round_to(double value, int decimals);
 // The value rounded to 6 decimals, on which signs and zero are tested.
 double round6(double value);
@@ -17,5 +18,12 @@ double round6(double value);
 QString decimals_mask(int decimals);
 // Shortest decimal text of a double ("." separator, up to 15 significant digits).
 QString plain_number(double value);
+
+// Every quantity, price and amount typed or written lies within ±10^12: far
+// from the precision of a double, so that balances keep their cents and no
+// value absorbs the others.
+inline constexpr double kNumberBound = 1e12;
+// Finite and within ±kNumberBound.
+bool number_in_range(double value);
 
 }  // namespace text

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/text/numfmt.h"
+#include "platform/ui/validators.h"
 
 namespace ui {
 
@@ -65,11 +66,16 @@ class GridDelegate : public QStyledItemDelegate {
 
   // Every cell is typed as text (the window reads the number from it): a
   // spin box would round to two decimals and stop at 99.99. The editor covers
-  // its cell, so the old value is not drawn beside it.
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+  // its cell, so the old value is not drawn beside it. A number cell (one with
+  // a display mask) takes a plain number within the bound, a text cell with a
+  // limit no more bytes than its column holds.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
     auto* e = new QLineEdit(parent);
     e->setFrame(false);
     e->setAutoFillBackground(true);
+    const QString field = grid_->columnField(i.column()).toLower();
+    if (masks.contains(field)) e->setValidator(new NumberValidator(e));
+    else if (const int bytes = limits.value(field); bytes > 0) e->setValidator(new GbkLengthValidator(bytes, e));
     return e;
   }
   void setEditorData(QWidget* editor, const QModelIndex& i) const override {
@@ -85,6 +91,7 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   QHash<QString, QString> masks;
+  QHash<QString, int> limits;  // GBK bytes of a text field
   QStringList checks;
   QStringList dates;
 
@@ -283,6 +290,10 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 void Grid::setDisplayMask(const QString& field, const QString& mask) {
   static_cast<GridDelegate*>(itemDelegate())->masks.insert(field.toLower(), mask);
   viewport()->update();
+}
+
+void Grid::setTextLimit(const QString& field, int bytes) {
+  static_cast<GridDelegate*>(itemDelegate())->limits.insert(field.toLower(), bytes);
 }
 
 void Grid::setCheckField(const QString& field) {

@@ -10,7 +10,9 @@
 //  - a footer row under the cells: per field the sum of its values (shown
 //    through a number mask), the count of rows, or a fixed text, kept in step
 //    with the model as rows come, go and change;
-//  - display masks for number columns ("#.######");
+//  - display masks for number columns ("#.######"): their cells take a plain
+//    number within ±10^12 (text::kNumberBound);
+//  - text limits: a text cell takes no more GBK bytes than its column holds;
 //  - check-box columns, whose clicks (or Space) are handed to the window as
 //    checkToggled, so the window decides what a tick means;
 //  - showing and hiding columns (the column layouts);
@@ -50,6 +52,9 @@ class Grid : public QTableView {
 
   // Cells of the field show their number through the mask ("#.######", "0.##").
   void setDisplayMask(const QString& field, const QString& mask);
+  // Cells of the field take at most this many GBK bytes (a Chinese character
+  // counts two); 0 takes any text.
+  void setTextLimit(const QString& field, int bytes);
   // Cells of the field show their date as yyyy-MM-dd, whatever time it holds.
   void setDateField(const QString& field);
   // The text a cell shows (masked); empty for a check box.

@@ -1,14 +1,15 @@
 #include "platform/ui/numberedit.h"
 
-#include <QRegularExpressionValidator>
+#include <QFocusEvent>
 
 #include "platform/text/numfmt.h"
+#include "platform/ui/validators.h"
 
 namespace ui {
 
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  validator_ = new QRegularExpressionValidator(this);
+  validator_ = new NumberValidator(this);
   setValidator(validator_);
   updateValidator();
 }
@@ -24,9 +25,8 @@ void NumberEdit::setAllowNegative(bool allow) {
 }
 
 void NumberEdit::updateValidator() {
-  QString pattern = negative_ ? QStringLiteral("-?\\d*") : QStringLiteral("\\d*");
-  if (decimals_ > 0) pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals_);
-  validator_->setRegularExpression(QRegularExpression(pattern));
+  validator_->setDecimals(decimals_);
+  validator_->setAllowNegative(negative_);
 }
 
 void NumberEdit::setValue(const QVariant& value) {
@@ -38,6 +38,15 @@ void NumberEdit::setValue(const QVariant& value) {
     loadedText_ = mask_.isEmpty() ? text::plain_number(v) : text::format_mask(v, mask_);
   }
   setText(loadedText_);
+}
+
+// A click places the cursor where it lands, and a window coming back from a
+// dialog or a popup leaves the box as it was; every other way in is the
+// keyboard's.
+void NumberEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  const Qt::FocusReason r = e->reason();
+  if (r != Qt::MouseFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) selectAll();
 }
 
 QVariant NumberEdit::value() const {

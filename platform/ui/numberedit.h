@@ -1,13 +1,16 @@
 #pragma once
 // A number box bound to a nullable numeric column: it may be left empty, shows
 // a loaded value through a display mask and accepts only digits, one point (up
-// to the set decimals) and, when allowed, a leading minus.
+// to the set decimals) and, when allowed, a leading minus, for a value within
+// ±10^12 (text::kNumberBound). Entered by the keyboard (Tab, Enter moving on,
+// a key that focuses it) it selects its whole text, so what is typed replaces
+// the value instead of being appended to it.
 #include <QLineEdit>
 #include <QVariant>
 
-class QRegularExpressionValidator;
-
 namespace ui {
+
+class NumberValidator;
 
 class NumberEdit : public QLineEdit {
   Q_OBJECT
@@ -28,9 +31,12 @@ class NumberEdit : public QLineEdit {
   QVariant value() const;
   bool isEmpty() const { return text().trimmed().isEmpty(); }
 
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+
  private:
   void updateValidator();
-  QRegularExpressionValidator* validator_ = nullptr;
+  NumberValidator* validator_ = nullptr;
   int decimals_ = 2;
   bool negative_ = false;
   QString mask_;

@@ -1,10 +1,12 @@
 #include "purchase/receipt/receipt_save.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
@@ -153,11 +155,19 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     h["djlx"] = kReceipt;
     h["draft"] = bill ? 0 : 1;
     h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.jhd_inflag ? QStringLiteral("j") : QStringLiteral("t");
-    if (!h.contains("in_out_flag") || h.value("in_out_flag").isNull()) h["in_out_flag"] = 0;
     if (!sys_config.jhd_tax) h["taxje"] = 0;
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("jhd"), r.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      r.header = before;
+      return result;
+    }
 
     const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
     const qint64 pending_id = new_id + 1;
+    // The flag says where a bill's goods went: a draft holds none yet, and a
+    // finished draft whose goods go into stock now reads 0 whatever it held.
+    if (bill || h.value("in_out_flag").isNull()) h["in_out_flag"] = 0;
     if (pending) {
       h["in_out_flag"] = 1;
       write_pending_header(kProductReceipt, pending_id, h);
@@ -238,7 +248,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("receipt save: %s", e.what());
+    result.message = save_failed("receipt save", e);
     r.header = before;
     return result;
   }
@@ -296,6 +306,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     copy["hcd"] = 1;
     copy["hcbz"] = 1;
 
+    QSet<QString> serial_goods;
     for (QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
       const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(receipt, "ckbm");
@@ -306,19 +317,16 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
         result.message = spbm + kShortageRefused;
         return result;
       }
-      if (uses_serials(spbm)) {
-        // A number a later document has taken out cannot be cancelled here.
-        const QVariant taken = conn().scalar(
-            QStringLiteral("select 1 from serial where vchtype=1 and prindxid=? and spbm=? and update_flag=2 "
-                           "and tag<>0 limit 1"),
-            {receipt_id, spbm});
-        if (!taken.isNull()) {
-          result.message = spbm + kShortageRefused;
+      if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
+        serial_goods.insert(spbm);
+        // A number a later document has taken out or moved on cannot be
+        // cancelled here.
+        const serials::Moved moved{.spbm = spbm, .prindxid = receipt_id, .vchtype = 1, .role = 2,
+                                   .way = serials::Way::BroughtIn};
+        if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
+          result.message = refused;
           return result;
         }
-        conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=1 and prindxid=? and spbm=? "
-                                   "and update_flag=2"),
-                    {receipt_id, spbm});
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) {
@@ -347,7 +355,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("receipt reversal: %s", e.what());
+    result.message = reversal_failed("receipt reversal", e);
     return result;
   }
 }

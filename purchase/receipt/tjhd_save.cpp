@@ -46,12 +46,7 @@ void Tjhd::take_checked(const purchase::Receipt& r) {
 bool Tjhd::save_check() {
   purchase::Receipt r = receipt_on_screen();
   if (const auto failure = purchase::check_receipt(r)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
     return false;
   }
   take_checked(r);

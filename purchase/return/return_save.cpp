@@ -18,8 +18,6 @@ namespace purchase {
 
 using namespace shell;
 
-const QString kSerialCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
-
 namespace {
 
 constexpr int kReturn = 2;
@@ -89,7 +87,9 @@ bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckb
 
 }  // namespace
 
-std::optional<CheckFailure> check_return(ReturnDocument& r) { return check_return_document(r.header, r.lines); }
+std::optional<CheckFailure> check_return(ReturnDocument& r) {
+  return check_return_document(r.header, r.lines, kReturnAmount);
+}
 
 SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
   SaveResult result;
@@ -108,13 +108,19 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     const QString djbh = text_of(h, "djbh");
     const QString ckbm = text_of(h, "ckbm");
     const QString dwbm = text_of(h, "dwbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("jhthd"), r.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      r.header = before;
+      return result;
+    }
 
     QList<QVariantMap> lines;
     // Per serial goods, the ticked numbers no line has taken yet: each line
     // takes as many as its quantity, and none may be left over.
     QHash<QString, QList<QVariantMap>> ticked;
     auto serial_count_refused = [&](const QString& spbm) {
-      result.message = spbm + kSerialCountRefused;
+      result.message = spbm + serials::kCountRefused;
       r.header = before;
       return result;
     };
@@ -168,7 +174,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("return save: %s", e.what());
+    result.message = save_failed("return save", e);
     r.header = before;
     return result;
   }
@@ -220,6 +226,13 @@ ReversalResult reverse_return(qint64 return_id) {
       const QString spbm = text_of(line, "spbm");
       if (restored.contains(spbm) || !uses_serials(spbm)) continue;
       restored.insert(spbm);
+      // A number received again, or moved since, cannot be put back.
+      const serials::Moved moved{.spbm = spbm, .prindxid = return_id, .vchtype = kReturn, .role = 9,
+                                 .way = serials::Way::TookOut};
+      if (const QString refused = serials::moved_since(conn(), moved); !refused.isEmpty()) {
+        result.message = refused;
+        return result;
+      }
       const QList<QVariantMap> rows = read_rows(
           QStringLiteral("select sn, comment from serial where prindxid=? and spbm=? and vchtype=? and update_flag=9"),
           {return_id, spbm, kReturn});
@@ -256,7 +269,7 @@ ReversalResult reverse_return(qint64 return_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("return reversal: %s", e.what());
+    result.message = reversal_failed("return reversal", e);
     return result;
   }
 }

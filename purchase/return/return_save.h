@@ -30,6 +30,8 @@ struct ReturnDocument {
 // je becomes the sum of their hsje and ye = je - sfje, and an empty handler,
 // account or department becomes null.
 std::optional<CheckFailure> check_return(ReturnDocument& r);
+// What a purchase return's je sums: the lines' amounts with tax.
+inline constexpr const char* kReturnAmount = "hsje";
 
 struct ReturnOptions {
   QString partner_name;  // kept with the last return prices
@@ -42,15 +44,14 @@ struct ReturnOptions {
 // line takes as many of the operator's ticked numbers of its goods as its
 // quantity, read under the save's lock; when they differ (ticks left over,
 // or fewer than the quantity) the save is refused with the goods code
-// followed by kSerialCountRefused.
+// followed by serials::kCountRefused.
 SaveResult save_return(ReturnDocument& r, const ReturnOptions& o);
 
 // Red reversal of the saved return with this id: a negated copy under the
 // same number dated login_date; the goods go back into stock at the same
 // costs, the returned serial numbers back into stock, the payable and the
-// account back to what they were.
+// account back to what they were; refused (serials::moved_since) when a
+// returned number was received again or moved since.
 ReversalResult reverse_return(qint64 return_id);
-
-extern const QString kSerialCountRefused;  // "商品序列号个数与数量不符。  ", after the goods code
 
 }  // namespace purchase

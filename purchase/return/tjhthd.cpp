@@ -106,7 +106,6 @@ const shell::PricedSpec kPriced{
 
 Tjhthd::Tjhthd(QWidget* parent) : shell::PricedGoodsWindow({&kSpec}, kPriced, kColumns, parent) {
   setObjectName(QStringLiteral("Tjhthd"));
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
 }
 
 // The return rounds je, zkje and sj to cents and leaves hsje as their sum; a
@@ -125,7 +124,7 @@ void Tjhthd::on_show() {
 bool Tjhthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
 
 void Tjhthd::ask_exit() {
-  post_action = ask_confirm(QStringLiteral("单据是否保存。   ")) ? QStringLiteral("bill") : QStringLiteral("exit");
+  ask_save_question();
 }
 
 void Tjhthd::on_close() {
@@ -177,7 +176,7 @@ purchase::ReturnDocument Tjhthd::on_screen() const {
   return r;
 }
 
-bool Tjhthd::save_check() { return check_return_on_screen(); }
+bool Tjhthd::save_check() { return check_return_on_screen(purchase::kReturnAmount); }
 
 bool Tjhthd::save_data() {
   purchase::ReturnDocument r = on_screen();

@@ -149,6 +149,9 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     h["draft"] = bill ? 0 : 1;
     h["ifcheck"] = !bill ? QStringLiteral("f") : sys_config.xsd_outflag ? QStringLiteral("j") : QStringLiteral("t");
     h["in_out_flag"] = 0;
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("xsd"), b.lines);
+        !refused.isEmpty())
+      return refuse(refused);
 
     // With a warehouse per line the bill always issues at once; a pending
     // issue holds one warehouse.
@@ -162,6 +165,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
 
     QList<QVariantMap> lines;
     int ordinal = 0;
+    serials::Outgoing numbers(conn(), me);
     for (const QVariantMap& line : b.lines) {
       if (!has_goods(line)) continue;
       ++ordinal;
@@ -186,18 +190,17 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
         const qint64 order = line.value("yyid").toLongLong();
         if (order > 0 && !credit_order_line(kSalesOrder, order, line.value("yyhh").toInt(), spbm, sl))
           return refuse(kOrderChanged);
-        if (uses_serials(spbm)) {
-          serials::Take take;
-          take.spbm = spbm;
-          take.prindxid = id;
-          take.vchtype = kSalesBill;
-          take.vchlineno = ordinal;
-          take.djbh = djbh;
-          serials::take_ticked(conn(), me, take);
+        // The numbers leave with the goods: a pending issue takes them when
+        // it is posted.
+        if (!pending && uses_serials(spbm)) {
+          const serials::Take take{.spbm = spbm, .ckbm = warehouse_of(h, line), .quantity = sl, .prindxid = id,
+                                   .vchtype = kSalesBill, .vchlineno = ordinal, .djbh = djbh};
+          if (const QString refused = numbers.take(take); !refused.isEmpty()) return refuse(refused);
         }
       }
       lines << stored_line(line, id);
     }
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) return refuse(refused);
 
     if (bill) {
       const double je = number_of(h, "je");
@@ -226,9 +229,9 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     result.djbh = djbh;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales bill save: %s", e.what());
     // A ticked serial number another workstation took first.
-    return refuse(e.message().endsWith(kShortageRefused) ? e.message() : QString());
+    if (e.message().endsWith(kShortageRefused)) return refuse(e.message());
+    return refuse(save_failed("sales bill save", e));
   }
 }
 
@@ -298,21 +301,20 @@ ReversalResult reverse_bill(qint64 bill_id) {
       if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
         serial_goods.insert(spbm);
         // The bill's outgoing rows become reversed, the numbers they took are
-        // in stock again.
-        const QVariantList own{bill_id, spbm};
-        const QString where = QStringLiteral("prindxid=? and spbm=? and update_flag=3");
-        for (const QVariantMap& r : read_rows(QStringLiteral("select sn from serial where ") + where, own)) {
-          const QString sn = r.value("sn").toString();
-          conn().exec(QStringLiteral("update serial set tag=-1 where update_flag=5 and spbm=? and tag=-2 and sn=?"),
-                      {spbm, sn});
-          conn().exec(QStringLiteral("update serial set tag=0 where update_flag=2 and spbm=? and tag=8 and sn=?"),
-                      {spbm, sn});
+        // in stock again, unless one has come back or moved on since.
+        const serials::Moved moved{.spbm = spbm, .prindxid = bill_id, .vchtype = kind, .role = 3,
+                                   .way = serials::Way::TookOut, .stock_tag = 8, .opening_tag = -2};
+        if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
+          result.message = refused;
+          return result;
         }
-        conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
       }
       const qint64 order = line.value("yyid").toLongLong();
       if (order > 0) undo_order_line(kSalesOrder, order, line.value("yyhh").toInt(), sl);
-      conn().exec(QStringLiteral("update spbm set xsje=xsje-? where spbm=?"), {sl * number_of(line, "zkdj"), spbm});
+      // The goods' sales total counts sales bills only: a retail bill never
+      // raised it.
+      if (!retail)
+        conn().exec(QStringLiteral("update spbm set xsje=xsje-? where spbm=?"), {sl * number_of(line, "zkdj"), spbm});
 
       QVariantMap negated;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid",
@@ -340,7 +342,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales bill reversal: %s", e.what());
+    result.message = reversal_failed("sales bill reversal", e);
     return result;
   }
 }

@@ -56,7 +56,9 @@ struct BillSaveOptions {
 };
 
 // Every goods line needs its unit cost (cbjj) before the save: the window
-// asks for the missing ones first. On success the header carries the saved
+// asks for the missing ones first. A bill that issues at once takes each
+// serial line's ticked numbers (serials::Outgoing); one whose issue waits
+// leaves them to the posting of its pending issue. On success the header carries the saved
 // id, number and flags; on failure nothing is written and the header is as
 // it was.
 SaveResult save_bill(Bill& b, const BillSaveOptions& o);
@@ -64,9 +66,10 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o);
 // Red reversal of the posted sales bill (kind 4) or retail bill (kind 7)
 // with this id: a negated copy under the same number dated login_date,
 // posted back through stock, serial numbers, order progress, receivable
-// (bills only), cash, the member card, the goods' sales total, invoice
+// and the goods' sales total (bills only), cash, the member card, invoice
 // records and the discount. A bill whose issue waits in a pending product
-// issue takes that issue with it, and is refused once it was reviewed.
+// issue takes that issue with it, and is refused once it was reviewed; a bill
+// whose numbers came back or moved on since is refused (serials::give_back).
 ReversalResult reverse_bill(qint64 bill_id);
 
 extern const QString kPendingIssueReviewed;  // "产品出库单已审核，不能红冲。  "

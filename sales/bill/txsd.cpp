@@ -42,7 +42,8 @@ const shell::DocSpec kBill{.djlx = 4,
                            .buttons = kButtons,
                            .counter_switch = 25,
                            .serial_out = true,
-                           .browse_every_row = true};
+                           .browse_every_row = true,
+                           .print_title = "销售出库单"};
 // A retail bill, shown only: its own lines and layout, no drafts or orders.
 const shell::DocSpec kRetail{.djlx = 7,
                              .caption = "销售单",
@@ -222,7 +223,7 @@ bool Txsd::print_check() {
     if (!lines->is_goods(row)) continue;
     if (!ask_missing_cost(row)) return false;
     const QString spbm = line_text(row, "spbm");
-    const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+    const QString ckbm = issuing_warehouse(row);
     const QVariant scrq = ADOQuery2.value(row, QStringLiteral("scrq"));
     if (!check_stock_out(spbm, ckbm, line_text(row, "ph"), ADOQuery2.number(row, QStringLiteral("sl")),
                                 ADOQuery2.number(row, QStringLiteral("cbjj")),
@@ -290,13 +291,10 @@ bool Txsd::save_check() {
   // The amounts and line numbers are the screen's as soon as the lines passed.
   take_checked(b);
   if (failure) {
-    if (!failure->message.isEmpty()) show_info(failure->message);
-    QWidget* target = header_control(failure->field);
+    QWidget* target = nullptr;
     if (failure->field == "sfje") target = dxDBCurrencyEdit1;
     if (failure->field == "skrq") target = DBDateTimeEditEh2;
-    if (!target) target = DBGridEh1;
-    if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure, target);
     return false;
   }
   return true;
@@ -308,7 +306,7 @@ void Txsd::refresh_costs() {
     const QString spbm = line_text(row, "spbm");
     const QVariantMap goods = shell::read_row(QStringLiteral("select cbsf, cbjj from spbm where spbm=?"), {spbm});
     if (goods.value("cbsf").toString() == kCostByBatch) {
-      const QString ckbm = line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+      const QString ckbm = issuing_warehouse(row);
       const shell::BatchChoice c = pick_batch(ckbm, spbm, QStringLiteral("lrdj"));
       ADOQuery2.setValue(row, QStringLiteral("cbjj"), c.price);
       ADOQuery2.setValue(row, QStringLiteral("ph"), c.ph);

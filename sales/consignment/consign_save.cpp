@@ -4,10 +4,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
 #include "shell/shared_state.h"
 
@@ -129,22 +131,15 @@ void take_returned_serials(const QString& spbm, qint64 id, int line, const QStri
               {ckbm, spbm, id, spbm});
 }
 
-// Reversing a return: its numbers go back to consigned; false, with nothing
-// changed, when one of them that is kept in the warehouse left stock since.
-bool consign_returned_again(qint64 doc_id, const QString& spbm, const QString& ckbm) {
+// Reversing a return: its numbers go back to consigned, unless one of them
+// has moved since (the refusal of serials::moved_since).
+QString consign_returned_again(qint64 doc_id, const QString& spbm, const QString& ckbm) {
+  const serials::Moved m{.spbm = spbm, .prindxid = doc_id, .vchtype = 30, .role = 13,
+                         .way = serials::Way::TookBack, .ckbm = ckbm};
+  if (const QString refused = serials::moved_since(conn(), m); !refused.isEmpty()) return refused;
   const QList<QVariantMap> own = read_rows(QStringLiteral("select sn from serial where vchtype=30 and prindxid=? "
                                                           "and update_flag=13 and spbm=?"),
                                            {doc_id, spbm});
-  for (const QVariantMap& row : own) {
-    const QString sn = row.value("sn").toString();
-    const QString kept = QStringLiteral("select 1 from serial where spbm=? and sn=? and ckbm=? and ");
-    const bool anywhere = !conn().scalar(kept + QStringLiteral("update_flag in (2,5) limit 1"), {spbm, sn, ckbm}).isNull();
-    const bool in_stock =
-        !conn().scalar(kept + QStringLiteral("((update_flag=2 and tag=0) or (update_flag=5 and tag=-1)) limit 1"),
-                       {spbm, sn, ckbm})
-             .isNull();
-    if (anywhere && !in_stock) return false;
-  }
   for (const QVariantMap& row : own) {
     const QString sn = row.value("sn").toString();
     conn().exec(QStringLiteral("update serial set tag=7 where update_flag=2 and tag=0 and spbm=? and sn=? and ckbm=?"),
@@ -154,7 +149,7 @@ bool consign_returned_again(qint64 doc_id, const QString& spbm, const QString& c
   }
   conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=30 and prindxid=? and update_flag=13 and spbm=?"),
               {doc_id, spbm});
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -249,8 +244,14 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       h["ye"] = number_of(in, "ye");
     }
     const QString ckbm = text_of(h, "ckbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, table, d.lines); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
+    }
 
     QList<QVariantList> lines;
+    serials::Outgoing outgoing(conn(), me());
     int n = 0;
     for (const QVariantMap& line : d.lines) {
       if (!has_goods(line)) continue;
@@ -263,12 +264,27 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
         return result;
       }
       if (kind.serial_role != 0 && uses_serials(spbm)) {
-        if (kind.djlx == 28) stock::take_ticked_serials(kind, spbm, id, n, ckbm);
-        else if (kind.djlx == 30) take_returned_serials(spbm, id, n, ckbm);
-        else if (from_dispatch) claim_dispatch_serials(spbm, id, n);
+        if (kind.djlx == 28) {
+          if (const QString refused =
+                  outgoing.take(stock::outgoing_serials(kind, spbm, id, n, ckbm, number_of(line, "sl")));
+              !refused.isEmpty()) {
+            result.message = refused;
+            d.header = before;
+            return result;
+          }
+        } else if (kind.djlx == 30) {
+          take_returned_serials(spbm, id, n, ckbm);
+        } else if (from_dispatch) {
+          claim_dispatch_serials(spbm, id, n);
+        }
         // A settlement not taken from a dispatch has no numbers of its own.
       }
       lines << stored_line(line, id, n);
+    }
+    if (const QString refused = outgoing.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
     }
     if (kind.djlx == 29) post_money(h);
     // The dispatch's numbers this settlement left are offered to no later one.
@@ -285,7 +301,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment save: %s", e.what());
+    result.message = save_failed("consignment save", e);
     d.header = before;
     return result;
   }
@@ -301,10 +317,11 @@ void copy_dispatch_serials(qint64 dispatch_id) {
   t.commit();
 }
 
-ReversalResult reverse_consignment(qint64 doc_id) {
+ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
-    const QVariantMap doc = read_row(QStringLiteral("select * from prindx where id=?"), {doc_id});
+    const QVariantMap doc =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : consign_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
@@ -329,11 +346,12 @@ ReversalResult reverse_consignment(qint64 doc_id) {
       const QString spbm = text_of(line, "spbm");
       if (kind->serial_role == 0 || done.contains(spbm) || !uses_serials(spbm)) continue;
       done.insert(spbm);
-      if (kind->djlx == 28) {
-        stock::give_back_serials(*kind, doc_id, spbm);
-      } else if (kind->djlx == 30) {
-        if (!consign_returned_again(doc_id, spbm, ckbm)) {
-          result.message = spbm + kShortageRefused;
+      if (kind->djlx == 28 || kind->djlx == 30) {
+        const QString refused = kind->djlx == 28
+                                    ? serials::give_back(conn(), stock::taken_serials(*kind, doc_id, spbm))
+                                    : consign_returned_again(doc_id, spbm, ckbm);
+        if (!refused.isEmpty()) {
+          result.message = refused;
           return result;
         }
       } else {
@@ -378,7 +396,7 @@ ReversalResult reverse_consignment(qint64 doc_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("consignment reversal: %s", e.what());
+    result.message = reversal_failed("consignment reversal", e);
     return result;
   }
 }

@@ -59,11 +59,13 @@ shell::SaveResult save_consignment(stock::StockDocument& d, const shell::DocSpec
 // ticked by this operator.
 void copy_dispatch_serials(qint64 dispatch_id);
 
-// Red reversal of the saved document with this id: a negated copy under the
-// same number dated login_date, posted back through stock, the consignment
-// ledger and the partner's and account's balances; serial numbers back as
-// they were (a return's numbers consigned again). Refused, with the goods
-// code, when a number a return brought back has left stock since.
-shell::ReversalResult reverse_consignment(qint64 id);
+// Red reversal of the saved document of kind `djlx` with this id: a negated
+// copy under the same number dated login_date, posted back through stock, the
+// consignment ledger and the partner's and account's balances; serial numbers
+// back as they were (a return's numbers consigned again). Nothing is done
+// unless the id names a posted document of that kind. Refused, with the goods
+// code, when a number the document moved has moved since
+// (serials::moved_since).
+shell::ReversalResult reverse_consignment(qint64 id, int djlx);
 
 }  // namespace sales

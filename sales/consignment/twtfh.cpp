@@ -64,27 +64,12 @@ Twtfh::Twtfh(QWidget* parent) : Tlld(sales::consign_specs(), true, parent) {
   share_cell(header_layout(), this, dxButtonEdit5, dxButtonEdit2);
   share_cell(header_layout(), this, dxDBCurrencyEdit1, dxButtonEdit6);
 
-  auto grid = [this]() -> QWidget* { return DBGridEh1; };
-  picker(QStringLiteral("dwbm"))->next_focus = [this, grid]() -> QWidget* {
-    if (dxButtonEdit2->isVisibleTo(this)) return dxButtonEdit2;
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return grid();
-  };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
   connect(account, &shell::PickerField::chosen, this, [] {
     result1.clear();
     result2.clear();
   });
-  // Enter in the memo goes on to the account where there is one.
-  disconnect(dxDBEdit2, &QLineEdit::returnPressed, this, nullptr);
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] {
-    if (dxButtonEdit5->isVisibleTo(this)) dxButtonEdit5->setFocus();
-    else DBGridEh1->setFocus();
-  });
   connect(dxDBCurrencyEdit1, &QLineEdit::textEdited, this,
           [this] { set_header(QStringLiteral("sfje"), db::to_double(dxDBCurrencyEdit1->value())); });
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
   // After a save the partner of the next document takes the focus.
   disconnect(BitBtn2, &QPushButton::clicked, this, nullptr);
   connect(BitBtn2, &QPushButton::clicked, this, &Twtfh::BitBtn2Click);
@@ -262,10 +247,7 @@ stock::StockDocument Twtfh::consign_on_screen() const {
 bool Twtfh::save_check() {
   stock::StockDocument d = consign_on_screen();
   if (const auto failure = sales::check_consignment(d, spec())) {
-    show_info(failure->message);
-    QWidget* target = failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : header_control(failure->field);
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled() && target->isVisible()) target->setFocus();
+    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
     return false;
   }
   if (doc_kind() == 29) {
@@ -296,6 +278,6 @@ bool Twtfh::save_data() {
 
 void Twtfh::reverse_document() {
   if (!confirm_reversal()) return;
-  const shell::ReversalResult done = sales::reverse_consignment(doc_id());
+  const shell::ReversalResult done = sales::reverse_consignment(doc_id(), spec().djlx);
   reversal_done(done.ok, done.message, done.already_done);
 }

@@ -18,7 +18,7 @@ const shell::DocSpec kSpec{
     true};
 
 // The partner check reads as the purchase order's.
-const shell::OrderTexts kTexts{"购货单位(必填)", "供货单位不能为空。  ", 2, &SpInfo::ysj1, "出货仓库(必填)"};
+const shell::OrderTexts kTexts{"购货单位(必填)", "供货单位不能为空。  ", 2, &SpInfo::ysj1, "出货仓库(必填)", "说  明"};
 
 }  // namespace
 

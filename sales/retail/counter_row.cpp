@@ -42,7 +42,16 @@ CounterSettings read_counter_settings(db::Connection& c, qint64 czyid) {
   db::Query q = c.run(QStringLiteral("select XGRQ,XGDW,XGCK,XGZK,XGZH,JRBBJ,DWBM,CKBM,ZHBM,dz,dh "
                                      "from xtpz where czyid=? and id<>1 order by id limit 1"),
                       {czyid});
-  if (!q.next()) return s;
+  if (!q.next()) {
+    s.xgrq = s.xgdw = s.xgck = s.xgzk = s.xgzh = s.jrbbj = true;
+    db::Query sys = c.run(QStringLiteral("select DWBM,CKBM,ZHBM from xtpz where id=1"));
+    if (sys.next()) {
+      s.dwbm = sys.value(0).toString();
+      s.ckbm = sys.value(1).toString();
+      s.zhbm = sys.value(2).toString();
+    }
+    return s;
+  }
   s.found = true;
   s.xgrq = db::to_flag(q.value(0));
   s.xgdw = db::to_flag(q.value(1));

@@ -36,7 +36,6 @@
 namespace sales {
 
 using shell::LineColumn;
-using shell::same_field;
 
 namespace {
 
@@ -65,12 +64,6 @@ const QVector<LineColumn> kColumns{
     {"kpje", "开票金额", false, "#.##", nullptr},
     {"jbkuwei", "库位", false, nullptr, nullptr}};
 const char* const kHidden[] = {"ph", "scrq", "sll", "sj", "hsdj", "hsje", "bz", "kpje"};
-
-// The line columns a posting or a hold takes from the grid.
-constexpr const char* kCarried[] = {"hh", "spbm", "scrq", "ph",  "sl",   "fzsl", "dj",   "je",   "zk",   "zkdj",
-                                    "zkje", "sll", "sj",  "hsdj", "hsje", "bz",  "kpje", "yyid", "yyhh", "cbjj", "spmc"};
-
-const QString kNotFound = QStringLiteral("没有检索到指定商品 。  ");
 
 
 QLabel* big_label(QWidget* parent, const char* name) {
@@ -133,6 +126,9 @@ void CounterWindow::build() {
   dxDBEdit2 = new QLineEdit(this);
   dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
   add(dxDBEdit2, QStringLiteral("说明"));
+  // What is typed is what is saved: no more than the columns hold.
+  shell::limit_to_column(dxDBEdit3, QStringLiteral("prindx"), QStringLiteral("djbh"));
+  shell::limit_to_column(dxDBEdit2, QStringLiteral("prindx"), QStringLiteral("zy"));
   dxButtonEdit1 = partner_->edit();
   dxButtonEdit2 = warehouse_->edit();
   dxButtonEdit3 = account_->edit();
@@ -215,9 +211,9 @@ void CounterWindow::build() {
                                                     dxButtonEdit2, dxButtonEdit3, DBGridEh1, BitBtn1})
     w->installEventFilter(this);
   auto back = [this] { Edit1->setFocus(); };
+  // A refused bill leaves the cursor where the refusal put it.
   connect(BitBtn1, &QPushButton::clicked, this, [this, back] {
-    BitBtn1Click();
-    back();
+    if (BitBtn1Click()) back();
   });
   connect(BitBtn2, &QPushButton::clicked, this, &CounterWindow::BitBtn2Click);
   connect(BitBtn5, &QPushButton::clicked, this, [] { OpenCashBox(); });
@@ -225,8 +221,8 @@ void CounterWindow::build() {
     delete_line();
     back();
   });
-  connect(BitBtn7, &QPushButton::clicked, this, [back] {
-    show_registered_window(QStringLiteral("Tpospz"));
+  connect(BitBtn7, &QPushButton::clicked, this, [this, back] {
+    BitBtn7Click();
     back();
   });
   connect(BitBtn10, &QPushButton::clicked, this, &CounterWindow::reject);
@@ -323,7 +319,11 @@ void CounterWindow::FormShow() {
   shell::show_init(DBGridEh1, spec_.djlx == kRetailReturnKind ? kRetailKind : spec_.djlx);
   settings_ = read_counter_settings(account_db(), czy_id);
   member_show();
-  // The rights: without a counter row nothing may be changed.
+  apply_rights();
+  append_init();
+}
+
+void CounterWindow::apply_rights() {
   DBDateTimeEditEh1->setReadOnly(!settings_.xgrq);
   for (auto [box, right] : {std::pair{dxButtonEdit1, settings_.xgdw}, std::pair{dxButtonEdit2, settings_.xgck},
                             std::pair{dxButtonEdit3, settings_.xgzh}}) {
@@ -333,7 +333,32 @@ void CounterWindow::FormShow() {
   dxDBCurrencyEdit2->setEnabled(settings_.xgzk);
   DBGridEh1->setEditTriggers(settings_.jrbbj ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
-  append_init();
+}
+
+// The settings saved are the counter's from now on: its rights at once, and
+// its defaults on a bill not begun, or in the boxes the bill left empty.
+void CounterWindow::BitBtn7Click() {
+  show_registered_window(QStringLiteral("Tpospz"));
+  settings_ = read_counter_settings(account_db(), czy_id);
+  apply_rights();
+  if (mode_ != 1) return;
+  if (!has_goods_lines()) {
+    append_init();
+    return;
+  }
+  const struct {
+    const char* column;
+    const QString& code;
+  } defaults[] = {{"dwbm", settings_.dwbm}, {"ckbm", settings_.ckbm}, {"xjyhbm", settings_.zhbm}};
+  for (const auto& d : defaults)
+    if (header(QLatin1String(d.column)).toString().trimmed().isEmpty()) set_header(QLatin1String(d.column), d.code);
+  show_names();
+}
+
+bool CounterWindow::has_goods_lines() const {
+  for (int row = 0; row < ADOQuery2.rowCount(); ++row)
+    if (lines->is_goods(row)) return true;
+  return false;
 }
 
 void CounterWindow::append_init() {
@@ -422,6 +447,15 @@ bool CounterWindow::focus_obj(int key) {
   }
 }
 
+// Esc is no way out of the till: a cashier's stray key never drops a bill.
+void CounterWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 bool CounterWindow::eventFilter(QObject* o, QEvent* e) {
   if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
   auto* k = static_cast<QKeyEvent*>(e);
@@ -452,362 +486,6 @@ bool CounterWindow::eventFilter(QObject* o, QEvent* e) {
     return true;
   }
   return QDialog::eventFilter(o, e);
-}
-
-// ---- goods -----------------------------------------------------------------
-
-int CounterWindow::add_line() {
-  const int n = ADOQuery2.rowCount();
-  if (n > 0 && !lines->is_goods(n - 1)) return n - 1;
-  lines->append_blanks(1);
-  return ADOQuery2.rowCount() - 1;
-}
-
-void CounterWindow::scan() {
-  const QString code = Edit1->text().trimmed();
-  if (code.isEmpty()) return;
-  // A barcode, else a goods code; never a name.
-  if (!lookup_goods(code, QStringLiteral("tm")) && !lookup_goods(code, QStringLiteral("bm"))) {
-    show_info(kNotFound);
-    Edit1->clear();
-    Edit1->setFocus();
-    return;
-  }
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  if (mode_ == 1) {
-    const int row = add_line();
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-    ADOQuery2.setValue(row, QStringLiteral("sl"), db::to_double(Edit2->value()) > 0 ? db::to_double(Edit2->value()) : 1.0);
-    ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.lsj);
-    const double zk = db::to_double(dxDBCurrencyEdit2->value());
-    ADOQuery2.setValue(row, QStringLiteral("zk"), (zk > 0 ? zk : 100) / 100);
-    lines->show_goods(row);
-    re_calc(row);
-    get_cbjj_info(row);
-    if (settings_.jrbbj) lines->append_blanks(1);
-    lines->set_current(row, QStringLiteral("spbm"));
-  }
-  Edit1->clear();
-  Edit2->setValue(1.0);
-  Edit1->setFocus();
-}
-
-bool CounterWindow::get_sp_info(int row, const QString& how) {
-  const QString code = ADOQuery2.text(row, QStringLiteral("spbm")).trimmed();
-  const QStringList order = how == QLatin1String("tm") ? QStringList{"tm", "bm", "mc"} : QStringList{"bm", "tm", "mc"};
-  bool found = false;
-  for (const QString& m : order)
-    if ((found = find_goods(code, m))) break;
-  if (!found) return false;
-  if (!lines->cached(sp_info.spbm)) lines->remember(sp_info);
-  if (mode_ != 1) return true;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), sp_info.spbm);
-  lines->show_goods(row);
-  if (ADOQuery2.number(row, QStringLiteral("dj")) == 0) ADOQuery2.setValue(row, QStringLiteral("dj"), sp_info.lsj);
-  if (settings_.xgzk) ADOQuery2.setValue(row, QStringLiteral("zk"), db::to_double(dxDBCurrencyEdit2->value()) / 100);
-  if (ADOQuery2.number(row, QStringLiteral("zk")) == 0) ADOQuery2.setValue(row, QStringLiteral("zk"), 1.0);
-  re_calc(row);
-  return true;
-}
-
-void CounterWindow::set_row_null(int row) {
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), QString());
-  for (const char* f : {"sl", "dj", "zk", "sll"}) ADOQuery2.setValue(row, QLatin1String(f), 0.0);
-  lines->show_goods(row);
-  re_calc(row);
-}
-
-void CounterWindow::goods_enter(int row, const QString& text) {
-  if (!settings_.jrbbj) return;
-  ADOQuery2.setValue(row, QStringLiteral("spbm"), text);
-  if (get_sp_info(row, QStringLiteral("tm"))) {
-    get_cbjj_info(row);
-    if (row == ADOQuery2.rowCount() - 1) lines->append_blanks(1);
-    lines->set_current(row, QStringLiteral("sl"));
-    return;
-  }
-  goods_picker(row);
-}
-
-void CounterWindow::goods_picker(int row) {
-  if (!settings_.jrbbj || row < 0) return;
-  para1 = header(QStringLiteral("ckbm")).toString();
-  para2 = ADOQuery2.text(row, QStringLiteral("spbm"));
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tspbmcx"));
-  if (result_flag > 0) {
-    ADOQuery2.setValue(row, QStringLiteral("spbm"), result1);
-    get_sp_info(row, QStringLiteral("bm"));
-    get_cbjj_info(row);
-  } else if (get_sp_info(row, QStringLiteral("bm"))) {
-    get_cbjj_info(row);
-  } else {
-    set_row_null(row);
-  }
-  if (lines->is_goods(row) && row == ADOQuery2.rowCount() - 1) lines->append_blanks(1);
-}
-
-bool CounterWindow::cell_editable(int row, const QString& field) {
-  if (!settings_.jrbbj || mode_ != 1) return false;
-  if (same_field(field, "dj") && !price_editable()) return false;
-  // A serial goods' quantity is the count of its numbers.
-  if (same_field(field, "sl") && lines->is_goods(row) && lines->serial_goods(ADOQuery2.text(row, QStringLiteral("spbm"))))
-    return false;
-  return true;
-}
-
-void CounterWindow::cell_typed(int row, const QString& field, const QString& text) {
-  if (!lines->is_goods(row)) return;
-  const shell::MathProfile p = profile();
-  if (same_field(field, "sl") || same_field(field, "dj")) {
-    ADOQuery2.setValue(row, field.toLower(), shell::typed_number(text));
-  } else if (same_field(field, "zk")) {
-    ADOQuery2.setValue(row, QStringLiteral("zk"), shell::typed_discount(text, p));
-  } else if (same_field(field, "sll")) {
-    ADOQuery2.setValue(row, QStringLiteral("sll"), shell::typed_tax_rate(text, p));
-  } else if (same_field(field, "fzsl")) {
-    ADOQuery2.setValue(row, QStringLiteral("fzsl"), shell::typed_number(text));
-    if (ADOQuery2.number(row, QStringLiteral("fzsl")) != 0) {
-      shell::Line l = lines->line(row);
-      shell::re_calc2(l);
-      lines->put(row, l);
-    }
-  } else if (same_field(field, "bz")) {
-    ADOQuery2.setValue(row, QStringLiteral("bz"), text);
-    return;
-  } else {
-    return;
-  }
-  re_calc(row);
-}
-
-void CounterWindow::double_click(int row, const QString& field) {
-  if (row < 0 || row >= ADOQuery2.rowCount()) return;
-  const QString spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
-  if (same_field(field, "sl") && lines->is_goods(row) && lines->serial_goods(spbm)) {
-    sp_info.spbm = spbm;
-    if (mode_ == 1) {
-      serial_dialog();
-      ADOQuery2.setValue(row, QStringLiteral("sl"), static_cast<double>(serial_count));
-      serial_count = 0;
-      re_calc(row);
-    } else {
-      sel_id = id_;
-      show_registered_window(QStringLiteral("Tserialdisplay"));
-    }
-    return;
-  }
-  if (!settings_.jrbbj) return;
-  if (same_field(field, "dj") && lines->is_goods(row)) {
-    price_reference(row);
-    return;
-  }
-  if (same_field(field, "spbm")) goods_picker(row);
-}
-
-void CounterWindow::price_reference(int row) {
-  jgck_spbm = ADOQuery2.text(row, QStringLiteral("spbm"));
-  if (spec_.shares_partner && sel_dwbm.isEmpty()) {
-    show_info(QStringLiteral("您没有选择购货单位"));
-    return;
-  }
-  result_flag = 0;
-  show_registered_window(QStringLiteral("Tjgck"));
-  if (result_flag <= 0) return;
-  ADOQuery2.setValue(row, QStringLiteral("dj"), result_price);
-  re_calc(row);
-}
-
-// ---- arithmetic ------------------------------------------------------------
-
-void CounterWindow::re_calc(int row) {
-  if (row >= 0 && row < ADOQuery2.rowCount()) {
-    shell::Line l = lines->line(row);
-    shell::re_calc(l, profile());
-    lines->put(row, l);
-  }
-  re_calc_total();
-}
-
-void CounterWindow::re_calc_total() {
-  double sum = 0;
-  for (int r = 0; r < ADOQuery2.rowCount(); ++r) sum += ADOQuery2.number(r, QStringLiteral("hsje"));
-  total_ = sum;
-  Label9->setText(text::format_mask(sum, QStringLiteral("0.##")));
-  display_amount_due(sum);
-  Label10->setText(QStringLiteral("0"));
-  dxDBCurrencyEdit1->setValue(sum);
-}
-
-void CounterWindow::tendered_changed() {
-  const double tendered = db::to_double(dxDBCurrencyEdit1->value());
-  const double change = shell::counter_change(tendered, Label9->text().toDouble());
-  const QString text = text::format_mask(change, QStringLiteral("0.##"));
-  Label10->setText(text);
-  display_change(change);
-  set_header(QStringLiteral("sfje"), tendered);
-}
-
-void CounterWindow::delete_line() {
-  const int row = lines->current_row();
-  if (row < 0 || row >= ADOQuery2.rowCount() || !lines->is_goods(row)) return;
-  ADOQuery2.deleteRow(row);
-  re_calc_total();
-}
-
-// ---- member card -----------------------------------------------------------
-
-void CounterWindow::lr_kh() {
-  QString kh;
-  if (!shell::PricedGoodsWindow::pick_member_card(kh)) return;
-  set_header(QStringLiteral("kh"), kh);
-  Label14->setText(QStringLiteral("会员卡(F2)：") + kh);
-}
-
-// ---- posting ---------------------------------------------------------------
-
-Bill CounterWindow::bill_on_screen() const {
-  Bill b;
-  for (const QString& col : ADOQuery1.columns()) b.header[col.toLower()] = header(col);
-  b.header["rq"] = db::date_text(DBDateTimeEditEh1->date());
-  b.header["djbh"] = dxDBEdit3->text();
-  b.header["zy"] = dxDBEdit2->text();
-  b.header["sfje"] = db::to_double(dxDBCurrencyEdit1->value());
-  // A box left empty holds no code, whatever was chosen before.
-  if (dxButtonEdit1->text().trimmed().isEmpty()) b.header["dwbm"] = QString();
-  if (dxButtonEdit2->text().trimmed().isEmpty()) b.header["ckbm"] = QString();
-  if (dxButtonEdit3->text().trimmed().isEmpty()) b.header["xjyhbm"] = QString();
-  for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    QVariantMap line;
-    for (const char* col : kCarried)
-      if (ADOQuery2.hasColumn(QLatin1String(col))) line[QLatin1String(col)] = ADOQuery2.value(row, QLatin1String(col));
-    b.lines << line;
-  }
-  return b;
-}
-
-void CounterWindow::write_back(const Bill& b) {
-  for (int row = 0; row < b.lines.size() && row < ADOQuery2.rowCount(); ++row)
-    for (const char* key : {"hh", "bz", "cbjj", "id"})
-      if (b.lines[row].contains(QLatin1String(key))) ADOQuery2.setValue(row, QLatin1String(key), b.lines[row].value(key));
-  for (const char* key : {"id", "djbh", "je", "ye"})
-    if (b.header.contains(QLatin1String(key))) set_header(QLatin1String(key), b.header.value(key));
-}
-
-bool CounterWindow::save_check() {
-  Bill b = bill_on_screen();
-  const auto failure = check_retail(b, spec_.djlx);
-  if (!failure) {
-    write_back(b);
-    set_header(QStringLiteral("sfje"), b.header.value("sfje"));
-    return true;
-  }
-  show_info(failure->message);
-  QWidget* target = DBGridEh1;
-  if (failure->field == "djbh") target = dxDBEdit3;
-  else if (failure->field == "rq") target = DBDateTimeEditEh1;
-  else if (failure->field == "dwbm") target = dxButtonEdit1;
-  else if (failure->field == "ckbm") target = dxButtonEdit2;
-  else if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-  if (failure->row >= 0) lines->set_current(failure->row, failure->column);
-  if (target->isEnabled()) target->setFocus();
-  return false;
-}
-
-bool CounterWindow::save_data() {
-  Bill b = bill_on_screen();
-  check_retail(b, spec_.djlx);  // the numbers and amounts the check just gave
-  // The cashier is asked for missing costs before the transaction.
-  if (spec_.djlx == kRetailKind) {
-    if (const auto refused = ask_missing_costs(b)) {
-      show_info(*refused);
-      return false;
-    }
-  }
-  const SaveResult saved = save_retail(b, spec_.djlx);
-  if (!saved.ok) {
-    if (!saved.message.isEmpty()) show_info(saved.message);
-    return false;
-  }
-  write_back(b);
-  lines->delete_blank_lines();
-  dxDBEdit3->setText(saved.djbh);
-  return true;
-}
-
-bool CounterWindow::receipt_on_print() const { return !(CheckBox1 && CheckBox1->isChecked()); }
-
-void CounterWindow::print_receipt_now(const QString& tendered, const QString& change) {
-  ReceiptVars v;
-  v.rq = DBDateTimeEditEh1->text();
-  v.djbh = dxDBEdit3->text();
-  v.operator_name = czy_name;
-  v.account = dxButtonEdit3->text();
-  v.tendered = tendered;
-  v.change = change;
-  v.dz = settings_.dz;
-  v.dh = settings_.dh;
-  const shell::DatasetRows rows(&ADOQuery2);
-  print_receipt(rows, v);
-}
-
-void CounterWindow::BitBtn1Click() {
-  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (!save_check()) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  if (!save_data()) return;
-  if (receipt_on_print()) print_receipt_now(tendered, change);
-  open_mode = 1;
-  mode_ = 1;
-  append_init();
-  OpenCashBox();
-  Edit1->setFocus();
-}
-
-void CounterWindow::BitBtn2Click() {
-  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (mode_ != 1 || (dxButtonEdit1->text().isEmpty() && dxButtonEdit2->text().isEmpty())) return;
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return;
-  }
-  if (!save_check() || !save_data()) return;
-  if (sys_config.lsdposprint) {
-    if (receipt_on_print()) print_receipt_now(tendered, change);
-    OpenCashBox();
-  }
-  after_posting();
-  append_init();
-}
-
-// ---- leaving ---------------------------------------------------------------
-
-bool CounterWindow::exit_window() {
-  if (mode_ == 1 && (!dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty()))
-    account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {QString::number(czy_id)});
-  return true;
-}
-
-void CounterWindow::reject() {
-  if (!closing_ && !exit_window()) return;
-  closing_ = true;
-  display_clear();
-  // The ticks this operator left in the serial dialog go with the window.
-  if (account_db().isOpen())
-    account_db().exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"),
-                      {QString::number(czy_id)});
-  ADOQuery1.clear();
-  ADOQuery2.clear();
-  cur_djlx = QStringLiteral("-100");
-  sel_dwbm.clear();
-  sel_dwmc.clear();
-  jgck_spbm.clear();
-  sp_info = SpInfo();
-  settings_ = CounterSettings();
-  QDialog::reject();
 }
 
 }  // namespace sales

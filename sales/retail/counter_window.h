@@ -5,10 +5,11 @@
 // buttons below. The cashier works from the keyboard: F5 barcode, F6
 // quantity, F7 discount (with the right), F11 tendered amount, F9 posts and
 // prints, F2 the member card. The operator's counter row gives the rights
-// and the default partner, warehouse and account; without a row every box
-// and the grid stay read-only. A bill is posted in one transaction through
-// the shared retail save; the customer display and the drawer never report
-// an error.
+// and the default partner, warehouse and account (without a row: every right
+// and the system's defaults); what 设置 saves applies at once. A bill is
+// posted in one transaction through the shared retail save; the customer
+// display and the drawer never report an error. Esc never leaves the till;
+// 退出 with goods on the bill asks first whether to post it.
 //
 // The retail counter (kind 7) and the retail return counter (kind 8) are
 // this window with their spec and a few hooks.
@@ -113,11 +114,15 @@ class CounterWindow : public QDialog {
   Bill bill_on_screen() const;
   bool save_check();
   bool save_data();
-  // 打印(F9) and 过帐(&Z).
-  void BitBtn1Click();
+  // 打印(F9) and 过帐(&Z). 打印 answers whether the bill was posted.
+  bool BitBtn1Click();
   void BitBtn2Click();
-  // 退出(&Q): false while the window stays open.
-  virtual bool exit_window();
+  // 设置(&D): the operator's counter settings, applied at once.
+  void BitBtn7Click();
+  // 退出(&Q): with goods on the bill the question "单据是否保存。   " first:
+  // Yes posts it, No drops it, closing the question stays. False while the
+  // window stays open.
+  bool exit_window();
   void reject() override;
   // The receipt of the bill just posted, with the tendered amount and the
   // change as they stood before the posting.
@@ -130,6 +135,9 @@ class CounterWindow : public QDialog {
   virtual bool find_goods(const QString& code, const QString& how) = 0;
   // F9 prints the receipt unless "暂时不打印" is ticked.
   virtual bool receipt_on_print() const;
+  // A bill posted otherwise than by F9 (过帐, leaving) prints its receipt and
+  // opens the drawer only when the settings say so.
+  virtual bool print_on_posting() const = 0;
   // After 过帐(&Z) posted (the turnover).
   virtual void after_posting() {}
   // At show, after the rights and defaults were read.
@@ -139,6 +147,7 @@ class CounterWindow : public QDialog {
   // The serial dialog of a line's quantity in mode 1.
   virtual void serial_dialog() = 0;
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   QHBoxLayout* extra_row() const { return extra_; }
   void set_header(const QString& column, const QVariant& v);
@@ -161,6 +170,12 @@ class CounterWindow : public QDialog {
   void price_reference(int row);
   bool cell_editable(int row, const QString& field);
   void write_back(const Bill& b);
+  // The rights of the settings on the boxes and the grid.
+  void apply_rights();
+  // Checks and posts the bill; with print_on_posting, the receipt and the
+  // drawer. False when refused.
+  bool post_bill();
+  bool has_goods_lines() const;
   CounterSpec spec_;
   CounterSettings settings_;
   int mode_ = 1;

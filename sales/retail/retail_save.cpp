@@ -8,6 +8,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 
@@ -66,7 +67,7 @@ std::optional<CheckFailure> check_retail(Bill& b, int kind) {
     if (text::round6(number_of(line, "dj")) <= 0)
       return CheckFailure{QStringLiteral("单价不能小于等于0。  "), "lines", row, "dj"};
     line["hh"] = ++n;
-    total += number_of(line, kind == kRetailReturnKind ? "hsje" : "zkje");
+    total += number_of(line, "zkje");
     due += number_of(line, "hsje");
   }
   if (n == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
@@ -105,9 +106,15 @@ SaveResult save_retail(Bill& b, int kind) {
     h["in_out_flag"] = 0;
     const QString ckbm = text_of(h, "ckbm");
     const QString me = QString::number(czy_id);
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, ret ? QStringLiteral("lsthd") : QStringLiteral("lsd"), lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
 
     QList<QVariantMap> stored;
     int lineno = 0;
+    serials::Outgoing numbers(conn(), me);
     for (QVariantMap& line : lines) {
       if (!has_goods(line)) continue;
       ++lineno;
@@ -128,12 +135,12 @@ SaveResult save_retail(Bill& b, int kind) {
           return result;
         }
         if (uses_serials(spbm)) {
-          serials::Take take;
-          take.spbm = spbm;
-          take.prindxid = id;
-          take.vchtype = kRetailKind;
-          take.vchlineno = lineno;
-          serials::take_ticked(conn(), me, take);
+          const serials::Take take{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
+                                   .vchtype = kRetailKind, .vchlineno = lineno};
+          if (const QString refused = numbers.take(take); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
         }
         if (text::round6(before - sl) < 0) {
           line["bz"] = kNegativeStock;
@@ -142,6 +149,10 @@ SaveResult save_retail(Bill& b, int kind) {
         line["ckbm"] = ckbm;
       }
       stored << stored_line(line, id);
+    }
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
     }
 
     const double je = number_of(h, "je");
@@ -163,14 +174,13 @@ SaveResult save_retail(Bill& b, int kind) {
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("retail posting: %s", e.what());
     // A ticked serial number another workstation took first.
-    result.message = e.message().endsWith(kShortageRefused) ? e.message() : QString();
+    result.message = e.message().endsWith(kShortageRefused) ? e.message() : save_failed("retail posting", e);
     return result;
   }
 }
 
-bool hold_bill(const Bill& b) {
+bool hold_bill(const Bill& b, QString* refused) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindxcg_id();
@@ -180,6 +190,11 @@ bool hold_bill(const Bill& b) {
     h["zdr"] = czy_name;
     for (const char* key : {"hcbz", "hcd"})
       if (h.value(key).isNull()) h[key] = 0;
+    if (const QString message = check_written(QStringLiteral("prindxcg"), h, QStringLiteral("lsdcg"), b.lines);
+        !message.isEmpty()) {
+      if (refused) *refused = message;
+      return false;
+    }
     insert_row(QStringLiteral("prindxcg"), kHeldHeaderColumns, h);
     int hh = 0;
     for (const QVariantMap& line : b.lines) {
@@ -191,7 +206,7 @@ bool hold_bill(const Bill& b) {
     t.commit();
     return true;
   } catch (const db::DbError& e) {
-    qWarning("retail hold: %s", e.what());
+    if (refused) *refused = save_failed("retail hold", e);
     return false;
   }
 }

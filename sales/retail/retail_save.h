@@ -19,9 +19,10 @@ inline constexpr int kRetailKind = 7;
 inline constexpr int kRetailReturnKind = 8;
 
 // The posting checks of the counters, in their order. When they pass, the
-// goods lines are numbered 1..n (hh), header je is the sum of their zkje
-// (kind 7) or hsje (kind 8), ye is 0 and sfje the amount due: the lines'
-// hsje at two places, not what the customer tendered.
+// goods lines are numbered 1..n (hh), header je is the sum of their zkje (a
+// return is valued as the bill it mirrors), ye is 0 and sfje the amount due
+// or paid back: the lines' hsje at two places, not what the customer
+// tendered.
 std::optional<CheckFailure> check_retail(Bill& b, int kind);
 
 // Lines of a retail bill whose cost is 0 get one typed by the cashier
@@ -30,8 +31,8 @@ std::optional<CheckFailure> check_retail(Bill& b, int kind);
 std::optional<QString> ask_missing_costs(Bill& b);
 
 // Posts the checked bill of `kind` (7 retail, 8 retail return): stock out
-// (in), serial numbers sold (returned), the cash account, the member card,
-// then the header and lines. On success the header carries its id and number.
+// (in), serial numbers sold (serials::Outgoing; returned), the cash account,
+// the member card, then the header and lines. On success the header carries its id and number.
 SaveResult save_retail(Bill& b, int kind);
 
 // A held bill in the recall list: id 0 for none.
@@ -41,8 +42,9 @@ struct HeldBill {
 };
 
 // Puts the bill aside under the operator's name (zdr): its header and the
-// lines with goods. False after a database error (nothing stored).
-bool hold_bill(const Bill& b);
+// lines with goods. False, with nothing stored and the reason in `refused`,
+// when the save checks refuse it or the database fails.
+bool hold_bill(const Bill& b, QString* refused = nullptr);
 // The operator's held bills in the order they were held.
 QList<HeldBill> held_bills(const QString& zdr);
 // A held bill as it was stored: the header columns a recall copies back and

@@ -91,6 +91,9 @@ void Tlsd::show_turnover() {
   if (sys_config.KG[20]) Label12->setText(kTurnover + text::plain_number(turnover()));
 }
 
+// 过帐 (and posting on leaving) prints and opens the drawer only by the settings.
+bool Tlsd::print_on_posting() const { return sys_config.lsdposprint; }
+
 // KG21: the price is the retail price (or the price reference's).
 bool Tlsd::price_editable() const { return !sys_config.KG[21]; }
 
@@ -99,6 +102,8 @@ void Tlsd::get_cbjj_info(int row) {
 }
 
 void Tlsd::serial_dialog() {
+  // The bill issues from the till's warehouse: only its numbers are offered.
+  serial_ckbm = header(QStringLiteral("ckbm")).toString();
   shell::window<Tserialinputout>()->set_djbh(dxDBEdit3->text());
   show_registered_window(QStringLiteral("Tserialinputout"));
 }
@@ -120,7 +125,11 @@ void Tlsd::hold() {
     return;
   }
   if (!ask_confirm(QStringLiteral("本单据挂起，是否继续？"))) return;
-  if (!sales::hold_bill(bill_on_screen())) return;  // the bill stays on the counter
+  QString refused;
+  if (!sales::hold_bill(bill_on_screen(), &refused)) {  // the bill stays on the counter
+    show_info(refused);
+    return;
+  }
   append_init();
 }
 

@@ -23,6 +23,7 @@ class Tlsd : public sales::CounterWindow {
   bool find_goods(const QString& code, const QString& how) override;
   void member_show() override;
   void after_posting() override { show_turnover(); }
+  bool print_on_posting() const override;
   bool price_editable() const override;
   void serial_dialog() override;
 

@@ -62,22 +62,5 @@ void Tlsthd::serial_dialog() {
   show_registered_window(QStringLiteral("Tserialinputin"));
 }
 
-bool Tlsthd::exit_window() {
-  const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (mode() != 1 || (dxButtonEdit1->text().isEmpty() && dxButtonEdit2->text().isEmpty())) return true;
-  if (!ask_confirm(QStringLiteral("单据是否保存。   "))) {
-    // The return is dropped with the serial numbers typed for it.
-    account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {QString::number(czy_id)});
-    return true;
-  }
-  if (!sys_config.okflag) {
-    show_info(shell::kOkflagRefused);
-    return false;
-  }
-  if (!save_check() || !save_data()) return false;
-  if (sys_config.lsthdposprint) {
-    sales::OpenCashBox();
-    print_receipt_now(tendered, change);
-  }
-  return true;
-}
+// A return posted at the counter's exit pays out and prints as the settings say.
+bool Tlsthd::print_on_posting() const { return sys_config.lsthdposprint; }

@@ -12,11 +12,11 @@ class Tlsthd : public sales::CounterWindow {
   explicit Tlsthd(QWidget* parent = nullptr);
 
   void get_cbjj_info(int row) override;
-  bool exit_window() override;
 
  protected:
   shell::MathProfile profile() const override;
   bool find_goods(const QString& code, const QString& how) override;
   void member_show() override;
   void serial_dialog() override;
+  bool print_on_posting() const override;
 };

@@ -9,6 +9,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 
@@ -58,7 +59,9 @@ bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
 
 }  // namespace
 
-std::optional<CheckFailure> check_sales_return(Bill& b) { return check_return_document(b.header, b.lines); }
+std::optional<CheckFailure> check_sales_return(Bill& b) {
+  return check_return_document(b.header, b.lines, kSalesReturnAmount);
+}
 
 SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
   SaveResult result;
@@ -82,6 +85,11 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
     for (const char* key : {"jsr", "xjyhbm", "bmbm", "kh", "project_bm", "project_mc"})
       h[key] = null_if_empty(h.value(key));
     const QString ckbm = text_of(h, "ckbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, QStringLiteral("xsthd"), b.lines);
+        !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
 
     QList<QVariantMap> lines;
     int n = 0;
@@ -121,7 +129,7 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales return save: %s", e.what());
+    result.message = save_failed("sales return save", e);
     return result;
   }
 }
@@ -174,8 +182,8 @@ ReversalResult reverse_sales_return(qint64 return_id) {
       const QString spbm = text_of(line, "spbm");
       if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
         serial_goods.insert(spbm);
-        if (!serials::give_back_sold(conn(), kind, return_id, spbm, ckbm)) {
-          result.message = spbm + kShortageRefused;
+        if (const QString refused = serials::give_back_sold(conn(), kind, return_id, spbm, ckbm); !refused.isEmpty()) {
+          result.message = refused;
           return result;
         }
       }
@@ -205,7 +213,7 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("sales return reversal: %s", e.what());
+    result.message = reversal_failed("sales return reversal", e);
     return result;
   }
 }

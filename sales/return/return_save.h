@@ -9,6 +9,9 @@
 // unit cost cbjj, keeps the partner's last return price, takes back the
 // numbers typed or copied for its serial goods, lowers the receivable by
 // je - sfje, pays sfje out of the account and takes je off the member card.
+// Its je is valued as the sales bill's: the lines' amounts without tax
+// (zkje), the tax apart in taxje, so a sale and its whole return leave the
+// receivable where it was.
 #include <QDateTime>
 #include <QString>
 
@@ -19,6 +22,9 @@
 namespace sales {
 
 inline constexpr int kSalesReturnKind = 5;
+
+// What a sales return's je sums: the lines' amounts without tax.
+inline constexpr const char* kSalesReturnAmount = "zkje";
 
 // The checks a save (and the printing of a new return) runs first, in their
 // order (check_return_document); the lines are numbered and je, ye filled in.
@@ -41,7 +47,8 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o);
 // and sold again, the receivable (sales returns only) and the account are
 // back to what they were, and je is back on the member card. Refused, goods
 // code followed by "商品库存数量不够。", when the goods or a returned number
-// left stock since.
+// left stock since, or by serials::kMovedRefused when a returned number has
+// moved on.
 ReversalResult reverse_sales_return(qint64 return_id);
 
 }  // namespace sales

@@ -123,7 +123,6 @@ Txsthd::Txsthd(QWidget* parent) : shell::PricedGoodsWindow({&kReturn, &kRetailRe
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
   add_above_header(Label1);
-  connect(dxDBCurrencyEdit1, &QLineEdit::returnPressed, this, [this] { dxDBEdit2->setFocus(); });
   // F2 anywhere a return is typed opens the member card.
   for (QWidget* w : std::initializer_list<QWidget*>{dxButtonEdit1, dxButtonEdit2, dxButtonEdit3, dxButtonEdit4,
                                                     dxButtonEdit5, DBGridEh1, dxDBEdit2, dxDBCurrencyEdit1})
@@ -150,7 +149,7 @@ void Txsthd::on_show() {
 bool Txsthd::has_content() const { return !dxButtonEdit1->text().isEmpty() || !dxButtonEdit2->text().isEmpty(); }
 
 void Txsthd::ask_exit() {
-  post_action = ask_confirm(QStringLiteral("单据是否保存。   ")) ? QStringLiteral("bill") : QStringLiteral("exit");
+  ask_save_question();
 }
 
 void Txsthd::on_close() {
@@ -211,7 +210,7 @@ sales::Bill Txsthd::on_screen() const {
   return r;
 }
 
-bool Txsthd::save_check() { return check_return_on_screen(); }
+bool Txsthd::save_check() { return check_return_on_screen(sales::kSalesReturnAmount); }
 
 bool Txsthd::save_data() {
   sales::Bill b = on_screen();

@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 
@@ -74,37 +76,175 @@ void forget_unsaved(db::Connection& c, const QString& operator_id) {
   t.commit();
 }
 
-int take_ticked(db::Connection& c, const QString& operator_id, const Take& t) {
-  const QString inStock = QStringLiteral("((update_flag=2 and tag=0) or (update_flag=5 and tag=-1))");
-  // Every stock row the operator ticked, in stock or not any more.
-  db::Query q = c.run(QStringLiteral("select id, update_flag, ckbm, serialInputId, sn, comment from serial "
-                                     "where checkflag=1 and spbm=? and checkczy=? and "
-                                     "(update_flag=2 or update_flag=5) order by sn"),
-                      {t.spbm, operator_id});
-  struct Row {
-    qint64 id;
-    int role;
-    QString ckbm, sn, comment;
-    int input;
-  };
-  QList<Row> rows;
-  while (q.next())
-    rows.push_back({db::to_int64(q.value(0)), int(db::to_int64(q.value(1))), q.value(2).toString(),
-                    q.value(4).toString(), q.value(5).toString(), int(db::to_int64(q.value(3)))});
-  const QString now = db::datetime_text(QDateTime::currentDateTime());
-  for (const Row& r : rows) {
-    // The number must still be in stock when this save takes it.
-    const int taken = c.execAffected(
-        QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") + inStock,
-        {r.role == 2 ? t.stock_tag : t.opening_tag, r.id});
-    if (taken != 1) throw db::DbError(t.spbm + QStringLiteral("商品库存数量不够。"));
-    c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                          "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
-                          "values (?,?,0,?,?,'',?,?,?,?,?,0,?,0,?,0,?,'')"),
-           {t.prindxid, t.vchtype, t.vchlineno, t.spbm, r.ckbm, operator_id, r.input, r.sn, r.comment, now,
-            t.role, t.djbh});
+const QString kInStock = QStringLiteral("((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))");
+const QString kCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
+const QString kMovedRefused = QStringLiteral("商品序列号已变动，不能红冲。  ");
+
+namespace {
+
+// The received rows a transfer may take; other outgoing lines take opening
+// stock as well.
+const QString kReceivedInStock = QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2)");
+
+QString stock_rows(bool opening) {
+  return opening ? QStringLiteral("((update_flag=2 and vchtype<>2) or update_flag=5)")
+                 : QStringLiteral("(update_flag=2 and vchtype<>2)");
+}
+
+}  // namespace
+
+QString Outgoing::take(const Take& t) {
+  const bool opening = t.move_to.isEmpty();
+  const qint64 n = qRound64(t.quantity);
+  bool known = false;
+  for (const Source& s : used_) known = known || (s.spbm == t.spbm && s.ckbm == t.ckbm);
+  if (!known) used_.push_back({t.spbm, t.ckbm, opening});
+  if (n < 0 || text::round6(t.quantity - double(n)) != 0) return t.spbm + kCountRefused;
+  // Every number of the goods the operator ticked in the warehouse, in stock
+  // or not any more.
+  QList<std::pair<qint64, int>> rows;  // id, role
+  {
+    db::Query q = c_.run(QStringLiteral("select id, update_flag, tag from serial where checkczy=? and spbm=? and "
+                                        "checkflag=1 and ckbm=? and ") +
+                             stock_rows(opening) + QStringLiteral(" order by sn"),
+                         {op_, t.spbm, t.ckbm});
+    while (q.next()) {
+      const int role = int(db::to_int64(q.value(1)));
+      const int tag = int(db::to_int64(q.value(2)));
+      if (tag != (role == 2 ? 0 : -1)) return t.spbm + shell::kShortageRefused;
+      rows.push_back({db::to_int64(q.value(0)), role});
+    }
   }
-  return int(rows.size());
+  if (rows.size() < n) return t.spbm + kCountRefused;
+  for (qint64 i = 0; i < n; ++i) {
+    const auto [id, role] = rows[int(i)];
+    c_.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                           "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                           "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,?,'' "
+                           "from serial where id=?"),
+            {t.prindxid, t.vchtype, t.vchlineno, op_, t.role, t.djbh, id});
+    const int marked =
+        opening ? c_.execAffected(QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") +
+                                      kInStock,
+                                  {role == 2 ? t.stock_tag : t.opening_tag, id})
+                : c_.execAffected(QStringLiteral("update serial set ckbm=?, checkflag=0, checkczy='' where id=? and ") +
+                                      kReceivedInStock,
+                                  {t.move_to, id});
+    if (marked != 1) return t.spbm + shell::kShortageRefused;
+  }
+  return {};
+}
+
+QString Outgoing::finish() {
+  for (const Source& s : used_) {
+    const QVariant left = c_.scalar(QStringLiteral("select 1 from serial where checkczy=? and spbm=? and checkflag=1 "
+                                                   "and ckbm=? and ") +
+                                        (s.opening ? kInStock : kReceivedInStock) + QStringLiteral(" limit 1"),
+                                    {op_, s.spbm, s.ckbm});
+    if (!left.isNull()) return s.spbm + kCountRefused;
+  }
+  return {};
+}
+
+namespace {
+
+// A number's latest stock row: the received or opening row its latest
+// movements concern (a number sold, returned to its supplier and received
+// again has an older row that stays out of stock).
+struct StockRow {
+  bool found = false;
+  int role = 0;
+  int tag = 0;
+  QString ckbm;
+  bool in_stock() const { return found && tag == (role == 2 ? 0 : -1); }
+};
+const QString kLatestStockRow = QStringLiteral(
+    "(select max(id) from serial where sn=? and spbm=? and ((update_flag=2 and vchtype<>2) or update_flag=5))");
+
+StockRow latest_stock_row(db::Connection& c, const QString& sn, const QString& spbm) {
+  StockRow r;
+  db::Query q = c.run(QStringLiteral("select update_flag, tag, ckbm from serial where id=") + kLatestStockRow,
+                      {sn, spbm});
+  if (!q.next()) return r;
+  r.found = true;
+  r.role = int(db::to_int64(q.value(0)));
+  r.tag = int(db::to_int64(q.value(1)));
+  r.ckbm = q.value(2).toString();
+  return r;
+}
+
+struct OwnRow {
+  qint64 id;
+  QString sn;
+  int tag;
+};
+
+QList<OwnRow> own_rows(db::Connection& c, const Moved& m) {
+  QList<OwnRow> rows;
+  db::Query q = c.run(QStringLiteral("select id, sn, tag from serial where prindxid=? and spbm=? and vchtype=? and "
+                                     "update_flag=? order by id"),
+                      {m.prindxid, m.spbm, m.vchtype, m.role});
+  while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString(), int(db::to_int64(q.value(2)))});
+  return rows;
+}
+
+}  // namespace
+
+QString moved_since(db::Connection& c, const Moved& m) {
+  const QString moved = m.spbm + kMovedRefused;
+  const QString shortage = m.spbm + shell::kShortageRefused;
+  for (const OwnRow& own : own_rows(c, m)) {
+    if (own.tag != 0) return m.way == Way::BroughtIn ? shortage : moved;
+    const StockRow s = m.way == Way::BroughtIn ? StockRow{} : latest_stock_row(c, own.sn, m.spbm);
+    switch (m.way) {
+      case Way::BroughtIn:
+        break;
+      case Way::TookOut:
+        if (!s.found || s.in_stock()) return moved;
+        break;
+      case Way::MovedOn:
+        if (!s.in_stock() || s.role != 2 || s.ckbm != m.ckbm) return moved;
+        break;
+      case Way::TookBack:
+        // A number the system never held was typed on the return: it moved
+        // nothing in stock.
+        if (s.found && !s.in_stock()) return shortage;
+        if (s.found && s.ckbm != m.ckbm) return moved;
+        break;
+    }
+    // Every document that moves a number leaves a row of it; one made after
+    // this document's and not reversed moved the number on. Rows still being
+    // entered (typed, copied for a return, drafts) and opening rows move
+    // nothing.
+    const QVariant later = c.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and id>? and "
+                                                   "prindxid<>0 and prindxid<>? and update_flag not in (0,1,5,6) "
+                                                   "and tag<>-3 limit 1"),
+                                    {own.sn, m.spbm, own.id, m.prindxid});
+    if (!later.isNull()) return moved;
+  }
+  return {};
+}
+
+QString give_back(db::Connection& c, const Moved& m) {
+  if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
+  for (const OwnRow& own : own_rows(c, m)) {
+    int undone = 1;
+    if (m.way == Way::TookOut)
+      undone = c.execAffected(QStringLiteral("update serial set tag=case when update_flag=2 then 0 else -1 end "
+                                             "where id=") +
+                                  kLatestStockRow + QStringLiteral(" and ((update_flag=2 and tag=?) or "
+                                                                   "(update_flag=5 and tag=?))"),
+                              {own.sn, m.spbm, m.stock_tag, m.opening_tag});
+    else if (m.way == Way::MovedOn)
+      undone = c.execAffected(QStringLiteral("update serial set ckbm=? where id=") + kLatestStockRow +
+                                  QStringLiteral(" and ckbm=?"),
+                              {m.back_to, own.sn, m.spbm, m.ckbm});
+    // A number taken with another document's tag was not left by this one.
+    if (undone != 1) return m.spbm + kMovedRefused;
+  }
+  c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=?"),
+         {m.prindxid, m.spbm, m.vchtype, m.role});
+  return {};
 }
 
 namespace {
@@ -173,30 +313,10 @@ void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, 
   }
 }
 
-bool give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
-  struct Returned {
-    qint64 row;
-    QString sn;
-  };
-  QList<Returned> rows;
-  {
-    db::Query q = c.run(QStringLiteral("select id, sn from serial where prindxid=? and spbm=? and vchtype=? and "
-                                       "update_flag=10 and tag=0"),
-                        {id, spbm, vchtype});
-    while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString()});
-  }
-  // A number that has left stock since cannot be cancelled here.
-  for (const Returned& r : rows) {
-    const QString kept = QStringLiteral("select 1 from serial where sn=? and spbm=? and ");
-    const bool held = !c.scalar(kept + QStringLiteral("update_flag in (2,5) limit 1"), {r.sn, spbm}).isNull();
-    const bool in_stock =
-        !c.scalar(kept + QStringLiteral("ckbm=? and ((update_flag=2 and tag=0) or (update_flag=5 and tag=-1)) "
-                                        "limit 1"),
-                  {r.sn, spbm, ckbm})
-             .isNull();
-    if (held && !in_stock) return false;
-  }
-  for (const Returned& r : rows) {
+QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
+  const Moved m{.spbm = spbm, .prindxid = id, .vchtype = vchtype, .role = 10, .way = Way::TookBack, .ckbm = ckbm};
+  if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
+  for (const OwnRow& r : own_rows(c, m)) {
     c.exec(QStringLiteral("update serial set tag=8 where sn=? and spbm=? and ckbm=? and update_flag=2 and tag=0"),
            {r.sn, spbm, ckbm});
     c.exec(QStringLiteral("update serial set tag=-2 where sn=? and spbm=? and ckbm=? and update_flag=5 and tag=-1"),
@@ -205,11 +325,11 @@ bool give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& sp
     // return's row was made.
     c.exec(QStringLiteral("update serial set tag=0, comment='' where id=(select max(id) from serial where sn=? and "
                           "spbm=? and update_flag=3 and tag=2 and id<?)"),
-           {r.sn, spbm, r.row});
+           {r.sn, spbm, r.id});
   }
   c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=10"),
          {id, spbm, vchtype});
-  return true;
+  return {};
 }
 
 }  // namespace serials

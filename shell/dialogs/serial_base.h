@@ -44,9 +44,22 @@ bool display_rows(const QString& word, DisplayRows* out);
 // operator's.
 void forget_unsaved(db::Connection& c, const QString& operator_id);
 
+// A number in stock: a received row (role 2, tag 0) other than a purchase
+// return's copy of its receipt's row (kind 2), or an opening row (role 5,
+// tag -1).
+extern const QString kInStock;
+
+// After the goods code: an outgoing line whose ticked numbers are not as many
+// as its quantity; a reversal refused because a number the document moved has
+// moved again since.
+extern const QString kCountRefused;  // "商品序列号个数与数量不符。  "
+extern const QString kMovedRefused;  // "商品序列号已变动，不能红冲。  "
+
 // One outgoing line's numbers taken by a document save.
 struct Take {
   QString spbm;
+  QString ckbm;         // the warehouse the line issues from
+  double quantity = 0;  // the line takes exactly this many numbers
   qint64 prindxid = 0;
   int vchtype = 0;
   int vchlineno = 0;
@@ -54,13 +67,68 @@ struct Take {
   int stock_tag = 8;     // new tag of a taken in-stock row (role 2)
   int opening_tag = -2;  // new tag of a taken opening-stock row (role 5)
   QString djbh;          // carried by the copies (sales bills only)
+  // A transfer: the received numbers taken move, in stock, to this warehouse
+  // instead of leaving stock; opening stock is not taken.
+  QString move_to;
 };
-// Inside the caller's save transaction: copies the operator's ticked numbers in
-// stock (roles 2 and 5) of the goods as outbound rows of the line, marks the numbers taken and clears
-// the ticks. A ticked number that is no longer in stock (another workstation's
-// save took it first) throws db::DbError with the goods code followed by
-// "商品库存数量不够。", so the save rolls back whole. Returns the count taken.
-int take_ticked(db::Connection& c, const QString& operator_id, const Take& t);
+
+// The outgoing lines of one save, inside its transaction: each line takes, in
+// number order, exactly its quantity of the operator's ticked numbers of the
+// goods in stock in its warehouse; the copies are rows of the line (with the
+// taken row's own columns), the numbers are marked taken and unticked. Every
+// answer is empty, or the refusal's message after which the save rolls back:
+// a ticked number no longer in stock (taken or reversed by another
+// workstation since) gives the goods code and "商品库存数量不够。", fewer
+// numbers than the quantity, or a quantity that is not whole, the goods code
+// and kCountRefused.
+class Outgoing {
+ public:
+  Outgoing(db::Connection& c, const QString& operator_id) : c_(c), op_(operator_id) {}
+  QString take(const Take& t);
+  // After the last line: ticked numbers left over in a warehouse some line of
+  // the goods issued from are refused as well (the goods code and
+  // kCountRefused).
+  QString finish();
+
+ private:
+  struct Source {
+    QString spbm, ckbm;
+    bool opening;
+  };
+  db::Connection& c_;
+  QString op_;
+  QList<Source> used_;
+};
+
+// How a document moved one goods item's numbers, for its reversal.
+enum class Way {
+  BroughtIn,  // its rows (role 2) are the numbers it brought into stock
+  TookOut,    // its rows are copies of the numbers it took out of stock
+  MovedOn,    // its rows are copies of the numbers it moved to another warehouse
+  TookBack,   // its rows are numbers a return took back into stock `ckbm`
+};
+struct Moved {
+  QString spbm;
+  qint64 prindxid = 0;
+  int vchtype = 0;
+  int role = 0;      // the document's own rows of the goods
+  Way way = Way::TookOut;
+  QString ckbm;      // MovedOn, TookBack: where the numbers went
+  QString back_to;   // MovedOn: the warehouse they came from
+  int stock_tag = 0;    // TookOut: the tags the taken numbers got
+  int opening_tag = 0;
+};
+// Inside a reversal's transaction, before anything of the goods is undone:
+// empty when every number the document moved is still where the document left
+// it, and no later document has moved it since; else the refusal. A number
+// the document brought into stock that has left stock gives the goods code
+// and "商品库存数量不够。"; any other change the goods code and kMovedRefused.
+QString moved_since(db::Connection& c, const Moved& m);
+// The same check, then the undoing: the numbers taken out are in stock again,
+// the numbers moved on are back where they came from, and the document's own
+// rows are marked reversed (-3). A return (TookBack) undoes its own way after
+// moved_since.
+QString give_back(db::Connection& c, const Moved& m);
 
 // A return's source document (原进货单 PurchaseReceipt, 原销售单 SalesBill):
 // the numbers the source moved are copied, ticked, as the operator's rows of
@@ -81,11 +149,11 @@ void drop_source_serials(shell::SourceKind source);
 // warehouse `ckbm`.
 void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, const QString& spbm, qint64 id,
                     int lineno, const QString& ckbm);
-// The reversal of such a return, for the goods: false, with nothing written,
-// when a number it brought back has left the warehouse `ckbm` since; else its
-// rows are marked reversed (-3), the numbers are out of stock again, and the
-// sold copy each one marked returned is sold again.
-bool give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm);
+// The reversal of such a return, for the goods: the refusal of moved_since,
+// with nothing written, when a number it brought back has moved since; else
+// its rows are marked reversed (-3), the numbers are out of stock again, and
+// the sold copy each one marked returned is sold again.
+QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm);
 
 }  // namespace serials
 

@@ -57,12 +57,14 @@ QString Tserialinputout::stateWhere(QVariantList* values) const {
   // A purchase return's copies of its receipt's numbers (kind 2 rows marked
   // in stock) stand for numbers whose own rows are listed already: offering
   // them too would let a bill take a copy while the number stays in stock.
-  if (word_ == QLatin1String("chykd")) {
-    *values << ckbm_;
-    return QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2) and ckbm=?");
-  }
-  if (word_ == QLatin1String("jhthd")) return QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2)");
-  return QStringLiteral("((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))");
+  const QString received = QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2)");
+  if (word_ == QLatin1String("jhthd")) return received;
+  // A settlement not taken from a dispatch has no warehouse (and takes none).
+  if (word_ == QLatin1String("wtjsd")) return serials::kInStock;
+  // Every other line issues from one warehouse and may take only its
+  // numbers; a transfer moves received numbers only.
+  *values << ckbm_;
+  return (word_ == QLatin1String("chykd") ? received : serials::kInStock) + QStringLiteral(" and ckbm=?");
 }
 
 QString Tserialinputout::offerWhere(QVariantList* values) {
@@ -147,7 +149,7 @@ void Tserialinputout::enter_sn(const QString& sn) {
     message = sn + QStringLiteral(" 不存在");
   } else {
     // Only rows of the list are ticked: a number of other goods, or of another
-    // warehouse in a transfer, ticks nothing.
+    // warehouse, ticks nothing.
     QVariantList v;
     list(offerWhere(&v), v, QStringLiteral("sn"));
     bool lost = false;
@@ -163,8 +165,12 @@ void Tserialinputout::enter_sn(const QString& sn) {
 }
 
 void Tserialinputout::BitBtn1Click() {
+  // The line takes as many numbers as are ticked among those it may take.
   if (!guarded([this] {
-        serial_count = count(QStringLiteral("checkflag=1 and spbm=? and checkczy=?"), {goods_, op()});
+        QVariantList v{goods_};
+        const QString state = stateWhere(&v);
+        v << op();
+        serial_count = count(QStringLiteral("spbm=? and ") + state + QStringLiteral(" and checkflag=1 and checkczy=?"), v);
       }))
     return;
   accept();

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPair>
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
@@ -100,6 +102,28 @@ QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
     QVariantMap row;
     for (int i = 0; i < q.columnCount(); ++i) row.insert(q.columnName(i).toLower(), q.value(i));
     out << row;
+  }
+  return out;
+}
+
+QString in_list_marks(const QVariantList& values, qsizetype from, qsizetype n, QVariantList& bound) {
+  qsizetype size = 1;
+  while (size < n) size *= 2;
+  QString marks;
+  for (qsizetype i = 0; i < size; ++i) {
+    bound << values[from + std::min(i, n - 1)];
+    marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+  }
+  return marks;
+}
+
+QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values) {
+  QList<QVariantMap> out;
+  for (qsizetype from = 0; from < values.size(); from += kInListChunk) {
+    QVariantList bound;
+    const QString marks =
+        in_list_marks(values, from, std::min<qsizetype>(kInListChunk, values.size() - from), bound);
+    out << read_rows(select_where + QStringLiteral(" in (") + marks + QLatin1Char(')'), bound);
   }
   return out;
 }

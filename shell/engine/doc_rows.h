@@ -41,6 +41,16 @@ void insert_row(const QString& table, const QStringList& columns, const QVariant
 QVariantMap read_row(const QString& sql, const QVariantList& values);
 // Rows of a query as maps by lower-case column name.
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values);
+// The rows of `select_where` + " in (...)" over `values` ("select id, ye
+// from prindx where id"), read a few hundred values a statement.
+QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values);
+// Values an "in (...)" list takes at most.
+inline constexpr int kInListChunk = 256;
+// The marks "?,?,..." of an in list over values[from, from + n), n at most
+// kInListChunk, whose values are appended to `bound`: padded with the last
+// value to a power of two, so that lists come in a few sizes and the
+// statements prepared stay few.
+QString in_list_marks(const QVariantList& values, qsizetype from, qsizetype n, QVariantList& bound);
 bool uses_serials(const QString& spbm);
 
 // A refused check: its message and the header field (or "lines") the focus
@@ -54,14 +64,14 @@ struct CheckFailure {
 
 struct SaveResult {
   bool ok = false;
-  QString message;  // why it was refused; empty after a database error
+  QString message;  // why it was refused, or kSaveFailed after a database error
   qint64 id = 0;
   QString djbh;
 };
 
 struct ReversalResult {
   bool ok = false;
-  QString message;            // why it was refused
+  QString message;            // why it was refused, or kReversalFailed
   bool already_done = false;  // reversed meanwhile (another workstation): reload
   qint64 copy_id = 0;
 };

@@ -1,20 +1,32 @@
 #include "shell/engine/save_steps.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
 
 #include "platform/db/connection.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/master_uses.h"
 #include "shell/shared_state.h"
 
 namespace shell {
 
 const QString kDraftSavedElsewhere = QStringLiteral("该草稿单已经被保存，请重新打开。  ");
+const QString kSaveFailed = QStringLiteral("数据库出错，单据没有保存。  ");
+const QString kReversalFailed = QStringLiteral("数据库出错，单据没有红冲。  ");
 const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新选择订单。  ");
 
 namespace {
+
+constexpr int kPendingIssue = 40;
 
 // Only the line tables of the fixed kind lists reach the SQL text.
 const QString& line_table(int djlx) {
@@ -29,7 +41,162 @@ const OrderKind& order_kind(int djlx) {
   return *k;
 }
 
+// A field as a refusal names it: the captions of the document windows; a
+// header's je is the document's total.
+QString field_name(const QString& column, bool header) {
+  static const QHash<QString, QString> lines = {
+      {"sl", "数量"},       {"fzsl", "辅助数量"}, {"dj", "单价"},       {"je", "金额"},
+      {"zk", "折扣"},       {"zkdj", "折扣单价"}, {"zkje", "折扣金额"}, {"sll", "税率"},
+      {"sj", "税金"},       {"hsdj", "含税单价"}, {"hsje", "含税金额"}, {"kpje", "开票金额"},
+      {"cbjj", "成本价"},   {"jhsl", "交货数量"}, {"jsje", "结算金额"}, {"bz", "备注"},
+      {"ph", "批号"},       {"sptm", "商品条码"}, {"ckmc", "仓库名称"}, {"taxflag", "标志"},
+      {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"}};
+  static const QHash<QString, QString> headers = {
+      {"je", "合计金额"},   {"sfje", "收付金额"}, {"ye", "余额"},         {"yhje", "优惠金额"},
+      {"taxje", "税金"},    {"zhekou", "折扣"},   {"zy", "说明"},         {"djbh", "单据编号"},
+      {"kh", "会员卡号"},   {"zdr", "制单人"},    {"project_mc", "项目名称"}, {"djgs", "单据格式"},
+      {"dwbm", "单位编码"}, {"jsr", "经手人"},    {"bmbm", "部门"},       {"xjyhbm", "账户"},
+      {"ckbm", "仓库"},     {"ckbm2", "仓库"},    {"project_bm", "项目"}};
+  if (header) {
+    if (const auto it = headers.constFind(column); it != headers.constEnd()) return *it;
+  }
+  return lines.value(column, column);
+}
+
+QString line_prefix(int row) { return row < 0 ? QString() : QStringLiteral("第%1行").arg(row + 1); }
+
+// The numbers and texts of one row against its table's columns; `row` -1
+// for the header.
+QString check_values(const QHash<QString, schema::ColumnType>& columns, const QVariantMap& values, int row) {
+  for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+    const auto c = columns.constFind(it.key());
+    if (c == columns.constEnd() || it.value().isNull()) continue;
+    if (c->kind == schema::ColumnType::Number) {
+      bool ok = false;
+      const double v = it.value().toDouble(&ok);
+      if (ok && !text::number_in_range(v))
+        return line_prefix(row) + field_name(it.key(), row < 0) + QStringLiteral("超出范围。  ");
+    } else if (c->kind == schema::ColumnType::Text) {
+      const QString s = it.value().toString();
+      // No character takes more than two bytes.
+      if (s.size() * 2 > c->width && text::gbk_length(s) > c->width)
+        return line_prefix(row) + field_name(it.key(), row < 0) + QStringLiteral("不能超过%1个字节。  ").arg(c->width);
+    }
+  }
+  return QString();
+}
+
+// The records a document posts to or is filed under.
+bool checked_kind(CodeKind k) {
+  switch (k) {
+    case CodeKind::Partner:
+    case CodeKind::Warehouse:
+    case CodeKind::Account:
+    case CodeKind::Goods:
+    case CodeKind::Employee:
+    case CodeKind::Department:
+    case CodeKind::Project:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The codes a document names, each once, in the order first met.
+struct Codes {
+  QList<QPair<CodeKind, QString>> list;
+  QSet<QPair<int, QString>> seen;
+};
+
+// The uses of a table whose records a save checks.
+const QList<const Use*>& checked_uses(const QString& table) {
+  static const QHash<QString, QList<const Use*>> by_table = [] {
+    QHash<QString, QList<const Use*>> out;
+    for (const Use& u : uses())
+      if (checked_kind(u.kind)) out[QLatin1String(u.table)] << &u;
+    return out;
+  }();
+  static const QList<const Use*> none;
+  const auto it = by_table.constFind(table.toLower());
+  return it == by_table.constEnd() ? none : *it;
+}
+
+// The codes a row names, by the uses of its table.
+void collect_codes(const QList<const Use*>& table_uses, const QVariantMap& row, Codes& codes) {
+  for (const Use* u : table_uses) {
+    if (!use_applies(*u, row)) continue;
+    const QString code = row.value(QLatin1String(u->column)).toString().trimmed();
+    if (code.isEmpty() || codes.seen.contains({int(u->kind), code})) continue;
+    codes.seen.insert({int(u->kind), code});
+    codes.list << QPair<CodeKind, QString>(u->kind, code);
+  }
+}
+
+// The first code that names no record, with its kind; none when all do.
+// One statement asks every master table at once (a few, for very many
+// codes).
+std::optional<QPair<CodeKind, QString>> missing_code(const Codes& codes) {
+  QMap<int, QVariantList> by_kind;
+  for (const auto& c : codes.list) by_kind[int(c.first)] << c.second;
+  QSet<QPair<int, QString>> found;
+  QStringList parts;
+  QVariantList values;
+  auto ask = [&] {
+    if (parts.isEmpty()) return;
+    db::Query q = account_db().run(parts.join(QStringLiteral(" union all ")), values);
+    while (q.next()) found.insert({q.value(0).toInt(), q.value(1).toString()});
+    parts.clear();
+    values.clear();
+  };
+  for (auto it = by_kind.constBegin(); it != by_kind.constEnd(); ++it) {
+    const Master& m = master(CodeKind(it.key()));
+    const QVariantList& wanted = it.value();
+    for (qsizetype from = 0; from < wanted.size(); from += kInListChunk) {
+      const QString marks =
+          in_list_marks(wanted, from, std::min<qsizetype>(kInListChunk, wanted.size() - from), values);
+      parts << QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
+                   .arg(it.key())
+                   .arg(QLatin1String(m.codeColumn), QLatin1String(m.table), marks);
+      if (values.size() >= 4 * kInListChunk) ask();
+    }
+  }
+  ask();
+  for (const auto& c : codes.list)
+    if (!found.contains({int(c.first), c.second})) return c;
+  return std::nullopt;
+}
+
 }  // namespace
+
+QString check_written(const QString& header_table, const QVariantMap& header, const QString& line_table,
+                      const QList<QVariantMap>& lines) {
+  const auto& line_columns = schema::table_columns(line_table);
+  const bool goods_lines = line_columns.contains(QStringLiteral("spbm"));
+  const QList<const Use*>& line_uses = checked_uses(line_table);
+  Codes codes;
+  collect_codes(checked_uses(header_table), header, codes);
+  for (int row = 0; row < lines.size(); ++row) {
+    const QVariantMap& line = lines[row];
+    if (goods_lines && !has_goods(line)) continue;
+    if (QString refused = check_values(line_columns, line, row); !refused.isEmpty()) return refused;
+    collect_codes(line_uses, line, codes);
+  }
+  if (QString refused = check_values(schema::table_columns(header_table), header, -1); !refused.isEmpty())
+    return refused;
+  if (const auto missing = missing_code(codes))
+    return record_word(missing->first) + missing->second + QStringLiteral("不存在，请重新选择。  ");
+  return QString();
+}
+
+QString save_failed(const char* what, const db::DbError& e) {
+  qWarning("%s: %s", what, e.what());
+  return kSaveFailed;
+}
+
+QString reversal_failed(const char* what, const db::DbError& e) {
+  qWarning("%s: %s", what, e.what());
+  return kReversalFailed;
+}
 
 std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch, bool staff_fields,
                                                 bool project_field) {
@@ -55,7 +222,7 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
   return std::nullopt;
 }
 
-std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariantMap>& lines) {
+std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariantMap>& lines, const char* amount) {
   if (auto failure = check_priced_header(h, 0, true, false)) return failure;
   int goods = 0;
   double sum = 0;
@@ -64,7 +231,7 @@ std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariant
     if (text::round6(number_of(line, "sl")) <= 0)
       return CheckFailure{QStringLiteral("数量不能小于等于0。  "), "lines"};
     ++goods;
-    sum += number_of(line, "hsje");
+    sum += number_of(line, amount);
   }
   if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
   int n = 0;
@@ -89,10 +256,13 @@ bool drop_finished_draft(int djlx, qint64 id) {
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj) {
   const QString& table = line_table(kind);
   const double sl = number_of(line, "sl");
+  // A pending receipt keeps the batch's production date; a pending issue
+  // is dated the business day it was written.
+  const QDate scrq = kind == kPendingIssue ? login_date.date() : date_of(line.value("scrq"));
   account_db().exec(QStringLiteral("insert into %1 (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
                                    "values (?,?,?,?,?,?,?,?,?,?)")
                         .arg(table),
-                    {pending_id, line.value("hh"), text_of(line, "spbm"), stored_date(date_of(line.value("scrq"))),
+                    {pending_id, line.value("hh"), text_of(line, "spbm"), stored_date(scrq),
                      text_of(line, "ph"), sl, dj, sl * dj,
                      line.value("bz").isNull() ? QString() : line.value("bz").toString(), number_of(line, "fzsl")});
 }

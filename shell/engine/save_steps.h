@@ -1,8 +1,9 @@
 #pragma once
 // Steps that several document saves and reversals take the same way, inside
-// the caller's save transaction on the account-set connection: rewriting a
-// finished draft, the lines of a pending product receipt or issue, and the
-// progress of the order a line was taken from.
+// the caller's save transaction on the account-set connection: what every
+// save checks before it writes, rewriting a finished draft, the lines of a
+// pending product receipt or issue, and the progress of the order a line was
+// taken from.
 #include <QString>
 #include <QVariantMap>
 
@@ -10,7 +11,36 @@
 
 #include "shell/engine/doc_rows.h"
 
+namespace db {
+class DbError;
+}
+
 namespace shell {
+
+// What a document save is about to write, checked inside its transaction
+// (under the lock it took) before anything is posted:
+//  - every number of a floating-point column finite and within ±10^12
+//    (text::number_in_range), the lines first and then the header;
+//  - every text within its column's width in GBK bytes, so that a text is
+//    stored whole or refused alike on both engines;
+//  - every code of a partner, warehouse, account, goods, employee,
+//    department or project the table of uses finds in them still naming a
+//    record (one read per kind of record): a record deleted by another
+//    workstation since it was chosen is never posted to.
+// `header` holds the header_table's columns by lower-case name, `lines` the
+// line_table's in grid order (a goods table's lines without goods are no
+// lines); other keys are not written and not checked. The refusal names the
+// line (grid row + 1), the field or the record; empty when all may be written.
+QString check_written(const QString& header_table, const QVariantMap& header, const QString& line_table = QString(),
+                      const QList<QVariantMap>& lines = {});
+
+// A database error in a save or a red reversal: written to the log, and the
+// message the window shows ("数据库出错，单据没有保存。  ",
+// "数据库出错，单据没有红冲。  "); nothing was written.
+extern const QString kSaveFailed;
+extern const QString kReversalFailed;
+QString save_failed(const char* what, const db::DbError& e);
+QString reversal_failed(const char* what, const db::DbError& e);
 
 // The header checks of a priced goods document (purchase receipt, sales
 // bill), in their order: number, date against the opening and the last month
@@ -25,9 +55,11 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
 // The checks of a purchase or sales return, in their order: the header's
 // (without a project), then a quantity above 0 on every goods line and at
 // least one goods line. When all pass, the goods lines are numbered 1..n
-// (hh), the header's je becomes the sum of their hsje, ye = je - sfje, and an
-// empty handler, account or department becomes null.
-std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines);
+// (hh), the header's je becomes the sum of their `amount` (hsje with tax, or
+// zkje without), ye = je - sfje, and an empty handler, account or department
+// becomes null.
+std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines,
+                                                  const char* amount);
 
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was
@@ -41,7 +73,8 @@ bool drop_finished_draft(int djlx, qint64 id);
 
 // One line of the pending document `pending_id` of kind 11 (ccprk) or 40
 // (ccpck), from a source line (hh, spbm, scrq, ph, sl, bz, fzsl) at the unit
-// price `dj`: the amount is sl × dj.
+// price `dj`: the amount is sl × dj. A pending receipt's line keeps the
+// line's production date, a pending issue's carries the business date.
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj);
 
 // Under the order lock: `qty` delivered on line `hh` of order `order` of the

@@ -1,19 +1,25 @@
 #include "shell/frame/doc_window.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
@@ -24,6 +30,7 @@
 namespace shell {
 
 const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
+const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 
 namespace {
 
@@ -53,8 +60,8 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   dxDBEdit2 = new QLineEdit(this);
   dxDBEdit2->setObjectName(QStringLiteral("dxDBEdit2"));
   // What is typed is what is saved: no more than the columns hold.
-  limit_gbk_bytes(dxDBEdit3, 20);
-  limit_gbk_bytes(dxDBEdit2, 60);
+  limit_to_column(dxDBEdit3, header_table(), QStringLiteral("djbh"));
+  limit_to_column(dxDBEdit2, header_table(), QStringLiteral("zy"));
   Label11 = marker(this, "Label11", "已冲红");
   Label13 = marker(this, "Label13", "红字反冲");
 
@@ -63,7 +70,6 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
     QPushButton* p = make_button(this, QLatin1String(b.name), QString::fromUtf8(b.caption));
     buttons_.insert(static_cast<int>(b.role), p);
     buttons->addWidget(p);
-    p->installEventFilter(this);
   }
   buttons->addStretch();
 
@@ -108,6 +114,10 @@ bool DocWindow::use_kind(int djlx) {
   return false;
 }
 
+QString DocWindow::document_title() const {
+  return QString::fromUtf8(spec_->print_title ? spec_->print_title : spec_->caption);
+}
+
 QPushButton* DocWindow::button(DocButton role) const { return buttons_.value(static_cast<int>(role)); }
 
 void DocWindow::add_header_widget(QWidget* w, const QString& label) {
@@ -125,6 +135,11 @@ PickerField* DocWindow::add_picker(const QString& editName, const QString& label
   edit->setObjectName(editName);
   auto* f = new PickerField(edit, use, this);
   f->may_edit = [this] { return editable(); };
+  // After a choice, or Enter with nothing chosen, the next box.
+  f->next_focus = [this, edit]() -> QWidget* {
+    focus_after(edit);
+    return nullptr;
+  };
   f->store = [this, column](const QString& code, const QString& name) {
     set_header(column, code);
     // A document keeps the project's name beside its code: both or neither.
@@ -173,6 +188,10 @@ void DocWindow::set_lines_widget(QWidget* w) {
 // screen, whatever order the member built them in.
 void DocWindow::order_tab() {
   tab_ordered_ = true;
+  // Enter in a header box other than a picker's moves on, after the box's own
+  // handling of the key.
+  for (QWidget* w : header_boxes())
+    if (!qobject_cast<ui::ButtonEdit*>(w)) w->installEventFilter(this);
   QList<QWidget*> lines;
   for (QWidget* w : lines_widgets_)
     if (w->focusPolicy() & Qt::TabFocus) lines << w;
@@ -193,14 +212,103 @@ void DocWindow::order_tab() {
   }
 }
 
-// Enter on a focused button presses it, as Space does.
+namespace {
+
+bool is_box(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCheckBox*>(w);
+}
+
+// The input widgets of a layout item in their order, nested layouts in place.
+void collect_boxes(QLayoutItem* item, QList<QWidget*>& out) {
+  if (QLayout* inner = item->layout()) {
+    for (int i = 0; i < inner->count(); ++i) collect_boxes(inner->itemAt(i), out);
+  } else if (QWidget* w = item->widget(); w && is_box(w)) {
+    out << w;
+  }
+}
+
+bool takes_input(const QWidget* w) {
+  if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+  const auto* e = qobject_cast<const QLineEdit*>(w);
+  return !e || !e->isReadOnly();
+}
+
+}  // namespace
+
+QList<QWidget*> DocWindow::header_boxes() const {
+  struct Placed {
+    int row, col, order;
+    QWidget* w;
+  };
+  QList<Placed> placed;
+  for (int i = 0; i < header_->count(); ++i) {
+    int row = 0, col = 0, rows = 0, cols = 0;
+    header_->getItemPosition(i, &row, &col, &rows, &cols);
+    QList<QWidget*> boxes;
+    collect_boxes(header_->itemAt(i), boxes);
+    for (QWidget* w : boxes) placed.push_back({row, col, i, w});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return std::tie(a.row, a.col, a.order) < std::tie(b.row, b.col, b.order);
+  });
+  QList<QWidget*> out;
+  for (const Placed& p : placed) out << p.w;
+  return out;
+}
+
+// Enter walks the header row by row, left to right, over every box that
+// takes input now, and then goes into the lines.
+void DocWindow::focus_after(QWidget* box) {
+  const QList<QWidget*> boxes = header_boxes();
+  for (qsizetype i = boxes.indexOf(box) + 1; i > 0 && i < boxes.size(); ++i)
+    if (takes_input(boxes[i])) {
+      boxes[i]->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  enter_lines();
+}
+
+void DocWindow::enter_lines() {
+  for (QWidget* w : lines_widgets_)
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  // A document of header fields only: on to its save.
+  if (QPushButton* b = button(DocButton::Save); b && b->isVisible() && b->isEnabled()) b->setFocus(Qt::TabFocusReason);
+}
+
+void DocWindow::show_refusal(const CheckFailure& f, QWidget* target) {
+  if (!f.message.isEmpty()) show_info(f.message);
+  if (!target) target = header_control(f.field);
+  if (!target) {
+    focus_line(f);
+    return;
+  }
+  if (target->isEnabled() && target->isVisible()) target->setFocus();
+}
+
+void DocWindow::focus_line(const CheckFailure&) {
+  for (QWidget* w : lines_widgets_)
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus();
+      return;
+    }
+}
+
 bool DocWindow::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
     auto* k = static_cast<QKeyEvent*>(e);
-    auto* b = qobject_cast<QPushButton*>(o);
-    if (b && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-      if (b->isEnabled()) b->click();
-      return true;
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+      QPointer<QWidget> box = static_cast<QWidget*>(o);
+      // A picker box (a member may watch its keys too) is its field's.
+      if (!qobject_cast<ui::ButtonEdit*>(box.data()) && header_boxes().contains(box.data())) {
+        // The box's own Enter first (a member's handler may move the focus).
+        static_cast<QObject*>(box.data())->event(e);
+        if (box && focusWidget() == box) focus_after(box);
+        return true;
+      }
     }
   }
   return QDialog::eventFilter(o, e);
@@ -296,9 +404,20 @@ void DocWindow::append_init() {
   header_from_row();
   setWindowTitle(QStringLiteral("制单：") + czy_name);
   after_new();
+  fresh_header_.clear();
+  for (int c = 0; c < ADOQuery1.columnCount(); ++c) fresh_header_ << ADOQuery1.value(0, c);
+}
+
+bool DocWindow::untouched() const {
+  if (mode_ != 1 || draft_ || ADOQuery1.rowCount() == 0 || fresh_header_.size() != ADOQuery1.columnCount())
+    return false;
+  for (int c = 0; c < ADOQuery1.columnCount(); ++c)
+    if (ADOQuery1.value(0, c) != fresh_header_[c]) return false;
+  return !lines_entered();
 }
 
 void DocWindow::select_init() {
+  fresh_header_.clear();
   ADOQuery1.load(account_db(), QStringLiteral("select * from %1 where id=?").arg(header_table()), {id_});
   sel_id = id_;
   load_lines(id_);
@@ -340,7 +459,10 @@ void DocWindow::apply_state() {
   set(DocButton::Order, fresh && spec_->source_picker &&
                             window_show_registered(QString::fromLatin1(spec_->source_picker)));
   set(DocButton::History, mode_ >= 2 && !flagged);
-  set(DocButton::Reverse, mode_ == 2 && !flagged && right);
+  // Only a posted document is reversed: a draft or a pending row reached by
+  // 前一张/后一张 is not.
+  const bool posted = db::to_int64(header(QStringLiteral("draft"))) == 0;
+  set(DocButton::Reverse, mode_ == 2 && posted && !flagged && right);
   member_state();
 }
 
@@ -394,19 +516,21 @@ bool DocWindow::has_content() const {
   return false;
 }
 
-void DocWindow::print_document() {
-  if (mode_ == 1 && !print_check()) return;
+bool DocWindow::print_document() {
+  if (mode_ == 1 && !print_check()) return false;
   db::Dataset& lines = print_lines();
   // The kind the print dialog drops blank lines by ("100" for purchase orders).
   const OrderKind* order = spec_->orders ? find_order_kind(spec_->djlx) : nullptr;
   const QString kind = order ? order->cur_djlx : QString::number(spec_->djlx);
   if (mode_ >= 2 || draft_) drop_blank_rows(lines, kind);
-  print_rows(lines, QString::fromLatin1(spec_->print_key), print_vars(), kind, {.view = print_view()});
+  print_rows(lines, QString::fromLatin1(spec_->print_key), print_vars(), kind,
+             {.view = print_view(), .title = document_title()});
   if (!pickers_.isEmpty() && pickers_.first()->edit()->isEnabled()) pickers_.first()->edit()->setFocus();
+  return true;
 }
 
 bool DocWindow::exit_window() {
-  if (mode_ == 1 && has_content()) {
+  if (mode_ == 1 && has_content() && !untouched()) {
     ask_exit();
     if (post_action == QLatin1String("bill")) {
       if (!sys_config.okflag) {
@@ -427,6 +551,11 @@ bool DocWindow::exit_window() {
 }
 
 void DocWindow::ask_exit() { ask_post_action(QString(), post_action); }
+
+void DocWindow::ask_save_question() {
+  const std::optional<bool> save = ask_confirm_or_stay(kSaveQuestion);
+  post_action = !save ? QString() : *save ? QStringLiteral("bill") : QStringLiteral("exit");
+}
 
 void DocWindow::reject() {
   if (!closing_ && !exit_window()) return;

@@ -29,6 +29,8 @@ class Grid;
 
 namespace shell {
 
+struct CheckFailure;
+
 // Field names reach the hooks as the layout spells them, in any case.
 inline bool same_field(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -36,6 +38,8 @@ inline bool same_field(const QString& a, const char* b) {
 
 // A bill cannot be posted before the books are opened.
 extern const QString kOkflagRefused;
+// The exit question of the documents without drafts.
+extern const QString kSaveQuestion;
 
 // The buttons whose state the frame keeps (Allocate and Reselect: the
 // vouchers' 自动分配 and 重选单据, kept by the member).
@@ -93,6 +97,9 @@ class DocWindow : public QDialog {
   DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent);
 
   const DocSpec& spec() const { return *spec_; }
+  // What a printed document is headed with: the kind's printed title, else
+  // its caption.
+  QString document_title() const;
   // Shows the window's row of this kind; false when it has none.
   bool use_kind(int djlx);
   // The window's copies of the form-open parameters.
@@ -117,8 +124,10 @@ class DocWindow : public QDialog {
   // 前一张 (false) / 后一张 (true): the nearest document of the kind; false
   // when there is none and nothing changed.
   virtual bool browse(bool forward);
-  // 打印: the lines and the variables handed to the print dialog.
-  void print_document();
+  // 打印: the lines and the variables handed to the print dialog. False when
+  // a document being entered failed print_check (its message shown) and
+  // nothing was printed.
+  bool print_document();
   // What the print button runs (a member adds its automatic save).
   virtual void print_button() { print_document(); }
   // 退出: the exit prompt; false while the window has to stay open.
@@ -132,6 +141,11 @@ class DocWindow : public QDialog {
   // The frame's control of a header column (a picker field, "rq", "djbh"),
   // where a refused check puts the focus; nullptr for any other.
   QWidget* header_control(const QString& column) const;
+  // The boxes of the header in reading order (row by row, left to right).
+  QList<QWidget*> header_boxes() const;
+  // Enter's way on from a header box: the next box that takes input, after
+  // the last one the lines (enter_lines).
+  void focus_after(QWidget* box);
 
  protected:
   // Building: a header field with its label, in the next free cell.
@@ -145,6 +159,16 @@ class DocWindow : public QDialog {
   QHBoxLayout* totals_row() const { return totals_; }
   // A widget between the reversal markers and the header (a big title).
   void add_above_header(QWidget* w);
+  // Enter past the last header box: into the lines (a member may choose the
+  // column), or to the save button of a document without lines.
+  virtual void enter_lines();
+  // A refused check: its message, then the focus on what it refused:
+  // `target` when given, else the header box of its field, else the lines,
+  // where a refused line's cell keeps the cursor.
+  void show_refusal(const CheckFailure& f, QWidget* target = nullptr);
+  // The focus on a refused line's cell (row -1: the line the cursor is on);
+  // by default the lines widget.
+  virtual void focus_line(const CheckFailure& f);
 
   // Hooks.
   // At every show, before anything is read: reset the window's own state.
@@ -165,6 +189,11 @@ class DocWindow : public QDialog {
   virtual void set_member_editable(bool editable) { Q_UNUSED(editable); }
   // The document holds something the exit prompt asks about.
   virtual bool has_content() const;
+  // A new document as it came up: its header as it was given (defaults and
+  // presets) and no line entered. Leaving it asks nothing.
+  bool untouched() const;
+  // A line holds what the user entered (goods, an item, a settled amount).
+  virtual bool lines_entered() const { return false; }
   // Saving (the check, then the transaction) and the red reversal; the frame
   // calls them from the exit prompt, the save button and 红冲.
   virtual bool save_check() { return true; }
@@ -174,6 +203,9 @@ class DocWindow : public QDialog {
   // or "exit"; empty: no choice, the window stays); by default the three-way
   // choice of the kinds with drafts.
   virtual void ask_exit();
+  // The exit question of the kinds without drafts, "单据是否保存。   ": Yes
+  // "bill", No "exit", closed without a choice (Esc, the close box) none.
+  void ask_save_question();
   // The exit prompt chose "bill" and the books are open: questions asked
   // before the check (是否直接入库？); false stops.
   virtual bool before_bill() { return true; }
@@ -239,6 +271,7 @@ class DocWindow : public QDialog {
   QList<QWidget*> lines_widgets_;
   bool tab_ordered_ = false;
   int next_cell_ = 0;
+  QVariantList fresh_header_;  // the header of a new document as given
 };
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dialogs/tserialinputout.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/lookups.h"
 #include "shell/engine/posting.h"
@@ -99,6 +100,20 @@ QString GoodsDocWindow::line_text(int row, const char* field) const {
 
 QTableView* GoodsDocWindow::print_view() { return DBGridEh1; }
 
+bool GoodsDocWindow::lines_entered() const {
+  for (const GoodsLines* l : {lines, lines2})
+    for (int row = 0; l && row < l->rowCount(); ++row)
+      if (l->is_goods(row)) return true;
+  return false;
+}
+
+void GoodsDocWindow::focus_line(const CheckFailure& f) {
+  GoodsLines* gl = lines2 && f.field == QLatin1String("produced") ? lines2 : lines;
+  if (!gl->grid()->isVisible() || !gl->grid()->isEnabled()) return;
+  if (f.row >= 0 && !f.column.isEmpty()) gl->focus_cell(f.row, f.column);
+  else gl->grid()->setFocus();
+}
+
 void GoodsDocWindow::add_info_buttons(const QString& goods_caption, const QString& partner_caption) {
   if (!goods_caption.isEmpty()) {
     SpeedButton1 = make_button(this, QStringLiteral("SpeedButton1"), goods_caption);
@@ -175,7 +190,7 @@ void GoodsDocWindow::goods_enter(int row, const QString& text) {
   if (get_sp_info(row, QStringLiteral("tm"))) {
     goods_resolved(row);
     refresh_totals();
-    side_lines()->set_current(row, QStringLiteral("sl"));
+    side_lines()->goods_done(row);
     return;
   }
   goods_picker(row);
@@ -190,9 +205,12 @@ void GoodsDocWindow::goods_picker(int row) {
   show_registered_window(QStringLiteral("Tspbmcx"));
   const bool chosen = result_flag > 0;
   if (chosen) side_ds().setValue(row, QStringLiteral("spbm"), result1);
-  if (get_sp_info(row, QStringLiteral("bm"))) goods_resolved(row);
+  const bool found = get_sp_info(row, QStringLiteral("bm"));
+  if (found) goods_resolved(row);
   else if (!chosen) set_row_null(row);
   refresh_totals();
+  // A goods chosen moves on as a typed code does; nothing chosen stays.
+  if (found && chosen) side_lines()->goods_done(row);
 }
 
 BatchChoice GoodsDocWindow::pick_batch(const QString& ckbm, const QString& spbm, const QString& mode) {
@@ -235,6 +253,7 @@ bool GoodsDocWindow::serial_double_click(int row, const QString& field) {
   if (serial_entry()) {
     const QString djbh = serial_djbh();
     if (serials.out) {
+      serial_ckbm = issuing_warehouse(row);
       shell::window<Tserialinputout>()->set_djbh(djbh);
       show_registered_window(QStringLiteral("Tserialinputout"));
     } else {

@@ -124,6 +124,12 @@ class GoodsDocWindow : public DocWindow {
   virtual void refresh_totals() {}
   // The warehouse the goods picker starts from.
   virtual QString picker_warehouse() const { return header(QStringLiteral("ckbm")).toString(); }
+  // The warehouse a line's goods leave from: the outgoing serial dialog
+  // offers only its numbers.
+  virtual QString issuing_warehouse(int row) const {
+    Q_UNUSED(row);
+    return picker_warehouse();
+  }
   // A double click on the quantity of a serial goods opens the kind's entry
   // dialog (else the saved document's numbers): in mode 1 by default.
   virtual bool serial_entry() const { return mode() == 1; }
@@ -157,6 +163,10 @@ class GoodsDocWindow : public DocWindow {
   void load_lines(qint64 id) override;
   db::Dataset& print_lines() override { return ADOQuery2; }
   QTableView* print_view() override;
+  // A refused line: the cell of its grid (the produced goods' grid for the
+  // field "produced"), which keeps the cursor.
+  void focus_line(const CheckFailure& f) override;
+  bool lines_entered() const override;
   void on_close() override;
 
  private:

@@ -9,6 +9,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/login/widgets.h"
 
 namespace shell {
 
@@ -75,6 +76,7 @@ GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<Line
     if (c.footer) grid_->setFooterSum(QLatin1String(c.field), QLatin1String(c.footer));
   }
   grid_->setFooterText(QLatin1String(columns.first().field), QStringLiteral("   合计"));
+  limit_text_cells(grid_, table);
   grid_->installEventFilter(this);
 
   // Every confirmed cell reaches the window once, with how it was left.
@@ -90,10 +92,12 @@ GoodsLines::GoodsLines(db::Dataset& ds, const QString& table, const QVector<Line
     if (double_clicked) double_clicked(i.row(), grid_->columnField(i.column()));
   });
   // When the grid takes the focus from another field of the window the goods
-  // code is the current column; a cell editor handing it back, or the window
-  // coming back from a dialog, leaves the cell where it is.
+  // code is the current column; a cell editor handing it back, the window
+  // coming back from a dialog or a message, or a cell named by the window
+  // (focus_cell) leaves the cell where it is.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old)) return;
+    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old) || old->window() != grid_->window()) return;
+    if (keep_cell_) return;
     if (current_row() >= 0 && current_field().compare(QLatin1String("spbm"), Qt::CaseInsensitive) != 0)
       set_current(current_row(), QStringLiteral("spbm"));
   });
@@ -185,6 +189,7 @@ void GoodsLines::set_table(const QString& table, const QStringList& local) {
   table_ = table;
   local_ = local;
   ds_.setUpdateTable(table, {});
+  limit_text_cells(grid_, table);
 }
 
 void GoodsLines::open(qint64 id, int blanks) {
@@ -230,6 +235,23 @@ QString GoodsLines::current_field() const {
 void GoodsLines::set_current(int row, const QString& field) {
   const int c = grid_->fieldColumn(field);
   if (c >= 0 && row >= 0 && row < model_->rowCount()) grid_->setCurrentIndex(model_->index(row, c));
+}
+
+void GoodsLines::focus_cell(int row, const QString& field) {
+  keep_cell_ = true;
+  grid_->setFocus(Qt::OtherFocusReason);
+  keep_cell_ = false;
+  set_current(row, field);
+}
+
+void GoodsLines::goods_done(int row) {
+  const int sl = grid_->fieldColumn(QStringLiteral("sl"));
+  if (sl >= 0 && !grid_->isColumnHidden(sl)) {
+    set_current(row, QStringLiteral("sl"));
+    return;
+  }
+  set_current(row, QStringLiteral("spbm"));
+  next_column();
 }
 
 void GoodsLines::set_caption(const QString& field, const QString& caption) {

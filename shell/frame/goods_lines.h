@@ -59,9 +59,17 @@ class GoodsLines : public QObject {
   void append_blanks(int n);
   void delete_blank_lines();
   bool is_goods(int row) const;
+  int rowCount() const { return ds_.rowCount(); }
   int current_row() const;
   QString current_field() const;
   void set_current(int row, const QString& field);
+  // The focus on a cell the window names (a refused check's): the grid takes
+  // the focus without its entry rule moving the cursor to the goods code.
+  void focus_cell(int row, const QString& field);
+  // A line's goods were resolved (typed code and Enter, or the picker): the
+  // cursor moves on to its quantity, or to the next column the user may type
+  // in where the quantity is not shown.
+  void goods_done(int row);
   void set_caption(const QString& field, const QString& caption);
 
   // The goods cache: one entry per goods item a line resolved.
@@ -121,6 +129,7 @@ class GoodsLines : public QObject {
   QHash<QString, bool> serial_cache_;
   QString pending_goods_;
   int pending_row_ = -1;
+  bool keep_cell_ = false;
 };
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/login/widgets.h"
 #include "shell/engine/lookups.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
@@ -76,9 +77,10 @@ ItemLines::ItemLines(db::Dataset& ds, QWidget* parent) : QObject(parent), ds_(ds
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (is(grid_->columnField(i.column()), kCode) && (!editable || editable())) pick(i.row());
   });
-  // The grid taken from another field starts at the code column.
+  // The grid taken from another field of the window starts at the code
+  // column; coming back from a dialog or a message it stays where it was.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old)) return;
+    if (now != grid_ || !old || old == grid_ || grid_->isAncestorOf(old) || old->window() != grid_->window()) return;
     const int row = current_row();
     set_current(row < 0 ? 0 : row, kCode);
   });
@@ -98,6 +100,7 @@ void ItemLines::set_kind(const QString& table, const ItemList& items, const QStr
   grid_->setDisplayMask(kAmount, QStringLiteral("#.##"));
   grid_->setFooterSum(kAmount, QStringLiteral("#.##"));
   grid_->setFooterText(kCode, QStringLiteral("   合计"));
+  limit_text_cells(grid_, table);
   grid_->horizontalHeader()->setSectionResizeMode(grid_->fieldColumn(kRemark), QHeaderView::Stretch);
   reload_items();
 }
@@ -214,7 +217,8 @@ void ItemLines::type_cell(int row, const QString& field, const QString& text, bo
     const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (ok) ds_.setValue(row, kAmount, is_item(row) ? text::format_mask(v, QStringLiteral("0.##")).toDouble() : 0.0);
+    if (ok && text::number_in_range(v))
+      ds_.setValue(row, kAmount, is_item(row) ? text::format_mask(v, QStringLiteral("0.##")).toDouble() : 0.0);
   } else if (is(field, kRemark)) {
     if (is_item(row)) ds_.setValue(row, kRemark, text);
   }

@@ -7,6 +7,7 @@
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace shell {
@@ -111,6 +112,10 @@ OrderSaveResult save_order(const OrderKind& kind, Order& o, OrderSave how) {
     }
     const qint64 id = h.value("id").toLongLong();
     if (how == OrderSave::Stop) h["wcbz"] = 1;
+    if (!stop_only) {
+      result.message = check_written(QStringLiteral("prindxdd"), h, kind.line_table, o.lines);
+      if (!result.message.isEmpty()) return result;
+    }
     if (stop_only) {
       conn().exec(QStringLiteral("update prindxdd set wcbz=1 where id=?"), {id});
     } else if (how == OrderSave::New) {
@@ -137,7 +142,7 @@ OrderSaveResult save_order(const OrderKind& kind, Order& o, OrderSave how) {
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("order save: %s", e.what());
+    result.message = save_failed("order save", e);
     return result;
   }
 }

@@ -42,6 +42,8 @@ struct OrderSaveResult {
   // The order had been taken into a bill, or completed, since the window
   // loaded it: nothing was written and the window reloads it.
   bool stale = false;
+  // Why it was refused, or the database failed (the window shows it).
+  QString message;
   qint64 id = 0;
   QString djbh;
 };

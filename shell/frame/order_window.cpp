@@ -48,7 +48,6 @@ const QVector<LineColumn> kColumns{
     {"bz", "备注", true, nullptr, nullptr},
     {"jhsl", "交货数量", false, "#.######", "0.######"}};
 
-const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 const QString kStopQuestion = QStringLiteral("中止后订单不再执行。   ");
 
 
@@ -79,14 +78,13 @@ OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* 
     dxButtonEdit2 = warehouse->edit();
     // The warehouse is chosen when the order is entered, never afterwards.
     warehouse->may_edit = [this] { return mode() == 1; };
-    warehouse->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
   }
   add_header_widget(dxDBEdit3, QStringLiteral("编号"));
   add_header_widget(DBDateTimeEditEh1, QStringLiteral("录入日期"));
   DBDateTimeEditEh2 = new ui::DateEdit(this);
   DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
   add_header_widget(DBDateTimeEditEh2, QStringLiteral("交货日期"));
-  add_header_widget(dxDBEdit2, QStringLiteral("说明"));
+  add_header_widget(dxDBEdit2, QString::fromUtf8(texts.memo_label));
   dxButtonEdit1 = partner->edit();
   dxButtonEdit4 = handler->edit();
   add_info_buttons(QStringLiteral("商品详情"), QStringLiteral("往来单位详情"));
@@ -94,9 +92,6 @@ OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* 
   Label13->setText(QString());
 
 
-  partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit4); };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
   connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
   connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, &OrderWindow::delivery_date_left);
 
@@ -271,13 +266,7 @@ Order OrderWindow::order_on_screen() const {
 bool OrderWindow::save_check() {
   Order o = order_on_screen();
   if (const auto failure = check_order(o, QString::fromUtf8(texts_.no_partner))) {
-    show_info(failure->message);
-    QWidget* target = DBGridEh1;
-    if (failure->field == "djbh") target = dxDBEdit3;
-    else if (failure->field == "rq") target = DBDateTimeEditEh1;
-    else if (failure->field == "dwbm") target = dxButtonEdit1;
-    else if (failure->field == "jsr") target = dxButtonEdit4;
-    if (target->isEnabled()) target->setFocus();
+    show_refusal(*failure);
     return false;
   }
   for (int row = 0; row < o.lines.size() && row < ADOQuery2.rowCount(); ++row)
@@ -302,6 +291,7 @@ bool OrderWindow::save(bool stop) {
       select_init();
       apply_state();
     }
+    if (!saved.message.isEmpty()) show_info(saved.message);
     return false;
   }
   return_value = QStringLiteral("hc");
@@ -327,16 +317,22 @@ void OrderWindow::BitBtn7Click() {
   apply_state();
 }
 
+// Closing the question without a choice keeps the order on screen.
 bool OrderWindow::exit_window() {
-  if ((mode() == 1 && has_content()) || changed()) {
-    if (!ask_confirm(kSaveQuestion)) return true;
+  if ((mode() == 1 && has_content() && !untouched()) || changed()) {
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;
+    if (!*save) return true;
     return save_check() && save_data();
   }
   return true;
 }
 
 bool OrderWindow::browse(bool forward) {
-  if (changed() && ask_confirm(kSaveQuestion) && !(save_check() && save_data())) return false;
+  if (changed()) {
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save || (*save && !(save_check() && save_data()))) return false;
+  }
   return DocWindow::browse(forward);
 }
 

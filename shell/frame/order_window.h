@@ -35,6 +35,7 @@ struct OrderTexts {
   // The warehouse the goods leave from, chosen only on a new order; nullptr
   // for an order without one.
   const char* warehouse_label = nullptr;
+  const char* memo_label = "说明";
 };
 
 class OrderWindow : public GoodsDocWindow {

@@ -104,9 +104,6 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   Label19 = label("Label19", QStringLiteral("应收税金: "));
   totals_row()->addStretch();
 
-  // Where Enter goes after a header choice.
-  auto grid = [this]() -> QWidget* { return DBGridEh1; };
-  partner->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit2); };
   // A partner typed and not found, with the picker cancelled: the partner
   // held before stays, and the lines take its prices again.
   partner->enter_fallback = [this, partner] {
@@ -114,27 +111,16 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
     partner->show_code(header(QStringLiteral("dwbm")).toString());
     reprice();
   };
-  warehouse->next_focus = [this, grid]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return grid();
-  };
-  // With a warehouse per line the header's may stay empty.
+  // With a warehouse per line the header's may stay empty: Enter moves on.
   warehouse->enter_fallback = [this, warehouse] {
-    if (line_warehouses()) DBGridEh1->setFocus();
-    else warehouse->click();
+    if (!line_warehouses()) warehouse->click();
   };
-  dept->next_focus = [this, grid]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit4) : grid(); };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  account->next_focus = [this] { return static_cast<QWidget*>(dxDBCurrencyEdit1); };
-  project->next_focus = grid;
   connect(partner, &PickerField::chosen, this, &PricedGoodsWindow::partner_chosen);
   connect(project, &PickerField::chosen, this, [this, project] {
     set_header(QStringLiteral("project_mc"), project->name());
     result1.clear();
     result2.clear();
   });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
   connect(dxDBCurrencyEdit1, &QLineEdit::textEdited, this, [this] {
     set_header(QStringLiteral("sfje"), db::to_double(dxDBCurrencyEdit1->value()));
   });
@@ -160,8 +146,8 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
 // ---- showing -------------------------------------------------------------
 
 void PricedGoodsWindow::on_show() {
-  printing_for_save = false;
-  saving_for_print = false;
+  in_print = false;
+  in_save = false;
   lines_from_order = false;
   direct_stock_in = false;
   totals = {};
@@ -424,13 +410,16 @@ void PricedGoodsWindow::reprice() {
 
 // ---- buttons -------------------------------------------------------------
 
-void PricedGoodsWindow::BitBtn1Click() {
-  print_document();
-  if (spec().drafts && sys_config.print1 && !printing_for_save) {
-    saving_for_print = true;
+bool PricedGoodsWindow::BitBtn1Click() {
+  // A print refused by its checks saves nothing either.
+  if (!print_document()) return false;
+  if (spec().drafts && sys_config.print1 && !in_save) {
+    in_print = true;
+    in_save = true;
     BitBtn2Click();
-    saving_for_print = false;
+    in_print = false;
   }
+  return true;
 }
 
 // 保存单据 and F11.
@@ -444,11 +433,14 @@ void PricedGoodsWindow::BitBtn2Click() {
   post_action = QStringLiteral("bill");
   if (!save_check()) return;
   // The kinds with drafts print before a save (print2) and save after a
-  // print (print1), guarded so that neither triggers the other twice.
-  if (spec().drafts && sys_config.print2 && !saving_for_print) {
-    printing_for_save = true;
-    BitBtn1Click();
-    printing_for_save = false;
+  // print (print1), once per opening; a bill that may not be printed is not
+  // posted.
+  if (spec().drafts && sys_config.print2 && !in_print) {
+    in_save = true;
+    in_print = true;
+    const bool printed = BitBtn1Click();
+    in_save = false;
+    if (!printed) return;
   }
   if (!save_data()) return;
   jgck_spbm.clear();
@@ -593,16 +585,12 @@ void PricedGoodsWindow::document_on_screen(QVariantMap& h, QList<QVariantMap>& r
   }
 }
 
-bool PricedGoodsWindow::check_return_on_screen() {
+bool PricedGoodsWindow::check_return_on_screen(const char* amount) {
   QVariantMap h;
   QList<QVariantMap> rows;
   document_on_screen(h, rows);
-  if (const auto failure = check_return_document(h, rows)) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (failure->field == "sfje") target = dxDBCurrencyEdit1;
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled()) target->setFocus();
+  if (const auto failure = check_return_document(h, rows, amount)) {
+    show_refusal(*failure, failure->field == QLatin1String("sfje") ? dxDBCurrencyEdit1 : nullptr);
     return false;
   }
   for (int row = 0; row < rows.size() && row < ADOQuery2.rowCount(); ++row)

@@ -88,8 +88,14 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // Window state kept between events, cleared at show.
   bool direct_stock_in = false;   // the answer to the stock question
   bool lines_from_order = false;  // 选择订单 was used: amounts follow the price
-  bool printing_for_save = false; // the save button's automatic print runs
-  bool saving_for_print = false;  // the print button's automatic save runs
+  // 过账必须打印 (print2: the save prints first) and 打印必须过帐 (print1: the
+  // print saves after) act once per opening of the window. The save's
+  // automatic print sets both guards and clears in_save after it; the
+  // print's automatic save sets both and clears in_print after it. So
+  // neither calls back into the other, and the guard left set keeps its
+  // action from running again until the window is shown again.
+  bool in_print = false;  // left set by the save's automatic print: later saves do not print
+  bool in_save = false;   // left set by the print's automatic save: later prints do not save
   Totals totals;
 
   // Lines.
@@ -103,7 +109,9 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // Header and buttons.
   void partner_chosen();
   void reprice();
-  void BitBtn1Click();
+  // 打印: false when a document being entered failed the print's checks
+  // (shown once) and nothing was printed or saved.
+  bool BitBtn1Click();
   void BitBtn2Click();
   void BitBtn4Click();
   // 选择订单; a member taking its lines from another source replaces it.
@@ -158,14 +166,19 @@ class PricedGoodsWindow : public GoodsDocWindow {
   // The document on screen as a save takes it: the header's columns (the
   // paid amount from its field) and every grid line, by lower-case column.
   void document_on_screen(QVariantMap& header, QList<QVariantMap>& lines) const;
-  // The returns' check (check_return_document) of the document on screen: a
-  // refusal shows its message and puts the focus on its field; a pass puts
-  // the line numbers and the header's amounts it filled in back on screen.
-  bool check_return_on_screen();
+  // The returns' check (check_return_document, je the sum of the lines'
+  // `amount`) of the document on screen: a refusal shows its message and
+  // puts the focus on its field; a pass puts the line numbers and the
+  // header's amounts it filled in back on screen.
+  bool check_return_on_screen(const char* amount);
   // The returns' print variables: the partner's, the account and amount, the
   // date, number, handler and warehouse (warehouse_var), and the project.
   PrintVars return_print_vars();
   bool line_warehouses() const { return sys_config.KG[priced_.line_warehouse_switch]; }
+  // With a warehouse per line, the line's own.
+  QString issuing_warehouse(int row) const override {
+    return line_warehouses() ? line_text(row, "ckbm") : header(QStringLiteral("ckbm")).toString();
+  }
 
  private:
   const PricedSpec& priced_;

@@ -141,7 +141,7 @@ bool SettlementLines::type_amount(int row, const QString& text) {
   bool ok = false;
   const QString t = text.trimmed();
   const double v = t.isEmpty() ? 0.0 : t.toDouble(&ok);
-  if (!t.isEmpty() && !ok) return false;
+  if (!t.isEmpty() && (!ok || !text::number_in_range(v))) return false;
   set_amount(row, holds_document(row) ? text::round6(v) : 0.0);
   return true;
 }

@@ -65,8 +65,8 @@ class SettlementLines : public QObject {
   double amount(int row) const;
   void set_amount(int row, double jsje);
   // Typing "结算金额": a number rounded to 6 decimals on a line with a
-  // document, 0 on an empty line; text that is not a number is refused and
-  // the line keeps its amount. False when refused.
+  // document, 0 on an empty line; text that is not a number within ±10^12
+  // is refused and the line keeps its amount. False when refused.
   bool type_amount(int row, const QString& text);
 
   // The window's rules: whether the amount may be typed now, and a double

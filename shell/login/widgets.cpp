@@ -1,32 +1,67 @@
 #include "shell/login/widgets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QValidator>
 
-#include "platform/text/gbk.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/validators.h"
+#include "schema/schema.h"
+#include "shell/engine/master_uses.h"
 
 namespace shell {
 namespace {
 
-class GbkLengthValidator : public QValidator {
+// Enter on a focused button presses it, as Space does: a keyboard user who
+// reached a button by Tab runs it with the key that runs everything else.
+class EnterPresses : public QObject {
  public:
-  GbkLengthValidator(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
-  State validate(QString& input, int&) const override {
-    return text::gbk_length(input) <= bytes_ ? Acceptable : Invalid;
-  }
+  using QObject::QObject;
 
- private:
-  int bytes_;
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier) return false;
+    auto* b = static_cast<QPushButton*>(o);
+    if (b->isEnabled()) b->click();
+    return true;
+  }
 };
+
+QObject* enter_presses() {
+  static QObject* filter = new EnterPresses(QCoreApplication::instance());
+  return filter;
+}
 
 }  // namespace
 
 void limit_gbk_bytes(QLineEdit* edit, int bytes) {
-  edit->setValidator(new GbkLengthValidator(bytes, edit));
+  edit->setValidator(new ui::GbkLengthValidator(bytes, edit));
+}
+
+void limit_to_column(QLineEdit* edit, const QString& table, const QString& column) {
+  const schema::ColumnType t = schema::column_type(table, column);
+  if (t.kind == schema::ColumnType::Text) limit_gbk_bytes(edit, t.width);
+}
+
+void limit_text_cells(ui::Grid* grid, const QString& table) {
+  const QHash<QString, schema::ColumnType>& columns = schema::table_columns(table);
+  for (int c = 0; c < grid->model()->columnCount(); ++c) {
+    const QString field = grid->columnField(c).toLower();
+    const auto it = columns.constFind(field);
+    if (it == columns.constEnd() || it->kind != schema::ColumnType::Text) continue;
+    // A code cell takes a code, a name or its initials to look up: the code
+    // found is what is saved.
+    bool code = false;
+    for (const Use& u : uses())
+      if (table.compare(QLatin1String(u.table), Qt::CaseInsensitive) == 0 && field == QLatin1String(u.column))
+        code = true;
+    grid->setTextLimit(field, code ? 0 : it->width);
+  }
 }
 
 void make_password_field(QLineEdit* edit) {
@@ -56,6 +91,7 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
   b->setObjectName(name);
   b->setDefault(isDefault);
   b->setAutoDefault(isDefault);
+  b->installEventFilter(enter_presses());
   return b;
 }
 

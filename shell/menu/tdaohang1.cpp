@@ -284,11 +284,34 @@ class TabLabel : public QLabel {
  public:
   TabLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), onClick_(std::move(onClick)) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onClick_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) onClick_();
+    else QLabel::keyPressEvent(e);
+  }
+  // The focused tab wears a frame.
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff), 2, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QLabel::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QLabel::focusOutEvent(e);
+    update();
   }
 
  private:
@@ -438,6 +461,8 @@ Tdaohang1::Tdaohang1(QWidget* parent) : QWidget(parent) {
     tabsOn_[k]->setObjectName(QString::fromLatin1(info.tab) + QStringLiteral("On"));
     tabsOn_[k]->setPixmap(tabPicture(info, true));
     tabsOn_[k]->setGeometry(place);
+    tabs_[k]->installEventFilter(this);
+    tabsOn_[k]->installEventFilter(this);
   }
 
   auto* right = new QWidget(this);
@@ -479,6 +504,7 @@ QWidget* Tdaohang1::buildPage(int k) {
         const char* tested = pic.tested;
         const char* run = pic.run;
         connect(w, &NavPicture::clicked, this, [tested, run] { follow(tested, run); });
+        w->installEventFilter(this);
         row->addWidget(w);
       }
     }
@@ -516,6 +542,7 @@ QWidget* Tdaohang1::buildPage(int k) {
       const char* tested = l.tested;
       const char* run = l.run;
       connect(link, &NavLink::clicked, this, [tested, run] { follow(tested, run); });
+      link->installEventFilter(this);
       cell->addWidget(b);
       cell->addWidget(link);
       cell->addStretch(1);
@@ -531,12 +558,94 @@ QWidget* Tdaohang1::buildPage(int k) {
 
 void Tdaohang1::select_page(int k) {
   if (k < 0 || k >= kPages) return;
+  // A tab that had the focus hands it to the tab now shown in its place.
+  bool tab_focused = false;
+  for (int i = 0; i < kPages; ++i) tab_focused = tab_focused || tabs_[i]->hasFocus() || tabsOn_[i]->hasFocus();
   current_ = k;
   for (int i = 0; i < kPages; ++i) {
     tabs_[i]->setVisible(i != k);
     tabsOn_[i]->setVisible(i == k);
   }
   stack_->setCurrentIndex(k);
+  if (tab_focused) tabsOn_[k]->setFocus(Qt::TabFocusReason);
+}
+
+QList<QWidget*> Tdaohang1::items(int k) const {
+  QList<QWidget*> out;
+  for (QWidget* w : pages_[k]->findChildren<QWidget*>())
+    if ((qobject_cast<NavPicture*>(w) || qobject_cast<NavLink*>(w)) && w->isEnabled() && w->isVisibleTo(pages_[k]))
+      out << w;
+  return out;
+}
+
+QWidget* Tdaohang1::neighbour(QWidget* from, int key) const {
+  for (int k = 0; k < kPages; ++k) {
+    if (from != tabs_[k] && from != tabsOn_[k]) continue;
+    if (key == Qt::Key_Up) return k > 0 ? tabs_[k - 1] : nullptr;
+    if (key == Qt::Key_Down) return k + 1 < kPages ? tabs_[k + 1] : nullptr;
+    if (key != Qt::Key_Right) return nullptr;
+    // Into the page: its first picture or link on screen.
+    QWidget* first = nullptr;
+    QPoint best;
+    for (QWidget* w : items(current_)) {
+      const QPoint p = w->mapTo(this, QPoint(0, 0));
+      if (!first || p.y() < best.y() || (p.y() == best.y() && p.x() < best.x())) {
+        first = w;
+        best = p;
+      }
+    }
+    return first;
+  }
+  // On the page: the nearest item that way, the distance across the way
+  // weighing three times the distance along it.
+  const QPoint c = from->mapTo(this, from->rect().center());
+  QWidget* found = nullptr;
+  int score = 0;
+  for (QWidget* w : items(current_)) {
+    if (w == from) continue;
+    const QPoint d = w->mapTo(this, w->rect().center()) - c;
+    int along = 0, across = 0;
+    switch (key) {
+      case Qt::Key_Right: along = d.x(), across = d.y(); break;
+      case Qt::Key_Left: along = -d.x(), across = d.y(); break;
+      case Qt::Key_Down: along = d.y(), across = d.x(); break;
+      case Qt::Key_Up: along = -d.y(), across = d.x(); break;
+      default: return nullptr;
+    }
+    if (along <= 0) continue;
+    const int s = along + 3 * qAbs(across);
+    if (!found || s < score) {
+      found = w;
+      score = s;
+    }
+  }
+  if (!found && key == Qt::Key_Left) return tabsOn_[current_];
+  return found;
+}
+
+bool Tdaohang1::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const int key = k->key();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) &&
+        k->modifiers() == Qt::NoModifier) {
+      auto* from = static_cast<QWidget*>(o);
+      if (QWidget* to = neighbour(from, key)) {
+        bool tab = false;
+        for (int i = 0; i < kPages; ++i) tab = tab || to == tabs_[i];
+        if (tab) {
+          // Up and Down on the tabs switch the page.
+          for (int i = 0; i < kPages; ++i)
+            if (to == tabs_[i]) select_page(i);
+          tabsOn_[current_]->setFocus(Qt::TabFocusReason);
+        } else {
+          to->setFocus(Qt::TabFocusReason);
+        }
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
 }
 
 void Tdaohang1::showEvent(QShowEvent* e) {

@@ -2,6 +2,10 @@
 // The navigation page embedded in the main window's client area: six pages of
 // document-step pictures and report links, switched by the tab pictures of the
 // left column. Its links run main-menu items through the main window.
+// By keyboard: Tab reaches the tabs, pictures and links; on the tabs Up and
+// Down switch the page and Right enters it; on a page the arrows move to the
+// nearest picture or link that way (Left from the first column back to the
+// tab); Enter or Space runs a picture or link, or opens a tab's page.
 #include <QLabel>
 #include <QWidget>
 
@@ -69,12 +73,18 @@ class Tdaohang1 : public QWidget {
   // Shows page k (0 … 5) and highlights its tab.
   void select_page(int k);
   int current_page() const { return current_; }
+  // Where an arrow key moves the focus from `from` (a tab, picture or link);
+  // nullptr when nowhere.
+  QWidget* neighbour(QWidget* from, int key) const;
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   QWidget* buildPage(int k);
+  // The pictures and links of page k that take the focus now.
+  QList<QWidget*> items(int k) const;
   std::array<QLabel*, kPages> tabs_{};
   std::array<QLabel*, kPages> tabsOn_{};
   std::array<QWidget*, kPages> pages_{};

@@ -87,7 +87,9 @@ void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, cons
   Tprintform* f = window<Tprintform>();
   f->RMDBDataSet1 = &ds;
   f->caller_view = options.view;
-  f->caller_caption = options.view ? options.view->window()->windowTitle() : QString();
+  f->caller_caption = !options.title.isEmpty() ? options.title
+                      : options.view      ? options.view->window()->windowTitle()
+                                          : QString();
   f->columns = options.columns.isEmpty() ? visible_columns(options.view) : options.columns;
   f->exec();
   cur_djlx = callerKind;

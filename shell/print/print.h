@@ -29,6 +29,9 @@ struct PrintOptions {
   QTableView* view = nullptr;
   // Columns for the system template when there is no grid (or to override it).
   QVector<report::Column> columns;
+  // The system template's heading when the variables give no 标题: a
+  // document's title. Empty: the caption of the grid's window (a list's).
+  QString title;
 };
 
 // Sets print_key, the print variables and cur_djlx (the document kind that

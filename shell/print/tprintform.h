@@ -24,8 +24,8 @@ class Tprintform : public QDialog {
   QPointer<db::Dataset> RMDBDataSet1;
   QVector<report::Column> columns;
   QPointer<QTableView> caller_view;
-  // The calling window's caption: the system template's title when the
-  // caller gives no 标题.
+  // The caller's title (a document's, or a list window's caption): the
+  // system template's heading when the caller gives no 标题.
   QString caller_caption;
 
   QTableView* dxDBGrid1;

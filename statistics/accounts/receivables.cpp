@@ -33,7 +33,7 @@ const ReceivableEffect* net_factors(int djlx) {
 }
 
 // Adds the net receivable of the kind's sums in span i to an accumulator.
-void add_net(QVector<Add>& adds, int djlx, int span, const QString& to) {
+void add_net(QVector<views::Add>& adds, int djlx, int span, const QString& to) {
   const ReceivableEffect* f = net_factors(djlx);
   if (!f) return;
   if (f->je != 0) adds.push_back({QStringLiteral("je%1").arg(span), to, f->je});
@@ -48,8 +48,8 @@ qint64 first_id(const QDate& start, const QDate& end) {
 
 }  // namespace
 
-Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spans) {
-  Source s;
+views::Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spans) {
+  views::Source s;
   s.name = QStringLiteral("djlx%1").arg(djlx);
   s.key = QStringLiteral("dwbm");
   QString sql = QStringLiteral("select dwbm");
@@ -89,7 +89,7 @@ QString partner_analysis_end(const QString& end) {
   return end.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : end;
 }
 
-void partner_analysis(db::Connection& c, const QString& start, const QString& end, RowSet& rows) {
+void partner_analysis(db::Connection& c, const QString& start, const QString& end, views::RowSet& rows) {
   rows.load(c, QStringLiteral("select dwbm,dwmc,qmys,qmyf,ysksx from wldwbm where zz=0 order by dwbm"), {},
             QStringLiteral("dwbm"),
             {QStringLiteral("xsje"), QStringLiteral("hkje"), QStringLiteral("ysk"), QStringLiteral("yfk"),
@@ -101,9 +101,9 @@ void partner_analysis(db::Connection& c, const QString& start, const QString& en
   const qint64 firstId = first_id(from, QDate(9999, 12, 31));
   if (firstId > 0) {
     const QVector<DateSpan> spans = {{from, to}, {to.addDays(1), QDate()}};
-    QVector<Source> sources;
+    QVector<views::Source> sources;
     for (int djlx : kKinds) {
-      Source s = span_source(djlx, firstId, spans);
+      views::Source s = span_source(djlx, firstId, spans);
       for (const SalesRule& r : kSales)
         if (r.djlx == djlx) {
           if (r.xsje != 0) s.adds.push_back({QStringLiteral("je0"), QStringLiteral("xsje"), r.xsje});
@@ -186,7 +186,7 @@ int save_ageing_periods(db::Connection& c, QVector<AgeingPeriod>& periods) {
   return written;
 }
 
-void allocate_ageing(RowSet& rows, int row) {
+void allocate_ageing(views::RowSet& rows, int row) {
   double rest = text::round6(rows.number(row, QStringLiteral("qmys")) - rows.number(row, QStringLiteral("ys0")));
   const bool owed = rest >= 0;
   double total = 0;
@@ -204,7 +204,7 @@ void allocate_ageing(RowSet& rows, int row) {
   rows.set(row, QStringLiteral("yshj"), text::round6(total + rest));
 }
 
-void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QString>& chosen, RowSet& rows,
+void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QString>& chosen, views::RowSet& rows,
                         QStringList* titles) {
   const QVector<AgeingPeriod> periods = read_ageing_periods(c);
   QStringList accumulators;
@@ -222,22 +222,23 @@ void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QStri
   for (int k = 0; k < periods.size() && k < kAgeingPeriods; ++k) ts[k] = periods[k].ts;
   QVector<DateSpan> spans;
   QDate end = cutoff;
-  int window = 0;
   for (int k = 0; k < kAgeingPeriods - 1; ++k) {
     spans.push_back({end.addDays(-ts[k]), end});
     end = end.addDays(-ts[k] - 1);
-    window += ts[k];
   }
   const QDate oldest = spans.last().from;
-  // Documents after the cut-off and older than bucket 7: bucket 0.
+  // Documents after the cut-off: bucket 0, taken off the receivable now.
+  // Those older than the buckets are part of the receivable at the cut-off
+  // and are not read.
   spans.push_back({cutoff.addDays(1), QDate()});
-  spans.push_back({QDate(), oldest.addDays(-1)});
 
-  const qint64 firstId = rows.rowCount() > 0 ? first_id(cutoff.addDays(-window), cutoff) : 0;
+  // From the first document dated in the buckets or after the cut-off, so
+  // every document of either is read whatever order they were entered in.
+  const qint64 firstId = rows.rowCount() > 0 ? first_id(oldest, QDate(9999, 12, 31)) : 0;
   if (firstId > 0) {
-    QVector<Source> sources;
+    QVector<views::Source> sources;
     for (const ReceivableEffect& f : receivable_effects()) {
-      Source s = span_source(f.djlx, firstId, spans);
+      views::Source s = span_source(f.djlx, firstId, spans);
       for (int i = 0; i < spans.size(); ++i)
         add_net(s.adds, f.djlx, i, QStringLiteral("ys%1").arg(i < kAgeingPeriods - 1 ? i + 1 : 0));
       sources.push_back(std::move(s));

@@ -6,8 +6,9 @@
 // split into eight age buckets whose widths the user keeps in fxqj).
 //
 // Both count a document by the net receivable rule (receivable_effects()), and
-// both read the documents from the first one dated in their window onward
-// by identifier (a later-dated document entered before it is not seen).
+// both read the documents by identifier from the first one dated from the
+// start of their window onward, so that documents after the window roll the
+// balances back whatever order they were entered in.
 // Each document kind is one grouped statement that sums je and sfje over
 // date spans per partner, merged into the partner rows.
 #include <QDate>
@@ -15,7 +16,7 @@
 #include <QString>
 #include <QVector>
 
-#include "statistics/common/rowset.h"
+#include "views/rowset.h"
 
 namespace db {
 class Connection;
@@ -33,7 +34,7 @@ struct DateSpan {
 // The grouped statement of one kind over the documents from `firstId` on:
 // per partner (dwbm) and per span i the sums je<i> and sf<i> of je and sfje
 // of the posted documents dated in it. The adds are the caller's.
-Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spans);
+views::Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spans);
 
 // ------------------------------------------------------------------ 客户往来分析
 
@@ -46,7 +47,7 @@ QString partner_analysis_end(const QString& end);
 // (sales in the period), hkje (money received in it), ysk and yfk (the net
 // receivable at the period's end on one side) and zz (1 when ysk is above a
 // credit limit above 0). Dates yyyy-MM-dd. Throws db::DbError.
-void partner_analysis(db::Connection& c, const QString& start, const QString& end, RowSet& rows);
+void partner_analysis(db::Connection& c, const QString& start, const QString& end, views::RowSet& rows);
 
 // ------------------------------------------------------------------ 帐龄分析
 
@@ -73,14 +74,14 @@ int save_ageing_periods(db::Connection& c, QVector<AgeingPeriod>& periods);
 
 // The ageing at `cutoff` of the partners in use whose codes are in `chosen`,
 // in code order: dwbm, dwmc, qmys (the net receivable now), ys0 (documents
-// outside the buckets), ys1 … ys8 and yshj. `titles` gets the eight labels.
+// after the cut-off), ys1 … ys8 and yshj. `titles` gets the eight labels.
 // Throws db::DbError.
-void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QString>& chosen, RowSet& rows,
+void receivables_ageing(db::Connection& c, const QDate& cutoff, const QSet<QString>& chosen, views::RowSet& rows,
                         QStringList* titles = nullptr);
 
 // Splits a row's net receivable at the cut-off (qmys less ys0) over the
 // buckets 1 to 7 newest first, each keeping no more than its documents
 // explain and nothing of the other sign; the rest goes to bucket 8.
-void allocate_ageing(RowSet& rows, int row);
+void allocate_ageing(views::RowSet& rows, int row);
 
 }  // namespace statistics

@@ -5,14 +5,14 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "ledgers/accounts/partner_box.h"
-#include "ledgers/accounts/tysyf.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "statistics/accounts/receivables.h"
+#include "views/partner_box.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -33,7 +33,7 @@ Twlfx::Twlfx(QWidget* parent)
     : StatWindowBase(QStringLiteral("Twlfx"), QStringLiteral("客户往来分析"), kColumns, QStringLiteral("Txzrq"), 2, parent) {
   // The analysis reads no selector: 期间 leaves open_mode alone.
   pickerSetsMode_ = false;
-  partner = new ledgers::PartnerBox(this);
+  partner = new views::PartnerBox(this);
   partner->changed = [this] { apply_filter(); };
   RadioButton1 = new QRadioButton(QStringLiteral("全部"), this);
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -93,7 +93,7 @@ void Twlfx::apply_filter() {
 
 bool Twlfx::ledger() {
   if (shown_count() == 0) return false;
-  const bool shown = ledgers::show_partner_ledger(current_code(), QStringLiteral("mx"));
+  const bool shown = views::show_partner_ledger(current_code(), QStringLiteral("mx"));
   dxDBGrid1->setFocus();
   return shown;
 }

@@ -5,20 +5,20 @@
 // Reached from the menu after Txzrq, and shown with no period as the last
 // start-up reminder (2007-01-01 to today). The partner box and the amount
 // buttons narrow the computed rows.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QRadioButton;
 
-namespace ledgers {
+namespace views {
 class PartnerBox;
 }
 
-class Twlfx : public statistics::StatWindowBase {
+class Twlfx : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Twlfx(QWidget* parent = nullptr);
 
-  ledgers::PartnerBox* partner;
+  views::PartnerBox* partner;
   QRadioButton* RadioButton1;  // 全部
   QRadioButton* RadioButton2;  // 金额为0
   QRadioButton* RadioButton3;  // 金额不为0
@@ -34,6 +34,6 @@ class Twlfx : public statistics::StatWindowBase {
   bool details();  // 单位详情
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
 };

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ledgers/accounts/tysyf.h"
 #include "platform/db/error.h"
 #include "platform/db/values.h"
 #include "platform/ui/dateedit.h"
@@ -19,8 +18,10 @@
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "views/partner_box.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -231,7 +232,7 @@ void Tyszlfx1::compute_rows(const StatParams&, RowSet& rows, Computed& out) {
 
 bool Tyszlfx1::ledger() {
   if (shown_count() == 0) return false;
-  const bool shown = ledgers::show_partner_ledger(current_code(), QStringLiteral("mx"));
+  const bool shown = views::show_partner_ledger(current_code(), QStringLiteral("mx"));
   dxDBGrid1->setFocus();
   return shown;
 }

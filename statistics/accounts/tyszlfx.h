@@ -8,7 +8,7 @@
 #include "masterdata/common/conditions_dialog.h"
 #include "platform/db/dataset.h"
 #include "statistics/accounts/receivables.h"
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QPushButton;
 namespace ui {
@@ -61,7 +61,7 @@ class Tyszlfx : public masterdata::QueryConditionsBase {
   bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-class Tyszlfx1 : public statistics::StatWindowBase {
+class Tyszlfx1 : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tyszlfx1(QWidget* parent = nullptr);
@@ -73,5 +73,5 @@ class Tyszlfx1 : public statistics::StatWindowBase {
   bool details();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };

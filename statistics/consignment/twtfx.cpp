@@ -8,7 +8,6 @@
 #include <limits>
 #include <utility>
 
-#include "ledgers/consignment/consignment.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
@@ -19,8 +18,10 @@
 #include "shell/engine/documents.h"
 #include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
+#include "views/consign_source.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -88,8 +89,8 @@ bool consignment_analysis(db::Connection& c, const QString& start, const QString
 
   const QVariant after = day_after(end);
   QVector<Source> sources;
-  for (const ledgers::ConsignSource& k : ledgers::kConsignSources) {
-    const QString qty = ledgers::consign_quantity(k), cost = ledgers::consign_cost(k, costRight);
+  for (const views::ConsignSource& k : views::kConsignSources) {
+    const QString qty = views::consign_quantity(k), cost = views::consign_cost(k, costRight);
     Source s;
     s.name = QString::fromLatin1(k.table.data(), static_cast<qsizetype>(k.table.size()));
     // The kind's headers by identifier (prindx_browse), then their lines.

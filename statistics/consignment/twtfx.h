@@ -10,7 +10,7 @@
 // not seen); with no document at all in the period the balances stay those
 // of now and the period columns 0. Without the cost right (bz28) the cost
 // amount is 0.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -20,11 +20,11 @@ namespace statistics {
 // jssl, jsjj, jsje, sl, dxje, cbje. Dates yyyy-MM-dd. False when no document
 // is dated in the period. Throws db::DbError.
 bool consignment_analysis(db::Connection& c, const QString& start, const QString& end, const QString& partner,
-                          bool costRight, RowSet& rows);
+                          bool costRight, views::RowSet& rows);
 
 }  // namespace statistics
 
-class Twtfx : public statistics::StatWindowBase {
+class Twtfx : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Twtfx(QWidget* parent = nullptr);
@@ -49,6 +49,6 @@ class Twtfx : public statistics::StatWindowBase {
   void configure();  // 配置
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
 };

@@ -61,34 +61,34 @@ const struct { const char* bm; const char* mc; } kMiddle[] = {
 const char* const kIncome[] = {"@xs", "@by", "@tj", "@th", "@zzcx", "@qtsrhj"};
 const char* const kExpenditure[] = {"@xscb", "@bs", "@fyhj"};
 
-const QVector<StatColumn> kColumns = {
-    {"mc", "项目", Foot::Count, nullptr, 260},
-    {"je", "本期发生", Foot::None, "0.##", 140}};
+const QVector<views::StatColumn> kColumns = {
+    {"mc", "项目", views::Foot::Count, nullptr, 260},
+    {"je", "本期发生", views::Foot::None, "0.##", 140}};
 // clang-format on
 
-void append_row(RowSet& rows, const QString& bm, const QString& mc) {
+void append_row(views::RowSet& rows, const QString& bm, const QString& mc) {
   const int r = rows.append(bm);
   rows.set(r, QStringLiteral("mc"), mc);
 }
 
 // The item rows of a side: the prefix and the code, the name indented.
-void append_items(db::Connection& c, RowSet& rows, const QString& sql, const QString& prefix) {
+void append_items(db::Connection& c, views::RowSet& rows, const QString& sql, const QString& prefix) {
   db::Query q = c.run(sql);
   while (q.next()) append_row(rows, prefix + q.value(0).toString(), kIndent + q.value(1).toString());
 }
 
-double je(const RowSet& rows, const char* bm) {
+double je(const views::RowSet& rows, const char* bm) {
   const int r = rows.find(QString::fromLatin1(bm));
   return r < 0 ? 0 : rows.number(r, QStringLiteral("je"));
 }
 
-void set_je(RowSet& rows, const char* bm, double v) {
+void set_je(views::RowSet& rows, const char* bm, double v) {
   const int r = rows.find(QString::fromLatin1(bm));
   if (r >= 0) rows.set(r, QStringLiteral("je"), v);
 }
 
 // The sum of the item rows of a side.
-double items(const RowSet& rows, const QString& prefix) {
+double items(const views::RowSet& rows, const QString& prefix) {
   double s = 0;
   for (int r = 0; r < rows.rowCount(); ++r)
     if (rows.code(r).startsWith(prefix) && !rows.code(r).startsWith(QLatin1Char('@')))
@@ -98,11 +98,11 @@ double items(const RowSet& rows, const QString& prefix) {
 
 }  // namespace
 
-QVector<Source> business_sources(const StatParams& p) {
-  QVector<Source> sources;
+QVector<views::Source> business_sources(const views::StatParams& p) {
+  QVector<views::Source> sources;
   for (const Sum& s : kSums) {
-    Source src{.name = QString::fromLatin1(s.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
-    src.values << QString::fromLatin1(s.row) << s.djlx << period_start(p.start()) << day_after(p.end());
+    views::Source src{.name = QString::fromLatin1(s.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
+    src.values << QString::fromLatin1(s.row) << s.djlx << views::period_start(p.start()) << views::day_after(p.end());
     src.sql = QStringLiteral(
                   "select %1 as je,cast(? as varchar(20)) as bm from %2 a,prindx b where a.id=b.id and b.djlx=? "
                   "and b.rq >= ? and b.rq < ? and b.draft=0")
@@ -117,7 +117,7 @@ QVector<Source> business_sources(const StatParams& p) {
   for (int side : {1, 2}) {
     const QString prefix = side == 1 ? kIncomeItem : kExpenseItem;
     for (const IncomeTable& t : income_tables(side)) {
-      Source src{.name = QString::fromLatin1(t.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
+      views::Source src{.name = QString::fromLatin1(t.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
       src.values << prefix;
       src.sql = QStringLiteral("select sum(a.je) as je,cast(? as varchar(4)) || a.bm as bm from ") + src.name +
                 income_period(t, p.start(), p.end(), src.values) + QStringLiteral(" group by a.bm");
@@ -127,7 +127,7 @@ QVector<Source> business_sources(const StatParams& p) {
   return sources;
 }
 
-void compute_business_result(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_business_result(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   // An empty set of the expense items' shape; every row added is at 0.
   rows.load(c, QStringLiteral("select fybm as bm,fymc as mc from fybm where 1=2"), {}, QStringLiteral("bm"),
             {QStringLiteral("je")});
@@ -147,12 +147,12 @@ void compute_business_result(db::Connection& c, const StatParams& p, RowSet& row
   set_je(rows, "@zchj", expenditure);
   set_je(rows, "@lr", income - expenditure);
 
-  out.caption = period_caption(QStringLiteral("经营情况统计 期间"), p.start(), p.end());
+  out.caption = views::period_caption(QStringLiteral("经营情况统计 期间"), p.start(), p.end());
   out.printKey = QStringLiteral("jyqktj");
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption)}};
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption)}};
 }
 
-BusinessDrill business_drill(const StatParams& p, const QString& code) {
+BusinessDrill business_drill(const views::StatParams& p, const QString& code) {
   // Every drill starts from the period alone.
   BusinessDrill d;
   d.handover.paras = {p.start(), p.end(), QString(), QString(), QString(), QString(), QString(), QString()};
@@ -185,6 +185,7 @@ BusinessDrill business_drill(const StatParams& p, const QString& code) {
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 Tjyqktj::Tjyqktj(QWidget* parent)
     : StatWindowBase(QStringLiteral("Tjyqktj"), QStringLiteral("经营情况统计"), kColumns, QStringLiteral("Txzrq"), 2,

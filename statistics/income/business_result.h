@@ -8,27 +8,27 @@
 // ledger or list behind it; the totals and the profit open nothing. It only
 // reads; 调整批次成本 in the purchase-return ledger opened from it changes the
 // current row by the line's change of cost amount.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 namespace statistics {
 
 // The rows (bm, mc, je) of the period p.start() … p.end().
-void compute_business_result(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_business_result(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // Its statements: the single sums, then the items of both sides.
-QVector<Source> business_sources(const StatParams& p);
+QVector<views::Source> business_sources(const views::StatParams& p);
 
 // What 查看明细 opens from a row: the window (empty: nothing), its
 // parameters and open_submode (0: left as it is).
 struct BusinessDrill {
   QString window;
-  Handover handover;
+  views::Handover handover;
   int submode = 0;
 };
-BusinessDrill business_drill(const StatParams& p, const QString& code);
+BusinessDrill business_drill(const views::StatParams& p, const QString& code);
 
 }  // namespace statistics
 
-class Tjyqktj : public statistics::StatWindowBase {
+class Tjyqktj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tjyqktj(QWidget* parent = nullptr);
@@ -42,6 +42,6 @@ class Tjyqktj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void grid_enter() override { detail(); }
 };

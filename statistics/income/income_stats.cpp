@@ -30,37 +30,37 @@ const IncomeTable kTables[] = {
     {"yskjs", 27, 2},
 };
 
-const QVector<StatColumn> kColumns = {
-    {"bm", "收款编码", Foot::Total, nullptr, 100},
-    {"mc", "收款名称", Foot::Count, nullptr, 200},
-    {"je", "金额", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kColumns = {
+    {"bm", "收款编码", views::Foot::Total, nullptr, 100},
+    {"mc", "收款名称", views::Foot::Count, nullptr, 200},
+    {"je", "金额", views::Foot::Sum, "0.##"}};
 
 const char* const kMonthFields[] = {"je1", "je2", "je3", "je4", "je5", "je6", "je7",
                                     "je8", "je9", "je10", "je11", "je12", "je13"};
 
-const QVector<StatColumn> kYearColumns = {
-    {"bm", "编码", Foot::Total, nullptr, 100}, {"mc", "名称", Foot::Count, nullptr, 160},
-    {"je1", "1月金额", Foot::Sum, "0.##"},      {"je2", "2月金额", Foot::Sum, "0.##"},
-    {"je3", "3月金额", Foot::Sum, "0.##"},      {"je4", "4月金额", Foot::Sum, "0.##"},
-    {"je5", "5月金额", Foot::Sum, "0.##"},      {"je6", "6月金额", Foot::Sum, "0.##"},
-    {"je7", "7月金额", Foot::Sum, "0.##"},      {"je8", "8月金额", Foot::Sum, "0.##"},
-    {"je9", "9月金额", Foot::Sum, "0.##"},      {"je10", "10月金额", Foot::Sum, "0.##"},
-    {"je11", "11月金额", Foot::Sum, "0.##"},    {"je12", "12月金额", Foot::Sum, "0.##"},
-    {"je13", "全年金额", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kYearColumns = {
+    {"bm", "编码", views::Foot::Total, nullptr, 100}, {"mc", "名称", views::Foot::Count, nullptr, 160},
+    {"je1", "1月金额", views::Foot::Sum, "0.##"},      {"je2", "2月金额", views::Foot::Sum, "0.##"},
+    {"je3", "3月金额", views::Foot::Sum, "0.##"},      {"je4", "4月金额", views::Foot::Sum, "0.##"},
+    {"je5", "5月金额", views::Foot::Sum, "0.##"},      {"je6", "6月金额", views::Foot::Sum, "0.##"},
+    {"je7", "7月金额", views::Foot::Sum, "0.##"},      {"je8", "8月金额", views::Foot::Sum, "0.##"},
+    {"je9", "9月金额", views::Foot::Sum, "0.##"},      {"je10", "10月金额", views::Foot::Sum, "0.##"},
+    {"je11", "11月金额", views::Foot::Sum, "0.##"},    {"je12", "12月金额", views::Foot::Sum, "0.##"},
+    {"je13", "全年金额", views::Foot::Sum, "0.##"}};
 
-const QVector<ledgers::DocListColumn> kListColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计", 90},
-    {"djbh", "编号", ledgers::Footer::Count, nullptr, 130},
-    {"djlx", "类别", ledgers::Footer::None, nullptr, 90},
-    {"zy", "摘要", ledgers::Footer::None, nullptr, 260},
-    {"je", "金额", ledgers::Footer::Sum, "0.##"}};
+const QVector<views::DocListColumn> kListColumns = {
+    {"rq", "日期", views::Footer::Text, "合计", 90},
+    {"djbh", "编号", views::Footer::Count, nullptr, 130},
+    {"djlx", "类别", views::Footer::None, nullptr, 90},
+    {"zy", "摘要", views::Footer::None, nullptr, 260},
+    {"je", "金额", views::Footer::Sum, "0.##"}};
 // clang-format on
 
 bool income(int side) { return side == 1; }
 
 // The items of the side in code order, with the accumulators at 0, and the
 // code and name titles.
-void load_items(db::Connection& c, int side, const QStringList& accumulators, RowSet& rows, Computed& out) {
+void load_items(db::Connection& c, int side, const QStringList& accumulators, views::RowSet& rows, views::Computed& out) {
   const QString sql = income(side) ? QStringLiteral("select sybm as bm,symc as mc from sybm order by sybm")
                                    : QStringLiteral("select fybm as bm,fymc as mc from fybm order by fybm");
   rows.load(c, sql, {}, QStringLiteral("bm"), accumulators);
@@ -107,14 +107,14 @@ QVector<IncomeTable> income_tables(int side) {
 
 QString income_period(const IncomeTable& t, const QString& start, const QString& end, QVariantList& v) {
   // A line table holds the lines of one kind only: the kind leads the index.
-  v << t.djlx << period_start(start) << day_after(end);
+  v << t.djlx << views::period_start(start) << views::day_after(end);
   return QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ? and b.draft=0");
 }
 
-QVector<Source> income_sources(const StatParams& p) {
-  QVector<Source> out;
+QVector<views::Source> income_sources(const views::StatParams& p) {
+  QVector<views::Source> out;
   for (const IncomeTable& t : income_tables(p.mode)) {
-    Source s{.name = QString::fromLatin1(t.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
+    views::Source s{.name = QString::fromLatin1(t.table), .key = QStringLiteral("bm"), .adds = {{"je", "je"}}};
     s.sql = QStringLiteral("select sum(a.je) as je,a.bm as bm from ") + s.name +
             income_period(t, p.start(), p.end(), s.values) + QStringLiteral(" group by a.bm");
     out << s;
@@ -122,29 +122,29 @@ QVector<Source> income_sources(const StatParams& p) {
   return out;
 }
 
-void compute_income_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_income_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   load_items(c, p.mode, {"je"}, rows, out);
   merge_all(c, rows, income_sources(p));
-  out.caption = period_caption(income(p.mode) ? QStringLiteral("其它收款统计 期间") : QStringLiteral("其它付款支取统计 期间"),
+  out.caption = views::period_caption(income(p.mode) ? QStringLiteral("其它收款统计 期间") : QStringLiteral("其它付款支取统计 期间"),
                                p.start(), p.end());
   out.printKey = QStringLiteral("srfytj");
   out.printVars = {{QStringLiteral("类型"), side_type(p.mode)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
-Handover income_detail(const StatParams& p, const QString& code) {
+views::Handover income_detail(const views::StatParams& p, const QString& code) {
   return {.paras = {p.start(), p.end(), code, QString(), QString(), QString(), QString()}, .mode = p.mode};
 }
 
-QVector<Source> year_income_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> year_income_sources(const db::Connection& c, const views::StatParams& p) {
   const int year = p.start().left(4).toInt();
-  QVector<Source> out;
+  QVector<views::Source> out;
   // One statement per table and month: each reads its month's range of the
   // index, and the 36 of them run side by side.
   for (const IncomeTable& t : income_tables(p.mode)) {
     for (int month = 1; month <= 12; ++month) {
       const QDate first(year, month, 1);
-      Source s{.name = QStringLiteral("%1-%2").arg(QLatin1String(t.table)).arg(month),
+      views::Source s{.name = QStringLiteral("%1-%2").arg(QLatin1String(t.table)).arg(month),
                .key = QStringLiteral("bm"),
                .adds = {{"je", QString::fromLatin1(kMonthFields[month - 1])}, {"je", "je13"}}};
       s.sql = QStringLiteral("select sum(a.je) as je,a.bm as bm from ") + QString::fromLatin1(t.table) +
@@ -162,7 +162,7 @@ QVector<Source> year_income_sources(const db::Connection& c, const StatParams& p
   return out;
 }
 
-void compute_year_income_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_year_income_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   QStringList accumulators;
   for (const char* f : kMonthFields) accumulators << QString::fromLatin1(f);
   load_items(c, p.mode, accumulators, rows, out);
@@ -173,7 +173,7 @@ void compute_year_income_stats(db::Connection& c, const StatParams& p, RowSet& r
   out.label = label_part("  部门：", "bmbm", p.para[3], false) + label_part("  经手：", "ygbm", p.para[2], false);
   out.printKey = QStringLiteral("lysrfytj");
   out.printVars = {{QStringLiteral("类型"), side_type(p.mode)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
 IncomeList income_list(const db::Connection& c, const std::array<QString, 8>& para, int side) {
@@ -185,11 +185,11 @@ IncomeList income_list(const db::Connection& c, const std::array<QString, 8>& pa
   }
   out.label += label_part("  经手：", "ygbm", para[3], true) + label_part("  部门：", "bmbm", para[4], true) +
                label_part("  往来单位：", "wldw", para[6], true) + label_part("  项目：", "project", para[5], true);
-  out.caption = period_caption(income(side) ? QStringLiteral("其它收款明细 期间") : QStringLiteral("其它付款明细 期间"),
+  out.caption = views::period_caption(income(side) ? QStringLiteral("其它收款明细 期间") : QStringLiteral("其它付款明细 期间"),
                                para[0], para[1]);
   out.printVars = {{QStringLiteral("小标题"), out.label},
                    {QStringLiteral("收入费用"), side_type(side)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 
   QStringList parts;
   for (const IncomeTable& t : income_tables(side)) {
@@ -218,6 +218,7 @@ IncomeList income_list(const db::Connection& c, const std::array<QString, 8>& pa
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Tsrfytj
 

@@ -10,8 +10,8 @@
 //    the sum of its lines that pass the conditions.
 // Lines of items no longer in their item table count in no row but are still
 // listed. A reversed document and its negated copy cancel in every sum.
-#include "ledgers/common/doclist.h"
-#include "statistics/common/statwindow.h"
+#include "views/doclist.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -29,15 +29,15 @@ QVector<IncomeTable> income_tables(int side);
 QString income_period(const IncomeTable& t, const QString& start, const QString& end, QVariantList& values);
 
 // Tsrfytj: every item of the side (open_mode) with its sum of the period.
-QVector<Source> income_sources(const StatParams& p);
-void compute_income_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+QVector<views::Source> income_sources(const views::StatParams& p);
+void compute_income_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: the period, the row's item, no other condition, the side.
-Handover income_detail(const StatParams& p, const QString& code);
+views::Handover income_detail(const views::StatParams& p, const QString& code);
 
 // Tlysrfytj: every item with je1 … je12 (January … December) and je13 (the
 // year) of the year of para1, for the handler para3 and department para4.
-QVector<Source> year_income_sources(const db::Connection& c, const StatParams& p);
-void compute_year_income_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+QVector<views::Source> year_income_sources(const db::Connection& c, const views::StatParams& p);
+void compute_year_income_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // What Tsrfymx reads and shows.
 struct IncomeList {
@@ -53,7 +53,7 @@ IncomeList income_list(const db::Connection& c, const std::array<QString, 8>& pa
 
 }  // namespace statistics
 
-class Tsrfytj : public statistics::StatWindowBase {
+class Tsrfytj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tsrfytj(QWidget* parent = nullptr);
@@ -66,11 +66,11 @@ class Tsrfytj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void grid_enter() override { detail(); }
 };
 
-class Tlysrfytj : public statistics::StatWindowBase {
+class Tlysrfytj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tlysrfytj(QWidget* parent = nullptr);
@@ -80,10 +80,10 @@ class Tlysrfytj : public statistics::StatWindowBase {
   QPushButton* BitBtn3;  // 退出
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };
 
-class Tsrfymx : public ledgers::DocListBase {
+class Tsrfymx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tsrfymx(QWidget* parent = nullptr);

@@ -64,7 +64,7 @@ const QString kOther = QStringLiteral("其它");
 const QString kTotal = QStringLiteral("合计");
 
 // A row the window names, after the statement's.
-int append_named(RowSet& rows, const QString& label, bool inName) {
+int append_named(views::RowSet& rows, const QString& label, bool inName) {
   if (!inName) return rows.append(label);
   const int r = rows.append(QString());
   rows.set(r, QStringLiteral("mc"), label);
@@ -83,20 +83,20 @@ const Grouping& grouping_of(const QString& key) {
 
 namespace {
 
-QVector<PivotStatement> pivot_statements(const StatParams& p, const Side& side, const Grouping& g) {
+QVector<PivotStatement> pivot_statements(const views::StatParams& p, const Side& side, const Grouping& g) {
   QVector<PivotStatement> out;
   for (const IncomeTable& t : income_tables(side.mode)) {
     // Served by prindx_trade (kind, date, draft, then the key columns) and the line table's (id, hh).
     out.push_back({QStringLiteral("select sum(a.je) as je,a.bm,b.%2 as bm1 from prindx b,%1 a where b.djlx=? "
                                   "and b.rq >= ? and b.rq < ? and b.draft=0 and a.id=b.id group by a.bm,b.%2")
                        .arg(QLatin1String(t.table), QLatin1String(g.column)),
-                   {t.djlx, period_start(p.start()), day_after(p.end())}});
+                   {t.djlx, views::period_start(p.start()), views::day_after(p.end())}});
   }
   return out;
 }
 
-void compute_pivot(db::Connection& c, const StatParams& p, const Side& side, const Grouping& g, Pivot& items,
-                   RowSet& rows, Computed& out) {
+void compute_pivot(db::Connection& c, const views::StatParams& p, const Side& side, const Grouping& g, views::Pivot& items,
+                   views::RowSet& rows, views::Computed& out) {
   items.load(c, QString::fromLatin1(side.items), {});
   items.load_rows(c, rows, QString::fromLatin1(g.rows), {}, QStringLiteral("bm"));
   const int other = append_named(rows, kOther, g.namedTotals);
@@ -122,23 +122,23 @@ void compute_pivot(db::Connection& c, const StatParams& p, const Side& side, con
     }
   }
 
-  out.caption = period_caption(QString::fromUtf8(g.caption ? g.caption : side.caption), p.start(), p.end());
+  out.caption = views::period_caption(QString::fromUtf8(g.caption ? g.caption : side.caption), p.start(), p.end());
   out.titles = {{QStringLiteral("bm"), QString::fromUtf8(g.codeTitle)},
                 {QStringLiteral("mc"), QString::fromUtf8(g.nameTitle)}};
-  const Foot foot = g.rollUp ? Foot::None : Foot::Sum;
+  const views::Foot foot = g.rollUp ? views::Foot::None : views::Foot::Sum;
   for (int i = 0; i < items.count(); ++i)
     out.added.push_back({items.column(i).field, items.column(i).name, foot, 100});
-  out.added.push_back({Pivot::total_field(), kTotal, foot, 120});
+  out.added.push_back({views::Pivot::total_field(), kTotal, foot, 120});
   out.printKey = g.printKey ? QString::fromLatin1(g.printKey)
                  : g.rollUp ? QStringLiteral("bmsrfytj")
                             : QStringLiteral("jsrbmsrfytj");
   out.printVars = {{QStringLiteral("类型"), QString::fromUtf8(g.type)},
                    {QStringLiteral("收入费用"), QString::fromUtf8(side.printName)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
-Handover pivot_detail(const StatParams& p, const Side& side, const Grouping& g, const RowSet& rows, int row) {
-  Handover h{.paras = {p.start(), p.end(), QString(), QString(), QString(), QString(), QString()}, .mode = side.mode};
+views::Handover pivot_detail(const views::StatParams& p, const Side& side, const Grouping& g, const views::RowSet& rows, int row) {
+  views::Handover h{.paras = {p.start(), p.end(), QString(), QString(), QString(), QString(), QString()}, .mode = side.mode};
   const QString code = row >= 0 ? rows.code(row) : QString();
   // The total row of a grouping that has one lists every document.
   const bool totalRow = g.rollUp && row == rows.rowCount() - 1;
@@ -148,29 +148,30 @@ Handover pivot_detail(const StatParams& p, const Side& side, const Grouping& g, 
 
 }  // namespace
 
-QVector<PivotStatement> income_pivot_statements(const StatParams& p) {
+QVector<PivotStatement> income_pivot_statements(const views::StatParams& p) {
   return pivot_statements(p, side_of(p.para[2]), grouping_of(p.para[3]));
 }
 
-void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out) {
+void compute_income_pivot(db::Connection& c, const views::StatParams& p, views::Pivot& items, views::RowSet& rows, views::Computed& out) {
   compute_pivot(c, p, side_of(p.para[2]), grouping_of(p.para[3]), items, rows, out);
 }
 
-Handover income_pivot_detail(const StatParams& p, const RowSet& rows, int row) {
+views::Handover income_pivot_detail(const views::StatParams& p, const views::RowSet& rows, int row) {
   return pivot_detail(p, side_of(p.para[2]), grouping_of(p.para[3]), rows, row);
 }
 
-void compute_project_expense_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out) {
+void compute_project_expense_pivot(db::Connection& c, const views::StatParams& p, views::Pivot& items, views::RowSet& rows, views::Computed& out) {
   compute_pivot(c, p, kExpense, kProjectGrouping, items, rows, out);
 }
 
-Handover project_expense_detail(const StatParams& p, const RowSet& rows, int row) {
+views::Handover project_expense_detail(const views::StatParams& p, const views::RowSet& rows, int row) {
   return pivot_detail(p, kExpense, kProjectGrouping, rows, row);
 }
 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 

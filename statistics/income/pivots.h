@@ -11,8 +11,8 @@
 // copy cancel. An item deleted since has no column: its amounts are left out.
 // The menu shows Txzrq first: para1 start, para2 end; para3 the side ("sr"
 // income, "fy" expense), para4 the grouping ("jsr", "bm", "dw").
-#include "statistics/common/pivot.h"
-#include "statistics/common/statwindow.h"
+#include "views/pivot.h"
+#include "views/statwindow.h"
 
 class QPushButton;
 
@@ -24,26 +24,26 @@ struct PivotStatement {
   QVariantList values;
 };
 // The side's statements, one per line table in reading order.
-QVector<PivotStatement> income_pivot_statements(const StatParams& p);
+QVector<PivotStatement> income_pivot_statements(const views::StatParams& p);
 // The computation of either window over the kept parameters: the item
 // columns, the rows with their cells, caption, titles, print key and
 // variables.
-void compute_income_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out);
+void compute_income_pivot(db::Connection& c, const views::StatParams& p, views::Pivot& items, views::RowSet& rows, views::Computed& out);
 // 明细 of a row: the period, all items, and the row's code as the grouping's
 // condition of Tsrfymx ("合计": none); the side as open_mode.
-Handover income_pivot_detail(const StatParams& p, const RowSet& rows, int row);
+views::Handover income_pivot_detail(const views::StatParams& p, const views::RowSet& rows, int row);
 
 // Expenses by project (Tprojectsrfytj): one row per project, "其它" for
 // expenses without a project or on a project deleted since, "合计"; parents
 // take their sub-projects' amounts (the project tree's level width).
-void compute_project_expense_pivot(db::Connection& c, const StatParams& p, Pivot& items, RowSet& rows, Computed& out);
+void compute_project_expense_pivot(db::Connection& c, const views::StatParams& p, views::Pivot& items, views::RowSet& rows, views::Computed& out);
 // 单据明细 of a row: the period, the project (with those under it) as para6,
 // every project on "其它" and "合计"; the expense side.
-Handover project_expense_detail(const StatParams& p, const RowSet& rows, int row);
+views::Handover project_expense_detail(const views::StatParams& p, const views::RowSet& rows, int row);
 
 }  // namespace statistics
 
-class IncomePivotWindow : public statistics::StatWindowBase {
+class IncomePivotWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
   QPushButton* BitBtn1;  // 期间
@@ -55,14 +55,14 @@ class IncomePivotWindow : public statistics::StatWindowBase {
 
  protected:
   IncomePivotWindow(const QString& objectName, const QString& caption,
-                    const QVector<statistics::StatColumn>& columns, QWidget* parent);
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows,
-                    statistics::Computed& out) override;
+                    const QVector<views::StatColumn>& columns, QWidget* parent);
+  void compute_rows(const views::StatParams& p, views::RowSet& rows,
+                    views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 
  private:
-  statistics::Pivot items_;
+  views::Pivot items_;
 };
 
 class Tjsrbmsrfytj : public IncomePivotWindow {

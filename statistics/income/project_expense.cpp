@@ -28,7 +28,7 @@ const QString kOther = QStringLiteral("其它");
 // (its "合计" row).
 enum class Scope { Named, Without, All };
 
-Scope scope_of(const StatParams& p) {
+Scope scope_of(const views::StatParams& p) {
   const QString& name = p.para[2];
   if (!p.para[3].isEmpty()) return Scope::Named;
   if (name == kTotal) return Scope::All;
@@ -73,8 +73,8 @@ QVariant first_value(db::Connection& c, const QString& sql, const QVariantList& 
 
 // The purchases (jhd, kind 1) or sales (xsd, kind 4) of the period: for a
 // named project the first of the projects its name leads, in code order.
-QVariant trade_amount(db::Connection& c, const StatParams& p, Scope s, const char* table, int djlx) {
-  QVariantList v{djlx, period_start(p.start()), day_after(p.end())};
+QVariant trade_amount(db::Connection& c, const views::StatParams& p, Scope s, const char* table, int djlx) {
+  QVariantList v{djlx, views::period_start(p.start()), views::day_after(p.end())};
   QString sql = QStringLiteral("select sum(a.zkje) as zkje from %1 a,prindx b where a.id=b.id and b.djlx=? "
                                "and b.rq >= ? and b.rq < ? and b.draft=0")
                     .arg(QLatin1String(table));
@@ -85,8 +85,8 @@ QVariant trade_amount(db::Connection& c, const StatParams& p, Scope s, const cha
 
 }  // namespace
 
-void compute_project_expense_detail(db::Connection& c, const StatParams& p, Pivot& accounts, RowSet& rows,
-                                    Computed& out, ProjectExpenseFigures& figures) {
+void compute_project_expense_detail(db::Connection& c, const views::StatParams& p, views::Pivot& accounts, views::RowSet& rows,
+                                    views::Computed& out, ProjectExpenseFigures& figures) {
   const Scope scope = scope_of(p);
   const QString& name = p.para[2];
   const IncomeTable lines = expense_lines();
@@ -121,7 +121,7 @@ void compute_project_expense_detail(db::Connection& c, const StatParams& p, Pivo
                      {}, QStringLiteral("bm"));
   const int total = rows.append(QStringLiteral("hj"));
   rows.set(total, QStringLiteral("mc"), kTotal);
-  rows.set(total, Pivot::total_field(), QVariant());
+  rows.set(total, views::Pivot::total_field(), QVariant());
 
   // Sums per account and item: cell 0 the period, cell 1 since the
   // beginning; an item's total takes both, the 合计 row's stays empty.
@@ -146,7 +146,7 @@ void compute_project_expense_detail(db::Connection& c, const StatParams& p, Pivo
     }
   }
 
-  out.caption = period_caption(QStringLiteral("项目费用支出明细 期间"), p.start(), p.end());
+  out.caption = views::period_caption(QStringLiteral("项目费用支出明细 期间"), p.start(), p.end());
   out.visible.insert(QStringLiteral("bm"), false);
   out.printKey = QStringLiteral("projectsrfymingxitjy");
   out.printVars = {{QStringLiteral("项目名称"), name},
@@ -154,23 +154,24 @@ void compute_project_expense_detail(db::Connection& c, const StatParams& p, Pivo
                    {QStringLiteral("累计总费用"), figures.total},
                    {QStringLiteral("进货总金额"), figures.purchases},
                    {QStringLiteral("销售总金额"), figures.sales},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
   // Every account's titles are printed: the print dialog takes any number of
   // variables.
   for (int k = 0; k < accounts.count(); ++k) {
     const QString period = QStringLiteral("本期") + accounts.column(k).name;
     const QString since = QStringLiteral("累计") + accounts.column(k).name;
-    out.added.push_back({accounts.field(k, 0), period, Foot::None, 80});
-    out.added.push_back({accounts.field(k, 1), since, Foot::None, 80});
+    out.added.push_back({accounts.field(k, 0), period, views::Foot::None, 80});
+    out.added.push_back({accounts.field(k, 1), since, views::Foot::None, 80});
     out.printVars.push_back({QStringLiteral("标题%1").arg(2 * k + 1), period});
     out.printVars.push_back({QStringLiteral("标题%1").arg(2 * k + 2), since});
   }
-  out.added.push_back({Pivot::total_field(), kTotal, Foot::None, 100});
+  out.added.push_back({views::Pivot::total_field(), kTotal, views::Foot::None, 100});
 }
 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 

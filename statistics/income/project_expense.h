@@ -11,8 +11,8 @@
 // every project whose name begins with it. From the pivot's "其它" row (or a
 // project without a name) the window shows the expenses without a project,
 // from "合计" those of every project. Posted documents only.
-#include "statistics/common/pivot.h"
-#include "statistics/common/statwindow.h"
+#include "views/pivot.h"
+#include "views/statwindow.h"
 
 class QLabel;
 class QPushButton;
@@ -32,12 +32,12 @@ struct ProjectExpenseFigures {
 // (items used on any expense line, then "合计" with code "hj"), a period and a
 // cumulative cell per account and the item's total of both, the figures,
 // caption, print key and variables.
-void compute_project_expense_detail(db::Connection& c, const StatParams& p, Pivot& accounts, RowSet& rows,
-                                    Computed& out, ProjectExpenseFigures& figures);
+void compute_project_expense_detail(db::Connection& c, const views::StatParams& p, views::Pivot& accounts, views::RowSet& rows,
+                                    views::Computed& out, ProjectExpenseFigures& figures);
 
 }  // namespace statistics
 
-class Tprojectsrfytj : public statistics::StatWindowBase {
+class Tprojectsrfytj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tprojectsrfytj(QWidget* parent = nullptr);
@@ -53,15 +53,15 @@ class Tprojectsrfytj : public statistics::StatWindowBase {
   void done(int r) override;
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 
  private:
-  statistics::Pivot items_;
+  views::Pivot items_;
 };
 
-class Tprojectsrfymingxitjy : public statistics::StatWindowBase {
+class Tprojectsrfymingxitjy : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tprojectsrfymingxitjy(QWidget* parent = nullptr);
@@ -83,12 +83,12 @@ class Tprojectsrfymingxitjy : public statistics::StatWindowBase {
   void done(int r) override;
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
-  statistics::StatParams params_at_show() const override;
+  views::StatParams params_at_show() const override;
 
  private:
-  statistics::StatParams values_;
-  statistics::Pivot accounts_;
+  views::StatParams values_;
+  views::Pivot accounts_;
   statistics::ProjectExpenseFigures figures_;
 };

@@ -8,8 +8,8 @@
 // case; a name without an operator, and an account without a column
 // (deleted since, or none), count nowhere. Txzrq5 gives para1 start, para2
 // end and para3 the type; 明细 lists the operator's documents in Tjsrhkmxz.
-#include "statistics/common/pivot.h"
-#include "statistics/common/statwindow.h"
+#include "views/pivot.h"
+#include "views/statwindow.h"
 
 namespace statistics {
 
@@ -21,16 +21,16 @@ struct DailyStatement {
   QString sql;
   QVariantList values;
 };
-QVector<DailyStatement> daily_statements(const StatParams& p);
+QVector<DailyStatement> daily_statements(const views::StatParams& p);
 // The computation: the account columns, one row per operator with its cells
 // and total, caption and print variables.
-void compute_daily_report(db::Connection& c, const StatParams& p, Pivot& accounts, RowSet& rows, Computed& out);
+void compute_daily_report(db::Connection& c, const views::StatParams& p, views::Pivot& accounts, views::RowSet& rows, views::Computed& out);
 // 明细 of a row: the period, the operator's name, the list mode of the type.
-Handover daily_detail(const StatParams& p, const QString& name);
+views::Handover daily_detail(const views::StatParams& p, const QString& name);
 
 }  // namespace statistics
 
-class Tsfkrb : public statistics::StatWindowBase {
+class Tsfkrb : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tsfkrb(QWidget* parent = nullptr);
@@ -40,13 +40,13 @@ class Tsfkrb : public statistics::StatWindowBase {
   QPushButton* BitBtn3;  // 打印预览
   QPushButton* BitBtn4;  // 退出
 
-  const statistics::Pivot& accounts() const { return accounts_; }
+  const views::Pivot& accounts() const { return accounts_; }
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void grid_enter() override { detail(); }
 
  private:
-  statistics::Pivot accounts_;
+  views::Pivot accounts_;
 };

@@ -78,12 +78,12 @@ const Dimension kHandlers{"select ygbm as bm,ygmc as mc from ygbm where zz=0 ord
 
 const Dimension& dimension(ReceiptsBy by) { return by == ReceiptsBy::Partner ? kPartners : kHandlers; }
 
-bool business(const StatParams& p) { return p.mode == 1; }
+bool business(const views::StatParams& p) { return p.mode == 1; }
 
 // The period's posted headers of one kind, grouped by a column.
-QString header_statement(const QString& figures, const QString& key, int djlx, const StatParams& p,
+QString header_statement(const QString& figures, const QString& key, int djlx, const views::StatParams& p,
                          QVariantList& v) {
-  v << djlx << period_start(p.start()) << day_after(p.end());
+  v << djlx << views::period_start(p.start()) << views::day_after(p.end());
   // Summed from prindx_money alone (kind, draft, date, then the codes and amounts).
   return QStringLiteral("select %1,%2 as bm from prindx where djlx=? and rq >= ? and rq < ? and draft=0 group by %2")
       .arg(figures, key);
@@ -112,17 +112,17 @@ const QVector<ReceivableEffect>& receivable_effects() { return kEffects; }
 
 const QStringList& receipts_figures() { return kFigures; }
 
-QVector<Source> receipts_sources(const db::Connection& c, const StatParams& p, ReceiptsBy by) {
+QVector<views::Source> receipts_sources(const db::Connection& c, const views::StatParams& p, ReceiptsBy by) {
   const Dimension& d = dimension(by);
   const QString nullKey = by == ReceiptsBy::Handler ? kOther : QString();
   const std::array<QString, 8> period{p.start(), p.end(), {}, {}, {}, {}, {}, {}};
   const QString lineKey = QStringLiteral("b.") + QLatin1String(d.key);
-  QVector<Source> out;
+  QVector<views::Source> out;
   for (const SalesLines& t : kSalesLines) {
     const QString table = QString::fromLatin1(t.table);
     // A settlement's je is its amount; the cost of a line at two decimals.
     const QString figures = trade_sums(table) + QStringLiteral(",sum(round(a.cbjj*a.sl,2)) as cbje");
-    Source s{.name = table, .key = QStringLiteral("bm"), .adds = {{"zkje", "zkje", t.sign}, {"cbje", "cbje", t.sign}},
+    views::Source s{.name = table, .key = QStringLiteral("bm"), .adds = {{"zkje", "zkje", t.sign}, {"cbje", "cbje", t.sign}},
              .nullKey = nullKey};
     s.sql = trade_statement(c, table, figures, lineKey, period, false, s.values);
     out << s;
@@ -130,7 +130,7 @@ QVector<Source> receipts_sources(const db::Connection& c, const StatParams& p, R
   for (const HeaderKind& k : kHeaderKinds) {
     if (by == ReceiptsBy::Partner && !k.partner) continue;
     const QString amount = QString::fromLatin1(k.amount);
-    Source s{.name = QStringLiteral("djlx%1").arg(k.djlx),
+    views::Source s{.name = QStringLiteral("djlx%1").arg(k.djlx),
              .key = QStringLiteral("bm"),
              .adds = {{amount, QString::fromLatin1(k.to), k.sign}},
              .nullKey = nullKey};
@@ -140,7 +140,7 @@ QVector<Source> receipts_sources(const db::Connection& c, const StatParams& p, R
   return out;
 }
 
-void compute_receipts(db::Connection& c, const StatParams& p, ReceiptsBy by, RowSet& rows, Computed& out) {
+void compute_receipts(db::Connection& c, const views::StatParams& p, ReceiptsBy by, views::RowSet& rows, views::Computed& out) {
   const Dimension& d = dimension(by);
   rows.load(c, QString::fromLatin1(d.rows), {}, QStringLiteral("bm"), kFigures);
   if (by == ReceiptsBy::Handler) rows.append(kOther);
@@ -154,17 +154,17 @@ void compute_receipts(db::Connection& c, const StatParams& p, ReceiptsBy by, Row
     for (const char* f : {"cbje", "ml", "lr"}) rows.set_all(QString::fromLatin1(f), 0.0);
 
   const bool all = business(p);
-  out.caption = period_caption(QString::fromUtf8(all ? d.businessCaption : d.receiptsCaption), p.start(), p.end());
+  out.caption = views::period_caption(QString::fromUtf8(all ? d.businessCaption : d.receiptsCaption), p.start(), p.end());
   for (const QString& f : kFigures) out.visible.insert(f, all || f == QLatin1String("hkje"));
   out.printKey = QString::fromLatin1(d.stem) + (all ? QStringLiteral("1") : QStringLiteral("2"));
   out.printVars = {{QStringLiteral("标题"), QString::fromUtf8(all ? d.businessTitle : d.receiptsTitle)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
-QVector<Source> receivable_sources(const StatParams& p) {
-  QVector<Source> out;
+QVector<views::Source> receivable_sources(const views::StatParams& p) {
+  QVector<views::Source> out;
   for (const ReceivableEffect& e : kEffects) {
-    Source s{.name = QStringLiteral("djlx%1").arg(e.djlx), .key = QStringLiteral("bm"), .nullKey = kOther};
+    views::Source s{.name = QStringLiteral("djlx%1").arg(e.djlx), .key = QStringLiteral("bm"), .nullKey = kOther};
     if (e.je != 0) s.adds.push_back({QStringLiteral("je"), QStringLiteral("je"), e.je});
     s.adds.push_back({QStringLiteral("sfje"), QStringLiteral("je"), e.sfje});
     s.sql = header_statement(QStringLiteral("sum(je) as je,sum(sfje) as sfje"), QStringLiteral("jsr"), e.djlx, p,
@@ -174,19 +174,19 @@ QVector<Source> receivable_sources(const StatParams& p) {
   return out;
 }
 
-void compute_employee_receivables(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_employee_receivables(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   rows.load(c, QStringLiteral("select ygbm,ygmc from ygbm where zz=0 order by ygbm"), {}, QStringLiteral("ygbm"),
             {QStringLiteral("je")});
   rows.append(kOther);
   merge_all(c, rows, receivable_sources(p));
-  out.caption = period_caption(QStringLiteral("当期产生应收款金额 期间"), p.start(), p.end());
+  out.caption = views::period_caption(QStringLiteral("当期产生应收款金额 期间"), p.start(), p.end());
   out.printKey = QStringLiteral("jsrysk");
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption)}};
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption)}};
 }
 
 ReceiptList partner_receipt_list(const std::array<QString, 8>& para) {
   ReceiptList out;
-  out.values << para[2] << period_start(para[0]) << day_after(para[1]);
+  out.values << para[2] << views::period_start(para[0]) << views::day_after(para[1]);
   // Served by prindx_partner_kind (partner, kind, date).
   out.sql = QStringLiteral(
                 "select a.id as id,a.djlx as djlx,a.hcbz as hcbz,a.rq as rq,a.djbh as djbh,a.zy as zy,"
@@ -200,7 +200,7 @@ ReceiptList partner_receipt_list(const std::array<QString, 8>& para) {
   out.amountTitle = QStringLiteral("回款金额");
   // The period as the receipts totals' caption gives it.
   out.printVars = {{QStringLiteral("小标题"), out.label},
-                   {QStringLiteral("期间"), period_variable(period_caption(QString::fromUtf8(kPartners.receiptsCaption),
+                   {QStringLiteral("期间"), views::period_variable(views::period_caption(QString::fromUtf8(kPartners.receiptsCaption),
                                                                           para[0], para[1]),
                                                             QStringLiteral("期"))}};
   return out;
@@ -224,7 +224,7 @@ ReceiptList person_receipt_list(const db::Connection& c, const std::array<QStrin
   const Mode& m = kModes[mode >= 1 && mode <= 4 ? mode - 1 : 0];
   const QString& person = para[2];
   ReceiptList out;
-  out.values << period_start(para[0]) << day_after(para[1]);
+  out.values << views::period_start(para[0]) << views::day_after(para[1]);
   // A document without a partner record is listed too, so that the footer
   // gives the person's total. Served by prindx_money, or prindx_jsr.
   out.sql = QStringLiteral(
@@ -242,12 +242,12 @@ ReceiptList person_receipt_list(const db::Connection& c, const std::array<QStrin
     out.sql += QStringLiteral(" and ") + c.ciEquals(QStringLiteral("a.zdr"));
     out.values << person;
   }
-  out.caption = period_caption(QString::fromUtf8(m.caption) + QStringLiteral(" 期间"), para[0], para[1]);
+  out.caption = views::period_caption(QString::fromUtf8(m.caption) + QStringLiteral(" 期间"), para[0], para[1]);
   out.label = QString::fromUtf8(m.label) + name;
   out.amountTitle = QString::fromUtf8(m.title);
   out.printVars = {{QStringLiteral("类型"), QString::fromUtf8(m.type)},
                    {QStringLiteral("员工类型"), QString::fromUtf8(m.person)},
-                   {QStringLiteral("期间"), period_variable(out.caption)},
+                   {QStringLiteral("期间"), views::period_variable(out.caption)},
                    {QStringLiteral("小标题"), out.label}};
   return out;
 }
@@ -269,7 +269,7 @@ ReceiptList receivable_list(const std::array<QString, 8>& para) {
   up += QStringLiteral(" else 0 end");
   down += QStringLiteral(" else 0 end");
   ReceiptList out;
-  out.values << period_start(para[0]) << day_after(para[1]);
+  out.values << views::period_start(para[0]) << views::day_after(para[1]);
   // A document settled in full at once adds nothing and is left out;
   // payments and receipts always count. Served by prindx_jsr.
   out.sql = QStringLiteral(
@@ -278,14 +278,15 @@ ReceiptList receivable_list(const std::array<QString, 8>& para) {
                 "where a.djlx in (%3) and a.rq >= ? and a.rq < ? and a.draft=0 and (a.djlx in (%4) or a.je<>a.sfje)")
                 .arg(up, down, all, settled);
   handler_condition(out.sql, out.values, para[2]);
-  out.caption = period_caption(QStringLiteral("应收款明细 期间"), para[0], para[1]);
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption)}};
+  out.caption = views::period_caption(QStringLiteral("应收款明细 期间"), para[0], para[1]);
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption)}};
   return out;
 }
 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -413,24 +414,24 @@ bool Tjsrysk::detail() {
 namespace {
 
 // clang-format off
-QVector<ledgers::DocListColumn> receipt_list_columns() {
-  return {{"rq", "日期", ledgers::Footer::Text, "合计", 90},
-          {"djbh", "编号", ledgers::Footer::Count, nullptr, 130},
-          {"djlx", "单据类型", ledgers::Footer::None, nullptr, 90},
-          {"zy", "摘要", ledgers::Footer::None, nullptr, 200},
-          {"je", "回款金额", ledgers::Footer::Sum, "0.##", 100},
-          {"dwmc", "往来单位", ledgers::Footer::None, nullptr, 200},
-          {"mc", "账户", ledgers::Footer::None, nullptr, 120}};
+QVector<views::DocListColumn> receipt_list_columns() {
+  return {{"rq", "日期", views::Footer::Text, "合计", 90},
+          {"djbh", "编号", views::Footer::Count, nullptr, 130},
+          {"djlx", "单据类型", views::Footer::None, nullptr, 90},
+          {"zy", "摘要", views::Footer::None, nullptr, 200},
+          {"je", "回款金额", views::Footer::Sum, "0.##", 100},
+          {"dwmc", "往来单位", views::Footer::None, nullptr, 200},
+          {"mc", "账户", views::Footer::None, nullptr, 120}};
 }
 
-QVector<ledgers::DocListColumn> receivable_list_columns() {
-  return {{"rq", "日期", ledgers::Footer::Text, "合计", 90},
-          {"djbh", "编号", ledgers::Footer::Count, nullptr, 130},
-          {"djlx", "单据类型", ledgers::Footer::None, nullptr, 90},
-          {"zy", "摘要", ledgers::Footer::None, nullptr, 200},
-          {"zjje", "增加金额", ledgers::Footer::Sum, "0.##", 100},
-          {"jsje", "减少金额", ledgers::Footer::Sum, "0.##", 100},
-          {"dwmc", "往来单位", ledgers::Footer::None, nullptr, 200}};
+QVector<views::DocListColumn> receivable_list_columns() {
+  return {{"rq", "日期", views::Footer::Text, "合计", 90},
+          {"djbh", "编号", views::Footer::Count, nullptr, 130},
+          {"djlx", "单据类型", views::Footer::None, nullptr, 90},
+          {"zy", "摘要", views::Footer::None, nullptr, 200},
+          {"zjje", "增加金额", views::Footer::Sum, "0.##", 100},
+          {"jsje", "减少金额", views::Footer::Sum, "0.##", 100},
+          {"dwmc", "往来单位", views::Footer::None, nullptr, 200}};
 }
 // clang-format on
 
@@ -439,7 +440,7 @@ std::array<QString, 8> shared_paras() { return {para1, para2, para3, para4, para
 }  // namespace
 
 ReceiptListWindow::ReceiptListWindow(const QString& objectName, const QString& caption, const QString& printKey,
-                                     const QVector<ledgers::DocListColumn>& columns, QWidget* parent)
+                                     const QVector<views::DocListColumn>& columns, QWidget* parent)
     : DocListBase(objectName, caption, columns, parent), printKey_(printKey), columns_(columns) {
   dxDBGrid1->setDateField(QStringLiteral("rq"));
   const DetailListControls controls = lay_out_detail_list(this);
@@ -465,7 +466,7 @@ void ReceiptListWindow::FormShow() {
   setWindowTitle(shown_.caption);
   Label1->setText(shown_.label);
   QVector<db::ChunkedModel::Column> cols;
-  for (const ledgers::DocListColumn& c : columns_) {
+  for (const views::DocListColumn& c : columns_) {
     const bool amount = QLatin1String(c.field) == QLatin1String("je") && !shown_.amountTitle.isEmpty();
     cols.push_back({QString::fromLatin1(c.field), amount ? shown_.amountTitle : QString::fromUtf8(c.caption)});
   }

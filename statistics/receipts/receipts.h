@@ -15,8 +15,8 @@
 //  - Tdwhkmxz, Tjsrhkmxz and Tjsrysmxz list the documents behind a row.
 // Posted documents only; a reversed document and its negated copy cancel.
 // Without the cost right, cost, margin and profit show 0.
-#include "ledgers/common/doclist.h"
-#include "statistics/common/statwindow.h"
+#include "views/doclist.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -37,17 +37,17 @@ enum class ReceiptsBy { Partner, Handler };
 
 // The grouped statements, in reading order: sales lines (xsd, xsthd, lsd,
 // lsthd, wtjs), then the headers' received amounts and item amounts.
-QVector<Source> receipts_sources(const db::Connection& c, const StatParams& p, ReceiptsBy by);
+QVector<views::Source> receipts_sources(const db::Connection& c, const views::StatParams& p, ReceiptsBy by);
 // The computation: rows of partners (or employees and "其它") in use with
 // zkje, cbje, ml, sr, fy, lr and hkje; caption, shown columns, print key and
 // variables by the mode (1 all figures, 2 receipts).
-void compute_receipts(db::Connection& c, const StatParams& p, ReceiptsBy by, RowSet& rows, Computed& out);
+void compute_receipts(db::Connection& c, const views::StatParams& p, ReceiptsBy by, views::RowSet& rows, views::Computed& out);
 // The filter of 只显示不为0: any of these not 0.
 const QStringList& receipts_figures();
 
 // Tjsrysk: the employees in use and "其它", with je the net receivable.
-QVector<Source> receivable_sources(const StatParams& p);
-void compute_employee_receivables(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+QVector<views::Source> receivable_sources(const views::StatParams& p);
+void compute_employee_receivables(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // What a document list reads and shows.
 struct ReceiptList {
@@ -70,7 +70,7 @@ ReceiptList receivable_list(const std::array<QString, 8>& para);
 }  // namespace statistics
 
 // Tdwhktj and Tjsrhktj.
-class ReceiptsWindow : public statistics::StatWindowBase {
+class ReceiptsWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
   QPushButton* BitBtn1;  // 期间
@@ -85,7 +85,7 @@ class ReceiptsWindow : public statistics::StatWindowBase {
 
  protected:
   ReceiptsWindow(const QString& objectName, const QString& caption, statistics::ReceiptsBy by, QWidget* parent);
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override;
 
@@ -111,7 +111,7 @@ class Tjsrhktj : public ReceiptsWindow {
   explicit Tjsrhktj(QWidget* parent = nullptr);
 };
 
-class Tjsrysk : public statistics::StatWindowBase {
+class Tjsrysk : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tjsrysk(QWidget* parent = nullptr);
@@ -124,13 +124,13 @@ class Tjsrysk : public statistics::StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void grid_enter() override { detail(); }
 };
 
 // The three document lists: the list of the shared parameters, printed
 // under the window's key.
-class ReceiptListWindow : public ledgers::DocListBase {
+class ReceiptListWindow : public views::DocListBase {
   Q_OBJECT
  public:
   QLabel* Label1;        // the person or partner
@@ -144,13 +144,13 @@ class ReceiptListWindow : public ledgers::DocListBase {
 
  protected:
   ReceiptListWindow(const QString& objectName, const QString& caption, const QString& printKey,
-                    const QVector<ledgers::DocListColumn>& columns, QWidget* parent);
+                    const QVector<views::DocListColumn>& columns, QWidget* parent);
   virtual statistics::ReceiptList read_list() const = 0;
   void showEvent(QShowEvent* e) override;
 
  private:
   QString printKey_;
-  QVector<ledgers::DocListColumn> columns_;
+  QVector<views::DocListColumn> columns_;
   statistics::ReceiptList shown_;
 };
 

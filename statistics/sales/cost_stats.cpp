@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "ledgers/common/doclist.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
@@ -15,6 +14,7 @@
 #include "shell/opener.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "views/doclist.h"
 
 namespace statistics {
 
@@ -38,28 +38,28 @@ const CostTable kTables[] = {
     {"wtjs",  29, false, true},
 };
 
-const QVector<StatColumn> kColumns = {
-    {"djlx", "类别", Foot::None, nullptr, 90},
-    {"rq", "日期", Foot::Total, nullptr, 90},
-    {"djbh", "编号", Foot::Count, nullptr, 130},
-    {"zy", "摘要", Foot::None, nullptr, 160},
-    {"zkje", "销售金额", Foot::Sum, "0.##"},
-    {"cbje", "成本金额", Foot::Sum, "0.##"},
-    {"lr", "毛利", Foot::Sum, "0.##"},
-    {"dwmc", "往来单位", Foot::None, nullptr, 200}};
+const QVector<views::StatColumn> kColumns = {
+    {"djlx", "类别", views::Foot::None, nullptr, 90},
+    {"rq", "日期", views::Foot::Total, nullptr, 90},
+    {"djbh", "编号", views::Foot::Count, nullptr, 130},
+    {"zy", "摘要", views::Foot::None, nullptr, 160},
+    {"zkje", "销售金额", views::Foot::Sum, "0.##"},
+    {"cbje", "成本金额", views::Foot::Sum, "0.##"},
+    {"lr", "毛利", views::Foot::Sum, "0.##"},
+    {"dwmc", "往来单位", views::Foot::None, nullptr, 200}};
 
-const QVector<StatColumn> kLineColumns = {
-    {"spbm", "商品编码", Foot::Total, nullptr, 100},
-    {"spmc", "商品名称", Foot::Count, nullptr, 160},
-    {"cbsf", "成本算法", Foot::None, nullptr, 90},
-    {"ph", "批号", Foot::None, nullptr, 90},
-    {"scrq", "生产日期", Foot::None, nullptr, 90},
-    {"cbjj", "成本价", Foot::None, "0.######"},
-    {"sl", "销售数量", Foot::Sum, "0.######"},
-    {"zkdj", "销售单价", Foot::None, "0.######"},
-    {"zkje", "销售金额", Foot::Sum, "0.##"},
-    {"cbje", "成本金额", Foot::Sum, "0.##"},
-    {"lr", "毛利", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kLineColumns = {
+    {"spbm", "商品编码", views::Foot::Total, nullptr, 100},
+    {"spmc", "商品名称", views::Foot::Count, nullptr, 160},
+    {"cbsf", "成本算法", views::Foot::None, nullptr, 90},
+    {"ph", "批号", views::Foot::None, nullptr, 90},
+    {"scrq", "生产日期", views::Foot::None, nullptr, 90},
+    {"cbjj", "成本价", views::Foot::None, "0.######"},
+    {"sl", "销售数量", views::Foot::Sum, "0.######"},
+    {"zkdj", "销售单价", views::Foot::None, "0.######"},
+    {"zkje", "销售金额", views::Foot::Sum, "0.##"},
+    {"cbje", "成本金额", views::Foot::Sum, "0.##"},
+    {"lr", "毛利", views::Foot::Sum, "0.##"}};
 
 // The selectors: 单据类型： (a kind, 0 all) and 红冲过滤：.
 const struct { const char* text; int djlx; } kKinds[] = {
@@ -82,7 +82,7 @@ void add_equal(QString& sql, QVariantList& v, const QString& column, const QStri
 
 }  // namespace
 
-QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantList& v) {
+QString cost_stats_sql(const db::Connection& c, const views::StatParams& p, QVariantList& v) {
   QStringList parts;
   for (const CostTable& t : kTables) {
     const QString amount = t.settlement ? QStringLiteral("a.je") : QStringLiteral("a.zkje");
@@ -93,7 +93,7 @@ QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantLis
                       "select a.id as id,sum(%1)%3 as zkje,sum(%2)%3 as cbje,sum(%1-%2)%3 as lr "
                       "from %4 a,prindx b where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ? and b.draft=0")
                       .arg(amount, kCost, sign, QString::fromLatin1(t.table));
-    v << t.djlx << period_start(p.start()) << day_after(p.end());
+    v << t.djlx << views::period_start(p.start()) << views::day_after(p.end());
     add_equal(sql, v, QStringLiteral("a.spbm"), p.para[3]);
     add_equal(sql, v, QStringLiteral("b.dwbm"), p.para[2]);
     add_equal(sql, v, QStringLiteral("b.ckbm"), p.para[4]);
@@ -111,7 +111,7 @@ QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantLis
   return parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id");
 }
 
-void compute_cost_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_cost_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   QVariantList v;
   const QString sql = cost_stats_sql(c, p, v);
   rows.load(c, sql, v, QStringLiteral("id"), {});
@@ -119,14 +119,14 @@ void compute_cost_stats(db::Connection& c, const StatParams& p, RowSet& rows, Co
     rows.set_all(QStringLiteral("cbje"), 0.0);
     rows.set_all(QStringLiteral("lr"), 0.0);
   }
-  out.caption = period_caption(QStringLiteral("销售成本统计 期间"), p.start(), p.end());
-  out.label = condition_label(p.para);
+  out.caption = views::period_caption(QStringLiteral("销售成本统计 期间"), p.start(), p.end());
+  out.label = views::condition_label(p.para);
   out.printKey = QStringLiteral("xscbfx");
   out.printVars = {{QStringLiteral("小标题"), out.label},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
-void compute_cost_lines(db::Connection& c, int kind, qint64 id, bool costRight, RowSet& rows, Computed& out) {
+void compute_cost_lines(db::Connection& c, int kind, qint64 id, bool costRight, views::RowSet& rows, views::Computed& out) {
   const CostTable* t = table_of(kind);
   if (!t) {
     rows.clear();
@@ -161,6 +161,7 @@ CostChange cost_change(int kind, double oldAmount, double newAmount) {
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Txscbfx
 
@@ -169,7 +170,7 @@ Txscbfx::Txscbfx(QWidget* parent)
                      parent) {
   rows_model()->reversedField = QStringLiteral("hcbz");
   rows_model()->kindField = QStringLiteral("djlx");
-  rows_model()->kindName = ledgers::doc_kind_name;
+  rows_model()->kindName = views::doc_kind_name;
   dxDBGrid1->setDateField(QStringLiteral("rq"));
   auto* kindLabel = new QLabel(QStringLiteral("单据类型："), this);
   ComboBox1 = new QComboBox(this);

@@ -11,7 +11,7 @@
 //    splits it (the batch actions of shell/dialogs/batch_lines.h); the
 //    document's row in Txscbfx follows the changed cost in memory.
 // Without the cost right (bz28) costs and profits are 0.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QComboBox;
 
@@ -19,12 +19,12 @@ namespace statistics {
 
 // Txscbfx: the documents' rows (id, djlx, hcbz, djgs, rq, djbh, zy, zkje,
 // cbje, lr, dwmc) in id order, caption, condition line and printing.
-void compute_cost_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_cost_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // The statement of those rows, one grouped part per line table.
-QString cost_stats_sql(const db::Connection& c, const StatParams& p, QVariantList& values);
+QString cost_stats_sql(const db::Connection& c, const views::StatParams& p, QVariantList& values);
 // Txscbmx: the lines of document id of the kind (4, 5, 7, 8 or 29) in hh
 // order, with the titles and hidden columns of the kind.
-void compute_cost_lines(db::Connection& c, int kind, qint64 id, bool costRight, RowSet& rows, Computed& out);
+void compute_cost_lines(db::Connection& c, int kind, qint64 id, bool costRight, views::RowSet& rows, views::Computed& out);
 // A document row after one of its lines moved from a cost amount to another:
 // its cost and profit follow, with the signs of its kind.
 struct CostChange {
@@ -35,7 +35,7 @@ CostChange cost_change(int kind, double oldAmount, double newAmount);
 
 }  // namespace statistics
 
-class Txscbfx : public statistics::StatWindowBase {
+class Txscbfx : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Txscbfx(QWidget* parent = nullptr);
@@ -56,12 +56,12 @@ class Txscbfx : public statistics::StatWindowBase {
   void cost_moved(int kind, double oldAmount, double newAmount);
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { open_current(); }
 };
 
-class Txscbmx : public statistics::StatWindowBase {
+class Txscbmx : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Txscbmx(QWidget* parent = nullptr);
@@ -81,7 +81,7 @@ class Txscbmx : public statistics::StatWindowBase {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
 
  private:

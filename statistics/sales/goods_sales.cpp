@@ -15,31 +15,31 @@ namespace statistics {
 namespace {
 
 // clang-format off
-const QVector<StatColumn> kDiscountColumns = {
-    {"spbm", "商品编码", Foot::Total, nullptr, 100}, {"spmc", "商品名称", Foot::Count, nullptr, 200},
-    {"sl", "销售数量", Foot::Sum},                   {"je", "金额", Foot::Sum, "0.##"},
-    {"zke", "折扣额", Foot::Sum, "0.##"},            {"zkje", "折后金额", Foot::Sum, "0.##"},
-    {"se", "税额", Foot::Sum, "0.##"},               {"hsje", "含税金额", Foot::Sum, "0.##"},
-    {"cbje", "成本", Foot::Sum, "0.##"},             {"lr", "利润", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kDiscountColumns = {
+    {"spbm", "商品编码", views::Foot::Total, nullptr, 100}, {"spmc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"sl", "销售数量", views::Foot::Sum},                   {"je", "金额", views::Foot::Sum, "0.##"},
+    {"zke", "折扣额", views::Foot::Sum, "0.##"},            {"zkje", "折后金额", views::Foot::Sum, "0.##"},
+    {"se", "税额", views::Foot::Sum, "0.##"},               {"hsje", "含税金额", views::Foot::Sum, "0.##"},
+    {"cbje", "成本", views::Foot::Sum, "0.##"},             {"lr", "利润", views::Foot::Sum, "0.##"}};
 // clang-format on
 
 const QStringList kDiscountValues{"sl", "je", "zke", "zkje", "se", "hsje", "cbje", "lr"};
 
 // The year's columns: each month's quantity and amount, then the year's.
-QVector<StatColumn> year_columns() {
+QVector<views::StatColumn> year_columns() {
   static QVector<QByteArray> texts;  // the columns keep pointers into these
   if (texts.isEmpty())
     for (int m = 1; m <= 12; ++m)
       texts << QByteArray("sl") + QByteArray::number(m) << QString::number(m).toUtf8() + "月数量"
             << QByteArray("zkje") + QByteArray::number(m) << QString::number(m).toUtf8() + "月金额";
-  QVector<StatColumn> out = {{"spbm", "商品编码", Foot::Total, nullptr, 100},
-                             {"spmc", "商品名称", Foot::Count, nullptr, 200}};
+  QVector<views::StatColumn> out = {{"spbm", "商品编码", views::Foot::Total, nullptr, 100},
+                             {"spmc", "商品名称", views::Foot::Count, nullptr, 200}};
   for (int i = 0; i < texts.size(); i += 4) {
-    out.push_back({texts[i].constData(), texts[i + 1].constData(), Foot::Sum});
-    out.push_back({texts[i + 2].constData(), texts[i + 3].constData(), Foot::Sum, "0.##"});
+    out.push_back({texts[i].constData(), texts[i + 1].constData(), views::Foot::Sum});
+    out.push_back({texts[i + 2].constData(), texts[i + 3].constData(), views::Foot::Sum, "0.##"});
   }
-  out.push_back({"sl13", "全年数量", Foot::Sum});
-  out.push_back({"zkje13", "全年金额", Foot::Sum, "0.##"});
+  out.push_back({"sl13", "全年数量", views::Foot::Sum});
+  out.push_back({"zkje13", "全年金额", views::Foot::Sum, "0.##"});
   return out;
 }
 
@@ -47,35 +47,35 @@ QString month_field(const char* stem, int month) { return QString::fromLatin1(st
 
 }  // namespace
 
-void load_goods_rows(db::Connection& c, const QStringList& accumulators, RowSet& rows) {
+void load_goods_rows(db::Connection& c, const QStringList& accumulators, views::RowSet& rows) {
   rows.load(c,
             QStringLiteral("select spbm,spmc,pybm,spgg,spxh,spcd,sptm,fl from spbm where zz=0 order by spbm"), {},
             QStringLiteral("spbm"), accumulators);
 }
 
-QVector<Source> discount_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> discount_sources(const db::Connection& c, const views::StatParams& p) {
   return sales_sources(c, p.para, QStringLiteral("a.spbm"), QString(), true);
 }
 
-void compute_discount_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_discount_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   load_goods_rows(c, kDiscountValues, rows);
   merge_all(c, rows, discount_sources(c, p));
   if (!p.costRight) {
     rows.set_all(QStringLiteral("cbje"), 0.0);
     rows.set_all(QStringLiteral("lr"), 0.0);
   }
-  out.caption = period_caption(QStringLiteral("销售折扣统计 期间"), p.start(), p.end());
-  out.label = condition_label(p.para, false, true);
+  out.caption = views::period_caption(QStringLiteral("销售折扣统计 期间"), p.start(), p.end());
+  out.label = views::condition_label(p.para, false, true);
   out.printKey = QStringLiteral("xszktj");
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("小标题"), out.label}};
 }
 
-int sales_year(const StatParams& p) { return p.start().left(4).toInt(); }
+int sales_year(const views::StatParams& p) { return p.start().left(4).toInt(); }
 
-QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> year_sales_sources(const db::Connection& c, const views::StatParams& p) {
   const int year = sales_year(p);
-  QVector<Source> out;
+  QVector<views::Source> out;
   // One statement per table and month: each reads its month's range of the
   // index, and the 60 of them run side by side.
   for (const SalesTable& t : sales_tables()) {
@@ -88,7 +88,7 @@ QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p)
       std::array<QString, 8> para = p.para;
       para[0] = first.toString(Qt::ISODate);
       para[1] = first.addMonths(1).addDays(-1).toString(Qt::ISODate);
-      Source s{.name = QStringLiteral("%1-%2").arg(table).arg(month), .key = QStringLiteral("bm")};
+      views::Source s{.name = QStringLiteral("%1-%2").arg(table).arg(month), .key = QStringLiteral("bm")};
       s.sql = trade_statement(c, table, figures, QStringLiteral("a.spbm"), para, false, s.values);
       s.adds = {{"sl", month_field("sl", month), t.sign},
                 {"zkje", month_field("zkje", month), t.sign},
@@ -100,21 +100,22 @@ QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p)
   return out;
 }
 
-void compute_year_sales(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_year_sales(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   QStringList accumulators;
   for (int m = 1; m <= 13; ++m) accumulators << month_field("sl", m) << month_field("zkje", m);
   load_goods_rows(c, accumulators, rows);
   merge_all(c, rows, year_sales_sources(c, p));
   out.caption = QStringLiteral("商品销售统计 期间") + QString::number(sales_year(p)) + QStringLiteral("年");
-  out.label = condition_label(p.para, false, true);
+  out.label = views::condition_label(p.para, false, true);
   out.printKey = QStringLiteral("lyxstj");
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("小标题"), out.label}};
 }
 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ GoodsSalesWindow
 

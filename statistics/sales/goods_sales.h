@@ -9,7 +9,7 @@
 //    amount of each month and of the year.
 // Both filter 只显示数量不为0 and by the goods filter, and open the goods
 // record of a row.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -17,21 +17,21 @@ namespace statistics {
 
 // The goods in use in code order, with the goods filter's columns under their
 // own names and the accumulators at 0.
-void load_goods_rows(db::Connection& c, const QStringList& accumulators, RowSet& rows);
+void load_goods_rows(db::Connection& c, const QStringList& accumulators, views::RowSet& rows);
 
-QVector<Source> discount_sources(const db::Connection& c, const StatParams& p);
-void compute_discount_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+QVector<views::Source> discount_sources(const db::Connection& c, const views::StatParams& p);
+void compute_discount_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // The year of the picked start date, and its months' statements.
-int sales_year(const StatParams& p);
-QVector<Source> year_sales_sources(const db::Connection& c, const StatParams& p);
-void compute_year_sales(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+int sales_year(const views::StatParams& p);
+QVector<views::Source> year_sales_sources(const db::Connection& c, const views::StatParams& p);
+void compute_year_sales(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 }  // namespace statistics
 
 // The controls both windows share: 只显示数量不为0 above the grid; 期间, 过滤,
 // 商品详情, 打印预览 and 退出 below it; Enter and double click show the goods.
-class GoodsSalesWindow : public statistics::StatWindowBase {
+class GoodsSalesWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
   QPushButton* BitBtn1;  // 期间
@@ -46,7 +46,7 @@ class GoodsSalesWindow : public statistics::StatWindowBase {
  protected:
   // quantity: the field 只显示数量不为0 tests.
   GoodsSalesWindow(const QString& objectName, const QString& caption,
-                   const QVector<statistics::StatColumn>& columns, const QString& quantity, QWidget* parent);
+                   const QVector<views::StatColumn>& columns, const QString& quantity, QWidget* parent);
   void after_compute() override;
   void grid_enter() override { show_goods(); }
 
@@ -60,7 +60,7 @@ class Txszktj : public GoodsSalesWindow {
   explicit Txszktj(QWidget* parent = nullptr);
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };
 
 class Tlyxstj : public GoodsSalesWindow {
@@ -69,5 +69,5 @@ class Tlyxstj : public GoodsSalesWindow {
   explicit Tlyxstj(QWidget* parent = nullptr);
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };

@@ -22,11 +22,11 @@ const KindStat kKinds[] = {
     {6, "lsthd", "零售退货单统计 期间", "退货数量", "退货金额", "退货", "零售退货单统计"},
 };
 
-const QVector<StatColumn> kColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"jhsl", "进货数量", Foot::Sum},               {"jhjj", "均价", Foot::None, "0.##"},
-    {"jhje", "进货金额", Foot::Sum, "0.##"},       {"se", "税额", Foot::Sum, "0.##"},
-    {"hsdj", "含税价", Foot::None, "0.##"},        {"hsje", "含税金额", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"jhsl", "进货数量", views::Foot::Sum},               {"jhjj", "均价", views::Foot::None, "0.##"},
+    {"jhje", "进货金额", views::Foot::Sum, "0.##"},       {"se", "税额", views::Foot::Sum, "0.##"},
+    {"hsdj", "含税价", views::Foot::None, "0.##"},        {"hsje", "含税金额", views::Foot::Sum, "0.##"}};
 // clang-format on
 
 const QStringList kValues{"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"};
@@ -44,7 +44,7 @@ const KindStat* kind_stat(int selector) {
   return nullptr;
 }
 
-QVector<Source> kind_stats_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> kind_stats_sources(const db::Connection& c, const views::StatParams& p) {
   const KindStat* k = kind_stat(p.mode);
   if (!k) return {};
   const QString table = QString::fromLatin1(k->table);
@@ -57,7 +57,7 @@ QVector<Source> kind_stats_sources(const db::Connection& c, const StatParams& p)
            .adds = {{"sl", "jhsl"}, {"zkje", "jhje"}, {"sj", "se"}, {"hsje", "hsje"}}}};
 }
 
-void compute_kind_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_kind_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   load_trade_rows(c, *trade_dimension(kGoods), QString(), kValues, rows, out);
   const KindStat* k = kind_stat(p.mode);
   if (!k) {
@@ -67,22 +67,22 @@ void compute_kind_stats(db::Connection& c, const StatParams& p, RowSet& rows, Co
   merge_all(c, rows, kind_stats_sources(c, p));
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("jhsl"));
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl, 2));
-    rows.set(r, QStringLiteral("hsdj"), average(rows.number(r, QStringLiteral("hsje")), sl, 2));
+    rows.set(r, QStringLiteral("jhjj"), views::average(rows.number(r, QStringLiteral("jhje")), sl, 2));
+    rows.set(r, QStringLiteral("hsdj"), views::average(rows.number(r, QStringLiteral("hsje")), sl, 2));
   }
   out.titles.insert(QStringLiteral("jhsl"), QString::fromUtf8(k->qty));
   out.titles.insert(QStringLiteral("jhje"), QString::fromUtf8(k->amount));
-  out.caption = period_caption(QString::fromUtf8(k->caption), p.start(), p.end());
-  out.label = condition_label(p.para);
+  out.caption = views::period_caption(QString::fromUtf8(k->caption), p.start(), p.end());
+  out.label = views::condition_label(p.para);
   out.printKey = QStringLiteral("jhxsdjtj");
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption)},
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption)},
                    {QStringLiteral("小标题"), out.label},
                    {QStringLiteral("类型"), QString::fromUtf8(k->type)},
                    {QStringLiteral("标题"), QString::fromUtf8(k->title)}};
 }
 
-Handover kind_stats_detail(const StatParams& p, const QString& code) {
-  Handover h;
+views::Handover kind_stats_detail(const views::StatParams& p, const QString& code) {
+  views::Handover h;
   for (int i = 0; i < 7; ++i) h.paras << p.para[i];
   h.paras[3] = code;
   h.mode = p.mode + kListModeOffset;
@@ -92,6 +92,7 @@ Handover kind_stats_detail(const StatParams& p, const QString& code) {
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 Tjhxsdjtj::Tjhxsdjtj(QWidget* parent)
     : StatWindowBase(QStringLiteral("Tjhxsdjtj"), QStringLiteral("进货销售单统计"), kColumns, QStringLiteral("Txzrq3"), 7,

@@ -6,7 +6,7 @@
 // decimals. Returns count positive here, being totalled on their own. The
 // warehouse condition is always the header's. 明细 opens the document list
 // Tjhxsmx in the list mode of the kind.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -25,16 +25,16 @@ struct KindStat {
 // The kind of a selector; nullptr for another.
 const KindStat* kind_stat(int selector);
 // The grouped statement of the kind by goods item (none for another selector).
-QVector<Source> kind_stats_sources(const db::Connection& c, const StatParams& p);
+QVector<views::Source> kind_stats_sources(const db::Connection& c, const views::StatParams& p);
 // The computation: the goods rows with the kind's figures, caption, condition
 // line, titles, print key and variables.
-void compute_kind_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_kind_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: the kept conditions with the row's goods item, the list mode of the kind.
-Handover kind_stats_detail(const StatParams& p, const QString& code);
+views::Handover kind_stats_detail(const views::StatParams& p, const QString& code);
 
 }  // namespace statistics
 
-class Tjhxsdjtj : public statistics::StatWindowBase {
+class Tjhxsdjtj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tjhxsdjtj(QWidget* parent = nullptr);
@@ -52,7 +52,7 @@ class Tjhxsdjtj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 };

@@ -43,23 +43,23 @@ const Dimension kDimensions[] = {
     {4, "b.jsr",  "员工编码", "员工名称", "员工", 5, true},
 };
 
-const QVector<StatColumn> kColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
+const QVector<views::StatColumn> kColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
     {"spgg", "商品规格"},                          {"spxh", "商品型号"},
-    {"kcsl", "实际库存数量", Foot::Sum},           {"kcje", "实际库存金额", Foot::Sum, "0.##"},
-    {"dhsl", "订货数量", Foot::Sum},               {"dhjj", "订货价格", Foot::None, "0.##"},
-    {"dhje", "订货金额", Foot::Sum, "0.##"},       {"ydsl", "交货数量", Foot::Sum},
-    {"wdsl", "未交货数量", Foot::Sum}};
+    {"kcsl", "实际库存数量", views::Foot::Sum},           {"kcje", "实际库存金额", views::Foot::Sum, "0.##"},
+    {"dhsl", "订货数量", views::Foot::Sum},               {"dhjj", "订货价格", views::Foot::None, "0.##"},
+    {"dhje", "订货金额", views::Foot::Sum, "0.##"},       {"ydsl", "交货数量", views::Foot::Sum},
+    {"wdsl", "未交货数量", views::Foot::Sum}};
 
-const QVector<ledgers::DocListColumn> kListColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计", 90},
-    {"djbh", "单据编号", ledgers::Footer::Count, nullptr, 130},
-    {"djlx", "类别", ledgers::Footer::None, nullptr, 90},
-    {"zy", "摘要", ledgers::Footer::None, nullptr, 200},
-    {"dhsl", "订货数量", ledgers::Footer::Sum, "0.######"},
-    {"ydsl", "交货数量", ledgers::Footer::Sum, "0.######"},
-    {"wdsl", "未交货数量", ledgers::Footer::Sum, "0.######"},
-    {"jg", "订货价格", ledgers::Footer::None, nullptr}};
+const QVector<views::DocListColumn> kListColumns = {
+    {"rq", "日期", views::Footer::Text, "合计", 90},
+    {"djbh", "单据编号", views::Footer::Count, nullptr, 130},
+    {"djlx", "类别", views::Footer::None, nullptr, 90},
+    {"zy", "摘要", views::Footer::None, nullptr, 200},
+    {"dhsl", "订货数量", views::Footer::Sum, "0.######"},
+    {"ydsl", "交货数量", views::Footer::Sum, "0.######"},
+    {"wdsl", "未交货数量", views::Footer::Sum, "0.######"},
+    {"jg", "订货价格", views::Footer::None, nullptr}};
 // clang-format on
 
 // The goods-only columns of the grid.
@@ -80,7 +80,7 @@ QString order_kind_name(int djlx) {
 // The orders of the side dated in the period, from the line table `a` and
 // the headers `b`.
 QString order_conditions(const shell::OrderKind& k, const QString& start, const QString& end, QVariantList& v) {
-  v << k.djlx << period_start(start) << day_after(end);
+  v << k.djlx << views::period_start(start) << views::day_after(end);
   return QStringLiteral(" from %1 a,prindxdd b where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ?").arg(k.line_table);
 }
 
@@ -96,7 +96,7 @@ void add_codes(QString& sql, QVariantList& v, const db::Connection& c,
 
 }  // namespace
 
-QVector<Source> order_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> order_sources(const db::Connection& c, const views::StatParams& p) {
   const Dimension* d = dimension_of(p.mode);
   const shell::OrderKind* k = shell::find_order_kind(p.submode);
   if (!d || !k) return {};
@@ -116,9 +116,9 @@ QVector<Source> order_sources(const db::Connection& c, const StatParams& p) {
            .nullKey = d->other ? kOther : QString()}};
 }
 
-void compute_order_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_order_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   const bool purchase = p.submode == 1;
-  out.caption = period_caption(purchase ? QStringLiteral("进货订单统计 期间") : QStringLiteral("销售订单统计 期间"),
+  out.caption = views::period_caption(purchase ? QStringLiteral("进货订单统计 期间") : QStringLiteral("销售订单统计 期间"),
                                p.start(), p.end());
   const Dimension* d = dimension_of(p.mode);
   for (const char* f : kGoodsColumns) out.visible.insert(QString::fromLatin1(f), p.mode == 1);
@@ -141,11 +141,11 @@ void compute_order_stats(db::Connection& c, const StatParams& p, RowSet& rows, C
   } else if (p.mode == 2) {
     sql = QStringLiteral("select dwbm as bm,dwmc as mc from wldwbm where zz=0 order by dwbm");
   } else {
-    sql = with_catch_all_row(QStringLiteral("select ygbm as bm,ygmc as mc from ygbm where zz=0"), v, kOther);
+    sql = views::with_catch_all_row(QStringLiteral("select ygbm as bm,ygmc as mc from ygbm where zz=0"), v, kOther);
   }
   const QStringList values{"dhsl", "dhjj", "dhje", "ydsl", "wdsl"};
   rows.load(c, sql, v, QStringLiteral("bm"), values);
-  for (const Source& s : order_sources(c, p)) merge(c, rows, s);
+  for (const views::Source& s : order_sources(c, p)) merge(c, rows, s);
   // The order price at two decimals; 0 when nothing was ordered.
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("dhsl"));
@@ -158,16 +158,16 @@ void compute_order_stats(db::Connection& c, const StatParams& p, RowSet& rows, C
   std::array<QString, 8> shown = p.para;
   shown[4].clear();
   shown[6].clear();
-  out.label = condition_label(shown);
+  out.label = views::condition_label(shown);
   out.printKey = QStringLiteral("dwjhddtj");
   out.printVars = {{QStringLiteral("标题"), purchase ? QStringLiteral("进货统计") : QStringLiteral("销售统计")},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), QString::fromUtf8(d->type)},
                    {QStringLiteral("小标题"), out.label}};
 }
 
-Handover order_detail(const StatParams& p, const QString& code) {
-  Handover h;
+views::Handover order_detail(const views::StatParams& p, const QString& code) {
+  views::Handover h;
   for (int i = 0; i < 7; ++i) h.paras << p.para[i];
   if (const Dimension* d = dimension_of(p.mode)) h.paras[d->para] = code;
   h.mode = p.submode == 1 ? 1 : 2;
@@ -177,7 +177,7 @@ Handover order_detail(const StatParams& p, const QString& code) {
 OrderList order_list(const std::array<QString, 8>& para, int side) {
   OrderList out;
   const QString title = side == 1 ? QStringLiteral("购进订单明细") : QStringLiteral("销售订单明细");
-  out.caption = period_caption(title + QStringLiteral(" 期间"), para[0], para[1]);
+  out.caption = views::period_caption(title + QStringLiteral(" 期间"), para[0], para[1]);
   if (!para[3].isEmpty() && lookup_goods(para[3], QStringLiteral("bm"))) out.label += QStringLiteral("商品名称：") + sp_info.spmc;
   if (!para[2].isEmpty() && lookup_code_name(QStringLiteral("wldw"), para[2], QStringLiteral("bm")))
     out.label += QStringLiteral(" 单位名称：") + result2;
@@ -185,7 +185,7 @@ OrderList order_list(const std::array<QString, 8>& para, int side) {
   else if (!para[5].isEmpty() && lookup_code_name(QStringLiteral("ygbm"), para[5], QStringLiteral("bm")))
     out.label += QStringLiteral(" 经手：") + result2;
   out.printVars = {{QStringLiteral("标题"), title},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("小标题"), out.label}};
 
   const shell::OrderKind* k = shell::find_order_kind(side);
@@ -214,6 +214,7 @@ OrderList order_list(const std::array<QString, 8>& para, int side) {
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Tdwjhddtj
 

@@ -13,21 +13,21 @@
 //    It reads no warehouse: a row of the statistics in one warehouse lists
 //    that row's orders of every warehouse.
 // Orders have no drafts and no reversals.
-#include "ledgers/common/doclist.h"
-#include "statistics/common/statwindow.h"
+#include "views/doclist.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
 namespace statistics {
 
 // The grouped statement of the side (open_submode) and dimension (open_mode).
-QVector<Source> order_sources(const db::Connection& c, const StatParams& p);
+QVector<views::Source> order_sources(const db::Connection& c, const views::StatParams& p);
 // The computation: rows of the dimension with their figures, caption,
 // condition line, titles, shown columns, print key and variables.
-void compute_order_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_order_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: the kept dates and conditions with the row's code as its dimension's
 // condition, the side as the list's mode.
-Handover order_detail(const StatParams& p, const QString& code);
+views::Handover order_detail(const views::StatParams& p, const QString& code);
 
 // What the order list of a side reads and shows.
 struct OrderList {
@@ -42,7 +42,7 @@ OrderList order_list(const std::array<QString, 8>& para, int side);
 
 }  // namespace statistics
 
-class Tdwjhddtj : public statistics::StatWindowBase {
+class Tdwjhddtj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tdwjhddtj(QWidget* parent = nullptr);
@@ -59,12 +59,12 @@ class Tdwjhddtj : public statistics::StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 };
 
-class Tjhxsddmx : public ledgers::DocListBase {
+class Tjhxsddmx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tjhxsddmx(QWidget* parent = nullptr);

@@ -29,7 +29,7 @@ QString project_label(const QString& code, bool others) {
 
 }  // namespace
 
-QVector<Source> project_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> project_sources(const db::Connection& c, const views::StatParams& p) {
   const QString project = p.para[kProjects.para];
   // Only the period: para3 is the project here, not a partner.
   const std::array<QString, 8> period{p.start(), p.end()};
@@ -49,10 +49,10 @@ QVector<Source> project_sources(const db::Connection& c, const StatParams& p) {
       kOther);
 }
 
-void compute_project_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_project_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   const bool purchase = p.submode == 1;
   const QString side = purchase ? QStringLiteral("进货") : QStringLiteral("销售");
-  out.caption = period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
+  out.caption = views::period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
   out.titles.insert(QStringLiteral("jhsl"), side + QStringLiteral("数量"));
   out.titles.insert(QStringLiteral("jhje"), side + QStringLiteral("金额"));
   load_trade_rows(c, kProjects, p.para[kProjects.para], {"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"}, rows, out);
@@ -62,12 +62,12 @@ void compute_project_stats(db::Connection& c, const StatParams& p, RowSet& rows,
   out.label = project_label(p.para[kProjects.para], false);
   out.printKey = QStringLiteral("dwjhtj");
   out.printVars = {{QStringLiteral("标题"), side},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), QString::fromUtf8(kProjects.type)},
                    {QStringLiteral("小标题"), out.label}};
 }
 
-Handover project_detail(const StatParams& p, const QString& code) {
+views::Handover project_detail(const views::StatParams& p, const QString& code) {
   return {.paras = {p.start(), p.end(), code}, .mode = p.submode == 1 ? 1 : 2};
 }
 
@@ -87,6 +87,7 @@ TradeList project_list(const QString& start, const QString& end, const QString& 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Tprojectjhtj
 

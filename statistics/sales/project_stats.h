@@ -15,12 +15,12 @@
 namespace statistics {
 
 // The statement reading the project rows' sums of the side (open_submode).
-QVector<Source> project_sources(const db::Connection& c, const StatParams& p);
+QVector<views::Source> project_sources(const db::Connection& c, const views::StatParams& p);
 // The computation: the project rows (and "其它") with their figures, caption,
 // condition line, titles, print key and variables.
-void compute_project_stats(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_project_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: start, end and the row's code, the side as open_mode.
-Handover project_detail(const StatParams& p, const QString& code);
+views::Handover project_detail(const views::StatParams& p, const QString& code);
 // The documents of a project ("其它": without one; empty: all) of the side
 // (mode 1 purchases, 2 sales) over the period.
 TradeList project_list(const QString& start, const QString& end, const QString& project, int mode);
@@ -38,7 +38,7 @@ class Tprojectjhtj : public Tdwjhtj {
   bool detail() override;
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
 };
 

@@ -20,7 +20,7 @@ struct SalesTable {
 const QVector<SalesTable>& sales_tables();
 
 // The grouped statements of the grouping, in the order xsd, xsthd, lsd, lsthd, wtjs.
-QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p);
+QVector<views::Source> ranking_sources(const db::Connection& c, const views::StatParams& p);
 // The posted sales of the period (para1, para2) under the conditions para3 …
 // para7, one grouped statement per table in the order xsd, xsthd, lsd,
 // lsthd, wtjs, keyed by `key` (a null key counts under nullKey; empty: it is
@@ -28,14 +28,14 @@ QVector<Source> ranking_sources(const db::Connection& c, const StatParams& p);
 // (amount less cost), returns subtracted. With `discount` also je (the amount
 // before discount) and zke (the discount given); a settlement has neither
 // discount nor tax.
-QVector<Source> sales_sources(const db::Connection& c, const std::array<QString, 8>& para, const QString& key,
+QVector<views::Source> sales_sources(const db::Connection& c, const std::array<QString, 8>& para, const QString& key,
                               const QString& nullKey, bool discount = false);
 // The computation: the grouping's rows with their figures, caption,
 // condition line, titles, print key and variables.
-void compute_ranking(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_ranking(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: the kept conditions with the row's code as its grouping's condition,
 // the sales list mode.
-Handover ranking_detail(const StatParams& p, const QString& code);
+views::Handover ranking_detail(const views::StatParams& p, const QString& code);
 
 }  // namespace statistics
 
@@ -46,6 +46,6 @@ class Txsphtj : public Tdwjhtj {
   explicit Txsphtj(QWidget* parent = nullptr);
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
-  statistics::Handover detail_handover(const QString& code) const override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
+  views::Handover detail_handover(const QString& code) const override;
 };

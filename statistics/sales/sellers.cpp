@@ -18,10 +18,10 @@ namespace statistics {
 namespace {
 
 // clang-format off
-const QVector<StatColumn> kColumns = {
-    {"spbm", "商品编码", Foot::Total, nullptr, 100}, {"spmc", "商品名称", Foot::Count, nullptr, 200},
-    {"xs1", "销售数量", Foot::Sum},                  {"js", "销售基数", Foot::Sum},
-    {"bl", "销售比例(%)", Foot::None, "0.##"}};
+const QVector<views::StatColumn> kColumns = {
+    {"spbm", "商品编码", views::Foot::Total, nullptr, 100}, {"spmc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"xs1", "销售数量", views::Foot::Sum},                  {"js", "销售基数", views::Foot::Sum},
+    {"bl", "销售比例(%)", views::Foot::None, "0.##"}};
 // clang-format on
 
 bool best(int mode) { return mode != 2; }
@@ -33,7 +33,7 @@ QStringList seller_base_names() {
           QStringLiteral("本期入库"), QStringLiteral("期末库存")};
 }
 
-void apply_seller_base(RowSet& rows, SellerBase base) {
+void apply_seller_base(views::RowSet& rows, SellerBase base) {
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double closing = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
     const double moved = rows.number(r, QStringLiteral("rkck1"));
@@ -48,7 +48,7 @@ void apply_seller_base(RowSet& rows, SellerBase base) {
       case SellerBase::Closing: js = closing; break;
     }
     rows.set(r, QStringLiteral("js"), js);
-    rows.set(r, QStringLiteral("bl"), average(sold * 100, js, 2));
+    rows.set(r, QStringLiteral("bl"), views::average(sold * 100, js, 2));
   }
 }
 
@@ -56,7 +56,7 @@ bool seller_passes(double ratio, int mode, int threshold) {
   return best(mode) ? ratio >= threshold : ratio <= threshold;
 }
 
-void compute_sellers(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
+void compute_sellers(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   rows.load(c, QStringLiteral("select spbm,spmc from spbm where zz=0 order by spbm"), {}, QStringLiteral("spbm"),
             {QStringLiteral("kcsl"), QStringLiteral("rkck1"), QStringLiteral("rkck0"), QStringLiteral("jh1"),
              QStringLiteral("xs1"), QStringLiteral("js"), QStringLiteral("bl")});
@@ -64,7 +64,7 @@ void compute_sellers(db::Connection& c, const StatParams& p, RowSet& rows, Compu
   apply_seller_base(rows, SellerBase::OpeningAndPurchases);
 
   const QString title = best(p.mode) ? QStringLiteral("畅销商品分析") : QStringLiteral("滞销商品分析");
-  out.caption = period_caption(title + QStringLiteral(" 期间"), p.start(), p.end());
+  out.caption = views::period_caption(title + QStringLiteral(" 期间"), p.start(), p.end());
   const QString& warehouse = p.para[2];
   if (!warehouse.isEmpty() && lookup_code_name(QStringLiteral("ckbm"), warehouse, QStringLiteral("bm")))
     out.label = QStringLiteral("仓库：") + result2;
@@ -72,12 +72,13 @@ void compute_sellers(db::Connection& c, const StatParams& p, RowSet& rows, Compu
   out.printKey = QStringLiteral("cxzxsp");
   out.printVars = {{QStringLiteral("标题"), title},
                    {QStringLiteral("小标题"), out.label},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))}};
 }
 
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 Tcxzxsp::Tcxzxsp(QWidget* parent)
     : StatWindowBase(QStringLiteral("Tcxzxsp"), QStringLiteral("畅销商品分析"), kColumns, QStringLiteral("Txzrq4"), 3,

@@ -6,7 +6,7 @@
 // or all; the period's closing stock is the current stock less the movements
 // after its end, the opening stock the closing stock less the period's net
 // movement. A base of 0 gives the ratio 0; a negative base is used as it is.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QComboBox;
 class QSpinBox;
@@ -17,16 +17,16 @@ namespace statistics {
 enum class SellerBase { OpeningAndPurchases, ClosingAndSales, Purchases, NetMovement, Closing };
 QStringList seller_base_names();
 // js and bl of every row for the base; the js column's title is its name.
-void apply_seller_base(RowSet& rows, SellerBase base);
+void apply_seller_base(views::RowSet& rows, SellerBase base);
 // Whether a ratio passes the threshold of the mode.
 bool seller_passes(double ratio, int mode, int threshold);
 
 // The computation with the first base.
-void compute_sellers(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_sellers(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 }  // namespace statistics
 
-class Tcxzxsp : public statistics::StatWindowBase {
+class Tcxzxsp : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tcxzxsp(QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ class Tcxzxsp : public statistics::StatWindowBase {
   void threshold_changed(int percent);
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { show_goods(); }
 

@@ -53,21 +53,21 @@ const TradeDimension kDimensions[] = {
      "b.bmbm", "部门编码", "部门名称", "部门", 6, true},
 };
 
-const QVector<StatColumn> kColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"jhsl", "进货数量", Foot::Sum},               {"jhjj", "均价", Foot::None, "0.######"},
-    {"jhje", "进货金额", Foot::Sum, "0.##"},       {"se", "税额", Foot::Sum, "0.##"},
-    {"hsdj", "含税价", Foot::None, "0.######"},    {"hsje", "含税金额", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"jhsl", "进货数量", views::Foot::Sum},               {"jhjj", "均价", views::Foot::None, "0.######"},
+    {"jhje", "进货金额", views::Foot::Sum, "0.##"},       {"se", "税额", views::Foot::Sum, "0.##"},
+    {"hsdj", "含税价", views::Foot::None, "0.######"},    {"hsje", "含税金额", views::Foot::Sum, "0.##"}};
 
-const QVector<ledgers::DocListColumn> kListColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计", 90},
-    {"djbh", "编号", ledgers::Footer::Count, nullptr, 130},
-    {"djlx", "类别", ledgers::Footer::None, nullptr, 90},
-    {"zy", "摘要", ledgers::Footer::None, nullptr, 200},
-    {"rksl", "进货数量", ledgers::Footer::Sum, "0.######"},
-    {"cksl", "退货数量", ledgers::Footer::Sum, "0.######"},
-    {"jg", "价格", ledgers::Footer::None, nullptr},
-    {"dwmc", "往来单位", ledgers::Footer::None, nullptr, 200}};
+const QVector<views::DocListColumn> kListColumns = {
+    {"rq", "日期", views::Footer::Text, "合计", 90},
+    {"djbh", "编号", views::Footer::Count, nullptr, 130},
+    {"djlx", "类别", views::Footer::None, nullptr, 90},
+    {"zy", "摘要", views::Footer::None, nullptr, 200},
+    {"rksl", "进货数量", views::Footer::Sum, "0.######"},
+    {"cksl", "退货数量", views::Footer::Sum, "0.######"},
+    {"jg", "价格", views::Footer::None, nullptr},
+    {"dwmc", "往来单位", views::Footer::None, nullptr, 200}};
 
 // The list modes: the tables read, in order, and whether they are purchases.
 struct ListMode {
@@ -102,7 +102,7 @@ bool line_warehouse(const TradeTable& t, LineWarehouses w) {
 // The conditions common to the statistics and the list: the table's kind and
 // the period, posted documents only.
 QString base_conditions(const TradeTable& t, const QString& start, const QString& end, QVariantList& v) {
-  v << t.djlx << period_start(start) << day_after(end);
+  v << t.djlx << views::period_start(start) << views::day_after(end);
   return QStringLiteral(" where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ? and b.draft=0");
 }
 
@@ -119,7 +119,7 @@ LineWarehouses LineWarehouses::from_config() { return {.purchase = sys_config.KG
 const TradeDimension* trade_dimension(int mode) { return mode >= 1 && mode <= 5 ? &kDimensions[mode - 1] : nullptr; }
 
 void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& own, const QStringList& accumulators,
-                     RowSet& rows, Computed& out) {
+                     views::RowSet& rows, views::Computed& out) {
   out.titles.insert(QStringLiteral("bm"), QString::fromUtf8(d.codeTitle));
   out.titles.insert(QStringLiteral("mc"), QString::fromUtf8(d.nameTitle));
   QString sql = QString::fromLatin1(d.rows);
@@ -129,7 +129,7 @@ void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& 
     v << own;
   }
   if (d.other) {
-    sql = with_catch_all_row(sql, v, kOther);
+    sql = views::with_catch_all_row(sql, v, kOther);
   } else {
     sql += QStringLiteral(" order by ") + QString::fromLatin1(d.order);
   }
@@ -162,9 +162,9 @@ QString trade_statement(const db::Connection& c, const QString& table, const QSt
   return sql + QStringLiteral(" group by ") + key;
 }
 
-QVector<Source> side_sources(int submode, const std::function<QString(const QString&, QVariantList&)>& statement,
+QVector<views::Source> side_sources(int submode, const std::function<QString(const QString&, QVariantList&)>& statement,
                              const QString& nullKey) {
-  QVector<Source> out;
+  QVector<views::Source> out;
   for (const TradeTable& t : kTables) {
     if (t.purchase != (submode == 1)) continue;
     const QString table = QString::fromLatin1(t.table);
@@ -181,17 +181,17 @@ QVector<Source> side_sources(int submode, const std::function<QString(const QStr
   return out;
 }
 
-const QVector<StatColumn>& trade_columns() { return kColumns; }
+const QVector<views::StatColumn>& trade_columns() { return kColumns; }
 
-void side_averages(RowSet& rows) {
+void side_averages(views::RowSet& rows) {
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double sl = rows.number(r, QStringLiteral("jhsl"));
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje")), sl));
-    rows.set(r, QStringLiteral("hsdj"), average(rows.number(r, QStringLiteral("hsje")), sl));
+    rows.set(r, QStringLiteral("jhjj"), views::average(rows.number(r, QStringLiteral("jhje")), sl));
+    rows.set(r, QStringLiteral("hsdj"), views::average(rows.number(r, QStringLiteral("hsje")), sl));
   }
 }
 
-QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w) {
+QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p, LineWarehouses w) {
   const TradeDimension* d = trade_dimension(p.mode);
   if (!d) return {};
   return side_sources(
@@ -206,10 +206,10 @@ QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, Line
       d->other ? kOther : QString());
 }
 
-void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses w, RowSet& rows, Computed& out) {
+void compute_trade_stats(db::Connection& c, const views::StatParams& p, LineWarehouses w, views::RowSet& rows, views::Computed& out) {
   const bool purchase = p.submode == 1;
   const QString side = purchase ? QStringLiteral("进货") : QStringLiteral("销售");
-  out.caption = period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
+  out.caption = views::period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
   out.titles.insert(QStringLiteral("jhsl"), side + QStringLiteral("数量"));
   out.titles.insert(QStringLiteral("jhje"), side + QStringLiteral("金额"));
   const QStringList values{"jhsl", "jhjj", "jhje", "se", "hsdj", "hsje"};
@@ -220,19 +220,19 @@ void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses 
   }
   // The dimension's rows; with its own condition only that record's row.
   load_trade_rows(c, *d, p.para[d->para], values, rows, out);
-  for (const Source& s : trade_sources(c, p, w)) merge(c, rows, s);
+  for (const views::Source& s : trade_sources(c, p, w)) merge(c, rows, s);
   side_averages(rows);
 
-  out.label = condition_label(p.para);
+  out.label = views::condition_label(p.para);
   out.printKey = QStringLiteral("dwjhtj");
   out.printVars = {{QStringLiteral("标题"), side},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), QString::fromUtf8(d->type)},
                    {QStringLiteral("小标题"), out.label}};
 }
 
-Handover trade_detail(const StatParams& p, const QString& code) {
-  Handover h;
+views::Handover trade_detail(const views::StatParams& p, const QString& code) {
+  views::Handover h;
   for (int i = 0; i < 7; ++i) h.paras << p.para[i];
   if (const TradeDimension* d = trade_dimension(p.mode)) h.paras[d->para] = code;
   h.mode = p.submode == 1 ? 1 : 2;
@@ -241,7 +241,7 @@ Handover trade_detail(const StatParams& p, const QString& code) {
 
 TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w) {
   Q_UNUSED(c);
-  return side_list(mode, para[0], para[1], condition_label(para, true),
+  return side_list(mode, para[0], para[1], views::condition_label(para, true),
                    [&](const QString& table, QString& sql, QVariantList& v) {
                      add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
                      add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
@@ -265,12 +265,12 @@ TradeList side_list(int mode, const QString& start, const QString& end, const QS
     if (lm.mode == mode) m = &lm;
   const bool purchase = m ? m->purchase : false;
   const QString title = purchase ? QStringLiteral("购进商品明细") : QStringLiteral("销售商品明细");
-  out.caption = period_caption(title + QStringLiteral(" 期间"), start, end);
+  out.caption = views::period_caption(title + QStringLiteral(" 期间"), start, end);
   out.inTitle = purchase ? QStringLiteral("进货数量") : QStringLiteral("销售数量");
   out.outTitle = QStringLiteral("退货数量");
   out.label = label;
   out.printVars = {{QStringLiteral("标题"), title},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), out.inTitle},
                    {QStringLiteral("小标题"), out.label}};
 
@@ -302,7 +302,7 @@ TradeList side_list(int mode, const QString& start, const QString& end, const QS
   return out;
 }
 
-DetailListControls lay_out_detail_list(ledgers::DocListBase* w) {
+DetailListControls lay_out_detail_list(views::DocListBase* w) {
   DetailListControls out;
   out.label = new QLabel(w);
   out.label->setObjectName(QStringLiteral("Label1"));
@@ -331,6 +331,7 @@ DetailListControls lay_out_detail_list(ledgers::DocListBase* w) {
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Tdwjhtj
 
@@ -416,7 +417,7 @@ void Tjhxsmx::FormShow() {
   setWindowTitle(shown_.caption);
   Label1->setText(shown_.label);
   QVector<db::ChunkedModel::Column> cols;
-  for (const ledgers::DocListColumn& c : kListColumns) {
+  for (const views::DocListColumn& c : kListColumns) {
     QString caption = QString::fromUtf8(c.caption);
     if (QLatin1String(c.field) == QLatin1String("rksl")) caption = shown_.inTitle;
     if (QLatin1String(c.field) == QLatin1String("cksl")) caption = shown_.outTitle;

@@ -16,8 +16,8 @@
 // the header's.
 #include <functional>
 
-#include "ledgers/common/doclist.h"
-#include "statistics/common/statwindow.h"
+#include "views/doclist.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -50,7 +50,7 @@ const TradeDimension* trade_dimension(int mode);
 // and name titles; with `own` only that record's row; handler and department
 // end in the row "其它".
 void load_trade_rows(db::Connection& c, const TradeDimension& d, const QString& own, const QStringList& accumulators,
-                     RowSet& rows, Computed& out);
+                     views::RowSet& rows, views::Computed& out);
 // The sums sl, zkje, sj and hsje of a line table (jhd … wtjs); a settlement
 // has no discount and no tax: its je stands for both amounts, its tax is 0.
 QString trade_sums(const QString& table);
@@ -68,22 +68,22 @@ QString trade_statement(const db::Connection& c, const QString& table, const QSt
 // sales: xsd, xsthd, lsd, lsthd, wtjs), each given by `statement` with the
 // trade_sums figures, merged into jhsl, jhje, se and hsje with returns
 // subtracted; a null key counts under nullKey (empty: dropped).
-QVector<Source> side_sources(int submode,
+QVector<views::Source> side_sources(int submode,
                              const std::function<QString(const QString& table, QVariantList& values)>& statement,
                              const QString& nullKey);
 // Tdwjhtj's grid columns (bm, mc, jhsl, jhjj, jhje, se, hsdj, hsje).
-const QVector<StatColumn>& trade_columns();
+const QVector<views::StatColumn>& trade_columns();
 // Both averages (jhjj, hsdj) of every row from its sums.
-void side_averages(RowSet& rows);
+void side_averages(views::RowSet& rows);
 
 // The grouped statements of the side (open_submode) and dimension (open_mode).
-QVector<Source> trade_sources(const db::Connection& c, const StatParams& p, LineWarehouses w);
+QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p, LineWarehouses w);
 // The computation: rows of the dimension with their figures, caption,
 // condition line, titles, print key and variables.
-void compute_trade_stats(db::Connection& c, const StatParams& p, LineWarehouses w, RowSet& rows, Computed& out);
+void compute_trade_stats(db::Connection& c, const views::StatParams& p, LineWarehouses w, views::RowSet& rows, views::Computed& out);
 // 明细: the kept parameters with the row's code as its dimension's
 // condition, the list mode of the side.
-Handover trade_detail(const StatParams& p, const QString& code);
+views::Handover trade_detail(const views::StatParams& p, const QString& code);
 
 // What the document list of a mode reads and shows.
 struct TradeList {
@@ -112,11 +112,11 @@ struct DetailListControls {
   QPushButton* print;
   QPushButton* close;
 };
-DetailListControls lay_out_detail_list(ledgers::DocListBase* w);
+DetailListControls lay_out_detail_list(views::DocListBase* w);
 
 }  // namespace statistics
 
-class Tdwjhtj : public statistics::StatWindowBase {
+class Tdwjhtj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tdwjhtj(QWidget* parent = nullptr);
@@ -137,12 +137,12 @@ class Tdwjhtj : public statistics::StatWindowBase {
   // A window with the same controls over other rows (the sales ranking,
   // projects): its columns, the quantity field 只显示数量不为0 tests and the
   // picker of 期间 with the number of its results.
-  Tdwjhtj(const QString& objectName, const QString& caption, const QVector<statistics::StatColumn>& columns,
+  Tdwjhtj(const QString& objectName, const QString& caption, const QVector<views::StatColumn>& columns,
           const QString& quantity, QWidget* parent, const QString& picker = QStringLiteral("Txzrq3"),
           int results = 7);
   // 明细's parameters for the current row's code.
-  virtual statistics::Handover detail_handover(const QString& code) const;
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  virtual views::Handover detail_handover(const QString& code) const;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 
@@ -150,7 +150,7 @@ class Tdwjhtj : public statistics::StatWindowBase {
   QString quantity_;
 };
 
-class Tjhxsmx : public ledgers::DocListBase {
+class Tjhxsmx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tjhxsmx(QWidget* parent = nullptr);

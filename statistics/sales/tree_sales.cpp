@@ -32,41 +32,41 @@ const TreeGrouping kGroupings[] = {
      "部门销售统计", "部门", "部门销售明细", "部门：", "部门编码", "部门名称", "部门"},
 };
 
-const QVector<StatColumn> kSummaryColumns = {
-    {"bm", "分类编码", Foot::None, nullptr, 100}, {"mc", "分类名称", Foot::None, nullptr, 200},
-    {"sl", "销售数量", Foot::None, "0.######"},   {"zkje", "金额", Foot::None, "0.##"},
-    {"se", "税额", Foot::None, "0.##"},           {"hsje", "含税金额", Foot::None, "0.##"},
-    {"cbje", "成本", Foot::None, "0.##"},         {"lr", "利润", Foot::None, "0.##"}};
-const QVector<StatColumn> kDetailColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"sl", "销售数量", Foot::Sum},                 {"zkje", "金额", Foot::Sum, "0.##"},
-    {"se", "税额", Foot::Sum, "0.##"},             {"hsje", "含税金额", Foot::Sum, "0.##"},
-    {"cbje", "成本", Foot::Sum, "0.##"},           {"lr", "利润", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kSummaryColumns = {
+    {"bm", "分类编码", views::Foot::None, nullptr, 100}, {"mc", "分类名称", views::Foot::None, nullptr, 200},
+    {"sl", "销售数量", views::Foot::None, "0.######"},   {"zkje", "金额", views::Foot::None, "0.##"},
+    {"se", "税额", views::Foot::None, "0.##"},           {"hsje", "含税金额", views::Foot::None, "0.##"},
+    {"cbje", "成本", views::Foot::None, "0.##"},         {"lr", "利润", views::Foot::None, "0.##"}};
+const QVector<views::StatColumn> kDetailColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"sl", "销售数量", views::Foot::Sum},                 {"zkje", "金额", views::Foot::Sum, "0.##"},
+    {"se", "税额", views::Foot::Sum, "0.##"},             {"hsje", "含税金额", views::Foot::Sum, "0.##"},
+    {"cbje", "成本", views::Foot::Sum, "0.##"},           {"lr", "利润", views::Foot::Sum, "0.##"}};
 // clang-format on
 
 const QStringList kValues{"sl", "zkje", "se", "hsje", "cbje", "lr"};
 
-QString node_code(const RowSet& items, int row) { return items.value(row, QStringLiteral("bm1")).toString(); }
+QString node_code(const views::RowSet& items, int row) { return items.value(row, QStringLiteral("bm1")).toString(); }
 
 }  // namespace
 
 const TreeGrouping* tree_grouping(int mode) { return mode >= 1 && mode <= 3 ? &kGroupings[mode - 1] : nullptr; }
 
-StatParams tree_params(const StatParams& p) {
-  StatParams out = p;
+views::StatParams tree_params(const views::StatParams& p) {
+  views::StatParams out = p;
   if (p.mode == 1) out.para[3].clear();
   if (p.mode == 2) out.para[2].clear();
   return out;
 }
 
-QVector<Source> tree_sources(const db::Connection& c, const StatParams& p) {
+QVector<views::Source> tree_sources(const db::Connection& c, const views::StatParams& p) {
   const TreeGrouping* g = tree_grouping(p.mode);
   if (!g) return {};
   // A department left empty is stored as NULL: it counts under the blank item.
   return sales_sources(c, tree_params(p).para, QString::fromLatin1(g->key), g->blankItem ? kBlank : QString());
 }
 
-void roll_up(const RowSet& items, RowSet& nodes, int other, int total, const QStringList& figures) {
+void roll_up(const views::RowSet& items, views::RowSet& nodes, int other, int total, const QStringList& figures) {
   QVector<int> from, to;
   for (const QString& f : figures) {
     from << items.columnIndex(f);
@@ -91,14 +91,14 @@ void roll_up(const RowSet& items, RowSet& nodes, int other, int total, const QSt
   }
 }
 
-void compute_tree_sales(db::Connection& c, const StatParams& p, RowSet& items, RowSet& nodes, Computed& out) {
+void compute_tree_sales(db::Connection& c, const views::StatParams& p, views::RowSet& items, views::RowSet& nodes, views::Computed& out) {
   const TreeGrouping* g = tree_grouping(p.mode);
   if (!g) {
     items.clear();
     nodes.clear();
     return;
   }
-  const StatParams kept = tree_params(p);
+  const views::StatParams kept = tree_params(p);
   items.load(c, QString::fromLatin1(g->items), {}, QStringLiteral("bm"), kValues);
   if (g->blankItem) items.append(kBlank);
   for (int i = 0; i < items.rowCount(); ++i) {
@@ -117,33 +117,33 @@ void compute_tree_sales(db::Connection& c, const StatParams& p, RowSet& items, R
   for (int r : {other, total}) nodes.set(r, QStringLiteral("mc"), QString());
   roll_up(items, nodes, other, total, kValues);
 
-  out.caption = period_caption(QString::fromUtf8(g->caption), p.start(), p.end());
+  out.caption = views::period_caption(QString::fromUtf8(g->caption), p.start(), p.end());
   out.titles = {{QStringLiteral("bm"), QString::fromUtf8(g->codeTitle)},
                 {QStringLiteral("mc"), QString::fromUtf8(g->nameTitle)}};
-  out.label = condition_label(kept.para, false, true);
+  out.label = views::condition_label(kept.para, false, true);
   out.printKey = QStringLiteral("fldqtj");
   out.printVars = {{QStringLiteral("标题"), QString::fromUtf8(g->printTitle)},
-                   {QStringLiteral("期间"), period_variable(out.caption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(out.caption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), QString::fromUtf8(g->printType)},
                    {QStringLiteral("小标题"), out.label}};
 }
 
-QVector<int> tree_detail_rows(const RowSet& items, const RowSet& nodes, int row) {
+QVector<int> tree_detail_rows(const views::RowSet& items, const views::RowSet& nodes, int row) {
   QVector<int> out;
   if (row < 0 || row >= nodes.rowCount()) return out;
   const QString code = nodes.code(row);
   if (code == kTotal) return out;
   const bool other = code == kOther;
-  const QString lead = code_key(code);
+  const QString lead = views::code_key(code);
   for (int i = 0; i < items.rowCount(); ++i) {
-    const QString own = code_key(node_code(items, i));
+    const QString own = views::code_key(node_code(items, i));
     if (other ? own.isEmpty() : own.startsWith(lead)) out << i;
   }
   return out;
 }
 
-Computed tree_detail(const StatParams& p, const RowSet& nodes, int row, const QString& summaryCaption) {
-  Computed out;
+views::Computed tree_detail(const views::StatParams& p, const views::RowSet& nodes, int row, const QString& summaryCaption) {
+  views::Computed out;
   const TreeGrouping* g = tree_grouping(p.mode);
   if (!g || row < 0 || row >= nodes.rowCount()) return out;
   const QString code = nodes.code(row);
@@ -154,7 +154,7 @@ Computed tree_detail(const StatParams& p, const RowSet& nodes, int row, const QS
                 {QStringLiteral("mc"), QString::fromUtf8(g->detailNameTitle)}};
   out.printKey = QStringLiteral("fldqtj1");
   out.printVars = {{QStringLiteral("标题"), QString::fromUtf8(g->detailCaption)},
-                   {QStringLiteral("期间"), period_variable(summaryCaption, QStringLiteral("期"))},
+                   {QStringLiteral("期间"), views::period_variable(summaryCaption, QStringLiteral("期"))},
                    {QStringLiteral("类型"), QString::fromUtf8(g->detailType)},
                    {QStringLiteral("小标题"), out.label}};
   return out;
@@ -163,6 +163,7 @@ Computed tree_detail(const StatParams& p, const RowSet& nodes, int row, const QS
 }  // namespace statistics
 
 using namespace statistics;
+using namespace views;
 
 // ------------------------------------------------------------------ Tfldqtj
 

@@ -11,7 +11,7 @@
 //
 // Tfldqtj1 lists the items behind one row (the node and everything below
 // it; for "其它" the items of no node); on "合计" there is none.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -41,28 +41,28 @@ const TreeGrouping* tree_grouping(int mode);
 
 // The kept parameters as the grouping reads them: no partner condition by
 // region, no goods condition by category.
-StatParams tree_params(const StatParams& p);
-QVector<Source> tree_sources(const db::Connection& c, const StatParams& p);
+views::StatParams tree_params(const views::StatParams& p);
+QVector<views::Source> tree_sources(const db::Connection& c, const views::StatParams& p);
 
 // Adds every item's figures to the node of its code (or `other` when it has
 // none), to `total` and to every node whose code leads the item's (letters
 // compared without regard to ASCII case); nodes are the rows before `other`.
-void roll_up(const RowSet& items, RowSet& nodes, int other, int total, const QStringList& figures);
+void roll_up(const views::RowSet& items, views::RowSet& nodes, int other, int total, const QStringList& figures);
 
 // The computation: items with their figures, then the grouping's nodes, "其它"
 // and "合计" rolled up; caption, titles, condition line and printing.
-void compute_tree_sales(db::Connection& c, const StatParams& p, RowSet& items, RowSet& nodes, Computed& out);
+void compute_tree_sales(db::Connection& c, const views::StatParams& p, views::RowSet& items, views::RowSet& nodes, views::Computed& out);
 
 // The items behind a node's row (none for "合计"): those whose node code
 // begins with the row's code, or those of no node for "其它".
-QVector<int> tree_detail_rows(const RowSet& items, const RowSet& nodes, int row);
+QVector<int> tree_detail_rows(const views::RowSet& items, const views::RowSet& nodes, int row);
 // The detail's caption, condition line, titles and printing for the node's
 // row, the summary's caption given.
-Computed tree_detail(const StatParams& p, const RowSet& nodes, int row, const QString& summaryCaption);
+views::Computed tree_detail(const views::StatParams& p, const views::RowSet& nodes, int row, const QString& summaryCaption);
 
 }  // namespace statistics
 
-class Tfldqtj : public statistics::StatWindowBase {
+class Tfldqtj : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tfldqtj(QWidget* parent = nullptr);
@@ -73,26 +73,26 @@ class Tfldqtj : public statistics::StatWindowBase {
   QPushButton* BitBtn3;  // 打印预览
   QPushButton* BitBtn4;  // 退出
 
-  const statistics::RowSet& items() const { return items_; }
+  const views::RowSet& items() const { return items_; }
   // The items of the last 明细 and what the detail shows with them.
-  const statistics::RowSet& detail_items() const { return detailItems_; }
-  const statistics::Computed& detail_computed() const { return detailComputed_; }
+  const views::RowSet& detail_items() const { return detailItems_; }
+  const views::Computed& detail_computed() const { return detailComputed_; }
   void nonzero_toggled(bool on);
   // 明细: false on "合计" or without rows.
   bool detail();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
 
  private:
-  statistics::RowSet items_;
-  statistics::RowSet detailItems_;
-  statistics::Computed detailComputed_;
+  views::RowSet items_;
+  views::RowSet detailItems_;
+  views::Computed detailComputed_;
 };
 
-class Tfldqtj1 : public statistics::StatWindowBase {
+class Tfldqtj1 : public views::StatWindowBase {
   Q_OBJECT
  public:
   explicit Tfldqtj1(QWidget* parent = nullptr);
@@ -101,5 +101,5 @@ class Tfldqtj1 : public statistics::StatWindowBase {
   QPushButton* BitBtn2;  // 退出
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
 };

@@ -42,20 +42,20 @@ const DocStatMember kMembers[] = {
     {"Ttjdjtj",   "调价单统计",       "tjdjtj",   DocStatShape::Price,    false, kPriceKinds,    1},
 };
 
-const QVector<StatColumn> kPlainColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"sl", "数量", Foot::Sum},                     {"je", "金额", Foot::Sum, "0.##"}};
-const QVector<StatColumn> kTransferColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"cksl", "出库数量", Foot::Sum},               {"ckje", "出库金额", Foot::Sum, "0.##"},
-    {"rksl", "入库数量", Foot::Sum},               {"rkje", "入库金额", Foot::Sum, "0.##"}};
-const QVector<StatColumn> kPriceColumns = {
-    {"bm", "商品编码", Foot::Total, nullptr, 100}, {"mc", "商品名称", Foot::Count, nullptr, 200},
-    {"sl", "调价数量", Foot::Sum},                 {"qje", "调价前金额", Foot::Sum, "0.##"},
-    {"hje", "调价后金额", Foot::Sum, "0.##"},      {"cje", "差额", Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kPlainColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"sl", "数量", views::Foot::Sum},                     {"je", "金额", views::Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kTransferColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"cksl", "出库数量", views::Foot::Sum},               {"ckje", "出库金额", views::Foot::Sum, "0.##"},
+    {"rksl", "入库数量", views::Foot::Sum},               {"rkje", "入库金额", views::Foot::Sum, "0.##"}};
+const QVector<views::StatColumn> kPriceColumns = {
+    {"bm", "商品编码", views::Foot::Total, nullptr, 100}, {"mc", "商品名称", views::Foot::Count, nullptr, 200},
+    {"sl", "调价数量", views::Foot::Sum},                 {"qje", "调价前金额", views::Foot::Sum, "0.##"},
+    {"hje", "调价后金额", views::Foot::Sum, "0.##"},      {"cje", "差额", views::Foot::Sum, "0.##"}};
 // clang-format on
 
-const QVector<StatColumn>& columns_of(DocStatShape s) {
+const QVector<views::StatColumn>& columns_of(DocStatShape s) {
   switch (s) {
     case DocStatShape::Transfer: return kTransferColumns;
     case DocStatShape::Price: return kPriceColumns;
@@ -70,7 +70,7 @@ struct Pass {
   const char* select;
   const char* warehouse;
   const char* rkckbz;  // nullptr: every line
-  QVector<Add> adds;
+  QVector<views::Add> adds;
 };
 
 QVector<Pass> passes(DocStatShape shape, const QString& table) {
@@ -94,10 +94,10 @@ QVector<Pass> passes(DocStatShape shape, const QString& table) {
   return {};
 }
 
-QString partner_of(const DocStatMember& m, const StatParams& p) { return m.partner ? p.para[2] : QString(); }
+QString partner_of(const DocStatMember& m, const views::StatParams& p) { return m.partner ? p.para[2] : QString(); }
 
 // The condition line: each condition that is set and whose record is found.
-QString condition_label(const DocStatMember& m, const StatParams& p) {
+QString condition_label(const DocStatMember& m, const views::StatParams& p) {
   QString label;
   const QString goods = p.para[3];
   if (!goods.isEmpty() && lookup_goods(goods, QStringLiteral("bm"))) label += QStringLiteral("商品：") + sp_info.spmc;
@@ -133,13 +133,13 @@ const DocStatKind* doc_stat_kind(const DocStatMember& m, int selector) {
 
 QStringList doc_stat_values(DocStatShape shape) {
   QStringList out;
-  for (const StatColumn& c : columns_of(shape))
-    if (c.footer == Foot::Sum) out << QString::fromLatin1(c.field);
+  for (const views::StatColumn& c : columns_of(shape))
+    if (c.footer == views::Foot::Sum) out << QString::fromLatin1(c.field);
   return out;
 }
 
-QVector<Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m, const StatParams& p) {
-  QVector<Source> out;
+QVector<views::Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m, const views::StatParams& p) {
+  QVector<views::Source> out;
   const DocStatKind* kind = doc_stat_kind(m, p.mode);
   if (!kind) return out;  // a selector the window does not know reads no kind
   const QString table = QString::fromLatin1(kind->table);
@@ -149,7 +149,7 @@ QVector<Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m
     QString sql = QStringLiteral("select %1,a.spbm as bm from %2 a,prindx b where a.id=b.id and b.djlx=? "
                                  "and b.rq >= ? and b.rq < ?")
                       .arg(QString::fromLatin1(pass.select), table);
-    QVariantList v{kind->djlx, period_start(p.start()), day_after(p.end())};
+    QVariantList v{kind->djlx, views::period_start(p.start()), views::day_after(p.end())};
     if (pass.rkckbz) {
       sql += QStringLiteral(" and a.rkckbz=?");
       v << QString::fromLatin1(pass.rkckbz);
@@ -177,8 +177,8 @@ QVector<Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m
   return out;
 }
 
-void compute_doc_stats(db::Connection& c, const DocStatMember& m, const StatParams& p, RowSet& rows,
-                       Computed& out) {
+void compute_doc_stats(db::Connection& c, const DocStatMember& m, const views::StatParams& p, views::RowSet& rows,
+                       views::Computed& out) {
   const QStringList values = doc_stat_values(m.shape);
   rows.load(c, QStringLiteral("select pybm,spbm as bm,spmc as mc,spgg,spxh,sptm,spcd,fl from spbm where zz=0 "
                               "order by spbm"),
@@ -198,15 +198,15 @@ void compute_doc_stats(db::Connection& c, const DocStatMember& m, const StatPara
     out.titles.insert(QStringLiteral("sl"), QString::fromUtf8(kind->qty));
     out.titles.insert(QStringLiteral("je"), QString::fromUtf8(kind->amount));
   }
-  out.caption = period_caption(QString::fromUtf8(kind->caption), p.start(), p.end());
+  out.caption = views::period_caption(QString::fromUtf8(kind->caption), p.start(), p.end());
   out.label = condition_label(m, p);
   out.printKey = QString::fromLatin1(m.printKey);
-  out.printVars = {{QStringLiteral("期间"), period_variable(out.caption)}, {QStringLiteral("小标题"), out.label}};
+  out.printVars = {{QStringLiteral("期间"), views::period_variable(out.caption)}, {QStringLiteral("小标题"), out.label}};
   if (kind->type) out.printVars.push_back({QStringLiteral("类型"), QString::fromUtf8(kind->type)});
   if (kind->title) out.printVars.push_back({QStringLiteral("标题"), QString::fromUtf8(kind->title)});
 }
 
-Handover doc_stats_detail(const DocStatMember& m, const StatParams& p) {
+views::Handover doc_stats_detail(const DocStatMember& m, const views::StatParams& p) {
   const DocStatKind* kind = doc_stat_kind(m, p.mode);
   return {.paras = {p.para[0], p.para[1], partner_of(m, p), QString(), p.para[4], p.para[5], p.para[6],
                     kind ? QString::number(kind->djlx) : QString()}};
@@ -238,7 +238,7 @@ DocStatWindow::DocStatWindow(const DocStatMember& m, QWidget* parent)
   connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void DocStatWindow::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
+void DocStatWindow::compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   compute_doc_stats(account_db(), m_, p, rows, out);
 }
 

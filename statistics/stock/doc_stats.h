@@ -10,7 +10,7 @@
 // Every header of the kind in the period counts, drafts and pending product
 // receipts included; a reversed document and its copy cancel. Amounts are
 // stock values, shown 0 without the cost right.
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QCheckBox;
 
@@ -49,16 +49,16 @@ QStringList doc_stat_values(DocStatShape shape);
 
 // The grouped statements of the kind the parameters select, in order (none
 // for a selector the window does not know).
-QVector<Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m, const StatParams& p);
+QVector<views::Source> doc_stat_sources(const db::Connection& c, const DocStatMember& m, const views::StatParams& p);
 // The computation: rows of every goods item in use with the kind's figures,
 // the caption, the condition line, the print key and variables.
-void compute_doc_stats(db::Connection& c, const DocStatMember& m, const StatParams& p, RowSet& rows, Computed& out);
+void compute_doc_stats(db::Connection& c, const DocStatMember& m, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 查看明细: the document list of the window's kind and conditions (not of
 // the current row): period, partner (when the member reads one), no goods,
 // warehouse, handler, department and the kind in para8.
-Handover doc_stats_detail(const DocStatMember& m, const StatParams& p);
+views::Handover doc_stats_detail(const DocStatMember& m, const views::StatParams& p);
 
-class DocStatWindow : public StatWindowBase {
+class DocStatWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
   DocStatWindow(const DocStatMember& m, QWidget* parent);
@@ -78,7 +78,7 @@ class DocStatWindow : public StatWindowBase {
   bool detail();
 
  protected:
-  void compute_rows(const StatParams& p, RowSet& rows, Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { show_goods(); }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ledgers/common/movement_source.h"
+#include "views/movement_source.h"
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
@@ -10,10 +10,12 @@
 
 namespace statistics::stock {
 
+using namespace views;
+
 namespace {
 
-using ledgers::MovementSource;
-using ledgers::movement;
+using views::MovementSource;
+using views::movement;
 
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 

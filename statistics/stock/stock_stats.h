@@ -6,8 +6,8 @@
 // movement of the period, and roll the current stock back by the movements
 // dated after the period's end. Only posted documents count; a reversed
 // document and its negated copy cancel. The warehouse is the header's.
-#include "statistics/common/rowset.h"
-#include "statistics/common/statwindow.h"
+#include "views/rowset.h"
+#include "views/statwindow.h"
 
 namespace db {
 class Connection;
@@ -20,28 +20,28 @@ namespace statistics::stock {
 // mode 1 every goods item in use, 2 only the goods ticked for statistics.
 // Rows keyed by spbm: purchases jh1/jhje1/jhjj, sales xs1/xsje1/xsjj, their
 // cost cbje and gross profit ml, the stock at the end kcsl/kcje/kcjj.
-void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // Kept parameters: para1 start, para2 end, para3 warehouse. Rows keyed by
 // spbm: the stock at the start kcsl0, the books' opening amount kcje0, one
 // quantity and amount pair per source (jhd/jhdje …), the totals in rk1/rkje1
 // and out ck1/ckje1, the stock at the end kcsl/kcje.
-void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out);
+void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // The statements of each, in the order they are merged: the current stock
 // first, then the sources of the period and after its end. Those of the
 // statistics by document kind read each line once, for every side of its
 // table, and are written for the engine (the account set's unless told).
-QVector<Source> jxctj_sources(const StatParams& p);
-QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine);
-QVector<Source> qnjxctj_sources(const StatParams& p);
+QVector<views::Source> jxctj_sources(const views::StatParams& p);
+QVector<views::Source> qnjxctj_sources(const views::StatParams& p, db::Engine engine);
+QVector<views::Source> qnjxctj_sources(const views::StatParams& p);
 
 // The quantities of the best and slow sellers, for every goods item: the
 // current stock kcsl (chosen warehouse para3, or all), the net movement of
 // every stock movement but product issues in the period rkck1 and after its
 // end rkck0, net purchases jh1 and net sales xs1 (settlements included) of
 // the period.
-QVector<Source> sellers_sources(const StatParams& p);
+QVector<views::Source> sellers_sources(const views::StatParams& p);
 
 // The layout kind of the statistics by document kind.
 inline constexpr int kQnjxctjLayout = 300;

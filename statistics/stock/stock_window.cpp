@@ -5,7 +5,7 @@
 
 namespace statistics::stock {
 
-StockStatWindow::StockStatWindow(const QString& objectName, const QVector<StatColumn>& columns,
+StockStatWindow::StockStatWindow(const QString& objectName, const QVector<views::StatColumn>& columns,
                                  const QVector<FilterItem>& filters, QWidget* parent)
     : StatWindowBase(objectName, QStringLiteral("进销存统计"), columns, QStringLiteral("Txzrq4"), 3, parent),
       filters_(filters) {
@@ -24,7 +24,7 @@ void StockStatWindow::filter_changed(int item) {
 }
 
 bool StockStatWindow::stock_detail() {
-  const StatParams& p = kept();
+  const views::StatParams& p = kept();
   return drill(QStringLiteral("Tkcmxz"),
                {.paras = {p.start(), p.end(), current_code(), p.para[2], QStringLiteral("@@@@@@")}});
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 class QComboBox;
 
@@ -17,10 +17,10 @@ struct FilterItem {
   QStringList fields;  // empty: every row
 };
 
-class StockStatWindow : public StatWindowBase {
+class StockStatWindow : public views::StatWindowBase {
   Q_OBJECT
  public:
-  StockStatWindow(const QString& objectName, const QVector<StatColumn>& columns, const QVector<FilterItem>& filters,
+  StockStatWindow(const QString& objectName, const QVector<views::StatColumn>& columns, const QVector<FilterItem>& filters,
                   QWidget* parent);
 
   QComboBox* ComboBox1;  // the filter box

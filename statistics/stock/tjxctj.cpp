@@ -9,8 +9,8 @@
 
 namespace {
 
-using statistics::Foot;
-using statistics::StatColumn;
+using views::Foot;
+using views::StatColumn;
 
 const QVector<StatColumn>& columns() {
   static const QVector<StatColumn> c{
@@ -49,7 +49,7 @@ Tjxctj::Tjxctj(QWidget* parent)
   connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tjxctj::compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) {
+void Tjxctj::compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   statistics::stock::compute_jxctj(account_db(), p, rows, out);
 }
 

@@ -23,7 +23,7 @@ class Tjxctj : public statistics::stock::StockStatWindow {
   void choose_goods();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows,
-                    statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows,
+                    views::Computed& out) override;
   void after_compute() override;
 };

@@ -11,8 +11,8 @@
 
 namespace {
 
-using statistics::Foot;
-using statistics::StatColumn;
+using views::Foot;
+using views::StatColumn;
 
 const QVector<StatColumn>& columns() {
   static const QVector<StatColumn> c{
@@ -71,7 +71,7 @@ Tqnjxctj::Tqnjxctj(QWidget* parent)
   connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tqnjxctj::compute_rows(const statistics::StatParams& p, statistics::RowSet& rows, statistics::Computed& out) {
+void Tqnjxctj::compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   statistics::stock::compute_qnjxctj(account_db(), p, rows, out);
 }
 

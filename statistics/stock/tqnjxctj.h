@@ -30,8 +30,8 @@ class Tqnjxctj : public statistics::stock::StockStatWindow {
   void show_init();
 
  protected:
-  void compute_rows(const statistics::StatParams& p, statistics::RowSet& rows,
-                    statistics::Computed& out) override;
+  void compute_rows(const views::StatParams& p, views::RowSet& rows,
+                    views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override;
 };

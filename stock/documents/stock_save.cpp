@@ -6,10 +6,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
@@ -81,22 +83,6 @@ bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap
   return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq) : post_stock_in(spbm, ckbm, ph, sl, dj, scrq);
 }
 
-// A transfer: the in-stock numbers this operator ticked in the sending
-// warehouse get the document's copies (role 18) and move, unticked, to the
-// receiving warehouse, keeping the document that first received them.
-void move_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& from,
-                         const QString& to) {
-  const QString ticked = QStringLiteral("update_flag=2 and tag=0 and vchtype<>2 and checkflag=1 and checkczy=? "
-                                        "and spbm=? and ckbm=?");
-  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
-                             "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,'' "
-                             "from serial where ") + ticked,
-              {id, kind.djlx, line, me(), kind.serial_role, me(), spbm, from});
-  conn().exec(QStringLiteral("update serial set ckbm=?, checkflag=0, checkczy='' where ") + ticked,
-              {to, me(), spbm, from});
-}
-
 // Borrowed and lent goods also move the partner's balance in the kind's
 // ledger, at the line's unit cost; false when it would go below zero.
 bool post_partner_line(const DocSpec& kind, const QString& dwbm, const QVariantMap& line, double sl) {
@@ -124,35 +110,16 @@ const QStringList& line_columns(int djlx) {
   return is_transfer(djlx) ? kTransferColumns : is_assembly(djlx) ? kAssemblyColumns : kLineColumns;
 }
 
-// The numbers this operator ticked in the warehouse (in stock or opening
-// stock) are copied as the document's rows and marked consumed.
-void take_ticked_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm) {
-  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
-                             "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,'' "
-                             "from serial where ((update_flag=5 and tag=-1) or (update_flag=2 and tag=0 and vchtype<>2)) "
-                             "and checkflag=1 and checkczy=? and spbm=? and ckbm=?"),
-              {id, kind.djlx, line, me(), kind.serial_role, me(), spbm, ckbm});
-  conn().exec(QStringLiteral("update serial set checkflag=0, checkczy='', tag=? where spbm=? and update_flag=5 "
-                             "and tag=-1 and checkflag=1 and checkczy=? and ckbm=?"),
-              {kind.tag_opening_out, spbm, me(), ckbm});
-  conn().exec(QStringLiteral("update serial set checkflag=0, checkczy='', tag=? where spbm=? and update_flag=2 "
-                             "and tag=0 and vchtype<>2 and checkflag=1 and checkczy=? and ckbm=?"),
-              {kind.tag_stock_out, spbm, me(), ckbm});
+serials::Take outgoing_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm,
+                               double quantity) {
+  return {.spbm = spbm, .ckbm = ckbm, .quantity = quantity, .prindxid = id, .vchtype = kind.djlx,
+          .vchlineno = line, .role = kind.serial_role, .stock_tag = kind.tag_stock_out,
+          .opening_tag = kind.tag_opening_out};
 }
 
-void give_back_serials(const DocSpec& kind, qint64 doc_id, const QString& spbm) {
-  const QVariantList own{kind.djlx, doc_id, spbm, kind.serial_role};
-  const QString where = QStringLiteral("vchtype=? and prindxid=? and spbm=? and update_flag=?");
-  const QList<QVariantMap> rows = read_rows(QStringLiteral("select sn from serial where ") + where, own);
-  conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
-  for (const QVariantMap& row : rows) {
-    const QString sn = row.value("sn").toString();
-    conn().exec(QStringLiteral("update serial set tag=0 where update_flag=2 and spbm=? and tag=? and sn=?"),
-                {spbm, kind.tag_stock_out, sn});
-    conn().exec(QStringLiteral("update serial set tag=-1 where update_flag=5 and spbm=? and tag=? and sn=?"),
-                {spbm, kind.tag_opening_out, sn});
-  }
+serials::Moved taken_serials(const DocSpec& kind, qint64 doc_id, const QString& spbm) {
+  return {.spbm = spbm, .prindxid = doc_id, .vchtype = kind.djlx, .role = kind.serial_role,
+          .way = serials::Way::TookOut, .stock_tag = kind.tag_stock_out, .opening_tag = kind.tag_opening_out};
 }
 
 namespace {
@@ -271,9 +238,15 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     }
     const QString ckbm = text_of(h, "ckbm");
     const QString dwbm = text_of(h, "dwbm");
+    if (const QString refused = check_written(QStringLiteral("prindx"), h, table, d.lines); !refused.isEmpty()) {
+      result.message = refused;
+      d.header = before;
+      return result;
+    }
 
     QList<QVariantList> lines;
     QHash<QString, int> numbers;  // per grid of an assembly
+    serials::Outgoing outgoing(conn(), me());
     // Goods lines in grid order; an assembly posts every consumed line
     // before any produced one (the direction is the same for all other lines).
     QList<QVariantMap> ordered;
@@ -292,12 +265,25 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
         return result;
       }
       if (kind.serial_role != 0 && uses_serials(spbm)) {
-        if (is_transfer(kind.djlx)) move_ticked_serials(kind, spbm, id, n, ckbm, text_of(h, "ckbm2"));
-        else if (line_out(kind, line)) take_ticked_serials(kind, spbm, id, n, ckbm);
-        else if (is_assembly(kind.djlx)) take_typed_serials(kind, 2, spbm, id, n, text_of(h, "ckbm2"));
-        else take_typed_serials(kind, kind.serial_role, spbm, id, n, ckbm);
+        if (is_transfer(kind.djlx) || line_out(kind, line)) {
+          // A transfer's numbers move, in stock, to the receiving warehouse.
+          serials::Take take = outgoing_serials(kind, spbm, id, n, ckbm, number_of(line, "sl"));
+          if (is_transfer(kind.djlx)) take.move_to = text_of(h, "ckbm2");
+          if (const QString refused = outgoing.take(take); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
+        } else if (is_assembly(kind.djlx)) {
+          take_typed_serials(kind, 2, spbm, id, n, text_of(h, "ckbm2"));
+        } else {
+          take_typed_serials(kind, kind.serial_role, spbm, id, n, ckbm);
+        }
       }
       lines << stored_line(line, id, n, columns);
+    }
+    if (const QString refused = outgoing.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
     }
     if (pending_id != 0) {
       // The pending rows become the posted document: the header under its
@@ -319,7 +305,7 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     result.djbh = text_of(h, "djbh");
     return result;
   } catch (const db::DbError& e) {
-    qWarning("stock document save: %s", e.what());
+    result.message = save_failed("stock document save", e);
     d.header = before;
     return result;
   }
@@ -338,10 +324,11 @@ PendingPostResult post_pending_document(StockDocument& d, const DocSpec& kind, q
   return result;
 }
 
-ReversalResult reverse_stock_document(qint64 doc_id) {
+ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
-    const QVariantMap doc = read_row(QStringLiteral("select * from prindx where id=?"), {doc_id});
+    const QVariantMap doc =
+        read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : stock_doc_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
@@ -364,9 +351,9 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
       result.already_done = true;
       return result;
     }
-    // Serial numbers, once per goods: an incoming document's numbers must all
-    // still be in stock and become reversed; an outgoing document's own rows
-    // become reversed and the numbers it consumed are in stock again.
+    // Serial numbers, once per goods and direction: each number the document
+    // brought in, took out or moved on must still be where it left it; then
+    // the document's rows become reversed and the numbers go back.
     QSet<QString> done;
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
@@ -374,31 +361,20 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
       const QString key = spbm + (out ? QStringLiteral("|out") : QStringLiteral("|in"));
       if (kind->serial_role == 0 || done.contains(key) || !uses_serials(spbm)) continue;
       done.insert(key);
-      // An assembly's produced numbers are in-stock rows of the document.
-      const int role = is_assembly(kind->djlx) && !out ? 2 : kind->serial_role;
-      const QVariantList own{kind->djlx, doc_id, spbm, role};
-      const QString where = QStringLiteral("vchtype=? and prindxid=? and spbm=? and update_flag=?");
+      serials::Moved moved = taken_serials(*kind, doc_id, spbm);
       if (is_transfer(kind->djlx)) {
-        // The numbers moved go back while still in stock where they went; a
-        // number that left the receiving warehouse since stays where it is.
-        const QList<QVariantMap> rows = read_rows(QStringLiteral("select sn from serial where ") + where, own);
-        conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
-        for (const QVariantMap& row : rows)
-          conn().exec(QStringLiteral("update serial set ckbm=? where update_flag=2 and tag=0 and spbm=? and sn=? "
-                                     "and ckbm=?"),
-                      {text_of(doc, "ckbm"), spbm, row.value("sn").toString(), text_of(doc, "ckbm2")});
-        continue;
+        moved.way = serials::Way::MovedOn;
+        moved.ckbm = text_of(doc, "ckbm2");
+        moved.back_to = text_of(doc, "ckbm");
+      } else if (!out) {
+        // An assembly's produced numbers are in-stock rows of the document.
+        moved.way = serials::Way::BroughtIn;
+        if (is_assembly(kind->djlx)) moved.role = 2;
       }
-      if (!out) {
-        if (!conn().scalar(QStringLiteral("select 1 from serial where ") + where + QStringLiteral(" and tag<>0 limit 1"), own)
-                 .isNull()) {
-          result.message = spbm + kShortageRefused;
-          return result;
-        }
-        conn().exec(QStringLiteral("update serial set tag=-3 where ") + where, own);
-        continue;
+      if (const QString refused = serials::give_back(conn(), moved); !refused.isEmpty()) {
+        result.message = refused;
+        return result;
       }
-      give_back_serials(*kind, doc_id, spbm);
     }
 
     QList<QVariantList> copied;
@@ -439,7 +415,7 @@ ReversalResult reverse_stock_document(qint64 doc_id) {
     result.copy_id = copy_id;
     return result;
   } catch (const db::DbError& e) {
-    qWarning("stock document reversal: %s", e.what());
+    result.message = reversal_failed("stock document reversal", e);
     return result;
   }
 }

@@ -9,11 +9,11 @@
 // takes the numbers this operator typed for the goods as its own in-stock
 // rows; an outgoing kind (9, 12, 40) copies the numbers this operator ticked
 // in the warehouse as its own rows and marks the ticked ones consumed with its
-// tags. A transfer (14) issues each line out of ckbm at its present cost
-// cbjj and receives it into ckbm2 at its new cost dj, and moves the in-stock
-// numbers this operator ticked; a price adjustment (15) does the same within
-// one warehouse, without serial numbers.
-// tags. Borrowed and lent goods move the partner's balance in the kind's
+// tags, exactly as many as each line's quantity. A transfer (14) issues each
+// line out of ckbm at its present cost cbjj and receives it into ckbm2 at its
+// new cost dj, and moves as many in-stock numbers this operator ticked; a
+// price adjustment (15) does the same within one warehouse, without serial
+// numbers. Borrowed and lent goods move the partner's balance in the kind's
 // ledger too (stock first, then the ledger, line by line), refused with the
 // goods code and "商品借进借出台帐数量不能为负值。" when it would go below zero.
 #include <QList>
@@ -25,6 +25,10 @@
 
 namespace shell {
 struct DocSpec;
+}
+namespace serials {
+struct Take;
+struct Moved;
 }
 
 namespace stock {
@@ -58,19 +62,20 @@ struct PendingPostResult : shell::SaveResult {
 };
 PendingPostResult post_pending_document(StockDocument& d, const shell::DocSpec& kind, qint64 pending_id);
 
-// Red reversal of the saved document with this id: a negated copy under the
-// same number dated login_date, posted back through stock, its serial numbers
-// back as they were. Refused, with the goods code, when a number the document
-// brought in has left stock since.
-shell::ReversalResult reverse_stock_document(qint64 id);
+// Red reversal of the saved document of kind `djlx` with this id: a negated
+// copy under the same number dated login_date, posted back through stock, its
+// serial numbers back as they were. Nothing is done unless the id names a
+// posted document (not pending) of that kind. Refused, with the goods code,
+// when a number the document moved is no longer where it left it
+// (serials::moved_since).
+shell::ReversalResult reverse_stock_document(qint64 id, int djlx);
 
-// The serial numbers of one goods line of an outgoing document, inside its
-// save: the numbers this operator ticked in the warehouse (in stock or
-// opening stock) are copied as the document's rows (the kind's role) and
-// the ticked ones get the kind's consumed tags, unticked.
-void take_ticked_serials(const shell::DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm);
-// Its reversal: the document's own rows of the goods become reversed (-3)
-// and the numbers it consumed are in stock again.
-void give_back_serials(const shell::DocSpec& kind, qint64 doc_id, const QString& spbm);
+// The serial numbers of an outgoing goods line of the kind (the line's
+// quantity from warehouse ckbm), as serials::Outgoing takes them: copies of
+// the kind's role, the taken numbers marked with the kind's tags.
+serials::Take outgoing_serials(const shell::DocSpec& kind, const QString& spbm, qint64 id, int line,
+                               const QString& ckbm, double quantity);
+// What the reversal of such a document gives back with serials::give_back.
+serials::Moved taken_serials(const shell::DocSpec& kind, qint64 doc_id, const QString& spbm);
 
 }  // namespace stock

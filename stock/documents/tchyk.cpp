@@ -41,17 +41,6 @@ Tchyk::Tchyk(QWidget* parent) : Tlld(stock::transfer_doc_specs(), kColumns, fals
       add_picker(QStringLiteral("dxButtonEdit5"), QStringLiteral("收货仓库"), QStringLiteral("ckbm2"),
                  {QStringLiteral("ckbm"), QStringLiteral("Tckbmcx"), shell::PickerSlot::Warehouse});
   dxButtonEdit5 = receiving->edit();
-  // Sending warehouse, then the receiving one for a transfer, then the
-  // department, handler or grid as the switches say.
-  auto after = [this]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return DBGridEh1;
-  };
-  picker(QStringLiteral("ckbm"))->next_focus = [this, after]() -> QWidget* {
-    return transfer() ? static_cast<QWidget*>(dxButtonEdit5) : after();
-  };
-  receiving->next_focus = after;
   kind_chosen();
 }
 

@@ -96,29 +96,18 @@ Tlld::Tlld(const QList<const shell::DocSpec*>& kinds, const QVector<shell::LineC
   add_info_buttons(QStringLiteral("商品详情"), partner ? QStringLiteral("往来单位详情") : QString());
   SpeedButton1->setToolTip(QStringLiteral("商品详情"));
 
-  auto grid = [this]() -> QWidget* { return DBGridEh1; };
   if (partner_field) {
     dxButtonEdit1 = partner_field->edit();
-    partner_field->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit2); };
     // The picker's answer is taken once.
     connect(partner_field, &shell::PickerField::chosen, this, [] {
       sel_dwbm.clear();
       sel_dwmc.clear();
     });
   }
-  warehouse->next_focus = [this, grid]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return grid();
-  };
-  dept->next_focus = [this, grid]() -> QWidget* { return sys_config.KG[7] ? static_cast<QWidget*>(dxButtonEdit4) : grid(); };
-  handler->next_focus = [this] { return static_cast<QWidget*>(dxDBEdit2); };
-  project->next_focus = grid;
   connect(project, &shell::PickerField::chosen, this, [] {
     result1.clear();
     result2.clear();
   });
-  connect(dxDBEdit2, &QLineEdit::returnPressed, this, [this] { DBGridEh1->setFocus(); });
 
 
   connect(BitBtn2, &QPushButton::clicked, this, &Tlld::BitBtn2Click);
@@ -178,7 +167,7 @@ void Tlld::after_load() {
 bool Tlld::has_content() const { return !dxButtonEdit2->text().isEmpty(); }
 
 void Tlld::ask_exit() {
-  post_action = ask_confirm(QStringLiteral("单据是否保存。   ")) ? QStringLiteral("bill") : QStringLiteral("exit");
+  ask_save_question();
 }
 
 void Tlld::on_close() {
@@ -306,10 +295,7 @@ stock::StockDocument Tlld::on_screen() const {
 bool Tlld::save_check() {
   stock::StockDocument d = on_screen();
   if (const auto failure = stock::check_stock_document(d, spec())) {
-    show_info(failure->message);
-    QWidget* target = header_control(failure->field);
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled() && target->isVisible()) target->setFocus();
+    show_refusal(*failure);
     return false;
   }
   for (int row = 0; row < d.lines.size() && row < ADOQuery2.rowCount(); ++row)
@@ -333,6 +319,6 @@ bool Tlld::save_data() {
 // 红冲.
 void Tlld::reverse_document() {
   if (!confirm_reversal()) return;
-  const shell::ReversalResult done = stock::reverse_stock_document(doc_id());
+  const shell::ReversalResult done = stock::reverse_stock_document(doc_id(), spec().djlx);
   reversal_done(done.ok, done.message, done.already_done);
 }

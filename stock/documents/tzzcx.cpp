@@ -72,15 +72,6 @@ Tzzcx::Tzzcx(QWidget* parent) : Tlld({&stock::assembly_doc_spec()}, columns(fals
     g->addWidget(l, 2, col, Qt::AlignRight);
     g->addWidget(edit, 2, col + 1);
   }
-  // Consumed goods' warehouse, produced goods' warehouse, then the
-  // department, handler or the consumed grid as the switches say.
-  auto after = [this]() -> QWidget* {
-    if (sys_config.KG[8]) return dxButtonEdit3;
-    if (sys_config.KG[7]) return dxButtonEdit4;
-    return DBGridEh1;
-  };
-  picker(QStringLiteral("ckbm"))->next_focus = [this] { return static_cast<QWidget*>(dxButtonEdit5); };
-  produced->next_focus = after;
 }
 
 // ---- showing -------------------------------------------------------------
@@ -184,7 +175,7 @@ void Tzzcx::print_button() {
                                      {QStringLiteral("dj"), QStringLiteral("成本价")},
                                      {QStringLiteral("je"), QStringLiteral("金额")}};
   shell::print_rows(print_set(), QString::fromLatin1(spec().print_key), print_vars(), QString::number(spec().djlx),
-                    {.columns = cols});
+                    {.columns = cols, .title = document_title()});
   print_set_.clear();
   if (dxButtonEdit5->isEnabled() && !dxButtonEdit5->isReadOnly()) dxButtonEdit5->setFocus();
 }
@@ -216,13 +207,11 @@ stock::StockDocument Tzzcx::on_screen() const {
 
 bool Tzzcx::save_check() {
   stock::StockDocument d = on_screen();
-  if (const auto failure = stock::check_stock_document(d, spec())) {
-    show_info(failure->message);
-    QWidget* target = failure->field == QLatin1String("produced") ? DBGridEh2
-                      : failure->field == QLatin1String("consumed") ? DBGridEh1
-                                                                    : header_control(failure->field);
-    if (!target) target = DBGridEh1;
-    if (target->isEnabled() && target->isVisible()) target->setFocus();
+  if (auto failure = stock::check_stock_document(d, spec())) {
+    // The check counts the produced goods' lines after the consumed ones.
+    if (failure->field == QLatin1String("produced") && failure->row >= ADOQuery2.rowCount())
+      failure->row -= ADOQuery2.rowCount();
+    show_refusal(*failure);
     return false;
   }
   int i = 0;

@@ -16,6 +16,7 @@
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
@@ -122,8 +123,9 @@ void Tqcsp1::BitBtn1Click() {
     const stock::StockRow row = stock::read_stock_row(c, ckbm_, spbm_);
     if (below_zero6(row.sl + q - row.qcsl) && !ask_confirm(QStringLiteral("库存数量出现负值，是否继续？"))) return;
     stock::save_opening_row(c, {ckbm_, spbm_, q, cost, serial_}, QString::number(czy_id));
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // Rolled back; the window stays open with what was typed.
+    show_info(shell::save_failed("opening stock save", e));
     return;
   }
   if (list_) {

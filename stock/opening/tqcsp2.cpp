@@ -19,6 +19,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -296,8 +297,9 @@ void Tqcsp3::BitBtn1Click() {
   qint64 id = 0;
   try {
     id = stock::save_opening_batch(c, b, serial_, QString::number(czy_id), &refused);
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // Rolled back; the window stays open with what was typed.
+    show_info(shell::save_failed("opening batch save", e));
     return;
   }
   if (refused == stock::BatchRefusal::Taken) {

@@ -30,7 +30,9 @@ void Tlldsh::after_load() {
 // again.
 bool Tlldsh::exit_window() {
   if (has_content() && pending()) {
-    if (ask_confirm(QStringLiteral("单据是否保存。   "))) {
+    const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
+    if (!save) return false;  // closed without a choice: the document stays
+    if (*save) {
       if (!sys_config.okflag) {
         show_info(shell::kOkflagRefused);
         return false;

@@ -68,13 +68,13 @@ void Tywdjcprkckcx1::add_conditions(shell::ConditionSet& set) {
 
 namespace {
 
-const QVector<ledgers::DocListColumn> kColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计", 90},
-    {"djbh", "编号", ledgers::Footer::Count, nullptr, 150},
-    {"djlx", "类别", ledgers::Footer::None, nullptr, 90},
-    {"dwmc", "往来单位", ledgers::Footer::None, nullptr, 160},
-    {"zy", "摘要", ledgers::Footer::None, nullptr, 160},
-    {"je", "金额", ledgers::Footer::Sum, "0.##"},
+const QVector<views::DocListColumn> kColumns = {
+    {"rq", "日期", views::Footer::Text, "合计", 90},
+    {"djbh", "编号", views::Footer::Count, nullptr, 150},
+    {"djlx", "类别", views::Footer::None, nullptr, 90},
+    {"dwmc", "往来单位", views::Footer::None, nullptr, 160},
+    {"zy", "摘要", views::Footer::None, nullptr, 160},
+    {"je", "金额", views::Footer::Sum, "0.##"},
     {"jsrxm", "经手人"},
     {"bmmc", "部门"},
     {"zdr", "制单人"}};
@@ -133,7 +133,7 @@ void Tywdjcprkckcx::take_conditions() {
   reset_sort();
   ComboBox1->setCurrentIndex(0);
   QVariantList values;
-  const QString sql = Tywdjcx::header_statement(result_conditions, values);
+  const QString sql = views::doc_header_statement(result_conditions, values);
   shell::ConditionSet kinds;
   kinds.add(QStringLiteral("djlx"), shell::Match::AtLeast, 1);
   set_source(sql, values, QStringLiteral("id"), kinds, false);

@@ -5,8 +5,8 @@
 // over, narrowed to pending rows of the kinds the settings send to review;
 // Tywdjcprkckcx "待审核单据查询" lists them and opens one in the review window
 // Tlldsh, which posts it, and prints the list ("ywdjcx").
-#include "ledgers/common/doclist.h"
-#include "ledgers/queries/tywdjcx.h"
+#include "views/doc_conditions.h"
+#include "views/doclist.h"
 
 class QComboBox;
 class QPushButton;
@@ -29,7 +29,7 @@ class Tywdjcprkckcx1 : public Tywdjcx1 {
   void add_conditions(shell::ConditionSet& set) override;
 };
 
-class Tywdjcprkckcx : public ledgers::DocListBase {
+class Tywdjcprkckcx : public views::DocListBase {
   Q_OBJECT
  public:
   explicit Tywdjcprkckcx(QWidget* parent = nullptr);

@@ -114,7 +114,7 @@ class BorrowedTest : public QObject {
              {0.1 + 0.2 - 0.3});
     c().exec("insert into jcsptz (dwbm,spbm,sl,cbje,qcsl) values ('P1','G1',8,80,0),('P2','G1',-1,-10,0)");
   }
-  static QString column(ledgers::DocListBase& w, const QString& field) {
+  static QString column(views::DocListBase& w, const QString& field) {
     while (w.list.canFetchMore()) w.list.fetchMore();
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) {
@@ -484,5 +484,5 @@ class BorrowedTest : public QObject {
   }
 };
 
-QTEST_MAIN(BorrowedTest)
+TALLYRA_TEST_MAIN(BorrowedTest)
 #include "dbtest_borrowed.moc"

@@ -312,5 +312,5 @@ class CashLedgerTest : public QObject {
   }
 };
 
-QTEST_MAIN(CashLedgerTest)
+TALLYRA_TEST_MAIN(CashLedgerTest)
 #include "dbtest_cash_ledger.moc"

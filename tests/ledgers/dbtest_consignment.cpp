@@ -37,7 +37,7 @@
 namespace {
 
 // Every row loaded, its fields joined by '/', the rows by ';'.
-QString rows_of(ledgers::DocListModel& list, const QStringList& fields) {
+QString rows_of(views::DocListModel& list, const QStringList& fields) {
   while (list.canFetchMore()) list.fetchMore();
   QStringList out;
   for (int r = 0; r < list.rowCount(); ++r) {

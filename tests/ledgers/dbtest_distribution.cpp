@@ -27,7 +27,7 @@
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 
-using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -363,5 +363,5 @@ class DistributionTest : public QObject {
   }
 };
 
-QTEST_MAIN(DistributionTest)
+TALLYRA_TEST_MAIN(DistributionTest)
 #include "dbtest_distribution.moc"

@@ -50,7 +50,7 @@ class DocListsTest : public QObject {
              {d.id, db::date_text(today.addDays(-d.daysAgo)), d.dwbm, QString("D-%1").arg(d.id), d.kind,
               QString("memo %1").arg(d.id), d.jsr, d.bmbm, d.ckbm, d.je, d.ye, d.hcbz, d.draft});
   }
-  static QString ids(const ledgers::DocListBase& w) {
+  static QString ids(const views::DocListBase& w) {
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) out << w.list.value(r, "id").toString();
     return out.join(',');
@@ -257,7 +257,7 @@ class DocListsTest : public QObject {
     QVERIFY(window_show_registered(window));
     test::ModalScript script;
     script.on(window, [&](QWidget* w) {
-      auto* list = static_cast<ledgers::DocListBase*>(w);
+      auto* list = static_cast<views::DocListBase*>(w);
       QCOMPARE(list->total_rows(), 2);
       list->select_row(1);
       QTest::keyClick(list->dxDBGrid1, Qt::Key_Return);

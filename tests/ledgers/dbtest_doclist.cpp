@@ -6,24 +6,24 @@
 #include <QBrush>
 #include <QtTest>
 
-#include "ledgers/common/doclist.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/opener.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "views/doclist.h"
 
 namespace {
 
-const QVector<ledgers::DocListColumn> kColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计"},
-    {"djbh", "编号", ledgers::Footer::Count},
+const QVector<views::DocListColumn> kColumns = {
+    {"rq", "日期", views::Footer::Text, "合计"},
+    {"djbh", "编号", views::Footer::Count},
     {"djlx", "类别"},
     {"zy", "摘要"},
-    {"je", "金额", ledgers::Footer::Sum}};
+    {"je", "金额", views::Footer::Sum}};
 
-class List : public ledgers::DocListBase {
+class List : public views::DocListBase {
  public:
   List() : DocListBase(QStringLiteral("List"), QStringLiteral("单据"), kColumns) {}
 };

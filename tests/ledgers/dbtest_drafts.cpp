@@ -1,7 +1,7 @@
-// The draft query: a draft is deleted whole (header, lines, serial rows) and
-// only while it is still a draft; from the list, a draft finished in its
-// window or posted meanwhile shows as gone, and a copied draft joins the list
-// beside its source.
+// The draft query: a draft is deleted whole (header, lines, serial rows,
+// invoices, with the invoiced totals recounted) and only while it is still a
+// draft; from the list, a draft finished in its window or posted meanwhile
+// shows as gone, and a copied draft joins the list beside its source.
 #include <QComboBox>
 #include <QtTest>
 
@@ -37,6 +37,18 @@ void insert_lines(const QString& table, qint64 id) {
                       {id, hh});
 }
 
+// An invoice of `money` recorded against document `prindx_id` on its goods
+// SP1 in warehouse C1, counted in the invoiced totals.
+void insert_invoice(qint64 record, qint64 prindx_id, double money) {
+  db::Connection& c = account_db();
+  c.exec("insert into billtrack (id,prindx_id,money) values (?,?,?)", {record, prindx_id, money});
+  c.exec("insert into billtrackspbm (billtrack_id,ckbm,spbm,kpje,kpsl) values (?,'C1','SP1',?,1)", {record, money});
+  c.exec("update prindx set kpje=kpje+? where id=?", {money, prindx_id});
+  if (c.execAffected("update billtrackspbmsumtable set kpje=kpje+?, kpsl=kpsl+1 where ckbm='C1' and spbm='SP1'",
+                     {money}) == 0)
+    c.exec("insert into billtrackspbmsumtable (ckbm,spbm,kpje,kpsl) values ('C1','SP1',?,1)", {money});
+}
+
 void insert_serial(qint64 id, const QString& sn) {
   account_db().exec("insert into serial (prindxid,spbm,sn,update_flag) values (?,'SP1',?,1)", {id, sn});
 }
@@ -66,6 +78,8 @@ class DraftsTest : public QObject {
     insert_header(4, 1, 1, "JH-2009-03-01-2");  // another draft, untouched by the others
     insert_lines("jhd", 4);
     insert_serial(4, "SN-B");
+    insert_invoice(1, 2, 30);  // on the draft bill
+    insert_invoice(2, 1, 5);   // on the posted receipt
   }
   void cleanup() {
     clear_document_windows();
@@ -99,10 +113,17 @@ class DraftsTest : public QObject {
     QCOMPARE(count("select count(*) from prindx where id=2"), 0);
     QCOMPARE(count("select count(*) from xsd where id=2"), 0);
     QCOMPARE(count("select count(*) from serial where prindxid=2"), 0);
+    // Its invoices go, and the totals count only those left.
+    QCOMPARE(count("select count(*) from billtrack where prindx_id=2"), 0);
+    QCOMPARE(count("select count(*) from billtrackspbm where billtrack_id=1"), 0);
+    QCOMPARE(db::to_double(account_db().scalar("select kpje from billtrackspbmsumtable")), 5.0);
+    QCOMPARE(count("select kpsl from billtrackspbmsumtable"), 1);
     // Everything of the other documents stays.
     QCOMPARE(count("select count(*) from prindx"), 3);
     QCOMPARE(count("select count(*) from jhd"), 4);
     QCOMPARE(count("select count(*) from serial where prindxid=4"), 1);
+    QCOMPARE(count("select count(*) from billtrack"), 1);
+    QCOMPARE(count("select count(*) from billtrackspbm"), 1);
   }
 
   void list_shows_drafts_as_they_stand_data() {

@@ -161,8 +161,8 @@ class InvoicesTest : public QObject {
 
   // The first record of an empty system is 1; a bill of three lines invoiced
   // on one gets one record with three lines and a totals row per goods; the
-  // entry rows then show what is left of each line; a reversed bill has no
-  // entry rows and records an invoice of 0.
+  // entry rows then show what is left of each line, two lines of one goods
+  // item apart; a reversed bill has no entry rows and records an invoice of 0.
   void entry_rows() {
     const qint64 first = ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
     QCOMPARE(first, qint64(1));
@@ -176,6 +176,25 @@ class InvoicesTest : public QObject {
     QCOMPARE(shell::number_of(rows[0], "wkpsl"), 3.0);
     QCOMPARE(shell::number_of(rows[1], "wkpje"), 100.0);
     QCOMPARE(rows[0].value("checktime").toString(), QString("2026-12-12 09:30:00"));
+
+    // Two lines of one goods item: invoicing the first leaves the second
+    // open in full, and an edit keeps each record line on its bill line.
+    bill(3, "W1", {{"A", 100, 2}, {"A", 60, 1}});
+    QList<QVariantMap> two = entry(3, {});
+    two[0]["kpje"] = 100.0;
+    two[0]["kpsl"] = 2.0;
+    const qint64 firstLine = ledgers::record_invoice(3, two, QDateTime::currentDateTime());
+    QList<QVariantMap> left = entry(3, {});
+    QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
+    QCOMPARE(shell::number_of(left[0], "wkpsl"), 0.0);
+    QCOMPARE(shell::number_of(left[1], "wkpje"), 60.0);
+    QCOMPARE(shell::number_of(left[1], "wkpsl"), 1.0);
+    QList<QVariantMap> edited = ledgers::invoice_lines(firstLine);
+    edited[1]["kpje"] = 20.0;
+    QVERIFY(ledgers::update_invoice(firstLine, edited));
+    left = entry(3, {});
+    QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
+    QCOMPARE(shell::number_of(left[1], "wkpje"), 40.0);
 
     c().exec("update prindx set hcbz=1 where id=2");
     QVERIFY(entry(2, {}).isEmpty());
@@ -432,11 +451,12 @@ class InvoicesTest : public QObject {
   void statements_use_indexes_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
-    QTest::newRow("invoiced on a document per goods")
-        << "select coalesce(sum(b.kpje),0) from billtrack a,billtrackspbm b where a.id=b.billtrack_id "
-           "and a.prindx_id=? and b.ckbm=? and b.spbm=?"
-        << QVariantList{1, "W1", "A"};
-    QTest::newRow("lines of a record") << "select * from billtrackspbm where billtrack_id=?" << QVariantList{1};
+    QTest::newRow("invoiced on a document per line")
+        << "select b.hh,coalesce(sum(b.kpje),0) from billtrack a,billtrackspbm b where a.id=b.billtrack_id "
+           "and a.prindx_id=? group by b.hh"
+        << QVariantList{1};
+    QTest::newRow("lines of a record") << "select * from billtrackspbm where billtrack_id=? order by hh"
+                                       << QVariantList{1};
     QTest::newRow("totals row") << "select count(*) from billtrackspbmsumtable where ckbm=? and spbm=?"
                                 << QVariantList{"W1", "A"};
     QTest::newRow("sales documents of a period")

@@ -6,28 +6,28 @@
 #include <QCheckBox>
 #include <QtTest>
 
-#include "ledgers/common/ledger.h"
-#include "ledgers/common/movement_source.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "tests/support/fixture.h"
+#include "views/ledger.h"
+#include "views/movement_source.h"
 
 namespace {
 
-const QVector<ledgers::DocListColumn> kColumns = {
-    {"rq", "日期", ledgers::Footer::Text, "合计"},
-    {"djbh", "编号", ledgers::Footer::Count},
-    {"je", "金额", ledgers::Footer::Sum},
+const QVector<views::DocListColumn> kColumns = {
+    {"rq", "日期", views::Footer::Text, "合计"},
+    {"djbh", "编号", views::Footer::Count},
+    {"je", "金额", views::Footer::Sum},
     {"ye", "余额"}};
 
 // A running balance of the documents' amounts from the opening value.
-class Ledger : public ledgers::LedgerBase {
+class Ledger : public views::LedgerBase {
  public:
   Ledger() : LedgerBase(QStringLiteral("Ledger"), QStringLiteral("明细账"), kColumns) {}
 
  protected:
-  QVector<ledgers::Balance> balances() const override { return {{"ye", "lb_r.je", true}}; }
+  QVector<views::Balance> balances() const override { return {{"ye", "lb_r.je", true}}; }
 };
 
 }  // namespace
@@ -47,19 +47,19 @@ class LedgerTest : public QObject {
 
   void movement_sql_data() {
     QTest::addColumn<QString>("source");
-    for (const ledgers::MovementSource& m : ledgers::kMovementSources)
+    for (const views::MovementSource& m : views::kMovementSources)
       QTest::newRow(std::string(m.source).c_str()) << QString::fromLatin1(m.source.data(), m.source.size());
   }
   // Each source's pieces, with either warehouse rule, run on its line table.
   void movement_sql() {
     QFETCH(QString, source);
-    const ledgers::MovementSource* m = ledgers::find_movement(source.toStdString());
+    const views::MovementSource* m = views::find_movement(source.toStdString());
     QVERIFY(m);
     for (bool lines : {false, true}) {
       const QString sql = QStringLiteral("select %1,%2,%3,%4,%5,b.hcbz from %6 where b.draft=0%7")
-                              .arg(ledgers::shown_price(m->price), ledgers::price_column(m->price),
-                                   ledgers::amount_sql(m->price), ledgers::moved_quantity(*m),
-                                   ledgers::warehouse_column(*m, lines, lines), ledgers::line_table(*m),
+                              .arg(views::shown_price(m->price), views::price_column(m->price),
+                                   views::amount_sql(m->price), views::moved_quantity(*m),
+                                   views::warehouse_column(*m, lines, lines), views::line_table(*m),
                                    QString::fromLatin1(m->extra.data(), m->extra.size()));
       try {
         c().run(sql, {});

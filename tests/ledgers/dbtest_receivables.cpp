@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include "ledgers/accounts/bill_invoices.h"
-#include "ledgers/accounts/partner_box.h"
 #include "ledgers/accounts/partner_ledger.h"
 #include "ledgers/accounts/tcqys.h"
 #include "ledgers/accounts/tysyf.h"
@@ -35,7 +34,10 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
+#include "views/partner_box.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ class ReceivablesTest : public QObject {
     for (int r = 0; r < w->model.rowCount(); ++r) out << QString::number(w->model.shown(r).id);
     return out;
   }
-  static QStringList ids(const ledgers::DocListBase* w) {
+  static QStringList ids(const views::DocListBase* w) {
     QStringList out;
     for (int r = 0; r < w->list.rowCount(); ++r) out << w->list.value(r, "id").toString();
     return out;
@@ -139,6 +141,24 @@ class ReceivablesTest : public QObject {
     w->partner->set_partner(QString(), QString());
     QCOMPARE(w->total_rows(), expected.count(',') + 1);
     QCOMPARE(test::full_scan_in_plan(c(), w->list.orderedSql(), w->list.values()), QString());
+  }
+
+  // By keys alone: Tab reaches the partner box, the amount filter, the grid
+  // and every button (往来明细 and the others); Enter on 往来明细 opens the
+  // period picker for the current partner.
+  void balances_by_keys() {
+    partner("P1", 500, 800);
+    QStringList shown;
+    register_window_show("Txzrq1", [&] { shown << "Txzrq1"; });
+    Tysyf* w = shell::window<Tysyf>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    w->Button1->setFocus();
+    QTest::keyClick(w->Button1, Qt::Key_Return);
+    QCOMPARE(shown, QStringList{"Txzrq1"});
+    w->reject();
   }
 
   // ------------------------------------------------------------------ ledger

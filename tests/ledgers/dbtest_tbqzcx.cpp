@@ -34,7 +34,7 @@ class TbqzcxTest : public QObject {
              {id, ckbm, spbm, sl, QString("PH%1").arg(id), scrq});
   }
   static QVariant day(int y, int m, int d) { return db::date_text(QDate(y, m, d)); }
-  static QString ids(const ledgers::DocListBase& w) {
+  static QString ids(const views::DocListBase& w) {
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) out << w.list.value(r, "id").toString();
     return out.join(',');

@@ -2,9 +2,9 @@
 // says (prefix department, substring entered-by and memo, project only while
 // projects are on), typed quotes and wildcards match only themselves, the
 // list's kind and reversal selectors narrow it; the list's statement is
-// served by indexes. 复制草稿 leaves a draft that is no reversal and carries
-// no invoicing, with its lines and without serial numbers; other kinds copy
-// nothing. Header edits need the kind's right.
+// served by indexes. 复制草稿 leaves a draft that is no reversal, carries
+// no invoicing, has moved no goods and takes nothing from an order, with its
+// lines and without serial numbers; other kinds copy nothing. Header edits need the kind's right.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,7 +25,9 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/support/fixture.h"
 
 class TywdjcxTest : public QObject {
   Q_OBJECT
@@ -41,7 +43,7 @@ class TywdjcxTest : public QObject {
              {id, db::date_text(today.addDays(-daysAgo)), id == 1 ? "P1" : "P2", djbh, kind, zy, id == 1 ? "E1" : "E2",
               bmbm, 10.0 * id, zdr, hcbz, id == 1 ? "A1" : "A2", id == 1 ? "W1" : "W2", id == 1 ? "PRJ1" : "PRJ2", draft});
   }
-  QStringList ids(const ledgers::DocListBase& w) {
+  QStringList ids(const views::DocListBase& w) {
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) out << w.list.value(r, "id").toString();
     return out;
@@ -133,14 +135,35 @@ class TywdjcxTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(c(), w.list.orderedSql(), w.list.values()), QString());
   }
 
-  // A reversed purchase receipt with invoicing copied into a draft: a new
-  // number of the login date, the source's date and entered-by, no reversal
-  // or invoicing marks, lines with their dates as they were, no serials.
+  // The conditions by keys alone: Enter from the start date goes to the end
+  // date, then to 确定, and Enter on 确定 hands the conditions over; Tab
+  // reaches every box and both buttons.
+  void conditions_by_keys() {
+    Tywdjcx1* d = shell::window<Tywdjcx1>();
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->dxDateEdit1));
+    QCOMPARE(test::not_reached_by_tab(d).join(QLatin1Char(' ')), QString());
+    d->dxDateEdit1->setFocus();
+    QCOMPARE(test::enter_walk(d, "BitBtn1"), (QStringList{"dxDateEdit2", "BitBtn1"}));
+    result_flag = 0;
+    QTest::keyClick(d->BitBtn1, Qt::Key_Return);
+    QCOMPARE(result_flag, 1);
+    QVERIFY(!d->isVisible());
+  }
+
+  // A reversed purchase receipt with invoicing, whose goods waited for the
+  // warehouse and whose first line came from an order, copied into a draft:
+  // a new number of the login date, the source's date and entered-by, no
+  // reversal or invoicing marks, no goods moved, no order links, lines with
+  // their dates as they were, no serials.
   void copies_into_draft() {
-    c().exec("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,zdr,hcd,hcbz,djgs,xjyhbm,dzbz,kpje,hh,skrq,draft) "
-             "values (10,?,'P1','JH-2026-06-01-1',1,'memo',50,'张三',1,1,null,'A1',1,20,40000,null,0)",
+    c().exec("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,zdr,hcd,hcbz,djgs,xjyhbm,dzbz,kpje,hh,skrq,draft,"
+             "in_out_flag) values (10,?,'P1','JH-2026-06-01-1',1,'memo',50,'张三',1,1,null,'A1',1,20,40000,null,0,1)",
              {db::date_text(QDate(2026, 6, 1))});
-    c().exec("insert into jhd (id,hh,spbm,scrq,sl,dj,je,kpje,fzsl,sptm) values (10,1,'G1',null,2,10,20,20,1,'T1')");
+    c().exec("insert into jhd (id,hh,spbm,scrq,sl,dj,je,kpje,fzsl,sptm,yyid,yyhh) "
+             "values (10,1,'G1',null,2,10,20,20,1,'T1',52,1)");
     c().exec("insert into jhd (id,hh,spbm,scrq,sl,dj,je,kpje,fzsl) values (10,2,'G2',?,3,10,30,0,0)",
              {db::date_text(QDate(2026, 5, 1))});
     c().exec("insert into serial (spbm,sn,prindxid) values ('G1','SN1',10)");
@@ -159,6 +182,7 @@ class TywdjcxTest : public QObject {
     QCOMPARE(db::to_int64(h.value("draft")), qint64(1));
     QCOMPARE(h.value("ifcheck").toString(), QString("f"));
     QCOMPARE(db::to_int64(h.value("hh")), qint64(1));
+    QCOMPARE(db::to_int64(h.value("in_out_flag")), qint64(0));
     QVERIFY(h.value("skrq").isNull());
     QVERIFY(h.value("djgs").isNull());
     QVERIFY(h.value("jsr").isNull());
@@ -169,6 +193,8 @@ class TywdjcxTest : public QObject {
     QCOMPARE(db::to_double(l.value("kpje")), 0.0);
     QCOMPARE(db::to_double(l.value("fzsl")), 0.0);
     QCOMPARE(db::to_double(l.value("je")), 20.0);
+    QCOMPARE(db::to_int64(l.value("yyid")), qint64(0));
+    QCOMPARE(db::to_int64(l.value("yyhh")), qint64(0));
     QVERIFY(l.next());
     QCOMPARE(db::to_date(l.value("scrq")), QDate(2026, 5, 1));
     QVERIFY(!l.next());

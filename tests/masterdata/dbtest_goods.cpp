@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 namespace {
@@ -162,6 +164,59 @@ class GoodsTest : public QObject {
     QCOMPARE(w->focusWidget()->objectName(), focus);
     QCOMPARE(text("select count(*) from spbm"), QStringLiteral("4"));
     w->reject();
+  }
+
+  // The record by keys alone: Tab reaches every box and button; a number
+  // box reached by Enter is selected, so 单位换算 typed over its default 1
+  // holds what is typed; Enter from 备注 reaches 确定, and Enter on it saves.
+  void keyboard() {
+    shell::ScriptedPrompter prompts;
+    open_mode = 1;
+    para1.clear();
+    Tspbm1* w = shell::window<Tspbm1>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    edit(w, "spbm")->setText("N1");
+    edit(w, "spmc")->setText("新品");
+    w->flmc->setText(QStringLiteral("0101"));
+    w->category_left();
+    auto* units = qobject_cast<QComboBox*>(w->box("fzdw"));
+    units->setFocus();
+    QTest::keyClick(units->lineEdit(), Qt::Key_Return);
+    QLineEdit* ratio = edit(w, "dunitratio");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ratio));
+    QCOMPARE(ratio->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(ratio, "20");
+    QCOMPARE(ratio->text(), QStringLiteral("20"));
+    edit(w, "bz")->setFocus();
+    QTest::keyClick(edit(w, "bz"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->BitBtn2));
+    QTest::keyClick(w->BitBtn2, Qt::Key_Return);
+    QCOMPARE(prompts.messages(), QStringList{});
+    QVERIFY(!w->isVisible());
+    QCOMPARE(text("select dunitratio from spbm where spbm='N1'").toDouble(), 20.0);
+  }
+
+  // The window going with the focus in a number box left empty: the box's
+  // empty default runs while the window is whole, never on boxes already
+  // gone (run under valgrind or ASan, the faulty order reads freed memory).
+  void goes_with_the_focus_in_a_number_box() {
+    open_mode = 1;
+    para1.clear();
+    Tspbm1* w = shell::window<Tspbm1>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QLineEdit* ratio = edit(w, "dunitratio");
+    ratio->setFocus();
+    QTest::keyClick(ratio, Qt::Key_Backspace);
+    QVERIFY(ratio->text().isEmpty());
+    QPointer<QLineEdit> box = ratio;
+    shell::clear_windows();
+    QVERIFY(box.isNull());
+    QVERIFY(!shell::window_exists<Tspbm1>());
   }
 
   void accepted_values_data() {

@@ -27,6 +27,7 @@
 #include "shell/shared_state.h"
 #include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 using test::box;
@@ -111,6 +112,28 @@ class PartnersTest : public QObject {
     QCOMPARE(e->focusWidget()->objectName(), focus);
     e->reject();
     QCOMPARE(number("select count(*) from wldwbm"), qint64(1));
+  }
+
+  // By keys alone: Tab reaches every box and button of the partner record,
+  // in adding, editing and viewing; Enter on a focused button presses it.
+  void keyboard_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add") << 1;
+    QTest::newRow("edit") << 2;
+    QTest::newRow("view") << 3;
+  }
+  void keyboard() {
+    QFETCH(int, mode);
+    categories();
+    c().exec("insert into wldwbm (dwbm, dwmc, fl) values ('P1', '已有', '0101')");
+    shell::ScriptedPrompter prompts;
+    Twldwbm1* e = edit(mode, mode == 1 ? QString() : QStringLiteral("P1"));
+    QCOMPARE(test::not_reached_by_tab(e).join(QLatin1Char(' ')), QString());
+    auto* cancel = e->findChild<QPushButton*>("BitBtn3");
+    QVERIFY(cancel);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QVERIFY(!e->isVisible());
   }
 
   void saving_a_new_partner() {

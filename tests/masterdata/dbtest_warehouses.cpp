@@ -18,6 +18,7 @@
 #include "shell/shared_state.h"
 #include "tests/masterdata/boxes.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 using test::box;
 using test::column;
@@ -70,6 +71,19 @@ class WarehousesTest : public QObject {
   void cleanup() {
     shell::clear_windows();
     set.reset();
+  }
+
+  // By keys alone: Tab reaches every box and button of the warehouse record
+  // and of its quick-add.
+  void keyboard() {
+    categories();
+    shell::ScriptedPrompter prompts;
+    Tckbm1* e = edit_in_list();
+    QCOMPARE(test::not_reached_by_tab(e).join(QLatin1Char(' ')), QString());
+    e->reject();
+    Tckbmgu* q = quick_add();
+    QCOMPARE(test::not_reached_by_tab(q).join(QLatin1Char(' ')), QString());
+    q->reject();
   }
 
   void checks_in_order_data() {

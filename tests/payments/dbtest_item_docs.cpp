@@ -26,6 +26,7 @@
 #include "shell/shared_state.h"
 #include "tests/payments/money_books.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 using moneytest::rows;
@@ -238,6 +239,35 @@ class ItemDocsTest : public QObject {
     w = open<Tfyzc>(21, 1);
     QVERIFY(!w->dxButtonEdit4->isVisibleTo(w));
     QVERIFY(!w->dxButtonEdit5->isVisibleTo(w));
+    close(w);
+  }
+
+  // By keys alone: Enter from the expense's account visits every box in
+  // reading order (the department, the handler, the date, the memo, the
+  // project and the partner where shown) before the grid; an expense viewed
+  // from a query reaches every button, 红冲 too, by Tab.
+  void keyboard() {
+    sys_config.KG[12] = sys_config.KG[13] = true;
+    // The empty boxes open their pickers, which choose nothing.
+    for (const char* picker : {"Tbmbmcx", "Tygbmcx", "Tprojectcx", "Twldwbmcx"})
+      register_window_show(QLatin1String(picker), [] {});
+    Tfyzc* w = open<Tfyzc>(21, 1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    choose(w->dxButtonEdit1, "01");
+    QCOMPARE(test::name_of(QApplication::focusWidget()), QStringLiteral("dxButtonEdit2"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "DBDateTimeEditEh1", "dxDBEdit2", "dxButtonEdit4", "dxButtonEdit5",
+                          "DBGridEh1"}));
+    type_line(w->lines, 0, "F1", "10");
+    w->BitBtn2->click();
+    close(w);
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx"));
+    w = open<Tfyzc>(21, 2, id);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->BitBtn6->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
     close(w);
   }
 

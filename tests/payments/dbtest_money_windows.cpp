@@ -1,8 +1,8 @@
 // The money document windows on the document frame: buttons per mode, a
 // voucher typed, allocated and saved, the refusals before anything is
 // written, the exit question, reselection, reversal, a line opening its
-// document, the receipt's payment history opening a voucher beside it, and
-// the cash transfer.
+// document, the receipt's payment history opening a voucher beside it, the
+// titles above the fields, and the cash transfer.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +30,7 @@
 #include "shell/shared_state.h"
 #include "tests/payments/money_books.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 using moneytest::rows;
@@ -188,6 +189,42 @@ class MoneyWindowsTest : public QObject {
     close(w);
   }
 
+  // Another workstation settled the receipt after this window listed it:
+  // the save is refused with its message, nothing is written, and the open
+  // documents are listed again as they now stand, to be allocated anew.
+  void settled_elsewhere_meanwhile() {
+    Tfkd* w = open<Tfkd>(1);
+    choose(w->dxButtonEdit1, "S1");
+    choose(w->dxButtonEdit4, "01");
+    type_amount(w->dxDBCurrencyEdit1, "1000");
+    w->BitBtn4->click();
+    QCOMPARE(w->lines->amount(0), 1030.0);
+    {
+      const std::unique_ptr<db::Connection> other = set->second_connection("other");
+      db::Transaction t(*other);
+      other->lockTable("prindx");
+      other->exec("update prindx set ye=ye-1000 where id=1");
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2->click();
+      QCOMPARE(p.messages(), QStringList{payments::kBalanceChanged});
+    }
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(w->mode(), 1);
+    QCOMPARE(w->lines->item(0).ye, 50.0);
+    QCOMPARE(w->lines->amount(0), 0.0);
+    QCOMPARE(w->DBGridEh1->cellText(0, "ye"), QStringLiteral("50"));
+    // Allocated again on what is open now, it is saved: the 50 left, and
+    // the return given back.
+    w->BitBtn4->click();
+    w->BitBtn2->click();
+    QCOMPARE(rows("select id, ye from prindx where id in (1, 2) order by id"), QString("1|0;2|30;"));
+    close(w);
+  }
+
   // Refused in the order of the checks, with the focus on the field and
   // nothing written.
   void refused_before_anything_is_written_data() {
@@ -246,10 +283,14 @@ class MoneyWindowsTest : public QObject {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("vouchers");
-    QTest::newRow("nothing typed: closes at once") << false << true << "" << true << 0;
-    QTest::newRow("No: closes without saving") << true << true << "no" << true << 0;
-    QTest::newRow("Yes, books not opened: stays") << true << false << "yes" << false << 0;
-    QTest::newRow("Yes: saved and closed") << true << true << "yes" << true << 1;
+    QTest::addColumn<bool>("esc");  // left by Esc rather than 退出
+    QTest::newRow("nothing typed: closes at once") << false << true << "" << true << 0 << false;
+    QTest::newRow("No: closes without saving") << true << true << "no" << true << 0 << false;
+    QTest::newRow("Yes, books not opened: stays") << true << false << "yes" << false << 0 << false;
+    QTest::newRow("Yes: saved and closed") << true << true << "yes" << true << 1 << false;
+    // Esc, or the question closed without a choice, never drops the voucher.
+    QTest::newRow("Esc, question closed: stays") << true << true << "close" << false << 0 << true;
+    QTest::newRow("退出, question closed: stays") << true << true << "close" << false << 0 << false;
   }
   void exit_question() {
     QFETCH(bool, partner);
@@ -257,6 +298,7 @@ class MoneyWindowsTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(bool, closed);
     QFETCH(int, vouchers);
+    QFETCH(bool, esc);
     sys_config.okflag = opened;
     Tfkd* w = open<Tfkd>(1);
     if (partner) choose(w->dxButtonEdit1, "S1");
@@ -265,12 +307,33 @@ class MoneyWindowsTest : public QObject {
     {
       shell::ScriptedPrompter p;
       if (!answer.isEmpty()) p.answer(answer);
-      w->BitBtn3->click();
+      if (esc) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      else w->BitBtn3->click();
       QCOMPARE(p.entries().isEmpty(), !partner);
     }
     QCOMPARE(!w->isVisible(), closed);
     QCOMPARE(rows("select count(*) from prindx where djlx=3"), QString("%1;").arg(vouchers));
     if (!closed) close(w);
+  }
+
+  // By keys alone: Enter from the partner visits every box in reading order
+  // before the grid, where the cursor lands on the settled amount; a voucher
+  // viewed from a query reaches every button, 红冲 too, by Tab.
+  void keyboard() {
+    Tfkd* w = open<Tfkd>(1);
+    choose(w->dxButtonEdit1, "S1");
+    QCOMPARE(test::name_of(QApplication::focusWidget()), QStringLiteral("dxButtonEdit2"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxDBCurrencyEdit1", "dxDBCurrencyEdit2",
+                          "DBDateTimeEditEh1", "dxDBEdit2", "DBGridEh1"}));
+    QCOMPARE(w->DBGridEh1->columnField(w->DBGridEh1->currentIndex().column()), QStringLiteral("jsje"));
+    close(w);
+    w = saved_payment();
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=3"));
+    w = open<Tfkd>(2, id);
+    QVERIFY(w->BitBtn8->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    close(w);
   }
 
   // 重选单据 releases what the voucher settled at once; the new allocation is
@@ -416,6 +479,37 @@ class MoneyWindowsTest : public QObject {
     shell::ScriptedPrompter p;
     p.answer("exit");
     r->reject();
+  }
+
+  // Each window's title stands above its fields.
+  void title_above_the_fields_data() {
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("payment") << 3 << "付  款  单";
+    QTest::newRow("receipt") << 6 << "收  款  单";
+    QTest::newRow("transfer") << 23 << "存现取现转账";
+  }
+  void title_above_the_fields() {
+    QFETCH(int, djlx);
+    QFETCH(QString, title);
+    QDialog* w = nullptr;
+    QLabel* label = nullptr;
+    QWidget* first = nullptr;  // the first field
+    if (djlx == 23) {
+      Tyhcq* t = open<Tyhcq>(1);
+      w = t;
+      label = t->Label1;
+      first = t->dxButtonEdit3;
+    } else {
+      payments::VoucherWindow* v = djlx == 3 ? static_cast<payments::VoucherWindow*>(open<Tfkd>(1)) : open<Tskd>(1);
+      w = v;
+      label = v->Label1;
+      first = v->dxButtonEdit1;
+    }
+    QCOMPARE(label->text(), title);
+    QVERIFY(label->isVisibleTo(w));
+    QVERIFY(label->mapTo(w, QPoint(0, label->height())).y() <= first->mapTo(w, QPoint(0, 0)).y());
+    close(w);
   }
 
   void transfer_saved_and_reversed() {

@@ -137,20 +137,37 @@ class OpeningsTest : public QObject {
   }
 
   // With the books opened the openings take no typing and the save writes
-  // nothing.
+  // nothing; opened on another workstation after typing, the save is
+  // refused with a message and the window stays open.
+  void with_the_books_opened_nothing_changes_data() {
+    QTest::addColumn<bool>("here");
+    QTest::newRow("opened before the show") << true;
+    QTest::newRow("opened elsewhere after typing") << false;
+  }
   void with_the_books_opened_nothing_changes() {
-    sys_config.okflag = true;
-    const QString before = test::database_text(c());
+    QFETCH(bool, here);
+    sys_config.okflag = here;
     for (const char* window : {"Tqcysyf", "Tqcxjyh"}) {
+      const QString key = window == QStringLiteral("Tqcysyf") ? "P1" : "01";
+      c().exec("update xtpz set okflag=? where id=1", {here ? 1 : 0});
       payments::OpeningBalanceList* w = open_list(window);
-      const QModelIndex cell = w->dxDBGrid1->model()->index(0, 2);
-      QVERIFY(!(w->dxDBGrid1->model()->flags(cell) & Qt::ItemIsEditable));
-      QVERIFY(!w->dxDBGrid1->model()->setData(cell, "999", Qt::EditRole));
-      QVERIFY(!w->type_opening(window == QStringLiteral("Tqcysyf") ? "P1" : "01", 0, "999"));
+      shell::ScriptedPrompter prompts;
+      if (here) {
+        const QModelIndex cell = w->dxDBGrid1->model()->index(0, 2);
+        QVERIFY(!(w->dxDBGrid1->model()->flags(cell) & Qt::ItemIsEditable));
+        QVERIFY(!w->dxDBGrid1->model()->setData(cell, "999", Qt::EditRole));
+        QVERIFY(!w->type_opening(key, 0, "999"));
+      } else {
+        QVERIFY(w->type_opening(key, 0, "999"));
+        c().exec("update xtpz set okflag=1 where id=1");
+      }
+      const QString before = test::database_text(c());
       w->BitBtn2->click();
-      QVERIFY(!w->isVisible());
+      QCOMPARE(test::database_text(c()), before);
+      QCOMPARE(prompts.messages(), here ? QStringList{} : QStringList{payments::kBooksOpened});
+      QCOMPARE(w->isVisible(), !here);
+      if (w->isVisible()) w->reject();
     }
-    QCOMPARE(test::database_text(c()), before);
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the partner list with

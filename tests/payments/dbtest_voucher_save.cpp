@@ -38,7 +38,7 @@ Voucher voucher(const VoucherKind& kind, const QString& dwbm, double payment, do
   ye << std::nullopt;  // an empty line of the grid
   const payments::Allocation a = payments::allocate(ye, payment, discount);
   for (int i = 0; i < items.size(); ++i)
-    v.lines << SettledLine{i + 1, items[i].id, items[i].djlx, a.jsje[i]};
+    v.lines << SettledLine{i + 1, items[i].id, items[i].djlx, a.jsje[i], *ye[i]};
   v.lines << SettledLine{};
   return v;
 }
@@ -255,7 +255,7 @@ class VoucherSaveTest : public QObject {
     QCOMPARE(open_balances(), open_before);
     QCOMPARE(rows("select count(*) from fkd"), QString("0;"));
     QCOMPARE(balances(), QString("C1|3000|0;S1|0|1050;01|9050;02|500;"));
-    QVERIFY(payments::save_settlement(kind, 14, v.lines));
+    QVERIFY(payments::save_settlement(kind, 14, v.lines).ok);
     QCOMPARE(test::database_text(c()), saved);
 
     const payments::ReversalResult r = payments::reverse_voucher(kind, 14);

@@ -1,5 +1,6 @@
 // The shared grid: columns by field name, the footer kept in step with the
-// model, masks, check boxes, and Tab leaving the grid.
+// model, masks, check boxes, what number and text cells take, and Tab
+// leaving the grid.
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -177,6 +178,51 @@ class GridTest : public QObject {
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("2"));
+  }
+
+  // A number cell (one with a mask) takes a plain number within ±10^12; a
+  // text cell with a limit takes no more GBK bytes than its column holds; any
+  // other cell takes what is typed.
+  void cells_take_what_their_column_holds_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a number at the bound") << "sl" << "1000000000000" << "1000000000000";
+    QTest::newRow("a number past the bound") << "sl" << "10000000000000" << "1000000000000";
+    QTest::newRow("a negative number past the bound") << "sl" << "-10000000000001" << "-1000000000000";
+    QTest::newRow("no exponent, no infinity") << "sl" << "1e20inf" << "120";
+    QTest::newRow("a text within its column") << "spbm" << "ab中" << "ab中";
+    QTest::newRow("a text past its column") << "spbm" << "ab中c中" << "ab中";
+    QTest::newRow("a cell without mask or limit") << "je" << "1e20" << "1e20";
+  }
+  void cells_take_what_their_column_holds() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    ui::Grid g;
+    auto* m = lines(&g);
+    g.setModel(m);
+    addLine(m, "A", 1, 2);
+    g.setDisplayMask("sl", "0.######");
+    g.setTextLimit("spbm", 4);
+    g.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    g.setCurrentIndex(m->index(0, g.fieldColumn(field)));
+    QTest::keyClick(&g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && g.isAncestorOf(editor));
+    editor->clear();
+    // Keys for ASCII; the test library has none for Chinese, which is typed
+    // as an input method commits it.
+    for (const QChar ch : typed) {
+      if (ch.unicode() < 128) QTest::keyClicks(editor, QString(ch));
+      else editor->insert(QString(ch));
+    }
+    QCOMPARE(editor->text(), kept);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m->index(0, g.fieldColumn(field)).data(Qt::EditRole).toString(), kept);
   }
 
   // Backspace or Delete on a cell the user may type in starts editing it

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/text/gbk.h"
 #include "platform/text/numfmt.h"
 #include "tests/support/fixture.h"
@@ -47,6 +50,13 @@ class NumfmtTest : public QObject {
     QCOMPARE(text::round_to(2.675, 2), 2.68);
     QCOMPARE(text::round_to(463093670900.0625, 3), 463093670900.063);
     QVERIFY(!std::signbit(text::round6(-1e-9)));
+    // Infinity and NaN are no 0: a sign test on them never passes them as one.
+    QCOMPARE(text::round6(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+    QCOMPARE(text::round_to(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
+    QVERIFY(std::isnan(text::round6(std::nan(""))));
+    // The bound of every quantity, price and amount, itself within it.
+    QVERIFY(text::number_in_range(1e12) && text::number_in_range(-1e12));
+    QVERIFY(!text::number_in_range(1.0000000001e12) && !text::number_in_range(std::nan("")));
     QCOMPARE(text::decimals_mask(0), QString("0"));
     QCOMPARE(text::decimals_mask(4), QString("0.####"));
     QCOMPARE(text::plain_number(5.5), QString("5.5"));

@@ -1,5 +1,6 @@
 // The shared widgets: the grid lets the keyboard leave it; the picker box
-// opens from the keyboard; Qt's own texts speak Chinese.
+// opens from the keyboard; a number box takes a number within the bound;
+// Qt's own texts speak Chinese.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
 #include "platform/ui/translations.h"
 #include "tests/support/fixture.h"
 
@@ -46,6 +48,40 @@ class UiTest : public QObject {
     QCOMPARE(grid->currentIndex(), model.index(0, 0));
   }
 
+  // A number box takes digits, one point up to its decimals and, when
+  // allowed, a minus, for a value within ±10^12: a key that would pass the
+  // bound is refused, and what was typed stays.
+  void number_box_takes_a_number_within_the_bound_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("at the bound") << 2 << false << "1000000000000" << "1000000000000";
+    QTest::newRow("past the bound") << 2 << false << "10000000000000" << "1000000000000";
+    QTest::newRow("past the bound after the point") << 2 << false << "1000000000000.01" << "1000000000000.0";
+    QTest::newRow("negative past the bound") << 6 << true << "-1000000000000.5" << "-1000000000000.";
+    QTest::newRow("no exponent, no infinity") << 2 << true << "1e20inf" << "120";
+    QTest::newRow("decimals") << 2 << true << "-12.345" << "-12.34";
+    QTest::newRow("no minus when not allowed") << 2 << false << "-5" << "5";
+    QTest::newRow("whole numbers") << 0 << false << "7.5" << "75";
+  }
+  void number_box_takes_a_number_within_the_bound() {
+    QFETCH(int, decimals);
+    QFETCH(bool, negative);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    ui::NumberEdit e;
+    e.setDecimals(decimals);
+    e.setAllowNegative(negative);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QTest::keyClicks(&e, typed);
+    QCOMPARE(e.text(), kept);
+    // Enter still confirms an empty box.
+    e.clear();
+    QVERIFY(e.hasAcceptableInput());
+  }
+
   // F4 and Alt+Down open the picker like the button; Tab goes from the box to
   // the next box, never to the button; a read-only box still opens.
   void button_edit_keyboard() {
@@ -73,6 +109,50 @@ class UiTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), after);
     // The text stops short of the button.
     QVERIFY(box->textMargins().right() >= box->button()->width());
+  }
+
+  // A number box entered by the keyboard (Tab, or the focus put on it as
+  // Enter moving on does) selects its whole text, so a typed value replaces
+  // it; a click leaves the cursor where it lands, and the window coming back
+  // from a dialog leaves the box as it was.
+  void number_box_selected_when_entered_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << "1.5";
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << "1.5";
+    QTest::newRow("moved on by Enter") << int(Qt::OtherFocusReason) << "1.5";
+    QTest::newRow("a key that focuses it") << int(Qt::ShortcutFocusReason) << "1.5";
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << "";
+    QTest::newRow("back from a dialog") << int(Qt::ActiveWindowFocusReason) << "";
+  }
+  void number_box_selected_when_entered() {
+    QFETCH(int, reason);
+    QFETCH(QString, selected);
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* box = new ui::NumberEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setValue(1.5);
+    box->setCursorPosition(3);
+    before->setFocus();
+    if (reason == Qt::TabFocusReason) {
+      QTest::keyClick(before, Qt::Key_Tab);
+    } else if (reason == Qt::BacktabFocusReason) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+      QTest::keyClick(before, Qt::Key_Tab, Qt::ShiftModifier);
+    } else {
+      box->setFocus(Qt::FocusReason(reason));
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), selected);
+    QTest::keyClicks(box, "3");
+    QCOMPARE(box->text(), selected.isEmpty() ? QStringLiteral("1.53") : QStringLiteral("3"));
   }
 
   void qt_texts_in_chinese() {

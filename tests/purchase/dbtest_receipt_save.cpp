@@ -329,6 +329,38 @@ class ReceiptSaveTest : public QObject {
     QCOMPARE(test::database_text(c()), now);
   }
 
+  // A draft finished as a bill says where its goods went, whatever its row
+  // held (a copy of a receipt whose goods once waited for the warehouse):
+  // received at once it reads 0, and its reversal takes them out again.
+  void finished_draft_says_where_goods_went_data() {
+    QTest::addColumn<bool>("review");  // jhd_inflag
+    QTest::addColumn<bool>("direct");  // "是否直接入库？" answered Yes
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<double>("stock");
+    QTest::newRow("no review") << false << false << 0 << 3.0;
+    QTest::newRow("review, received now") << true << true << 0 << 3.0;
+    QTest::newRow("review, waiting") << true << false << 1 << 0.0;
+  }
+  void finished_draft_says_where_goods_went() {
+    QFETCH(bool, review);
+    QFETCH(bool, direct);
+    QFETCH(int, flag);
+    QFETCH(double, stock);
+    Receipt r = receipt({line("A", 3, 2)});
+    const auto draft = save(r, {.draft = true});
+    QVERIFY(draft.ok);
+    c().exec("update prindx set in_out_flag=1 where id=?", {draft.id});
+    r.header["in_out_flag"] = 1;
+    sys_config.jhd_inflag = review;
+    const auto bill = save(r, {.finishing_draft = true, .direct_stock_in = direct});
+    QVERIFY(bill.ok);
+    QCOMPARE(number("select in_out_flag from prindx where id=?", {draft.id}), double(flag));
+    QCOMPARE(number("select kcsl from spbm where spbm='A'"), stock);
+    const auto reversed = purchase::reverse_receipt(draft.id);
+    QVERIFY2(reversed.ok, qPrintable(reversed.message));
+    QCOMPARE(number("select kcsl from spbm where spbm='A'"), 0.0);
+  }
+
   // With the warehouse review on, the goods wait in a pending product
   // receipt; its reversal takes the pending row away, unless reviewed.
   void pending_product_receipt() {

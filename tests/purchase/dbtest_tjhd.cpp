@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -18,12 +19,14 @@
 #include "purchase/receipt/tjhd.h"
 #include "shell/dm1.h"
 #include "shell/mainform.h"
+#include "shell/print/tprintform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "shell/engine/settings.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 class TjhdTest : public QObject {
@@ -638,8 +641,11 @@ class TjhdTest : public QObject {
     w->dxButtonEdit4->setFocus();
     QTest::keyClick(w->dxButtonEdit4, Qt::Key_Return);
     QCOMPARE(handler_pickers, 1);
-    QCOMPARE(focus(), static_cast<QWidget*>(w->dxDBEdit2));
-    QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);
+    // Every box after the handler in reading order (the number is not
+    // typed), then the grid.
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit5));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxDBCurrencyEdit1", "dxDBCurrencyEdit2", "dxDBEdit2", "DBGridEh1"}));
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
     QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
     type("G1");
@@ -667,6 +673,122 @@ class TjhdTest : public QObject {
     QCOMPARE(num(w, 1, "sl"), 2.0);
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
     close(w);
+  }
+
+  // By keys alone: a save refused at a line's warehouse (a warehouse per
+  // line) keeps the cursor on that cell, wherever the key was pressed; a
+  // goods chosen in the picker from a goods cell moves on to the quantity; a
+  // viewed receipt's buttons (红冲 too) are all reached by Tab; a receipt left
+  // as it came up (its preset warehouse only) closes without a question; the
+  // printed receipt is headed with its title.
+  void keyboard_rows_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("refused line warehouse keeps its cell") << "refused";
+    QTest::newRow("refused, after a real message box") << "refused-box";
+    QTest::newRow("goods picked moves on") << "picked";
+    QTest::newRow("viewed: every button by Tab") << "tab";
+    QTest::newRow("blank closes quietly") << "blank";
+    QTest::newRow("printed under its title") << "title";
+  }
+  void keyboard_rows() {
+    QFETCH(QString, step);
+    auto focus = [] { return QApplication::focusWidget(); };
+    if (step == "tab" || step == "title") {
+      header(4, 0);
+      line(4, 1, "G1", 2, 3);
+      print_right = true;
+      Tjhd* w = open(2, 4);
+      w->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(w));
+      if (step == "tab") {
+        QVERIFY(w->BitBtn7->isEnabled());
+        QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+      } else {
+        QString title;
+        test::ModalScript script;
+        script.on("Tprintform", [&](QWidget* d) {
+          title = static_cast<Tprintform*>(d)->caller_caption;
+          static_cast<QDialog*>(d)->reject();
+        });
+        w->BitBtn1->click();
+        QVERIFY(script.done());
+        QCOMPARE(title, QStringLiteral("进货入库单"));
+      }
+      close(w);
+      return;
+    }
+    Tjhd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (step == "blank") {
+      shell::ScriptedPrompter p;
+      QVERIFY(!w->dxButtonEdit2->text().isEmpty());
+      QTest::keyClick(w->dxButtonEdit1, Qt::Key_Escape);
+      QVERIFY(!w->isVisible());
+      QVERIFY(p.entries().isEmpty());
+      return;
+    }
+    if (step == "picked") {
+      w->DBGridEh1->setFocus();
+      w->lines->set_current(0, "spbm");
+      for (const QChar ch : QStringLiteral("pick-g2")) QTest::keyClick(focus(), ch.toLatin1());
+      QTest::keyClick(focus(), Qt::Key_Return);
+      QApplication::processEvents();
+      QCOMPARE(cell(w, 0, "spbm"), QStringLiteral("G2"));
+      QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+      QTest::keyClick(w->DBGridEh1, '4');
+      QTest::keyClick(focus(), Qt::Key_Return);
+      QApplication::processEvents();
+      QCOMPARE(num(w, 0, "sl"), 4.0);
+      QCOMPARE(cell(w, 0, "spbm"), QStringLiteral("G2"));
+      close(w);
+      return;
+    }
+    sys_config.KG[22] = true;
+    sys_config.okflag = true;
+    close(w);
+    w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setText("P1");
+    QVERIFY(w->picker("dwbm")->enter());
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", "2", true);
+    w->lines->type_cell(1, "spbm", "G2", true);
+    w->lines->type_cell(1, "sl", "1", true);
+    w->ADOQuery2.setValue(1, "ckbm", QStringLiteral("XX"));  // no such warehouse
+    w->dxDBEdit2->setFocus();
+    if (step == "refused-box") {
+      // The message box answered by Enter; the focus coming back from it
+      // (as the program hands it back) enters the grid from outside and
+      // must leave the cell alone.
+      shell::return_focus_on_close();
+      QString shown;
+      test::ModalScript script;
+      script.on("MessageBox", [&](QWidget* d) {
+        shown = static_cast<QMessageBox*>(d)->text();
+        QTest::keyClick(d, Qt::Key_Return);
+      });
+      QTest::keyClick(w->dxDBEdit2, Qt::Key_F11);
+      QVERIFY(script.done());
+      QTRY_VERIFY(w->isActiveWindow());
+      QApplication::processEvents();
+      QCOMPARE(shown, QStringLiteral("仓库不能为空。  "));
+      QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+      QCOMPARE(w->lines->current_row(), 1);
+      QCOMPARE(w->lines->current_field(), QStringLiteral("ckbm"));
+      close(w);
+      return;
+    }
+    shell::ScriptedPrompter p;
+    QTest::keyClick(w->dxDBEdit2, Qt::Key_F11);
+    QCOMPARE(p.messages(), QStringList{"仓库不能为空。  "});
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
+    QCOMPARE(w->lines->current_row(), 1);
+    QCOMPARE(w->lines->current_field(), QStringLiteral("ckbm"));
+    QCOMPARE(c().scalar("select count(*) from prindx").toInt(), 0);
+    p.answer("exit");
+    w->reject();
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): a receipt with five

@@ -424,10 +424,19 @@ class TjhthdTest : public QObject {
   }
 
   // Leaving a return with a partner asks "单据是否保存。   "; Yes saves (and
-  // stays open when the save fails), No drops this operator's typed numbers.
+  // stays open when the save fails), No drops this operator's typed numbers,
+  // and the question closed by Esc or the close box stays with the return.
   void exit_question() {
     Tjhthd* w = open(1);
     choose_partner(w, "P1");
+    {
+      shell::ScriptedPrompter p;
+      p.answer("close");
+      w->reject();
+      QCOMPARE(p.entries().size(), 1);
+      QVERIFY(w->isVisible());
+      QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东供应"));
+    }
     {
       shell::ScriptedPrompter p;
       p.yes();

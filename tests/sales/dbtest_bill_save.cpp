@@ -396,8 +396,11 @@ class BillSaveTest : public QObject {
     QCOMPARE(pending.toLongLong(), saved.id + 1);
     QCOMPARE(number("select count(*) from ccpck where id=?", {pending}), 2.0);
     QCOMPARE(number("select je from ccpck where id=? and spbm='B'", {pending}), 7.0);
+    // Its lines carry the business date.
     QCOMPARE(db::to_date(c().scalar("select scrq from ccpck where id=? and spbm='B'", {pending})),
-             QDate(2026, 3, 1));
+             login_date.date());
+    QCOMPARE(db::to_date(c().scalar("select scrq from ccpck where id=? and spbm='A'", {pending})),
+             login_date.date());
     QCOMPARE(snapshot().section("--", 0, 0), stockBefore.section("--", 0, 0));  // goods not issued
 
     const auto reversed = sales::reverse_bill(saved.id);
@@ -449,8 +452,9 @@ class BillSaveTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
   }
 
-  // A retail bill reversed here raised no receivable: none is taken back and
-  // its copy's balance is 0; stock and cash come back.
+  // A retail bill reversed here raised no receivable and no sales total of
+  // its goods: neither is taken back and its copy's balance is 0; stock and
+  // cash come back.
   void retail_bill_reversal() {
     c().exec("insert into prindx (id,rq,dwbm,djbh,djlx,je,sfje,ye,ckbm,xjyhbm,zdr,yhje) "
              "values (30,?,'C1','LS-1',7,50,50,0,'W1','01','张三',0)",
@@ -462,8 +466,10 @@ class BillSaveTest : public QObject {
       QVERIFY(post_cash_balance("01", 50));
       t.commit();
     }
+    const double sold = number("select xsje from spbm where spbm='A'");
     const auto reversed = sales::reverse_bill(30);
     QVERIFY2(reversed.ok, qPrintable(reversed.message));
+    QCOMPARE(number("select xsje from spbm where spbm='A'"), sold);
     QCOMPARE(number("select qmys from wldwbm where dwbm='C1'"), 900.0);
     QCOMPARE(number("select qmye from xjyhbm where bm='01'"), 0.0);
     QCOMPARE(number("select sl from sptz where spbm='A'"), 20.0);
@@ -473,5 +479,5 @@ class BillSaveTest : public QObject {
   }
 };
 
-QTEST_MAIN(BillSaveTest)
+TALLYRA_TEST_MAIN(BillSaveTest)
 #include "dbtest_bill_save.moc"

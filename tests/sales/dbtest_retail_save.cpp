@@ -124,13 +124,14 @@ class RetailSaveTest : public QObject {
     QCOMPARE(failure->field, field);
   }
 
-  // je is the lines' discounted amount at the till and their amount with tax
-  // at the return counter; sfje the amount due, not the tendered amount.
+  // je is the lines' discounted amount at the till and at the return counter
+  // alike (a return is valued as the bill it mirrors); sfje the amount due or
+  // paid back with tax, not the tendered amount.
   void check_fills_the_header_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("je");
     QTest::newRow("retail bill") << sales::kRetailKind << 20.0;
-    QTest::newRow("retail return") << sales::kRetailReturnKind << 22.6;
+    QTest::newRow("retail return") << sales::kRetailReturnKind << 20.0;
   }
   void check_fills_the_header() {
     QFETCH(int, kind);

@@ -1,8 +1,8 @@
 // Saving and reversing sales returns: the checks in order, what a return
 // moves (stock, receivable, cash, return prices, serial numbers, the member
-// card) and its reversal gives back, refusals that leave every table as it
-// was, the sales bill's serial numbers copied for a return, and the retail
-// return reversed in the same way.
+// card) and its reversal gives back, a whole return undoing its sale,
+// refusals that leave every table as it was, the sales bill's serial numbers
+// copied for a return, and the retail return reversed in the same way.
 #include <QtTest>
 
 #include "sales/bill/bill_save.h"
@@ -122,7 +122,7 @@ class SalesReturnSaveTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, field);
     QVariantMap taxed = line("A", 2, 3, 5);
-    taxed["hsje"] = 6.6;  // the total is of the amounts with tax
+    taxed["hsje"] = 6.6;  // the total is of the amounts without tax, as the bill's
     Bill r = doc({taxed});
     for (const QString& c : change.split(' ', Qt::SkipEmptyParts)) {
       const QString key = c.section('=', 0, 0);
@@ -142,15 +142,15 @@ class SalesReturnSaveTest : public QObject {
     QCOMPARE(failure ? failure->field : QString(), field);
     if (!failure) {
       QCOMPARE(r.lines[0]["hh"].toInt(), 1);
-      QCOMPARE(r.header["je"].toDouble(), 6.6);
-      QCOMPARE(r.header["ye"].toDouble(), 6.6);
+      QCOMPARE(r.header["je"].toDouble(), 6.0);
+      QCOMPARE(r.header["ye"].toDouble(), 6.0);
       QVERIFY(r.header["jsr"].isNull());
     }
   }
 
-  // A return of 300 with 100 paid back and a member card: A typed at a
-  // discount, and the bill's two numbered S copied from it. Each balance
-  // the save moves, and the reversal moves back.
+  // A return of 290 (300 with tax) with 100 paid back and a member card: A
+  // typed at a discount, and the bill's two numbered S copied from it. Each
+  // balance the save moves, and the reversal moves back.
   void post_and_reverse() {
     sys_config.xsd_tax = true;
     c().exec("insert into pricetracktuihuo (spbm,wldwbm,buyprice,buydiscount,saleprice) values ('S','C1',7,0.5,1)");
@@ -176,10 +176,10 @@ class SalesReturnSaveTest : public QObject {
         {"stock A", "select sl from sptz where ckbm='W1' and spbm='A'", 10, 12, 10},
         {"cost amount A", "select kcje from spbm where spbm='A'", 50, 60, 50},
         {"stock S, into the return's warehouse", "select sl from sptz where ckbm='W1' and spbm='S'", 1, 3, 1},
-        {"receivable, less what was paid back", "select qmys from wldwbm where dwbm='C1'", 1100, 900, 1100},
+        {"receivable, less what was paid back", "select qmys from wldwbm where dwbm='C1'", 1100, 910, 1100},
         {"cash paid back", "select qmye from xjyhbm where bm='01'", 0, -100, 0},
-        {"card total", "select ljje from hyk where kh='K1'", 500, 200, 500},
-        {"card last amount", "select scje from hyk where kh='K1'", 0, -300, -300},
+        {"card total", "select ljje from hyk where kh='K1'", 500, 210, 500},
+        {"card last amount", "select scje from hyk where kh='K1'", 0, -290, -290},
         {"return price: the discounted price", "select saleprice from pricetracktuihuo where spbm='A'", 0, 95, 95},
         {"return discount", "select salediscount from pricetracktuihuo where spbm='A'", 0, 0.95, 0.95},
         {"the purchase side kept", "select buyprice + buydiscount from pricetracktuihuo where spbm='S'", 7.5, 7.5,
@@ -207,8 +207,8 @@ class SalesReturnSaveTest : public QObject {
     check(1);
     // The numbers are back in stock in the return's warehouse.
     QCOMPARE(number("select count(*) from serial where update_flag in (2,5) and ckbm='W1'"), 2.0);
-    QCOMPARE(number("select je from prindx where id=?", {id}), 300.0);
-    QCOMPARE(number("select ye from prindx where id=?", {id}), 200.0);
+    QCOMPARE(number("select je from prindx where id=?", {id}), 290.0);
+    QCOMPARE(number("select ye from prindx where id=?", {id}), 190.0);
     QCOMPARE(number("select taxje from prindx where id=?", {id}), 19.0);
     QCOMPARE(number("select draft + hcbz + hcd + in_out_flag from prindx where id=?", {id}), 0.0);
     QCOMPARE(c().scalar("select ifcheck from prindx where id=?", {id}).toString(), QString("t"));
@@ -226,9 +226,9 @@ class SalesReturnSaveTest : public QObject {
     QCOMPARE(number("select hcbz from prindx where id=?", {id}), 1.0);
     const qint64 copy = reversed.copy_id;
     QCOMPARE(number("select hcd + hcbz from prindx where id=?", {copy}), 2.0);
-    QCOMPARE(number("select je from prindx where id=?", {copy}), -300.0);
+    QCOMPARE(number("select je from prindx where id=?", {copy}), -290.0);
     QCOMPARE(number("select sfje from prindx where id=?", {copy}), -100.0);
-    QCOMPARE(number("select ye from prindx where id=?", {copy}), -200.0);
+    QCOMPARE(number("select ye from prindx where id=?", {copy}), -190.0);
     QCOMPARE(c().scalar("select djbh from prindx where id=?", {copy}).toString(), saved.djbh);
     QCOMPARE(c().scalar("select zy from prindx where id=?", {copy}).toString(), QString("（红字反冲）"));
     QCOMPARE(number("select sum(sl) from xsthd where id=?", {copy}), -4.0);
@@ -246,6 +246,48 @@ class SalesReturnSaveTest : public QObject {
     QCOMPARE(test::database_text(c()), done);
   }
 
+  // A sale of 100 at 13 % tax and its whole return: the return is valued as
+  // the sale (its je without tax, the money paid at the counters with it), so
+  // the receivable, the cash and the member card are where they were.
+  void a_sale_and_its_whole_return_data() {
+    QTest::addColumn<bool>("retail");
+    QTest::newRow("sales bill and return") << false;
+    QTest::newRow("retail bill and return") << true;
+  }
+  void a_sale_and_its_whole_return() {
+    QFETCH(bool, retail);
+    const QStringList balances{"select qmys from wldwbm where dwbm='C1'", "select bm,qmye from xjyhbm order by bm",
+                               "select ljje from hyk where kh='K1'"};
+    const QString before = rows_text(balances);
+    QVariantMap taxed = line("A", 2, 50, 5);
+    taxed["sll"] = 13.0;
+    taxed["sj"] = 13.0;
+    taxed["hsje"] = 113.0;
+    taxed["taxflag"] = "Y";
+    Bill sale = doc({taxed});
+    Bill back = doc({taxed});
+    for (Bill* b : {&sale, &back}) {
+      b->header["kh"] = "K1";
+      if (retail) b->header["xjyhbm"] = "01";
+    }
+    shell::SaveResult sold, returned;
+    if (retail) {
+      QVERIFY(!sales::check_retail(sale, sales::kRetailKind));
+      sold = sales::save_retail(sale, sales::kRetailKind);
+      QVERIFY(!sales::check_retail(back, sales::kRetailReturnKind));
+      returned = sales::save_retail(back, sales::kRetailReturnKind);
+    } else {
+      sales::fill_bill(sale);
+      sold = sales::save_bill(sale, {.partner_code = "C1", .partner_name = "客户一"});
+      returned = save(back);
+    }
+    QVERIFY2(sold.ok, qPrintable(sold.message));
+    QVERIFY2(returned.ok, qPrintable(returned.message));
+    QCOMPARE(number("select je from prindx where id=?", {returned.id}), 100.0);
+    QCOMPARE(number("select je from prindx where id=?", {sold.id}), 100.0);
+    QCOMPARE(rows_text(balances), before);
+  }
+
   // Refusals leave every table as they were: a warehouse that cannot take
   // the goods; a reversal after the goods, or a returned number, left stock.
   void refusals_write_nothing_data() {
@@ -254,7 +296,7 @@ class SalesReturnSaveTest : public QObject {
     QTest::newRow("save: warehouse full") << "full" << "A商品库存数量不够。";
     QTest::newRow("reversal: goods sold again") << "goods" << "A商品库存数量不够。";
     QTest::newRow("reversal: number sold again") << "number" << "S商品库存数量不够。";
-    QTest::newRow("reversal: number moved away") << "moved" << "S商品库存数量不够。";
+    QTest::newRow("reversal: number moved away") << "moved" << "S商品序列号已变动，不能红冲。  ";
   }
   void refusals_write_nothing() {
     QFETCH(QString, fault);

@@ -29,6 +29,7 @@
 #include "tests/purchase/purchase_books.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/pty.h"
 
 using namespace stocktest;
@@ -149,7 +150,8 @@ class TlsdTest : public QObject {
   }
 
   // The counter row's rights: F7 only with the discount right, KG21 locks
-  // the price, no row leaves every box and the grid read-only.
+  // the price; an operator without a row works with every right from the
+  // system row's defaults.
   void rights_data() {
     QTest::addColumn<QString>("rights");  // "" for no counter row
     QTest::addColumn<bool>("kg21");
@@ -159,7 +161,7 @@ class TlsdTest : public QObject {
     QTest::newRow("all rights") << "111111" << false << true << true << true;
     QTest::newRow("no discount right") << "111011" << false << false << true << true;
     QTest::newRow("KG21") << "111111" << true << true << false << true;
-    QTest::newRow("no counter row") << "" << false << false << false << false;
+    QTest::newRow("no counter row") << "" << false << true << true << true;
   }
   void rights() {
     QFETCH(QString, rights);
@@ -168,6 +170,7 @@ class TlsdTest : public QObject {
     QFETCH(bool, price);
     QFETCH(bool, boxes);
     if (!rights.isEmpty()) counter_row(rights);
+    else c().exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=1");
     sys_config.KG[21] = kg21;
     shell::ScriptedPrompter p;
     Tlsd* w = open<Tlsd>();
@@ -230,7 +233,7 @@ class TlsdTest : public QObject {
     QTest::addColumn<QString>("breaks");
     QTest::addColumn<QString>("text");
     QTest::newRow("price") << "post" << "dj" << "单价不能小于等于0。  ";
-    QTest::newRow("partner") << "post" << "dwbm" << "供货单位不能为空。  ";
+    QTest::newRow("partner") << "post" << "dwbm" << "购货单位不能为空。  ";
     QTest::newRow("hold: partner") << "hold" << "dwbm" << "必须录入购货单位！   ";
     QTest::newRow("hold: warehouse") << "hold" << "ckbm" << "必须录入收货仓库！   ";
     QTest::newRow("hold: account") << "hold" << "xjyhbm" << "必须录入收款账户！   ";
@@ -432,6 +435,146 @@ class TlsdTest : public QObject {
     QCOMPARE(w->DBGridEh1->model()->rowCount(), 14);
     QCOMPARE(num("select count(*) from prindxcg"), 1.0);
     QCOMPARE(num("select count(*) from lsdcg"), 0.0);
+  }
+
+  // Leaving the counter: Esc never does; 退出 or the close box with goods on
+  // the bill asks "单据是否保存。   " first, and closing that question stays
+  // with the bill; an empty bill goes without a question.
+  void leaving_data() {
+    QTest::addColumn<bool>("returns");  // the return counter
+    QTest::addColumn<bool>("goods");
+    QTest::addColumn<QString>("how");  // "esc", "exit" (退出), "close" (the close box)
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("posted");
+    QTest::newRow("empty bill, 退出") << false << false << "exit" << "" << false << 0 << 0;
+    QTest::newRow("Esc with goods") << false << true << "esc" << "" << true << 0 << 0;
+    QTest::newRow("Esc, empty bill") << false << false << "esc" << "" << true << 0 << 0;
+    QTest::newRow("退出, question closed") << false << true << "exit" << "close" << true << 1 << 0;
+    QTest::newRow("close box, question closed") << false << true << "close" << "close" << true << 1 << 0;
+    QTest::newRow("退出, No") << false << true << "exit" << "no" << false << 1 << 0;
+    QTest::newRow("退出, Yes posts") << false << true << "exit" << "yes" << false << 1 << 1;
+    QTest::newRow("return counter, question closed") << true << true << "exit" << "close" << true << 1 << 0;
+    QTest::newRow("return counter, empty bill") << true << false << "exit" << "" << false << 0 << 0;
+  }
+  void leaving() {
+    QFETCH(bool, returns);
+    QFETCH(bool, goods);
+    QFETCH(QString, how);
+    QFETCH(QString, answer);
+    QFETCH(bool, stays);
+    QFETCH(int, asked);
+    QFETCH(int, posted);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    if (!answer.isEmpty()) p.answer(answer);
+    sales::CounterWindow* w = returns ? static_cast<sales::CounterWindow*>(open<Tlsthd>()) : open<Tlsd>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (goods) scan(w, "A");
+    if (how == "esc") key(w->Edit1, Qt::Key_Escape);
+    else if (how == "exit") w->BitBtn10->click();
+    else w->close();
+    QCOMPARE(w->isVisible(), stays);
+    QCOMPARE(p.entries().size(), asked);
+    if (asked) QCOMPARE(p.entries().first().text, QString("单据是否保存。   "));
+    QCOMPARE(num("select count(*) from prindx"), double(posted));
+    if (stays) QCOMPARE(w->lines->is_goods(0), goods);
+  }
+
+  // At the till by keys: a bill refused at a line keeps the cursor on that
+  // line's cell; a missing partner is named in the counter's words; a goods
+  // chosen in the picker from the grid moves on to the quantity.
+  void keyboard_refusals_data() {
+    QTest::addColumn<bool>("returns");
+    QTest::addColumn<QString>("breaks");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("price") << false << "dj" << "单价不能小于等于0。  " << "DBGridEh1" << "dj";
+    QTest::newRow("quantity") << false << "sl" << "数量不能小于等于0。  " << "DBGridEh1" << "sl";
+    QTest::newRow("partner") << false << "dwbm" << "购货单位不能为空。  " << "dxButtonEdit1" << "";
+    QTest::newRow("return counter, partner") << true << "dwbm" << "退货单位不能为空。  " << "dxButtonEdit1" << "";
+  }
+  void keyboard_refusals() {
+    QFETCH(bool, returns);
+    QFETCH(QString, breaks);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    QFETCH(QString, cell);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    sales::CounterWindow* w = returns ? static_cast<sales::CounterWindow*>(open<Tlsthd>()) : open<Tlsd>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    scan(w, "A");
+    scan(w, "A");
+    if (breaks == "dwbm") {
+      w->dxButtonEdit1->clear();
+    } else {
+      w->ADOQuery2.setValue(1, breaks, 0.0);
+      w->re_calc(1);
+    }
+    w->Edit1->setFocus();
+    key(w->Edit1, Qt::Key_F9);
+    QCOMPARE(p.messages(), QStringList{text});
+    QCOMPARE(test::name_of(QApplication::focusWidget()), focus);
+    if (!cell.isEmpty()) {
+      QCOMPARE(w->lines->current_row(), 1);
+      QCOMPARE(w->lines->current_field(), cell);
+    }
+    QCOMPARE(num("select count(*) from prindx"), 0.0);
+  }
+
+  void goods_picked_in_the_grid_moves_on() {
+    counter_row("111111");
+    register_window_show("Tspbmcx", [] {
+      result1 = "A";
+      result_flag = 2;
+    });
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->DBGridEh1->setFocus();
+    w->lines->set_current(0, "spbm");
+    key(w->DBGridEh1, Qt::Key_F4);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QString("A"));
+    QCOMPARE(w->lines->current_row(), 0);
+    QCOMPARE(w->lines->current_field(), QString("sl"));
+    // A number typed now is the quantity, not a new code.
+    QTest::keyClick(w->DBGridEh1, '3');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(w->ADOQuery2.number(0, "sl"), 3.0);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QString("A"));
+  }
+
+  // Settings saved in 设置 are the counter's at once: an operator without a
+  // row starts from the system defaults with every right, and what 设置
+  // saves (rights, defaults) applies to the bill on screen.
+  void settings_apply_at_once() {
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C2','批发客户')");
+    c().exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=1");
+    shell::ScriptedPrompter p;
+    register_window_show("Tpospz", [this] {
+      const qint64 id = sales::ensure_counter_row(c(), czy_id);
+      c().exec("update xtpz set XGDW=0, XGZK=0, DWBM='C2', CKBM='W1', ZHBM='01' where id=?", {id});
+    });
+    Tlsd* w = open<Tlsd>();
+    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
+    QVERIFY(!w->dxButtonEdit1->isReadOnly());
+    QVERIFY(w->dxDBCurrencyEdit2->isEnabled());
+    w->BitBtn7->click();
+    QCOMPARE(w->dxButtonEdit1->text(), QString("批发客户"));
+    QVERIFY(w->dxButtonEdit1->isReadOnly());
+    QVERIFY(!w->dxDBCurrencyEdit2->isEnabled());
+    QCOMPARE(w->focus_obj(Qt::Key_F7), false);
+    scan(w, "A");
+    w->BitBtn1Click();
+    QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+    QCOMPARE(c().scalar("select dwbm from prindx where djlx=7").toString(), QString("C2"));
   }
 
   // The return counter's exit answered No drops the return with the serial

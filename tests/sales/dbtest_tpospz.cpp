@@ -255,10 +255,17 @@ class TpospzTest : public QObject {
     w->BitBtn2->click();
   }
 
-  void an_operator_without_a_row_has_no_rights() {
+  // An operator without a row works as a new row would let them, from the
+  // system row's defaults; nothing is written for it.
+  void an_operator_without_a_row_works_from_the_system_defaults() {
+    c().exec("update xtpz set DWBM='C01', CKBM='01', ZHBM='1001' where id=1");
     const sales::CounterSettings s = sales::read_counter_settings(c(), 7);
     QVERIFY(!s.found);
-    QVERIFY(!s.xgrq && !s.xgdw && !s.xgck && !s.xgzh && !s.xgzk && !s.jrbbj);
+    QVERIFY(s.xgrq && s.xgdw && s.xgck && s.xgzh && s.xgzk && s.jrbbj);
+    QCOMPARE(s.dwbm, QString("C01"));
+    QCOMPARE(s.ckbm, QString("01"));
+    QCOMPARE(s.zhbm, QString("1001"));
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from xtpz where czyid=7")), 0);
   }
 
   void a_deleted_default_shows_empty_and_is_kept() {

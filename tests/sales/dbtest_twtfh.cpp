@@ -5,12 +5,14 @@
 // refusals that leave the database as it was.
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QtTest>
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
+#include "sales/consignment/consign_save.h"
 #include "sales/consignment/twtfh.h"
 #include "sales/register.h"
 #include "shell/dm1.h"
@@ -24,6 +26,7 @@
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 class TwtfhTest : public QObject {
   Q_OBJECT
@@ -473,6 +476,51 @@ class TwtfhTest : public QObject {
     close(w);
   }
 
+  // A reversal acts only on a posted document of the kind it was asked for:
+  // the dispatch under the id is left as it is and nothing is written.
+  void reversal_takes_only_its_kind_data() {
+    QTest::addColumn<int>("asked");  // the kind the window reverses
+    QTest::newRow("a dispatch asked as a return") << 30;
+    QTest::newRow("a dispatch asked as a settlement") << 29;
+  }
+  void reversal_takes_only_its_kind() {
+    QFETCH(int, asked);
+    const QString before = test::database_text(c());
+    const shell::ReversalResult r = sales::reverse_consignment(60, asked);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.already_done);
+    QCOMPARE(test::database_text(c()), before);
+  }
+
+  // By keys alone: Enter from a settlement's partner visits every box in
+  // reading order, its account and amount too, before the grid; a dispatch
+  // from its partner goes on to its warehouse.
+  void keyboard_walks_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("settlement")
+        << 29
+        << QStringList{"dxButtonEdit5", "DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4", "dxDBEdit2",
+                       "dxDBCurrencyEdit1", "DBGridEh1"};
+    QTest::newRow("dispatch") << 28
+                              << QStringList{"dxButtonEdit2", "DBDateTimeEditEh1", "dxButtonEdit3", "dxButtonEdit4",
+                                             "dxDBEdit2", "DBGridEh1"};
+  }
+  void keyboard_walks() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, walk);
+    Twtfh* w = open(kind);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("W1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QStringList got{test::name_of(QApplication::focusWidget())};
+    got << test::enter_walk(w, "DBGridEh1");
+    QCOMPARE(got, walk);
+    close(w);
+  }
+
   // Saved documents of every kind open in the window, by kind.
   void opened_by_kind() {
     sales::register_windows();
@@ -484,5 +532,5 @@ class TwtfhTest : public QObject {
   static double number_of(const QVariantMap& m, const char* k) { return db::to_double(m.value(k)); }
 };
 
-QTEST_MAIN(TwtfhTest)
+TALLYRA_TEST_MAIN(TwtfhTest)
 #include "dbtest_twtfh.moc"

@@ -17,14 +17,17 @@
 #include "sales/bill/txsd.h"
 #include "sales/register.h"
 #include "shell/dm1.h"
+#include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
+#include "shell/print/tprintform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 class TxsdTest : public QObject {
@@ -106,6 +109,7 @@ class TxsdTest : public QObject {
     QTest::newRow("new") << 1 << 0 << 0 << 0 << "0001110|00|1";
     QTest::newRow("draft") << 1 << 1 << 0 << 0 << "0001100|00|1";
     QTest::newRow("from a query") << 2 << 0 << 0 << 0 << "1110001|00|0";
+    QTest::newRow("a draft reached by browsing") << 2 << 1 << 0 << 0 << "1110000|00|0";
     QTest::newRow("reversed") << 2 << 0 << 0 << 1 << "1100000|10|0";
     QTest::newRow("reversal copy") << 2 << 0 << 1 << 1 << "1100000|01|0";
     QTest::newRow("viewed") << 3 << 0 << 0 << 0 << "1110000|00|0";
@@ -119,7 +123,8 @@ class TxsdTest : public QObject {
     header(4, draft, hcd, hcbz);
     line(4, 1, "G1", 2, 3);
     register_window_show("Tddyy", [] {});
-    Txsd* w = open(mode, mode == 1 && !draft ? 0 : 4, draft);
+    // Only a draft opened to be finished comes from the draft list.
+    Txsd* w = open(mode, mode == 1 && !draft ? 0 : 4, mode == 1 ? draft : 0);
     QString got;
     for (QPushButton* b : {w->BitBtn11, w->BitBtn12, w->BitBtn4, w->BitBtn2, w->BitBtn6, w->BitBtn5, w->BitBtn7})
       got += b->isEnabled() ? '1' : '0';
@@ -567,20 +572,50 @@ class TxsdTest : public QObject {
     close(w);
   }
 
-  // "过账必须打印": the first save of the opening prints the bill, then saves
-  // it; "打印必须过帐": the first print of a new bill saves it afterwards.
-  // Neither automatic action calls back into the other.
-  void print_and_save_guards_data() {
-    QTest::addColumn<bool>("printFirst");  // print2 and the save button, else print1 and the print button
-    QTest::newRow("save prints first") << true;
-    QTest::newRow("print saves after") << false;
+  // What is typed is what is saved, on either engine: the memo box and the
+  // text cells take no more bytes than their columns hold; the goods cell
+  // takes a name or initials to look up, whatever their length.
+  void texts_take_no_more_than_their_columns() {
+    Txsd* w = open(1);
+    choose_partner(w, "P1");
+    w->lines->type_cell(0, "spbm", "G1", true);
+    auto typed = [](QLineEdit* e, const QString& text) {
+      for (const QChar ch : text) e->insert(QString(ch));
+      return e->text();
+    };
+    QCOMPARE(typed(w->dxDBEdit2, QString(31, QChar(u'备'))), QString(30, QChar(u'备')));
+    auto cell_editor = [w](const QString& field) {
+      const QModelIndex i = w->DBGridEh1->model()->index(0, w->DBGridEh1->fieldColumn(field));
+      w->DBGridEh1->setCurrentIndex(i);
+      w->DBGridEh1->edit(i);
+      auto* e = qobject_cast<QLineEdit*>(w->DBGridEh1->indexWidget(i));
+      if (e) e->clear();
+      return e;
+    };
+    QLineEdit* remark = cell_editor("bz");
+    QVERIFY(remark);
+    QCOMPARE(typed(remark, QString(1001, QChar(u'备'))).size(), 1000);
+    QTest::keyClick(remark, Qt::Key_Escape);
+    QLineEdit* goods = cell_editor("spbm");
+    QVERIFY(goods);
+    QCOMPARE(typed(goods, QString(60, 'g')).size(), 60);
+    QTest::keyClick(goods, Qt::Key_Escape);
+    close(w);
   }
-  void print_and_save_guards() {
-    QFETCH(bool, printFirst);
+
+  // A save that fails is never silent: a database error and a refusal
+  // found inside the save's transaction are shown, nothing is written and
+  // the bill stays on screen.
+  void failed_save_is_shown_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a database error") << "error" << shell::kSaveFailed;
+    QTest::newRow("the partner deleted by another workstation") << "deleted" << "往来单位P1不存在，请重新选择。  ";
+  }
+  void failed_save_is_shown() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
     sys_config.okflag = true;
-    sys_config.print2 = printFirst;
-    sys_config.print1 = !printFirst;
-    print_right = true;
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
@@ -588,16 +623,81 @@ class TxsdTest : public QObject {
     w->dxButtonEdit2->setText("C1");
     QVERIFY(w->picker("ckbm")->enter());
     w->lines->type_cell(0, "spbm", "G1", true);
-    w->lines->type_cell(0, "sl", "2", true);
+    w->lines->type_cell(0, "sl", "3", true);
+    if (fault == "error") {
+      // The bill's lines cannot be written.
+      if (c().engine() == db::Engine::SQLite) {
+        c().execDirect("create trigger refuse before insert on xsd begin select raise(abort, 'refused'); end");
+      } else {
+        c().execDirect("create function refuse() returns trigger as $$ begin raise exception 'refused'; end $$ "
+                       "language plpgsql");
+        c().execDirect("create trigger refuse before insert on xsd for each row execute function refuse()");
+      }
+    } else {
+      const std::unique_ptr<db::Connection> other = set->second_connection("other");
+      other->exec("delete from wldwbm where dwbm='P1'");
+    }
+    const QString before = test::database_text(c());
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2Click();
+      QCOMPARE(p.messages(), QStringList{message});
+    }
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(w->mode(), 1);
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东商贸"));
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    close(w);
+  }
+
+  // "过账必须打印": the first save of the opening prints the bill, then saves
+  // it, and later saves of the opening do not print; "打印必须过帐": the first
+  // print of a new bill saves it afterwards, and later prints do not save.
+  // Neither automatic action calls back into the other. A bill its print
+  // refuses (short of stock) is neither printed nor saved, the refusal shown
+  // once.
+  void print_and_save_guards_data() {
+    QTest::addColumn<bool>("printFirst");  // print2 and the save button, else print1 and the print button
+    QTest::addColumn<QString>("quantities");  // of the bills entered one after the other
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("save prints first, once") << true << "2 3" << 1 << 2 << QStringList{};
+    QTest::newRow("print saves after, once") << false << "2 3" << 2 << 1 << QStringList{};
+    QTest::newRow("save, print refused") << true << "20" << 0 << 0 << QStringList{"G1商品库存数量不够。"};
+    QTest::newRow("print refused") << false << "20" << 0 << 0 << QStringList{"G1商品库存数量不够。"};
+  }
+  void print_and_save_guards() {
+    QFETCH(bool, printFirst);
+    QFETCH(QString, quantities);
+    QFETCH(int, prints);
+    QFETCH(int, saved);
+    QFETCH(QStringList, messages);
+    sys_config.okflag = true;
+    sys_config.print2 = printFirst;
+    sys_config.print1 = !printFirst;
+    print_right = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    Txsd* w = open(1);
     shell::ScriptedPrompter p;
+    // As many print dialogs as bills: those that come up are closed.
     test::ModalScript script;
-    script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
-    if (printFirst) w->BitBtn2Click();
-    else w->BitBtn1Click();
-    QVERIFY(script.done());
-    QCOMPARE(p.messages(), QStringList{});
-    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), 1);
-    QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 8.0);
+    for (int i = 0; i < 2; ++i) script.on("Tprintform", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    for (const QString& sl : quantities.split(' ')) {
+      choose_partner(w, "P1");
+      w->dxButtonEdit2->setText("C1");
+      QVERIFY(w->picker("ckbm")->enter());
+      w->lines->type_cell(0, "spbm", "G1", true);
+      w->lines->type_cell(0, "sl", sl, true);
+      if (printFirst) w->BitBtn2Click();
+      else w->BitBtn1Click();
+    }
+    QCOMPARE(script.ran().size(), prints);
+    QCOMPARE(p.messages(), messages);
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=4 and draft=0").toInt(), saved);
+    const double left = c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble();
+    QCOMPARE(left, saved == 0 ? 10.0 : saved == 1 ? 8.0 : 5.0);
     close(w);
   }
 
@@ -627,6 +727,64 @@ class TxsdTest : public QObject {
     }
     QCOMPARE(c().scalar("select count(*) from serial where employee='1'").toInt(), 0);
     QCOMPARE(c().scalar("select count(*) from serial where employee='2'").toInt(), 1);
+  }
+
+  // A bill by keys alone: Enter from the partner visits every header box in
+  // reading order (the account, the received amount, the discount and the
+  // due date too) before the grid; a goods chosen in the picker from a goods
+  // cell moves on to its quantity; a bill viewed from a query reaches 红冲 and
+  // every other button by Tab; the printed bill is headed 销售出库单.
+  void keyboard() {
+    register_window_show("Tspbmcx", [] {
+      result1 = "G1";
+      result_flag = 2;
+    });
+    auto focus = [] { return QApplication::focusWidget(); };
+    Txsd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("P1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit2));
+    QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P1"));
+    QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华东商贸"));
+    w->dxButtonEdit2->setText("C1");
+    QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
+    QCOMPARE(w->header("ckbm").toString(), QStringLiteral("C1"));
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxButtonEdit5", "dxDBCurrencyEdit1", "dxDBCurrencyEdit2",
+                          "dxDBEdit2", "DBDateTimeEditEh2", "DBGridEh1"}));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("spbm"));
+    QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+    QTest::keyClick(w->DBGridEh1, '3');
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(num(w, 0, "sl"), 3.0);
+    QCOMPARE(w->ADOQuery2.text(0, "spbm"), QStringLiteral("G1"));
+    close(w);
+
+    header(4, 0);
+    line(4, 1, "G1", 2, 3);
+    print_right = true;
+    w = open(2, 4);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->BitBtn7->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    QString title;
+    test::ModalScript script;
+    script.on("Tprintform", [&](QWidget* d) {
+      title = static_cast<Tprintform*>(d)->caller_caption;
+      static_cast<QDialog*>(d)->reject();
+    });
+    w->BitBtn1->click();
+    QVERIFY(script.done());
+    QCOMPARE(title, QStringLiteral("销售出库单"));
+    close(w);
   }
 
   // On a real display (scripts/screenshots.sh): a bill with five lines and

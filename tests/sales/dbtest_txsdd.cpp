@@ -2,6 +2,7 @@
 // a fresh goods cache per order, the stamps a sales bill's save and reversal
 // leave, 执行中止, the save question of a changed open order and a stale
 // window that may not overwrite an order a bill has taken lines from.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -23,6 +24,7 @@
 #include "tests/purchase/purchase_books.h"
 #include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 using namespace stocktest;
@@ -107,13 +109,18 @@ class TxsddTest : public QObject {
     set.reset();
   }
 
-  // A new order: numbered XSD- on its date, its warehouse kept, open; saved,
-  // it shows its warehouse fixed.
+  // A new order: numbered XSD- on its date, its memo labelled "说  明", its
+  // warehouse kept, open; saved, it shows its warehouse fixed.
   void save_new_order() {
     QVERIFY(window_show_registered("Txsdd"));
     Txsdd* w = open(1);
     QCOMPARE(w->windowTitle(), QStringLiteral("制单：张三"));
     QCOMPARE(w->header("djbh").toString(), QStringLiteral("XSD-2026-12-12-1"));
+    QLabel* memo = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->buddy() == w->dxDBEdit2) memo = l;
+    QVERIFY(memo);
+    QCOMPARE(memo->text(), QStringLiteral("说  明"));
     const qint64 id = new_order();
     QCOMPARE(rows_text({"select djbh,dwbm,ckbm,djlx,wcbz,yzxbz,je from prindxdd"}),
              QStringLiteral("XSD-2026-12-12-1|C1|W1|2|0|0|30|\n--\n"));
@@ -236,31 +243,66 @@ class TxsddTest : public QObject {
   }
 
   // A changed open order asks "单据是否保存。   " on leaving and on browsing;
-  // Yes rewrites it under its id and number, No leaves it as saved.
+  // Yes rewrites it under its id and number, No leaves it as saved, and the
+  // question closed without a choice (Esc, the close box) stays with it.
   void save_question_of_a_changed_order_data() {
     QTest::addColumn<bool>("browse");
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("leaving, Yes") << false << true;
-    QTest::newRow("leaving, No") << false << false;
-    QTest::newRow("browsing, Yes") << true << true;
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<double>("saved");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("leaving, Yes") << false << "yes" << 6.0 << false;
+    QTest::newRow("leaving, No") << false << "no" << 10.0 << false;
+    QTest::newRow("leaving, closed") << false << "close" << 10.0 << true;
+    QTest::newRow("browsing, Yes") << true << "yes" << 6.0 << false;
+    QTest::newRow("browsing, closed") << true << "close" << 10.0 << true;
   }
   void save_question_of_a_changed_order() {
     QFETCH(bool, browse);
-    QFETCH(bool, yes);
+    QFETCH(QString, answer);
+    QFETCH(double, saved);
+    QFETCH(bool, stays);
     const qint64 id = new_order();
     const QString djbh = c().scalar("select djbh from prindxdd where id=?", {id}).toString();
     Txsdd* w = open(2, id);
     w->lines->type_cell(0, "sl", "6", true);
     shell::ScriptedPrompter p;
-    if (yes) p.yes();
-    else p.no();
-    if (browse) w->browse(false);
-    else QVERIFY(w->exit_window());
+    p.answer(answer);
+    if (browse) {
+      QCOMPARE(w->browse(false), false);  // no order before it: stays either way
+      QCOMPARE(w->doc_id(), id);
+    } else {
+      QCOMPARE(w->exit_window(), !stays);
+    }
     QCOMPARE(p.entries().value(0).text, QStringLiteral("单据是否保存。   "));
-    QCOMPARE(number("select sl from xsdd where id=?", {id}), yes ? 6.0 : 10.0);
+    QCOMPARE(number("select sl from xsdd where id=?", {id}), saved);
     QCOMPARE(c().scalar("select djbh from prindxdd where id=?", {id}).toString(), djbh);
     QCOMPARE(number("select count(*) from prindxdd"), 1.0);
-    w->reject();
+    if (stays) QCOMPARE(w->ADOQuery2.number(0, "sl"), 6.0);
+    close(w);
+  }
+
+  // By keys alone: Enter from the customer visits every header box in
+  // reading order, the handler, 出货仓库, the dates and the memo, before
+  // the grid; Esc on a new order with a customer asks, and the question
+  // closed stays with the order.
+  void keyboard() {
+    auto focus = [] { return QApplication::focusWidget(); };
+    Txsdd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("C1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QCOMPARE(test::name_of(focus()), QStringLiteral("dxButtonEdit4"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit2", "DBDateTimeEditEh1", "DBDateTimeEditEh2", "dxDBEdit2", "DBGridEh1"}));
+    shell::ScriptedPrompter p;
+    p.answer("close");
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QCOMPARE(p.entries().size(), 1);
+    QCOMPARE(p.entries().first().text, QStringLiteral("单据是否保存。   "));
+    close(w);
   }
 
   // A window still showing the order open after a bill took lines from it
@@ -315,5 +357,5 @@ class TxsddTest : public QObject {
   }
 };
 
-QTEST_MAIN(TxsddTest)
+TALLYRA_TEST_MAIN(TxsddTest)
 #include "dbtest_txsdd.moc"

@@ -25,6 +25,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 class TxsthdTest : public QObject {
@@ -115,6 +116,33 @@ class TxsthdTest : public QObject {
     clear_document_windows();
     reset_shared_state();
     set.reset();
+  }
+
+  // By keys alone: the customer and the warehouse typed and Enter are
+  // chosen and the focus moves on, every header box in reading order to the
+  // grid; the question on leaving, closed without a choice, stays.
+  void keyboard() {
+    auto focus = [] { return QApplication::focusWidget(); };
+    Txsthd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit1->setFocus();
+    w->dxButtonEdit1->setText("P1");
+    QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P1"));
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit2));
+    w->dxButtonEdit2->setText("C1");
+    QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
+    QCOMPARE(w->header("ckbm").toString(), QStringLiteral("C1"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxButtonEdit5", "dxDBCurrencyEdit1", "dxDBEdit2",
+                          "DBGridEh1"}));
+    shell::ScriptedPrompter p;
+    p.answer("close");
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QCOMPARE(p.entries().size(), 1);
+    close(w);
   }
 
   void buttons_per_mode_data() {
@@ -343,9 +371,9 @@ class TxsthdTest : public QObject {
       QCOMPARE(p.messages().size(), 1);
     }
     const qint64 id = c().scalar("select id from prindx where djlx=5").toLongLong();
-    // 4 × 7.5 with the default tax rate 13: 30 + 3.9.
-    QCOMPARE(c().scalar("select je from prindx where id=?", {id}).toDouble(), 33.9);
-    QCOMPARE(c().scalar("select qmys from wldwbm where dwbm='P1'").toDouble(), -33.9);
+    // 4 × 7.5, valued as the bill without the tax (3.9 at the default rate).
+    QCOMPARE(c().scalar("select je from prindx where id=?", {id}).toDouble(), 30.0);
+    QCOMPARE(c().scalar("select qmys from wldwbm where dwbm='P1'").toDouble(), -30.0);
     QCOMPARE(c().scalar("select cbjj from xsthd where id=?", {id}).toDouble(), 2.5);
     QCOMPARE(c().scalar("select sl from sptz where ckbm='C1' and spbm='G1'").toDouble(), 4.0);
     // The next blank return.

@@ -14,6 +14,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 namespace {
 
@@ -478,6 +479,57 @@ class MainformTest : public QObject {
     }
     QCOMPARE(windows.trace.join(QStringLiteral(" | ")), trace);
     QCOMPARE(prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+  }
+
+  // The navigation page by keyboard: the tabs take the focus, Up and Down
+  // switch the page, Right enters it, the arrows move between its pictures
+  // and links (Left from the first column back to the tab), Enter runs one:
+  // the retail counter is reached without the mouse.
+  void navigation_by_keys() {
+    Tmainform main;
+    StandIns windows;
+    everyRight();
+    shell::apply_rights(shell::all_rights());
+    shell::apply_set_switches();
+    main.resize(1400, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    shell::ScriptedPrompter prompts;
+    presetState();
+    Tdaohang1* nav = main.daohang;
+    auto focus = [] { return test::name_of(QApplication::focusWidget()); };
+    auto press = [](int key) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+      QApplication::processEvents();
+    };
+    nav->findChild<QWidget*>("Image35On")->setFocus();
+    QCOMPARE(focus(), QStringLiteral("Image35On"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focus(), QStringLiteral("Image36"));  // the next tab, by Tab
+    press(Qt::Key_Return);
+    QCOMPARE(nav->current_page(), 1);
+    QCOMPARE(focus(), QStringLiteral("Image36On"));
+    press(Qt::Key_Down);
+    QCOMPARE(nav->current_page(), 2);
+    QCOMPARE(focus(), QStringLiteral("Image37On"));
+    press(Qt::Key_Up);
+    QCOMPARE(nav->current_page(), 1);
+    press(Qt::Key_Right);
+    QCOMPARE(focus(), QStringLiteral("Image23"));
+    press(Qt::Key_Right);
+    QCOMPARE(focus(), QStringLiteral("Image24"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    QCOMPARE(focus(), QStringLiteral("Image36On"));
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    QCOMPARE(focus(), QStringLiteral("ImagePos1"));
+    press(Qt::Key_Down);
+    QVERIFY(qobject_cast<shell::NavLink*>(QApplication::focusWidget()));
+    press(Qt::Key_Up);
+    QCOMPARE(focus(), QStringLiteral("ImagePos1"));
+    press(Qt::Key_Return);
+    QCOMPARE(windows.trace.join(QStringLiteral(" | ")), doc("Tlsd", "7"));
   }
 
   void one_page_at_a_time() {

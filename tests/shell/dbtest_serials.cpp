@@ -86,6 +86,7 @@ class SerialsTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     czy_id = 1;
+    serial_ckbm = "01";  // the warehouse an outgoing line issues from
   }
   void cleanup() { set.reset(); }
 
@@ -319,10 +320,11 @@ class SerialsTest : public QObject {
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("fromSource");
     QTest::addColumn<QStringList>("listed");
-    // C1, a return's copy, is offered only to the return that made it.
+    // C1, a return's copy, is offered only to the return that made it. A
+    // line that issues from a warehouse is offered that warehouse's numbers.
     const QStringList all{"S1", "S2", "S3"};
     for (const char* w : {"xsd", "lsd", "wtfhd", "lld", "cprcd", "bsd", "zzcxd_out", "jjhcd", "jcd"})
-      QTest::newRow(w) << w << false << all;
+      QTest::newRow(w) << w << false << QStringList{"S1", "S3"};
     QTest::newRow("wtjsd") << "wtjsd" << false << all;
     QTest::newRow("wtjsd from dispatch") << "wtjsd" << true << QStringList{"W1"};
     QTest::newRow("jhthd") << "jhthd" << false << QStringList{"S1", "S2"};
@@ -360,6 +362,9 @@ class SerialsTest : public QObject {
     QTest::newRow("sale, other goods") << "xsd" << QStringList{"O1"} << QStringList() << QStringList();
     QTest::newRow("sale, another's tick") << "xsd" << QStringList{"S5"} << QStringList() << QStringList();
     QTest::newRow("sale, blank") << "xsd" << QStringList{"  "} << QStringList() << QStringList();
+    QTest::newRow("sale, other warehouse") << "xsd" << QStringList{"S2"} << QStringList() << QStringList();
+    QTest::newRow("requisition, other warehouse") << "lld" << QStringList{"S2", "S3"} << QStringList{"S3"}
+                                                  << QStringList();
     QTest::newRow("transfer, opening only") << "chykd" << QStringList{"S3"} << QStringList()
                                             << QStringList{"S3 不存在"};
     QTest::newRow("transfer, other warehouse") << "chykd" << QStringList{"S2"} << QStringList() << QStringList();
@@ -384,17 +389,36 @@ class SerialsTest : public QObject {
     QCOMPARE(sns(c(), "checkczy='9'"), QStringList{"S5"});
   }
 
+  // 确 定 counts the ticks the line may take: a tick left in another
+  // warehouse (the header's warehouse was changed since) is not counted.
+  void outgoing_count_is_the_warehouse_only() {
+    addStock(false);
+    c().exec("update serial set checkflag=1, checkczy='1' where sn='S2'");
+    shell::ScriptedPrompter prompts;
+    Tserialinputout d;
+    open(d, "xsd");
+    QCOMPARE(column(d.ADOQuery1, "sn"), (QStringList{"S1", "S3"}));
+    d.type_sn("S3");
+    d.BitBtn1Click();
+    QCOMPARE(serial_count, 1);
+    serial_ckbm = "02";
+    open(d, "xsd");
+    QCOMPARE(column(d.ADOQuery1, "sn"), QStringList{"S2"});
+    d.BitBtn1Click();
+    QCOMPARE(serial_count, 1);
+  }
+
   void outgoing_ticks_clear_and_cancel() {
     addStock();
     shell::ScriptedPrompter prompts;
     Tserialinputout d;
     open(d, "xsd");
-    d.toggle_row(rowOf(d.ADOQuery1, "S2"));
+    d.toggle_row(rowOf(d.ADOQuery1, "S1"));
     d.select_row(rowOf(d.ADOQuery1, "S3"));
     QTest::keyClick(d.DBGrid1, Qt::Key_Space);
-    QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S2", "S3", "W1"}));
+    QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S1", "S3", "W1"}));
     d.toggle_row(rowOf(d.ADOQuery1, "S3"));  // unticked again
-    QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S2", "W1"}));
+    QCOMPARE(sns(c(), "checkczy='1' and spbm=?", {G}), (QStringList{"C1", "S1", "W1"}));
     d.BitBtn4Click();  // 清空选择: every tick of the goods, but only the operator's own
     QCOMPARE(sns(c(), "checkflag=1"), QStringList{"S5"});
     d.BitBtn1Click();
@@ -450,6 +474,7 @@ class SerialsTest : public QObject {
 
   void two_operators_ticking_one_number() {
     addStock(false);
+    c().exec("update serial set ckbm='01' where sn='S2'");
     auto c2 = set->second_connection("ws2");
     shell::ScriptedPrompter prompts;
     Tserialinputout a, b;
@@ -475,12 +500,16 @@ class SerialsTest : public QObject {
     // save took first refuses the whole save.
     serials::Take take;
     take.spbm = G;
+    take.ckbm = "01";
+    take.quantity = 1;
     take.prindxid = 11;
     take.vchtype = 4;
     take.vchlineno = 1;
     {
       db::Transaction t(c());
-      QCOMPARE(serials::take_ticked(c(), "1", take), 1);
+      serials::Outgoing out(c(), "1");
+      QCOMPARE(out.take(take), QString());
+      QCOMPARE(out.finish(), QString());
       t.commit();
     }
     QCOMPARE(c().scalar("select tag from serial where sn='S1' and update_flag=2").toInt(), 8);
@@ -489,16 +518,11 @@ class SerialsTest : public QObject {
     // before the save cleared the tick) cannot take it again.
     c2->exec("update serial set checkflag=1, checkczy='2' where sn='S1' and update_flag=2");
     take.prindxid = 12;
-    bool refused = false;
-    try {
+    {
       db::Transaction t(*c2);
-      serials::take_ticked(*c2, "2", take);
-      t.commit();
-    } catch (const db::DbError& e) {
-      refused = true;
-      QCOMPARE(e.message(), G + "商品库存数量不够。");
+      serials::Outgoing out(*c2, "2");
+      QCOMPARE(out.take(take), G + "商品库存数量不够。");
     }
-    QVERIFY(refused);
     QCOMPARE(sns(c(), "prindxid=12"), QStringList());
     QCOMPARE(sns(c(), "checkczy='2'"), (QStringList{"S1", "S2"}));  // rolled back whole
 

@@ -90,6 +90,35 @@ class BoxesTest : public QObject {
     QCOMPARE(choice, expected);
   }
 
+  // "单据是否保存。   " answered by its buttons, Enter on its default Yes, or
+  // closed without a choice by Esc or the close box: no answer, and the
+  // document it asks about stays.
+  void save_question_answers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1 none
+    QTest::newRow("Enter") << "Enter" << 1;
+    QTest::newRow("No") << "No" << 0;
+    QTest::newRow("Esc") << "Esc" << -1;
+    QTest::newRow("close box") << "" << -1;
+  }
+  void save_question_answers() {
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QStringList buttons;
+    whenModal([&](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      for (QAbstractButton* b : box->buttons())
+        if (b->isVisible()) buttons << b->text();
+      if (how == "Enter") pressEnter(w);
+      else if (how == "No") box->button(QMessageBox::No)->click();
+      else if (how == "Esc") QTest::keyClick(w, Qt::Key_Escape);
+      else w->close();
+    });
+    const std::optional<bool> got = ask_confirm_or_stay(QStringLiteral("单据是否保存。   "));
+    QCOMPARE(got.has_value() ? int(*got) : -1, answer);
+    QCOMPARE(buttons.size(), 2);  // Yes and No only
+  }
+
   void input_number_answers_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
@@ -204,6 +233,10 @@ class BoxesTest : public QObject {
     QCOMPARE(p.messages(), QStringList{QStringLiteral("完成")});
     QCOMPARE(p.entries().size(), 5);
     QCOMPARE(p.entries().front().caption, QStringLiteral("操作确认"));
+    // A question that may be closed: "close" is no answer.
+    p.answer("close");
+    QVERIFY(!ask_confirm_or_stay(QStringLiteral("d")).has_value());
+    QCOMPARE(ask_confirm_or_stay(QStringLiteral("e")), std::optional<bool>(true));  // default Yes
   }
 };
 

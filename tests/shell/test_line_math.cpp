@@ -97,7 +97,7 @@ class LineMathTest : public QObject {
     check(l, {sl, dj, out[0], out[1], out[2], out[3], out[4], out[5], out[6]});
   }
 
-  // The order of typing the 3.102 example shows: quantity and price, then a
+  // The order of typing a receipt line: quantity and price, then a
   // new quantity keeps the amount, then the price again.
   void typing_sequence() {
     const shell::MathProfile p = shell::receipt_profile(masks("0.##", "0.##", "0.##"));

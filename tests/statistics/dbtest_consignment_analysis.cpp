@@ -129,7 +129,7 @@ class ConsignmentAnalysisTest : public QObject {
 
   // The headless computation gives the window's rows.
   void headless() {
-    statistics::RowSet rows;
+    views::RowSet rows;
     QVERIFY(statistics::consignment_analysis(c(), "2026-03-01", "2026-03-31", "", true, rows));
     QCOMPARE(rows.rowCount(), 3);
     QCOMPARE(rows.number(rows.find("k"), "fhjj"), 3.33);

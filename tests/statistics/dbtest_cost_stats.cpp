@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ledgers/common/doclist.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -29,8 +28,10 @@
 #include "statistics/sales/cost_stats.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "views/doclist.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -189,7 +190,7 @@ class CostStatsTest : public QObject {
                  money(w.dxDBGrid1->footerSum("cbje")) + " " + money(w.dxDBGrid1->footerSum("lr")),
              footers);
     QCOMPARE(w.dxDBGrid1->cellText(0, "djlx"),
-             ledgers::doc_kind_name(static_cast<int>(db::to_int64(w.rows().value(w.shown_rows().first(), "djlx")))));
+             views::doc_kind_name(static_cast<int>(db::to_int64(w.rows().value(w.shown_rows().first(), "djlx")))));
     QCOMPARE(prompts->messages(), QStringList());
   }
 

@@ -12,9 +12,8 @@
 
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
-#include "shell/dm1.h"
-#include "shell/rights.h"
 #include "platform/ui/grid.h"
+#include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/menu/open_items.h"
 #include "shell/registry.h"
@@ -26,6 +25,7 @@
 #include "tests/support/fixture.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 

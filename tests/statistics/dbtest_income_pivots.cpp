@@ -23,6 +23,7 @@
 #include "tests/support/fixture.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -272,5 +273,5 @@ class IncomePivotsTest : public QObject {
   }
 };
 
-QTEST_MAIN(IncomePivotsTest)
+TALLYRA_TEST_MAIN(IncomePivotsTest)
 #include "dbtest_income_pivots.moc"

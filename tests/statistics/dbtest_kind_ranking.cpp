@@ -31,6 +31,7 @@
 #include "tests/support/fixture.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 

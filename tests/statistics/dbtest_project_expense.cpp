@@ -24,6 +24,7 @@
 #include "tests/support/fixture.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -317,5 +318,5 @@ class ProjectExpenseTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectExpenseTest)
+TALLYRA_TEST_MAIN(ProjectExpenseTest)
 #include "dbtest_project_expense.moc"

@@ -28,6 +28,7 @@
 #include "tests/support/fixture.h"
 
 using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -488,5 +489,5 @@ class ReceiptsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ReceiptsTest)
+TALLYRA_TEST_MAIN(ReceiptsTest)
 #include "dbtest_receipts.moc"

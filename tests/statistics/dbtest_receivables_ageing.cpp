@@ -4,15 +4,15 @@
 // it is the last start-up reminder, with its own period. The ageing's widths
 // are typed with their rules and relabel the periods from the one edited;
 // its buckets meet at the cut-off without gap, are filled newest first with
-// the rest in bucket 8, and leave out drafts and documents after the
-// cut-off; 确定 saves the widths even when no partner is ticked. Every
+// the rest in bucket 8, leave out drafts and documents after the cut-off,
+// and add up to the receivable at the cut-off whatever order the documents
+// were entered in; 确定 saves the widths even when no partner is ticked. Every
 // statement is served by indexes.
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ledgers/accounts/partner_box.h"
 #include "ledgers/register.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
@@ -31,8 +31,10 @@
 #include "statistics/register.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
+#include "views/partner_box.h"
 
 using namespace statistics;
+using namespace views;
 
 struct Doc {
   int djlx;
@@ -183,7 +185,11 @@ class ReceivablesAgeingTest : public QObject {
     QTest::newRow("a draft") << 100.0 << D{{4, "2010-03-10", 500, 0, 1}} << "0 0 0 0 0 0 0 100 | 0";
     QTest::newRow("nothing in the window") << 100.0 << D{{4, "2005-01-01", 100, 0}} << "0 0 0 0 0 0 0 100 | 0";
     QTest::newRow("older than bucket 7, entered later")
-        << 150.0 << D{{4, "2010-03-10", 100, 0}, {4, "2001-01-01", 50, 0}} << "100 0 0 0 0 0 0 0 | 50";
+        << 1000.0 << D{{4, "2010-03-10", 600, 0}, {4, "2001-01-01", 400, 0}} << "600 0 0 0 0 0 0 400 | 0";
+    QTest::newRow("after the cut-off, entered first")
+        << 700.0 << D{{4, "2010-04-01", 300, 0}, {4, "2010-03-10", 400, 0}} << "400 0 0 0 0 0 0 0 | 300";
+    QTest::newRow("first days of bucket 7, entered first")
+        << 500.0 << D{{4, "2006-04-01", 200, 0}, {4, "2010-03-10", 300, 0}} << "300 0 0 0 0 0 200 0 | 0";
     QTest::newRow("net payable") << -400.0 << D{{1, "2010-03-10", 200, 0}, {1, "2010-02-10", 300, 0}}
                                  << "-200 -200 0 0 0 0 0 0 | 0";
     QTest::newRow("net payable beyond the documents")

@@ -12,16 +12,16 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
-#include "shell/dm1.h"
-#include "shell/rights.h"
 #include "platform/ui/grid.h"
+#include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
+#include "shell/rights.h"
 #include "shell/shared_state.h"
-#include "statistics/common/statwindow.h"
 #include "tests/support/fixture.h"
+#include "views/statwindow.h"
 
-using namespace statistics;
+using namespace views;
 
 namespace {
 
@@ -138,9 +138,9 @@ class StatBaseTest : public QObject {
     QFETCH(bool, unsaved);
     QFETCH(bool, failing);
     // Side by side even in this small book.
-    statistics::set_side_by_side_from_documents(0);
+    views::set_side_by_side_from_documents(0);
     struct Restore {
-      ~Restore() { statistics::set_side_by_side_from_documents(5000); }
+      ~Restore() { views::set_side_by_side_from_documents(5000); }
     } restore;
     goods("A01", 0, 0);
     goods("b02", 0, 0);
@@ -164,11 +164,11 @@ class StatBaseTest : public QObject {
     load(one);
     load(all);
     if (failing) {
-      QVERIFY_THROWS_EXCEPTION(db::DbError, statistics::merge_all(c(), all, sources));
+      QVERIFY_THROWS_EXCEPTION(db::DbError, views::merge_all(c(), all, sources));
       return;
     }
     for (const Source& s : sources) merge(c(), one, s);
-    statistics::merge_all(c(), all, sources);
+    views::merge_all(c(), all, sources);
     // 1 + 2 − 3 + 4 + 5 − 6 + … − 12 = 18 times each goods item's stock.
     QCOMPARE(all.number(all.find("A01"), "q"), 18 * 5.0);
     QCOMPARE(all.number(all.find("B02"), "q"), 18 * (unsaved ? 6.0 : 5.0));

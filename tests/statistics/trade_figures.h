@@ -4,13 +4,13 @@
 #include <QStringList>
 
 #include "platform/text/numfmt.h"
-#include "statistics/common/rowset.h"
+#include "views/rowset.h"
 
 namespace test {
 
 // "code figures …" of the rows whose figures are not all 0, figures in grid
 // order (jhsl jhjj jhje se hsdj hsje), rows joined by " | ".
-inline QString trade_figures(const statistics::RowSet& rows) {
+inline QString trade_figures(const views::RowSet& rows) {
   QStringList out;
   for (int r = 0; r < rows.rowCount(); ++r) {
     QStringList f;

@@ -156,7 +156,7 @@ class AssemblyTest : public QObject {
                                 "N1:2:0:C2:16:2 N2:2:0:C2:16:2"));
     QCOMPARE(db::to_int64(c().scalar("select count(*) from serial where checkflag=1")), qint64(0));
 
-    const shell::ReversalResult r = stock::reverse_stock_document(saved.id);
+    const shell::ReversalResult r = stock::reverse_stock_document(saved.id, 16);
     QVERIFY(r.ok);
     QCOMPARE(stock("C1", "G1"), 10.0);
     QCOMPARE(stock("C2", "P1"), 0.0);
@@ -195,7 +195,7 @@ class AssemblyTest : public QObject {
       if (action == "reverse-left") c().exec("update sptz set sl=0 where ckbm='C2' and spbm='P1'");
       else c().exec("update serial set tag=6 where sn='N2'");
       const QString before = test::database_text(c());
-      const shell::ReversalResult r = stock::reverse_stock_document(saved.id);
+      const shell::ReversalResult r = stock::reverse_stock_document(saved.id, 16);
       QVERIFY(!r.ok);
       QCOMPARE(r.message, message);
       QCOMPARE(test::database_text(c()), before);
@@ -212,5 +212,5 @@ class AssemblyTest : public QObject {
   }
 };
 
-QTEST_MAIN(AssemblyTest)
+TALLYRA_TEST_MAIN(AssemblyTest)
 #include "dbtest_assembly.moc"

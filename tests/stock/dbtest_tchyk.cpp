@@ -328,34 +328,37 @@ class TchykTest : public QObject {
   // A transfer takes only this operator's ticked in-stock numbers of the
   // sending warehouse (not opening stock, not another warehouse's), moves
   // them unticked and gives the document role-18 copies; its reversal tags
-  // the copies -3 and moves back the numbers still in the receiving
-  // warehouse. An adjustment never opens a serial dialog.
+  // the copies -3 and moves the numbers back, and is refused, changing
+  // nothing, when a number has left the receiving warehouse since. An
+  // adjustment never opens a serial dialog.
   void transfer_serials_data() {
     QTest::addColumn<QString>("ticked");
     QTest::addColumn<bool>("soldSince");  // A5 issued from C2 before the reversal
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QString>("reversed");
+    QTest::addColumn<QString>("refused");
     // Closing the window cleared its operator's ticks of the rows not taken.
     const QString a2 = "A2:5:-1:C1:0:0:0";
     const QString a6 = "A6:2:0:C2:1:0:0";
+    const QString twoMoved = "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:18:0:C1:14:2:0 A5:2:0:C2:1:0:0 " + a6;
     QTest::newRow("two numbers")
-        << "'A1', 'A5'" << false
-        << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:18:0:C1:14:2:0 A5:2:0:C2:1:0:0 " + a6
-        << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:18:-3:C1:14:2:0 A5:2:0:C1:1:0:0 " + a6;
+        << "'A1', 'A5'" << false << twoMoved
+        << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:18:-3:C1:14:2:0 A5:2:0:C1:1:0:0 " + a6 << QString();
     QTest::newRow("opening and other warehouse ticks are not taken")
         << "'A1', 'A2', 'A6'" << false
         << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6
-        << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6;
-    QTest::newRow("a number sold since stays")
-        << "'A1', 'A5'" << true
-        << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:18:0:C1:14:2:0 A5:2:0:C2:1:0:0 " + a6
-        << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:18:-3:C1:14:2:0 A5:2:6:C2:1:0:0 " + a6;
+        << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6 << QString();
+    QTest::newRow("a number sold since refuses the reversal")
+        << "'A1', 'A5'" << true << twoMoved
+        << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:18:0:C1:14:2:0 A5:2:6:C2:1:0:0 " + a6
+        << "S1商品序列号已变动，不能红冲。  ";
   }
   void transfer_serials() {
     QFETCH(QString, ticked);
     QFETCH(bool, soldSince);
     QFETCH(QString, saved);
     QFETCH(QString, reversed);
+    QFETCH(QString, refused);
     ticks = ticked;
     Tchyk* w = open(14);
     choose(w, "ckbm", "C1");
@@ -381,15 +384,17 @@ class TchykTest : public QObject {
                                      {id})),
              qint64(ticked.count(',') == 1 ? 2 : 1));
     if (soldSince) c().exec("update serial set tag=6 where sn='A5' and update_flag=2");
+    const QString before = test::database_text(c());
     w = open(14, 2, id);
     {
       shell::ScriptedPrompter p;
       p.yes();
       w->reverse_document();
-      QCOMPARE(p.messages(), QStringList());
+      QCOMPARE(p.messages(), refused.isEmpty() ? QStringList() : QStringList{refused});
     }
     close(w);
     QCOMPARE(serials(), reversed);
+    if (!refused.isEmpty()) QCOMPARE(test::database_text(c()), before);
   }
 
   void adjustment_has_no_serial_dialog() {
@@ -484,5 +489,5 @@ class TchykTest : public QObject {
   }
 };
 
-QTEST_MAIN(TchykTest)
+TALLYRA_TEST_MAIN(TchykTest)
 #include "dbtest_tchyk.moc"

@@ -378,5 +378,5 @@ class TjjjcTest : public QObject {
   }
 };
 
-QTEST_MAIN(TjjjcTest)
+TALLYRA_TEST_MAIN(TjjjcTest)
 #include "dbtest_tjjjc.moc"

@@ -22,6 +22,7 @@
 #include "stock/documents/stock_save.h"
 #include "stock/documents/tlld.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 class TlldTest : public QObject {
   Q_OBJECT
@@ -500,6 +501,32 @@ class TlldTest : public QObject {
     close(w);
   }
 
+  // Enter from the warehouse visits every header box in reading order (the
+  // date, the department, the handler, the memo) before the grid; a document
+  // viewed from a query reaches every button, 红冲 too, by Tab.
+  void keyboard_walks() {
+    auto focus = [] { return QApplication::focusWidget(); };
+    Tlld* w = open(9);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->dxButtonEdit2->setFocus();
+    w->dxButtonEdit2->setText("C1");
+    QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
+    QCOMPARE(test::name_of(focus()), QStringLiteral("DBDateTimeEditEh1"));
+    QCOMPARE(test::enter_walk(w, "DBGridEh1"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxDBEdit2", "DBGridEh1"}));
+    close(w);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, hcd, hcbz, je) values "
+             "(5, '2026-05-01 00:00:00', 'LL-5', 9, 'C1', '张三', 0, 0, 0)");
+    c().exec("insert into lld (id, hh, spbm, sl, dj, je) values (5, 1, 'G1', 1, 2, 2)");
+    w = open(9, 2, 5);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->BitBtn7->isEnabled());
+    QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+    close(w);
+  }
+
   // Enter on the last column of the last line goes on to a new blank line
   // while the document takes typing, so a long document is never stuck at
   // its 16th line; a document only viewed gets no line.
@@ -540,7 +567,8 @@ class TlldTest : public QObject {
 
   // Leaving a new document: without a warehouse at once; else the question
   // "单据是否保存。   ": No drops the operator's typed numbers, Yes saves
-  // (refused while the books are not opened, the window staying open).
+  // (refused while the books are not opened, the window staying open), and
+  // the question closed without a choice (Esc, the close box) stays.
   void leaving_a_new_document_data() {
     QTest::addColumn<bool>("warehouse");
     QTest::addColumn<QString>("answer");
@@ -554,6 +582,7 @@ class TlldTest : public QObject {
     QTest::newRow("saved") << true << "yes" << true << "单据是否保存。   " << true << 1 << 0;
     QTest::newRow("books not opened") << true << "yes" << false
                                       << "单据是否保存。   |系统处于期初建帐状态，不能过帐，请先开帐" << false << 0 << 2;
+    QTest::newRow("question closed") << true << "close" << true << "单据是否保存。   " << false << 0 << 2;
   }
   void leaving_a_new_document() {
     QFETCH(bool, warehouse);
@@ -616,8 +645,8 @@ class TlldTest : public QObject {
     const qint64 id = last_id();
     w = open(9, 2, id);
     QVERIFY(w->BitBtn7->isEnabled());
-    QVERIFY(stock::reverse_stock_document(id).ok);  // the other workstation
-    QVERIFY(stock::reverse_stock_document(id).already_done);
+    QVERIFY(stock::reverse_stock_document(id, 9).ok);  // the other workstation
+    QVERIFY(stock::reverse_stock_document(id, 9).already_done);
     const QString done = test::database_text(c());
     shell::ScriptedPrompter p;
     p.yes();
@@ -630,7 +659,33 @@ class TlldTest : public QObject {
     QCOMPARE(stock("G1"), 100.0);
     close(w);
   }
+
+  // A reversal acts only on a posted document of the kind it was asked for:
+  // a pending product issue, or a document of another kind under that id,
+  // is left as it is and nothing is written.
+  void reversal_takes_only_its_kind_data() {
+    QTest::addColumn<int>("stored");  // the kind of the row under the id
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<int>("asked");   // the kind the window reverses
+    QTest::newRow("a pending product issue") << 40 << 3 << 40;
+    QTest::newRow("a requisition asked as a requisition return") << 9 << 0 << 10;
+  }
+  void reversal_takes_only_its_kind() {
+    QFETCH(int, stored);
+    QFETCH(int, draft);
+    QFETCH(int, asked);
+    c().exec("insert into prindx (id, rq, djbh, djlx, ckbm, zdr, je, draft, ifcheck) "
+             "values (4, '2026-05-01 00:00:00', 'X-4', ?, 'C1', '张三', 10, ?, 'f')",
+             {stored, draft});
+    c().exec(QString("insert into %1 (id, hh, spbm, sl, dj, je) values (4, 1, 'G1', 4, 2.5, 10)")
+                 .arg(shell::find_doc_kind(stored)->line_table));
+    const QString before = test::database_text(c());
+    const shell::ReversalResult r = stock::reverse_stock_document(4, asked);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.already_done);
+    QCOMPARE(test::database_text(c()), before);
+  }
 };
 
-QTEST_MAIN(TlldTest)
+TALLYRA_TEST_MAIN(TlldTest)
 #include "dbtest_tlld.moc"

@@ -10,6 +10,7 @@
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
@@ -23,6 +24,7 @@
 #include "stock/documents/tzzcx.h"
 #include "stock/register.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 class TzzcxTest : public QObject {
   Q_OBJECT
@@ -485,9 +487,10 @@ class TzzcxTest : public QObject {
     close(w);
   }
 
-  // The keyboard alone: Enter through the warehouses to the consumed grid,
-  // Tab from it to the produced grid, Shift+Tab back; Enter on a goods code
-  // opens the picker at that grid's warehouse, F4 a serial dialog.
+  // The keyboard alone: Enter through every header box in reading order (the
+  // produced goods' warehouse under the consumed goods' one) to the consumed
+  // grid, Tab from it to the produced grid, Shift+Tab back; Enter on a goods
+  // code opens the picker at that grid's warehouse, F4 a serial dialog.
   void keyboard_reaches_both_grids() {
     Tzzcx* w = open();
     w->activateWindow();
@@ -496,7 +499,9 @@ class TzzcxTest : public QObject {
     w->dxButtonEdit2->setFocus();
     w->dxButtonEdit2->setText("C1");
     QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
-    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit5));
+    QCOMPARE(focus(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
+    QCOMPARE(test::enter_walk(w, "dxButtonEdit5"),
+             (QStringList{"dxButtonEdit3", "dxButtonEdit4", "dxDBEdit2", "dxButtonEdit5"}));
     w->dxButtonEdit5->setText("C2");
     QTest::keyClick(w->dxButtonEdit5, Qt::Key_Return);
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
@@ -517,10 +522,12 @@ class TzzcxTest : public QObject {
     QCOMPARE(w->ADOQuery3.number(0, "sl"), 2.0);
     QTest::keyClick(w->DBGridEh2, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
-    // Enter in the memo goes to the consumed grid; F4 on its goods code
-    // opens the picker.
+    // Enter in the memo goes on to the produced goods' warehouse, then the
+    // consumed grid; F4 on its goods code opens the picker.
     w->dxDBEdit2->setFocus();
     QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);
+    QCOMPARE(focus(), static_cast<QWidget*>(w->dxButtonEdit5));
+    QTest::keyClick(w->dxButtonEdit5, Qt::Key_Return);
     QCOMPARE(focus(), static_cast<QWidget*>(w->DBGridEh1));
     QTest::keyClick(w->DBGridEh1, Qt::Key_F4);
     QCOMPARE(shown.last(), QStringLiteral("Tspbmcx:C1"));
@@ -535,5 +542,5 @@ class TzzcxTest : public QObject {
   }
 };
 
-QTEST_MAIN(TzzcxTest)
+TALLYRA_TEST_MAIN(TzzcxTest)
 #include "dbtest_tzzcx.moc"

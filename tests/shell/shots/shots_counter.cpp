@@ -1,7 +1,10 @@
 // Screenshots of the retail counters: the till with goods scanned, a member
 // discount, an amount tendered and its change, and the return counter with a
-// line taken back. Run on a real display (see scripts/screenshots.sh); the
-// pictures go to the folder given as argument.
+// line taken back; before those, a new set's counter for an operator without
+// counter settings worked by keys alone (partner, warehouse and account typed
+// with Enter, two goods scanned, 退出 asking first and its question left by
+// Esc). Run on a real display (see scripts/screenshots.sh); the pictures go
+// to the folder given as argument.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +14,8 @@
 
 #include <cstdio>
 
+#include "platform/ui/buttonedit.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "sales/retail/counter_row.h"
 #include "sales/retail/tlsd.h"
@@ -54,6 +59,57 @@ bool show_counter(const QStringList& scans, const QString& tendered, const QStri
   return ok;
 }
 
+// A new set's counter by keys: false when a step did not land.
+bool counter_by_keys(const QString& out) {
+  open_mode = 1;
+  open_id = 0;
+  Tlsd* w = shell::window<Tlsd>();
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w)) return false;
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w)) return false;
+  shots::settle(400);
+  auto focus = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w); };
+  auto type = [&](const QString& text) {
+    for (const QChar ch : text) QTest::keyClick(focus(), ch.toLatin1());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    shots::settle(150);
+  };
+  bool ok = !w->dxButtonEdit1->isReadOnly();
+  w->dxButtonEdit1->setFocus();
+  type(QStringLiteral("C1"));
+  ok = ok && focus() == w->dxButtonEdit2;
+  type(QStringLiteral("W1"));
+  ok = ok && focus() == w->dxButtonEdit3;
+  type(QStringLiteral("01"));
+  ok = ok && focus() == w->Edit1;
+  type(QStringLiteral("690001"));
+  type(QStringLiteral("690002"));
+  ok = ok && w->lines->is_goods(1);
+  shots::settle(300);
+  ok = shots::shoot(out + QStringLiteral("/tlsd_new_set_keys.png")) && ok;
+  // 退出 (Alt+Q) asks first; Esc on the question stays with the bill.
+  test::ModalScript script(8000);
+  script.on(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    shots::settle(300);
+    shots::shoot(out + QStringLiteral("/tlsd_exit_question.png"));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  QTest::keyClick(focus(), Qt::Key_Q, Qt::AltModifier);
+  shots::settle(600);
+  ok = ok && script.done() && w->isVisible() && w->lines->is_goods(1);
+  // Esc on the counter itself leaves nothing either.
+  QTest::keyClick(focus(), Qt::Key_Escape);
+  shots::settle(200);
+  ok = ok && w->isVisible();
+  std::printf("new set's counter by keys: %s\n", ok ? "ok" : "FAULT");
+  w->lines->ds().deleteEmptyRows(QStringLiteral("spbm"));
+  w->append_init();
+  w->hide();
+  shots::settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +133,10 @@ int main(int argc, char** argv) {
          "('G2', '方便面', '690002', '五连包', '袋', '加权平均法', 7.5, 8, 12.8), "
          "('G3', '纸巾', '690003', '十包装', '提', '加权平均法', 9, 9.5, 15.9)");
   c.exec("insert into sptz (ckbm, spbm, sl) values ('W1', 'G1', 500), ('W1', 'G2', 80), ('W1', 'G3', 60)");
+  int failures = 0;
+  if (!counter_by_keys(out)) ++failures;
   const qint64 row = sales::ensure_counter_row(c, czy_id);
   c.exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=?", {row});
-  int failures = 0;
   if (!show_counter<Tlsd>({"690001|6", "690002", "G3|2"}, "100", out + QStringLiteral("/tlsd_counter.png")))
     ++failures;
   if (!show_counter<Tlsthd>({"690002"}, QString(), out + QStringLiteral("/tlsthd_return.png"))) ++failures;

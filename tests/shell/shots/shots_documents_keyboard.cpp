@@ -137,11 +137,15 @@ void watch_boxes() {
   auto* t = new QTimer(qApp);
   t->setInterval(700);
   QObject::connect(t, &QTimer::timeout, [] {
-    if (expecting) return;
-    QWidget* d = QApplication::activeModalWidget();
-    if (!d || !d->isActiveWindow()) return;
     static QWidget* last = nullptr;
     static int n = 0;
+    if (expecting) return;
+    QWidget* d = QApplication::activeModalWidget();
+    // A box that closed is counted afresh when it comes again.
+    if (!d || !d->isActiveWindow()) {
+      last = nullptr;
+      return;
+    }
     if (d != last) {
       last = d;
       n = 0;

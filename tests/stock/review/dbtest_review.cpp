@@ -20,8 +20,8 @@
 #include "shell/engine/posting.h"
 #include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
-#include "shell/mainform.h"
 #include "shell/frame/picker_field.h"
+#include "shell/mainform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
@@ -30,8 +30,8 @@
 #include "stock/documents/stock_save.h"
 #include "stock/review/tlldsh.h"
 #include "stock/review/tywdjcprkckcx.h"
-#include "tests/shell/stock_data.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
 
 using namespace stocktest;
@@ -68,7 +68,7 @@ class ReviewTest : public QObject {
   static QVariantMap line(int hh, const QString& spbm, double sl, double dj) {
     return {{"hh", hh}, {"spbm", spbm}, {"sl", sl}, {"dj", dj}};
   }
-  QStringList ids(const ledgers::DocListBase& w) {
+  QStringList ids(const views::DocListBase& w) {
     QStringList out;
     for (int r = 0; r < w.list.rowCount(); ++r) out << w.list.value(r, "id").toString();
     return out;

@@ -13,7 +13,7 @@
 #include <array>
 #include <string_view>
 
-namespace ledgers {
+namespace views {
 
 struct ConsignSource {
   std::string_view table;  // the line table (alias a; its header prindx is b)
@@ -43,4 +43,4 @@ QString consign_cost(const ConsignSource& s, bool costRight);
 // 28 then 1 … end", 0 for any other kind.
 QString consign_sign(const QString& kindColumn);
 
-}  // namespace ledgers
+}  // namespace views

@@ -1,4 +1,4 @@
-#include "statistics/common/statwindow.h"
+#include "views/statwindow.h"
 
 #include <QBrush>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 
-namespace statistics {
+namespace views {
 
 namespace {
 
@@ -504,4 +504,4 @@ bool StatWindowBase::eventFilter(QObject* o, QEvent* e) {
   return QDialog::eventFilter(o, e);
 }
 
-}  // namespace statistics
+}  // namespace views

@@ -18,7 +18,7 @@ namespace db {
 class Query;
 }
 
-namespace statistics {
+namespace views {
 
 class CodeIndex {
  public:
@@ -59,4 +59,4 @@ class CodeIndex {
   std::vector<Slot> slots_;
 };
 
-}  // namespace statistics
+}  // namespace views

@@ -18,9 +18,9 @@
 #include <QVariant>
 #include <QVector>
 
-#include "statistics/common/rowset.h"
+#include "views/rowset.h"
 
-namespace statistics {
+namespace views {
 
 class Pivot {
  public:
@@ -67,4 +67,4 @@ class Pivot {
   int base_ = -1;  // the rows' column of the first cell (load_rows)
 };
 
-}  // namespace statistics
+}  // namespace views

@@ -1,4 +1,4 @@
-#include "statistics/common/rowset.h"
+#include "views/rowset.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace statistics {
+namespace views {
 
 QString code_key(const QString& code) {
   QString s = code;
@@ -488,4 +488,4 @@ double average(double amount, double divisor, int decimals) {
   return text::round_to(amount / divisor, decimals);
 }
 
-}  // namespace statistics
+}  // namespace views

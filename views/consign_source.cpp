@@ -1,6 +1,6 @@
-#include "ledgers/consignment/consignment.h"
+#include "views/consign_source.h"
 
-namespace ledgers {
+namespace views {
 
 namespace {
 QString latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -24,4 +24,4 @@ QString consign_sign(const QString& kindColumn) {
   return out + QStringLiteral(" else 0 end");
 }
 
-}  // namespace ledgers
+}  // namespace views

@@ -1,4 +1,4 @@
-#include "ledgers/accounts/partner_box.h"
+#include "views/partner_box.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -7,7 +7,7 @@
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 
-namespace ledgers {
+namespace views {
 namespace {
 
 const QString kAllPartners = QStringLiteral("全部单位");
@@ -56,4 +56,17 @@ void PartnerBox::choose() {
   }
 }
 
-}  // namespace ledgers
+bool show_partner_ledger(const QString& dwbm, const QString& mode) {
+  result_flag = 0;
+  show_registered_window(QStringLiteral("Txzrq1"));
+  if (result_flag == 0) return false;
+  para1 = result1;
+  para2 = result2;
+  para3 = dwbm;
+  para4 = result3;
+  para5 = mode;
+  show_registered_window(QStringLiteral("Tysyfmxz"));
+  return true;
+}
+
+}  // namespace views

@@ -1,9 +1,9 @@
-#include "statistics/common/pivot.h"
+#include "views/pivot.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 
-namespace statistics {
+namespace views {
 
 void Pivot::clear() {
   columns_.clear();
@@ -50,4 +50,4 @@ bool Pivot::add_to_column(RowSet& rows, int row, int column, double amount, int 
   return true;
 }
 
-}  // namespace statistics
+}  // namespace views

@@ -11,14 +11,14 @@
 // A member gives its columns, its rows' statement, its balances and printing.
 #include <optional>
 
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
-namespace ledgers {
+namespace views {
 
 // A column worked out over the rows shown (alias lb_r, their columns by name).
 struct Balance {
@@ -72,4 +72,4 @@ class LedgerBase : public DocListBase {
   QHBoxLayout* buttons_ = nullptr;
 };
 
-}  // namespace ledgers
+}  // namespace views

@@ -12,7 +12,7 @@
 #include <array>
 #include <string_view>
 
-namespace ledgers {
+namespace views {
 
 enum class Direction { In, Out };
 
@@ -110,4 +110,4 @@ QString warehouse_column(const MovementSource& m, bool purchaseLines, bool sales
 // left its movement to a pending document.
 QString moved_quantity(const MovementSource& m);
 
-}  // namespace ledgers
+}  // namespace views

@@ -1,4 +1,4 @@
-#include "ledgers/common/ledger.h"
+#include "views/ledger.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include "platform/ui/grid.h"
 #include "shell/login/widgets.h"
 
-namespace ledgers {
+namespace views {
 
 LedgerBase::LedgerBase(const QString& objectName, const QString& caption, const QVector<DocListColumn>& columns,
                        QWidget* parent)
@@ -87,4 +87,4 @@ QString LedgerBase::shown_rows(const QString& narrowed, QVariantList& values) co
   return QStringLiteral("select %1 from (%2) lb_r").arg(exprs.join(QLatin1Char(',')), narrowed);
 }
 
-}  // namespace ledgers
+}  // namespace views

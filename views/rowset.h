@@ -23,13 +23,13 @@
 
 #include "platform/db/connection.h"
 #include "shell/conditions.h"
-#include "statistics/common/codeindex.h"
+#include "views/codeindex.h"
 
 namespace db {
 class Dataset;
 }  // namespace db
 
-namespace statistics {
+namespace views {
 
 // The key under which a code is found: ASCII letters folded, nothing else.
 QString code_key(const QString& code);
@@ -181,4 +181,4 @@ bool row_matches(const RowSet& rows, int row, const shell::ConditionSet& set,
 // otherwise the quotient at `decimals` decimals.
 double average(double amount, double divisor, int decimals = 6);
 
-}  // namespace statistics
+}  // namespace views

@@ -13,7 +13,7 @@ namespace ui {
 class ButtonEdit;
 }
 
-namespace ledgers {
+namespace views {
 
 class PartnerBox : public QWidget {
   Q_OBJECT
@@ -37,4 +37,9 @@ class PartnerBox : public QWidget {
   QString code_;
 };
 
-}  // namespace ledgers
+// 往来明细 and 往来对帐 of a partner's row: the period picker Txzrq1, and when
+// it is confirmed the partner ledger of that period and view in mode "mx"
+// or "dz". False when the picker was cancelled.
+bool show_partner_ledger(const QString& dwbm, const QString& mode);
+
+}  // namespace views

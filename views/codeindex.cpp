@@ -1,10 +1,10 @@
-#include "statistics/common/codeindex.h"
+#include "views/codeindex.h"
 
 #include "platform/db/connection.h"
 
 #include <algorithm>
 
-namespace statistics {
+namespace views {
 
 namespace {
 
@@ -117,4 +117,4 @@ int CodeIndex::find(const db::Query& q, int column) const {
   }
 }
 
-}  // namespace statistics
+}  // namespace views

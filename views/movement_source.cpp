@@ -1,6 +1,6 @@
-#include "ledgers/common/movement_source.h"
+#include "views/movement_source.h"
 
-namespace ledgers {
+namespace views {
 
 namespace {
 
@@ -48,4 +48,4 @@ QString moved_quantity(const MovementSource& m) {
   return deferrable(m) ? QStringLiteral("case when b.in_out_flag=1 then 0 else a.sl end") : QStringLiteral("a.sl");
 }
 
-}  // namespace ledgers
+}  // namespace views

@@ -24,7 +24,7 @@ namespace ui {
 class Grid;
 }
 
-namespace ledgers {
+namespace views {
 
 // The names of document kinds shown in every grid that lists documents;
 // the number itself for a kind without a name.
@@ -136,4 +136,4 @@ class DocListBase : public QDialog {
   QHash<QString, double> sums_;
 };
 
-}  // namespace ledgers
+}  // namespace views

@@ -1,4 +1,4 @@
-#include "ledgers/common/doclist.h"
+#include "views/doclist.h"
 
 #include <QBrush>
 #include <QEvent>
@@ -16,7 +16,7 @@
 #include "shell/opener.h"
 #include "shell/shared_state.h"
 
-namespace ledgers {
+namespace views {
 
 QString doc_kind_name(int djlx) {
   static const char* const names[] = {
@@ -263,4 +263,4 @@ bool DocListBase::eventFilter(QObject* o, QEvent* e) {
   return QDialog::eventFilter(o, e);
 }
 
-}  // namespace ledgers
+}  // namespace views

@@ -27,7 +27,7 @@
 #include <functional>
 
 #include "shell/print/print.h"
-#include "statistics/common/rowset.h"
+#include "views/rowset.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -37,7 +37,7 @@ namespace ui {
 class Grid;
 }
 
-namespace statistics {
+namespace views {
 
 // What a statistics window was opened with, copied at every showing.
 struct StatParams {
@@ -283,4 +283,4 @@ class StatWindowBase : public QDialog {
   bool sortDescending_ = false;
 };
 
-}  // namespace statistics
+}  // namespace views

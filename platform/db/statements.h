@@ -1,0 +1,36 @@
+#pragma once
+// The two engines' statements behind Connection, and the value texts they
+// share: SQLite through its C library, PostgreSQL through libpq. Internal to
+// platform/db.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include "platform/db/connection.h"
+
+struct sqlite3;
+typedef struct pg_conn PGconn;
+
+namespace db {
+
+// How long a session waits for another's write lock.
+inline constexpr int kBusyTimeoutMs = 60000;
+
+// Text never carries NUL to the database: PostgreSQL cannot store it and
+// would cut the value there, SQLite would keep it; both drop it alike.
+QByteArray textBytes(const QVariant& v);
+// Text in the text format of COPY: the characters that delimit rows and
+// fields escaped, NUL dropped (as textBytes does).
+void appendCopyBytes(QByteArray& out, const char* p, qsizetype n);
+// One value in the text format of COPY: \N for null, the characters that
+// delimit rows and fields escaped.
+void appendCopyValue(QByteArray& out, const QVariant& v);
+
+namespace detail {
+std::shared_ptr<Statement> make_sqlite_statement(sqlite3* db, const QString& sql, WriterQueue* writers);
+std::shared_ptr<Statement> make_pg_statement(PGconn* c, const QString& sql, const QByteArray& name);
+}  // namespace detail
+
+}  // namespace db

@@ -1,0 +1,427 @@
+// Serial numbers follow the stock through every kind that moves them: an
+// outgoing line takes exactly its quantity of ticked numbers in its own
+// warehouse, and a reversal is refused while a number it moved has moved on
+// since. After every step, per goods and warehouse, the stock quantity equals
+// the count of numbers in stock there.
+#include <QMap>
+#include <QtTest>
+
+#include "sales/bill/bill_save.h"
+#include "sales/consignment/consign_save.h"
+#include "sales/retail/retail_save.h"
+#include "sales/return/return_save.h"
+#include "shell/dialogs/serial_base.h"
+#include "shell/dialogs/tserialinputout.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/prompter.h"
+#include "shell/shared_state.h"
+#include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
+#include "tests/purchase/purchase_books.h"
+#include "tests/shell/stock_data.h"
+#include "tests/support/fixture.h"
+
+using namespace stocktest;
+using sales::Bill;
+
+namespace {
+
+// A number in stock, written out here as the books define it.
+const QString kInStock = "((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))";
+const QString kMoved = "S商品序列号已变动，不能红冲。  ";
+const QString kCount = "S商品序列号个数与数量不符。  ";
+const QString kShort = "S商品库存数量不够。";
+const QDateTime kDay(QDate(2026, 12, 12), QTime(0, 0));
+
+QString other(const QString& ckbm) { return ckbm == "W1" ? "W2" : "W1"; }
+
+QVariantMap goods_line(double sl, const QString& ckbm = {}) {
+  QVariantMap l{{"spbm", "S"}, {"spmc", "商品S"}, {"sl", sl},       {"dj", 50.0},      {"je", sl * 50},
+                {"zk", 1.0},   {"zkdj", 50.0},    {"zkje", sl * 50}, {"hsdj", 50.0},   {"hsje", sl * 50},
+                {"ph", QString()}, {"yyid", 0},   {"yyhh", 0},       {"cbjj", 10.0},   {"bz", QString()}};
+  if (!ckbm.isEmpty()) l["ckbm"] = ckbm;
+  return l;
+}
+
+Bill bill(const QString& ckbm, const QList<QVariantMap>& lines) {
+  Bill b;
+  b.header = {{"djbh", "XS-preview"}, {"rq", kDay},         {"skrq", kDay},       {"dwbm", "C1"},
+              {"ckbm", ckbm},         {"xjyhbm", "01"},     {"sfje", 0.0},        {"yhje", 0.0},
+              {"zdr", "张三"},        {"djgs", "自定义"},   {"jsr", QString()},   {"bmbm", QString()},
+              {"zhekou", 100}};
+  b.lines = lines;
+  return b;
+}
+
+stock::StockDocument stock_doc(const QString& ckbm, double sl, const QString& ckbm2 = {}, const QString& dwbm = {}) {
+  stock::StockDocument d;
+  d.header = {{"djbh", "X-preview"}, {"rq", kDay},       {"ckbm", ckbm},      {"ckbm2", ckbm2},
+              {"dwbm", dwbm},        {"zdr", "张三"},    {"djgs", "自定义"},  {"zy", QString()},
+              {"jsr", QString()},    {"bmbm", QString()}};
+  d.lines = {{{"spbm", "S"}, {"sl", sl}, {"dj", 10.0}, {"je", sl * 10}, {"cbjj", 10.0}, {"ph", QString()},
+              {"bz", QString()}}};
+  return d;
+}
+
+int stock_kind(const QString& name) {
+  static const QMap<QString, int> kinds{{"requisition", 9}, {"material return", 10}, {"receipt", 11},
+                                        {"loss", 12},       {"overage", 13},         {"transfer", 14},
+                                        {"lend", 19},       {"lend returned", 20},   {"issue", 40}};
+  return kinds.value(name);
+}
+
+shell::SaveResult refused(const QString& message) {
+  shell::SaveResult r;
+  r.message = message;
+  return r;
+}
+
+}  // namespace
+
+class SerialsFollowStockTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  db::Connection& c() { return set->db(); }
+
+  // Per serial goods and warehouse where they disagree: "W1 S: 3 units, 2
+  // numbers"; empty when stock and numbers agree everywhere.
+  QString disagreement() {
+    QMap<QString, QPair<double, qint64>> by;
+    db::Query q = c().run("select w.ckbm, w.spbm, w.sl from sptz w, spbm g where g.spbm=w.spbm and g.isusesn=1");
+    while (q.next()) by[q.value(0).toString() + " " + q.value(1).toString()].first = db::to_double(q.value(2));
+    db::Query n = c().run("select ckbm, spbm, count(*) from serial where " + kInStock + " group by ckbm, spbm");
+    while (n.next()) by[n.value(0).toString() + " " + n.value(1).toString()].second = db::to_int64(n.value(2));
+    QStringList out;
+    for (auto it = by.constBegin(); it != by.constEnd(); ++it)
+      if (qRound64(it.value().first) != it.value().second)
+        out << QString("%1: %2 units, %3 numbers").arg(it.key()).arg(it.value().first).arg(it.value().second);
+    return out.join("; ");
+  }
+  // Where the number is in stock ("" when it is not).
+  QString where(const QString& sn) {
+    return c().scalar("select ckbm from serial where spbm='S' and sn=? and " + kInStock, {sn}).toString();
+  }
+  void tick(const QStringList& sns, const QString& op = "7") {
+    for (const QString& sn : sns)
+      c().exec("update serial set checkflag=1, checkczy=? where spbm='S' and sn=? and " + kInStock, {op, sn});
+  }
+  // A number typed for an incoming line of the kind, as the entry dialog
+  // leaves it.
+  void typed(const QString& sn, int vchtype) {
+    c().exec("insert into serial (vchtype,spbm,sn,update_flag,employee) values (?,'S',?,0,'7')", {vchtype, sn});
+  }
+
+  shell::SaveResult sell(const QString& ckbm, const QList<QVariantMap>& lines, const sales::BillSaveOptions& o = {}) {
+    Bill b = bill(ckbm, lines);
+    sales::fill_bill(b);
+    sales::BillSaveOptions options = o;
+    options.partner_code = "C1";
+    options.partner_name = "客户一";
+    return sales::save_bill(b, options);
+  }
+  shell::SaveResult stock_save(int djlx, stock::StockDocument d) {
+    const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
+    if (const auto f = stock::check_stock_document(d, kind)) return refused(f->message);
+    return stock::save_stock_document(d, kind);
+  }
+  shell::SaveResult consign_save(int djlx, stock::StockDocument d, bool from_dispatch = false) {
+    const shell::DocSpec& kind = *sales::consign_spec(djlx);
+    if (const auto f = sales::check_consignment(d, kind)) return refused(f->message);
+    return sales::save_consignment(d, kind, from_dispatch);
+  }
+
+  // An outgoing document of one line of S, quantity sl, issued from ckbm
+  // (a transfer into the other warehouse), taking the operator's ticks.
+  shell::SaveResult issue(const QString& kind, const QString& ckbm, double sl) {
+    if (kind == "sale") return sell(ckbm, {goods_line(sl)});
+    if (kind == "retail") {
+      Bill b = bill(ckbm, {goods_line(sl)});
+      if (const auto f = sales::check_retail(b, sales::kRetailKind)) return refused(f->message);
+      return sales::save_retail(b, sales::kRetailKind);
+    }
+    if (kind == "dispatch") return consign_save(28, stock_doc(ckbm, sl, {}, "C1"));
+    const int djlx = stock_kind(kind);
+    return stock_save(djlx, stock_doc(ckbm, sl, djlx == 14 ? other(ckbm) : QString(), djlx == 19 ? "C1" : ""));
+  }
+  // An incoming document of kind djlx bringing the typed number sn into W1.
+  shell::SaveResult bring_in(int djlx, const QString& sn) {
+    typed(sn, djlx);
+    if (djlx == 30) return consign_save(30, stock_doc("W1", 1, {}, "C1"));
+    if (djlx == 5) {
+      Bill b = bill("W1", {goods_line(1)});
+      b.header["sfje"] = 0.0;
+      if (const auto f = sales::check_sales_return(b)) return refused(f->message);
+      return sales::save_sales_return(b, {.partner_code = "C1", .partner_name = "客户一"});
+    }
+    return stock_save(djlx, stock_doc("W1", 1, {}, djlx == 20 ? "C1" : ""));
+  }
+
+  // The kind a saved document was saved as.
+  int saved_kind(qint64 id) { return c().scalar("select djlx from prindx where id=?", {id}).toInt(); }
+
+  shell::ReversalResult reverse(const QString& kind, qint64 id) {
+    if (kind == "sale" || kind == "retail") return sales::reverse_bill(id);
+    if (kind == "dispatch" || kind == "consignment return") return sales::reverse_consignment(id, saved_kind(id));
+    if (kind == "sales return") return sales::reverse_sales_return(id);
+    return stock::reverse_stock_document(id, saved_kind(id));
+  }
+
+  // What moves the number sn after the document.
+  shell::SaveResult later(const QString& movement, const QString& sn, qint64 doc_id) {
+    if (movement == "returned") return bring_in(5, sn);
+    if (movement == "brought back") return bring_in(10, sn);
+    if (movement == "overage") return bring_in(13, sn);
+    if (movement == "lend returned") return bring_in(20, sn);
+    if (movement == "consignee returned") return bring_in(30, sn);
+    if (movement == "settled") {
+      sales::copy_dispatch_serials(doc_id);
+      return consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+    }
+    tick({sn});
+    if (movement == "sold") return issue("sale", where(sn), 1);
+    if (movement == "moved") return issue("transfer", where(sn), 1);
+    if (movement == "dispatched") return issue("dispatch", where(sn), 1);
+    return refused("unknown movement " + movement);
+  }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    open_purchase_books();
+    login_date = kDay;
+    add_warehouse("W1");
+    add_warehouse("W2");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','客户一')");
+    // S: N1, N2, N3 received into W1 and M1 into W2 by product receipts, O1
+    // opening stock of W1.
+    for (const QString& sn : {"N1", "N2", "N3"}) typed(sn, 11);
+    QVERIFY(stock_save(11, stock_doc("W1", 3)).ok);
+    typed("M1", 11);
+    QVERIFY(stock_save(11, stock_doc("W2", 1)).ok);
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("S", "W1", "", 1, 10, {}));
+      t.commit();
+    }
+    c().exec("insert into serial (spbm,sn,ckbm,update_flag,tag) values ('S','O1','W1',5,-1)");
+    QCOMPARE(disagreement(), QString());
+    QCOMPARE(number("select sl from sptz where ckbm='W1' and spbm='S'"), 4.0);
+  }
+  void cleanup() { set.reset(); }
+
+  // Each kind that moves numbers, then a later document that moves the same
+  // number again: the reversal is refused and changes nothing; without the
+  // later movement (the control row) it puts the number back where it was.
+  void reversal_after_a_later_movement_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("movement");  // empty: none
+    QTest::addColumn<QString>("message");   // empty: reversed
+    const QString none;
+    for (const char* d : {"sale", "retail", "requisition", "issue", "loss", "lend", "transfer", "dispatch", "receipt",
+                          "sales return", "consignment return"})
+      QTest::addRow("%s, nothing since", d) << d << none << none;
+    QTest::newRow("sale, returned") << "sale" << "returned" << kMoved;
+    QTest::newRow("retail, returned") << "retail" << "returned" << kMoved;
+    QTest::newRow("requisition, brought back") << "requisition" << "brought back" << kMoved;
+    QTest::newRow("issue, brought back") << "issue" << "brought back" << kMoved;
+    QTest::newRow("loss, found again") << "loss" << "overage" << kMoved;
+    QTest::newRow("lend, given back") << "lend" << "lend returned" << kMoved;
+    QTest::newRow("transfer, sold from there") << "transfer" << "sold" << kMoved;
+    QTest::newRow("transfer, moved back") << "transfer" << "moved" << kMoved;
+    QTest::newRow("dispatch, returned by the consignee") << "dispatch" << "consignee returned" << kMoved;
+    QTest::newRow("dispatch, settled") << "dispatch" << "settled" << kMoved;
+    QTest::newRow("receipt, moved on") << "receipt" << "moved" << kMoved;
+    QTest::newRow("receipt, sold") << "receipt" << "sold" << kShort;
+    QTest::newRow("sales return, sold again") << "sales return" << "sold" << kShort;
+    QTest::newRow("sales return, moved on") << "sales return" << "moved" << kMoved;
+    QTest::newRow("consignment return, moved on") << "consignment return" << "moved" << kMoved;
+    QTest::newRow("consignment return, dispatched again") << "consignment return" << "dispatched" << kShort;
+  }
+  void reversal_after_a_later_movement() {
+    QFETCH(QString, document);
+    QFETCH(QString, movement);
+    QFETCH(QString, message);
+    // The number the document moves: N1, or P1 that a receipt brings in.
+    const QString sn = document == "receipt" ? "P1" : "N1";
+    shell::SaveResult doc;
+    if (document == "receipt") {
+      doc = bring_in(11, sn);
+    } else if (document == "sales return" || document == "consignment return") {
+      tick({sn});
+      QVERIFY(issue(document == "sales return" ? "sale" : "dispatch", "W1", 1).ok);
+      QCOMPARE(disagreement(), QString());
+      doc = bring_in(document == "sales return" ? 5 : 30, sn);
+    } else {
+      tick({sn});
+      doc = issue(document, "W1", 1);
+    }
+    QVERIFY2(doc.ok, qPrintable(doc.message));
+    QCOMPARE(disagreement(), QString());
+    if (!movement.isEmpty()) {
+      const auto moved = later(movement, sn, doc.id);
+      QVERIFY2(moved.ok, qPrintable(moved.message));
+      QCOMPARE(disagreement(), QString());
+    }
+    const QString before = test::database_text(c());
+    const auto reversed = reverse(document, doc.id);
+    QCOMPARE(reversed.message, message);
+    QCOMPARE(reversed.ok, message.isEmpty());
+    QCOMPARE(disagreement(), QString());
+    if (!message.isEmpty()) {
+      QCOMPARE(test::database_text(c()), before);
+    } else {
+      // Back where it was before the document: in W1, or out of stock for
+      // a receipt and for the returns (sold, consigned).
+      const bool returned = document == "receipt" || document.endsWith("return");
+      QCOMPARE(where(sn), returned ? QString() : QString("W1"));
+    }
+  }
+
+  // Each outgoing kind takes exactly its quantity of ticked numbers in stock
+  // in its own warehouse; anything else is refused, naming the goods, with
+  // nothing written.
+  void outgoing_counts_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<QString>("message");  // empty: saved
+    for (const char* k :
+         {"sale", "retail", "requisition", "issue", "loss", "lend", "transfer", "dispatch"}) {
+      QTest::addRow("%s, as many as the quantity", k) << k << QStringList{"N1", "N2"} << 2.0 << QString();
+      QTest::addRow("%s, fewer", k) << k << QStringList{"N1"} << 2.0 << kCount;
+      QTest::addRow("%s, none", k) << k << QStringList() << 1.0 << kCount;
+      QTest::addRow("%s, more", k) << k << QStringList{"N1", "N2"} << 1.0 << kCount;
+      QTest::addRow("%s, in another warehouse", k) << k << QStringList{"M1"} << 1.0 << kCount;
+      QTest::addRow("%s, part of a unit", k) << k << QStringList{"N1", "N2"} << 1.5 << kCount;
+      QTest::addRow("%s, reversed away meanwhile", k) << k << QStringList{"N1", "P9"} << 2.0 << kShort;
+    }
+    QTest::newRow("sale, opening stock") << "sale" << QStringList{"O1", "N1"} << 2.0 << QString();
+    QTest::newRow("requisition, opening stock") << "requisition" << QStringList{"O1"} << 1.0 << QString();
+    // A transfer moves received numbers only.
+    QTest::newRow("transfer, opening stock") << "transfer" << QStringList{"O1"} << 1.0 << kCount;
+  }
+  void outgoing_counts() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, ticks);
+    QFETCH(double, sl);
+    QFETCH(QString, message);
+    // P9 is ticked here, then the receipt that brought it in is reversed
+    // by another workstation.
+    qint64 receipt = 0;
+    if (ticks.contains("P9")) {
+      const auto r = bring_in(11, "P9");
+      QVERIFY(r.ok);
+      receipt = r.id;
+    }
+    tick(ticks);
+    if (receipt) QVERIFY(stock::reverse_stock_document(receipt, 11).ok);
+    const QString before = test::database_text(c());
+    const auto saved = issue(kind, "W1", sl);
+    QCOMPARE(saved.message, message);
+    QCOMPARE(saved.ok, message.isEmpty());
+    if (!saved.ok) {
+      QCOMPARE(test::database_text(c()), before);
+    } else {
+      QCOMPARE(number("select count(*) from serial where prindxid=? and ckbm='W1' and tag=0 and update_flag not in "
+                      "(2,5)",
+                      {saved.id}),
+               sl);
+      for (const QString& sn : ticks) QCOMPARE(where(sn), QString(kind == "transfer" ? "W2" : ""));
+      QCOMPARE(number("select count(*) from serial where checkflag=1"), 0.0);
+    }
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // Two lines of one goods take their own quantities, in number order; with
+  // a warehouse per line each takes the numbers of its own warehouse.
+  void lines_take_their_own_numbers() {
+    tick({"N1", "N2", "N3"});
+    const auto two = sell("W1", {goods_line(1), goods_line(2)});
+    QVERIFY2(two.ok, qPrintable(two.message));
+    QCOMPARE(rows_text({"select sn, vchlineno from serial where update_flag=3 order by sn"}),
+             QString("N1|1|\nN2|2|\nN3|2|\n--\n"));
+    QCOMPARE(disagreement(), QString());
+
+    sys_config.KG[23] = true;
+    tick({"O1", "M1"});
+    const auto perLine = sell(QString(), {goods_line(1, "W2"), goods_line(1, "W1")});
+    QVERIFY2(perLine.ok, qPrintable(perLine.message));
+    QStringList copies;
+    db::Query q = c().run("select sn, vchlineno, ckbm from serial where update_flag=3 and prindxid=? order by sn",
+                          {perLine.id});
+    while (q.next()) copies << q.value(0).toString() + ":" + q.value(1).toString() + ":" + q.value(2).toString();
+    QCOMPARE(copies, (QStringList{"M1:1:W2", "O1:2:W1"}));
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A bill whose issue waits for the warehouse moves no number: the posting
+  // of its pending issue takes them, with the stock.
+  void pending_issue_takes_the_numbers() {
+    sys_config.xsd_outflag = true;
+    tick({"N1"});
+    const auto saved = sell("W1", {goods_line(1)});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(number("select count(*) from serial where update_flag=3"), 0.0);
+    QCOMPARE(disagreement(), QString());
+    serials::forget_unsaved(c(), "7");  // the bill's window is left
+    const qint64 pending = saved.id + 1;
+    stock::StockDocument d;
+    d.header = shell::read_row("select * from prindx where id=?", {pending});
+    d.lines = shell::read_rows("select * from ccpck where id=? order by hh", {pending});
+    const shell::DocSpec& kind = *stock::stock_doc_spec(40);
+    QVERIFY(!stock::check_stock_document(d, kind));
+    // The warehouse ticks the numbers it issues.
+    const auto unticked = stock::post_pending_document(d, kind, pending);
+    QCOMPARE(unticked.message, kCount);
+    tick({"N1"});
+    const auto posted = stock::post_pending_document(d, kind, pending);
+    QVERIFY2(posted.ok, qPrintable(posted.message));
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(number("select count(*) from serial where update_flag=3 and vchtype=40 and sn='N1'"), 1.0);
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // Two workstations: the second ticks N1 in W2 for a transfer back to W1;
+  // meanwhile the first reverses the transfer that brought N1 to W2. The
+  // second's save then finds no ticked number in W2 and is refused instead
+  // of moving a unit without its number.
+  void number_reversed_away_after_ticking() {
+    tick({"N1", "N2"});
+    const auto there = issue("transfer", "W1", 2);
+    QVERIFY2(there.ok, qPrintable(there.message));
+    auto ws2 = set->second_connection("ws2");
+    {
+      shell::ScriptedPrompter p;
+      Tserialinputout d;
+      sp_info.spbm = "S";
+      serial_djlx = "chykd";
+      serial_ckbm = "W2";
+      d.use_connection(ws2.get(), "8");
+      d.show();
+      d.type_sn("N1");
+      d.BitBtn1Click();
+      QCOMPARE(serial_count, 1);
+      QCOMPARE(p.messages(), QStringList());
+    }
+    QCOMPARE(c().scalar("select checkczy from serial where sn='N1' and update_flag=2").toString(), QString("8"));
+    const auto back = stock::reverse_stock_document(there.id, saved_kind(there.id));
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+    // W2 still holds M1, so the unit itself could leave.
+    czy_id = 8;
+    const QString before = test::database_text(c());
+    const auto late = issue("transfer", "W2", 1);
+    czy_id = 7;
+    QCOMPARE(late.message, kCount);
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(disagreement(), QString());
+  }
+};
+
+TALLYRA_TEST_MAIN(SerialsFollowStockTest)
+#include "dbtest_serials_follow_stock.moc"

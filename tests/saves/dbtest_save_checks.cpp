@@ -1,0 +1,410 @@
+// What every document save checks inside its transaction, driven through the
+// saves of each subsystem: numbers out of bounds or not finite and texts
+// wider than their columns refused naming the line and field; a record
+// deleted by another workstation refused naming it; a voucher refused when a
+// document it settles was settled or reversed elsewhere since the window
+// read it. Each refusal leaves the database as it was.
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+#include "payments/item_docs.h"
+#include "payments/settlement.h"
+#include "payments/voucher_save.h"
+#include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
+#include "sales/bill/bill_save.h"
+#include "sales/consignment/consign_save.h"
+#include "sales/retail/retail_save.h"
+#include "sales/return/return_save.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/frame/order_save.h"
+#include "shell/shared_state.h"
+#include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
+#include "tests/payments/money_books.h"
+#include "tests/shell/stock_data.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::nan("");
+
+QDateTime day() { return QDateTime(QDate(2026, 12, 10), QTime(0, 0)); }
+
+// A document as its window hands it over: the header and the grid lines
+// (money documents' lines as maps of their fields).
+struct Doc {
+  QVariantMap header;
+  QList<QVariantMap> lines;
+};
+
+QVariantMap goods_line(double sl, double price) {
+  return {{"spbm", "A"},   {"spmc", "商品A"},    {"sl", sl},          {"dj", price},      {"je", sl * price},
+          {"zk", 1.0},     {"zkdj", price},      {"zkje", sl * price}, {"sll", 0.0},       {"sj", 0.0},
+          {"hsdj", price}, {"hsje", sl * price}, {"cbjj", 5.0},       {"yyid", 0},        {"yyhh", 0},
+          {"ph", QString()}, {"bz", QString()}};
+}
+
+QVariantMap priced_header() {
+  return {{"djbh", "D-preview"}, {"rq", day()},     {"skrq", day()},       {"dwbm", "P1"},
+          {"ckbm", "W1"},        {"xjyhbm", "01"},  {"sfje", 0.0},         {"yhje", 0.0},
+          {"zdr", "张三"},       {"djgs", "自定义"}, {"jsr", "E1"},        {"bmbm", "D1"},
+          {"zy", QString()},     {"project_bm", "PR1"}, {"project_mc", "项目一"}};
+}
+
+// A valid document of each save, on the books of init().
+Doc document(const QString& save) {
+  Doc d;
+  if (save == "payment") {
+    d.header = {{"djbh", "FK-preview"}, {"rq", day()},       {"dwbm", "P1"},     {"xjyhbm", "01"},
+                {"sfje", 100.0},        {"yhje", 0.0},       {"zdr", "张三"},    {"zy", QVariant()},
+                {"jsr", "E1"},          {"bmbm", "D1"}};
+    // The open receipt 101 as the window listed it.
+    d.lines = {{{"hh", 1}, {"djid", 101}, {"djlx", 1}, {"jsje", 100.0}, {"ye", 100.0}}};
+  } else if (save == "cash transfer") {
+    d.header = {{"djbh", "YX-preview"}, {"rq", day()}, {"xjyhbm", "01"}, {"ckbm2", "02"},
+                {"je", 500.0},          {"djgs", "自定义"}, {"zdr", "张三"}};
+  } else if (save == "expense") {
+    d.header = {{"djbh", "FY-preview"}, {"rq", day()}, {"xjyhbm", "01"}, {"jsr", "E1"},
+                {"bmbm", "D1"},         {"zdr", "张三"}, {"zy", QString()}};
+    d.lines = {{{"bm", "1"}, {"je", 50.0}, {"bz", QVariant()}}};
+  } else if (save == "purchase order") {
+    d.header = {{"djbh", "JHD-preview"}, {"rq", day()}, {"dwbm", "P1"}, {"jsr", "E1"},
+                {"zdr", "张三"},         {"zy", QString()}};
+    d.lines = {goods_line(2, 10)};
+  } else if (save.startsWith("stock") || save == "borrowed goods" || save == "consignment dispatch") {
+    d.header = priced_header();
+    d.header["ckbm2"] = save == "stock transfer" ? QVariant("W2") : QVariant();
+    d.header.remove("project_bm");
+    d.header.remove("project_mc");
+    d.lines = {{{"spbm", "A"}, {"sl", 2.0}, {"dj", 5.0}, {"je", 10.0}, {"cbjj", 5.0}, {"ph", QString()},
+                {"bz", QString()}}};
+  } else {
+    d.header = priced_header();
+    d.lines = {goods_line(2, 10)};
+  }
+  d.lines << QVariantMap{{"spbm", QString()}};  // a blank grid row
+  if (save == "payment" || save == "expense") d.lines.removeLast();
+  return d;
+}
+
+// Runs the save's checks, as its window does, and then the save: the
+// refusal's message, or empty when the document was saved.
+QString run(const QString& save, Doc& d) {
+  auto failed = [](const auto& r) { return r.ok ? QString() : r.message.isEmpty() ? QString("?") : r.message; };
+  if (save == "receipt") {
+    purchase::Receipt r{d.header, d.lines};
+    if (const auto f = purchase::check_receipt(r)) return "check: " + f->message;
+    return failed(purchase::save_receipt(r, {}));
+  }
+  if (save == "purchase return") {
+    purchase::ReturnDocument r{d.header, d.lines};
+    if (const auto f = purchase::check_return(r)) return "check: " + f->message;
+    return failed(purchase::save_return(r, {}));
+  }
+  if (save == "sales bill") {
+    sales::Bill b{d.header, d.lines};
+    sales::fill_bill(b);
+    return failed(sales::save_bill(b, {.partner_code = "P1", .partner_name = "单位一"}));
+  }
+  if (save == "sales return") {
+    sales::Bill b{d.header, d.lines};
+    if (const auto f = sales::check_sales_return(b)) return "check: " + f->message;
+    return failed(sales::save_sales_return(b, {}));
+  }
+  if (save == "retail") {
+    sales::Bill b{d.header, d.lines};
+    if (const auto f = sales::check_retail(b, sales::kRetailKind)) return "check: " + f->message;
+    return failed(sales::save_retail(b, sales::kRetailKind));
+  }
+  if (save.startsWith("stock") || save == "borrowed goods" || save == "consignment dispatch") {
+    stock::StockDocument s{d.header, d.lines};
+    const int djlx = save == "stock issue" ? 9 : save == "stock transfer" ? 14 : save == "borrowed goods" ? 17 : 28;
+    if (djlx == 28) {
+      const shell::DocSpec& kind = *sales::consign_spec(djlx);
+      if (const auto f = sales::check_consignment(s, kind)) return "check: " + f->message;
+      return failed(sales::save_consignment(s, kind, false));
+    }
+    const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
+    if (const auto f = stock::check_stock_document(s, kind)) return "check: " + f->message;
+    return failed(stock::save_stock_document(s, kind));
+  }
+  if (save == "purchase order") {
+    shell::Order o{d.header, d.lines};
+    if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return "check: " + f->message;
+    return failed(shell::save_order(*shell::find_order_kind(1), o, shell::OrderSave::New));
+  }
+  if (save == "payment") {
+    const payments::VoucherKind& kind = payments::payment_voucher();
+    payments::Voucher v{d.header, {}};
+    for (const QVariantMap& l : d.lines)
+      v.lines << payments::SettledLine{l.value("hh").toInt(), l.value("djid").toLongLong(), l.value("djlx").toInt(),
+                                       l.value("jsje").toDouble(), l.value("ye").toDouble()};
+    if (const auto f = payments::check_voucher(kind, v.header)) return "check: " + f->message;
+    return failed(payments::save_voucher(kind, v));
+  }
+  if (save == "cash transfer") {
+    if (const auto f = payments::check_transfer(d.header, "现金", "银行")) return "check: " + f->message;
+    return failed(payments::save_transfer(d.header));
+  }
+  if (save == "expense") {
+    const payments::ItemDocKind& kind = *payments::find_item_kind(21);
+    payments::ItemDoc doc{d.header, {}};
+    for (const QVariantMap& l : d.lines)
+      doc.lines << payments::ItemLine{l.value("bm").toString(), l.value("je").toDouble(), l.value("bz")};
+    if (const auto f = payments::check_item_doc(kind, doc)) return "check: " + f->message;
+    return failed(payments::save_item_doc(kind, doc));
+  }
+  return "unknown save " + save;
+}
+
+// Sets "header.field" or "line.field" (the first line) of the document.
+void put(Doc& d, const QString& where, const QVariant& value) {
+  const QString field = where.section('.', 1);
+  if (where.startsWith("header")) d.header[field] = value;
+  else d.lines[0][field] = value;
+}
+
+}  // namespace
+
+class SaveChecksTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  db::Connection& c() { return set->db(); }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    sys_config = SysConfig{};
+    sys_config.okflag = true;
+    login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
+    min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    min_rq2 = QDateTime();
+    czy_id = 7;
+    czy_name = "张三";
+    stocktest::add_goods("A", stocktest::kAverage);
+    stocktest::add_warehouse("W1");
+    stocktest::add_warehouse("W2");
+    c().exec("insert into wldwbm (dwbm, dwmc) values ('P1', '单位一')");
+    c().exec("insert into xjyhbm (bm, mc, qmye) values ('01', '现金', 1000), ('02', '银行', 500)");
+    c().exec("insert into ygbm (ygbm, ygmc) values ('E1', '职员一')");
+    c().exec("insert into bmbm (bmbm, bmmc) values ('D1', '部门一')");
+    c().exec("insert into project (bm, mc) values ('PR1', '项目一')");
+    c().exec("insert into fybm (fybm, fymc) values ('1', '费用一')");
+    moneytest::add_document(101, 1, "P1", 100, 100);
+    db::Transaction t(c());
+    QVERIFY(post_stock_in("A", "W1", QString(), 100, 5, {}));
+    t.commit();
+  }
+  void cleanup() {
+    reset_shared_state();
+    set.reset();
+  }
+
+  // A value out of bounds, typed or worked out, on a line or the header, is
+  // refused by every save, naming the line and the field; at the bound it is
+  // saved.
+  void values_out_of_bounds_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::newRow("receipt: a price of +inf") << "receipt" << "line.dj" << QVariant(kInf) << "第1行单价超出范围。  ";
+    QTest::newRow("receipt: a quantity of 10^13") << "receipt" << "line.sl" << QVariant(1e13) << "第1行数量超出范围。  ";
+    QTest::newRow("receipt: a quantity of 10^12 is saved") << "receipt" << "line.sl" << QVariant(1e12) << "";
+    QTest::newRow("receipt: a paid amount of NaN") << "receipt" << "header.sfje" << QVariant(kNaN)
+                                                   << "收付金额超出范围。  ";
+    QTest::newRow("purchase return: a price of NaN") << "purchase return" << "line.zkdj" << QVariant(kNaN)
+                                                     << "第1行折扣单价超出范围。  ";
+    QTest::newRow("sales bill: an amount of 10^20, and the total with it")
+        << "sales bill" << "line.zkje" << QVariant(1e20) << "第1行折扣金额超出范围。  ";
+    QTest::newRow("sales bill: a paid amount of 10^13") << "sales bill" << "header.sfje" << QVariant(1e13)
+                                                        << "收付金额超出范围。  ";
+    QTest::newRow("sales return: a cost of -10^13") << "sales return" << "line.cbjj" << QVariant(-1e13)
+                                                    << "第1行成本价超出范围。  ";
+    QTest::newRow("retail: a discount of NaN") << "retail" << "line.zk" << QVariant(kNaN) << "第1行折扣超出范围。  ";
+    QTest::newRow("stock issue: a cost of 10^13") << "stock issue" << "line.dj" << QVariant(1e13)
+                                                  << "第1行单价超出范围。  ";
+    QTest::newRow("stock transfer: a present cost of +inf") << "stock transfer" << "line.cbjj" << QVariant(kInf)
+                                                            << "第1行成本价超出范围。  ";
+    QTest::newRow("borrowed goods: a quantity of +inf") << "borrowed goods" << "line.sl" << QVariant(kInf)
+                                                        << "第1行数量超出范围。  ";
+    QTest::newRow("consignment dispatch: an amount of 10^13") << "consignment dispatch" << "line.je" << QVariant(1e13)
+                                                              << "第1行金额超出范围。  ";
+    QTest::newRow("purchase order: a price of 10^13") << "purchase order" << "line.dj" << QVariant(1e13)
+                                                      << "第1行单价超出范围。  ";
+    QTest::newRow("payment: a settled amount of 10^20") << "payment" << "line.jsje" << QVariant(1e20)
+                                                        << "第1行结算金额超出范围。  ";
+    QTest::newRow("payment: a payment of -inf, its total") << "payment" << "header.sfje" << QVariant(-kInf)
+                                                           << "合计金额超出范围。  ";
+    QTest::newRow("payment: a payment of -10^12 is saved") << "payment" << "header.sfje" << QVariant(-1e12) << "";
+    QTest::newRow("cash transfer: an amount of 10^13") << "cash transfer" << "header.je" << QVariant(1e13)
+                                                       << "合计金额超出范围。  ";
+    QTest::newRow("expense: an item amount of +inf") << "expense" << "line.je" << QVariant(kInf)
+                                                     << "第1行金额超出范围。  ";
+    // Texts: the same on both engines, whichever column width the engine
+    // itself would keep to.
+    QTest::newRow("sales bill: a memo of 10000 characters")
+        << "sales bill" << "header.zy" << QVariant(QString(10000, QChar(u'备'))) << "说明不能超过60个字节。  ";
+    QTest::newRow("sales bill: a memo of 30 Chinese characters is saved")
+        << "sales bill" << "header.zy" << QVariant(QString(30, QChar(u'备'))) << "";
+    QTest::newRow("receipt: a remark wider than its column") << "receipt" << "line.bz" << QVariant(QString(501, 'x'))
+                                                             << "第1行备注不能超过500个字节。  ";
+    QTest::newRow("stock issue: a batch number wider than its column")
+        << "stock issue" << "line.ph" << QVariant(QString(26, QChar(u'批'))) << "第1行批号不能超过50个字节。  ";
+    QTest::newRow("payment: a memo of 61 bytes") << "payment" << "header.zy" << QVariant(QString(61, 'm'))
+                                                 << "说明不能超过60个字节。  ";
+    QTest::newRow("purchase order: a memo of 31 Chinese characters")
+        << "purchase order" << "header.zy" << QVariant(QString(31, QChar(u'订'))) << "说明不能超过60个字节。  ";
+  }
+  void values_out_of_bounds() {
+    QFETCH(QString, save);
+    QFETCH(QString, where);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    Doc d = document(save);
+    put(d, where, value);
+    const QString before = test::database_text(c());
+    QCOMPARE(run(save, d), message);
+    if (message.isEmpty()) QVERIFY(test::database_text(c()) != before);
+    else QCOMPARE(test::database_text(c()), before);
+  }
+
+  // A record deleted by another workstation after it was chosen: the save
+  // refuses naming it, one row per kind of record.
+  void deleted_records_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("deleted");  // table:code column:code
+    QTest::addColumn<QString>("message");
+    QTest::newRow("partner") << "receipt" << "wldwbm:dwbm:P1" << "往来单位P1不存在，请重新选择。  ";
+    QTest::newRow("partner of an order") << "purchase order" << "wldwbm:dwbm:P1" << "往来单位P1不存在，请重新选择。  ";
+    QTest::newRow("warehouse") << "stock issue" << "ckbm:ckbm:W1" << "仓库W1不存在，请重新选择。  ";
+    QTest::newRow("receiving warehouse") << "stock transfer" << "ckbm:ckbm:W2" << "仓库W2不存在，请重新选择。  ";
+    QTest::newRow("account") << "payment" << "xjyhbm:bm:01" << "账户01不存在，请重新选择。  ";
+    QTest::newRow("receiving account") << "cash transfer" << "xjyhbm:bm:02" << "账户02不存在，请重新选择。  ";
+    QTest::newRow("goods") << "sales bill" << "spbm:spbm:A" << "商品A不存在，请重新选择。  ";
+    QTest::newRow("goods of a retail bill") << "retail" << "spbm:spbm:A" << "商品A不存在，请重新选择。  ";
+    QTest::newRow("employee") << "expense" << "ygbm:ygbm:E1" << "职员E1不存在，请重新选择。  ";
+    QTest::newRow("department") << "sales return" << "bmbm:bmbm:D1" << "部门D1不存在，请重新选择。  ";
+    QTest::newRow("project") << "receipt" << "project:bm:PR1" << "项目PR1不存在，请重新选择。  ";
+  }
+  void deleted_records() {
+    QFETCH(QString, save);
+    QFETCH(QString, deleted);
+    QFETCH(QString, message);
+    Doc d = document(save);
+    const QStringList del = deleted.split(':');
+    {
+      const std::unique_ptr<db::Connection> other = set->second_connection("other");
+      QCOMPARE(other->execAffected(QString("delete from %1 where %2=?").arg(del[0], del[1]), {del[2]}), 1);
+    }
+    const QString before = test::database_text(c());
+    QCOMPARE(run(save, d), message);
+    QCOMPARE(test::database_text(c()), before);
+  }
+
+  // A receipt of 300 goods, more than one list of codes holds: the one
+  // deleted meanwhile is found among them.
+  void deleted_among_many_goods() {
+    Doc d = document("receipt");
+    d.lines.clear();
+    for (int i = 1; i <= 300; ++i) {
+      stocktest::add_goods(QString("G%1").arg(i), stocktest::kAverage);
+      QVariantMap l = goods_line(1, 2);
+      l["spbm"] = QString("G%1").arg(i);
+      d.lines << l;
+    }
+    c().exec("delete from spbm where spbm='G299'");
+    const QString before = test::database_text(c());
+    QCOMPARE(run("receipt", d), QString("商品G299不存在，请重新选择。  "));
+    QCOMPARE(test::database_text(c()), before);
+    c().exec("insert into spbm (spbm, spmc, cbsf) values ('G299', '商品G299', ?)", {stocktest::kAverage});
+    QCOMPARE(run("receipt", d), QString());
+  }
+
+  // What the checks read is found through an index, whatever the size of
+  // the books: the master records by code, the settled documents by id.
+  void checks_read_through_indexes() {
+    QStringList scans;
+    for (const char* t : {"wldwbm:dwbm", "ckbm:ckbm", "xjyhbm:bm", "spbm:spbm", "ygbm:ygbm", "bmbm:bmbm", "project:bm"}) {
+      const QString table = QString(t).section(':', 0, 0), code = QString(t).section(':', 1);
+      const QString sql = QString("select 1, %1 from %2 where %1 in (?,?)").arg(code, table);
+      if (const QString plan = test::full_scan_in_plan(c(), sql, {"X", "Y"}); !plan.isEmpty()) scans << plan;
+    }
+    const QString settled = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?,?)";
+    if (const QString plan = test::full_scan_in_plan(c(), settled, {1, 2}); !plan.isEmpty()) scans << plan;
+    QCOMPARE(scans.join('\n'), QString());
+  }
+
+  // Two workstations settle the same receipt of 100: the voucher whose
+  // window read the balance before the other's settlement (or reversal)
+  // is refused under the lock; alone, a voucher settles more than the
+  // balance as it always did.
+  void settlement_against_another_session_data() {
+    QTest::addColumn<QString>("other");    // what the other workstation committed meanwhile
+    QTest::addColumn<bool>("reselected");  // the new allocation after 重选单据
+    QTest::addColumn<double>("jsje");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("ye");  // the receipt's balance afterwards
+    QTest::newRow("alone: 150 on a balance of 100") << "" << false << 150.0 << "" << "-50;";
+    QTest::newRow("settled 40 meanwhile") << "update prindx set ye=ye-40 where id=101" << false << 100.0
+                                          << "单据余额已经被修改，请重新结算。  " << "60;";
+    QTest::newRow("reversed meanwhile") << "update prindx set hcbz=1 where id=101" << false << 100.0
+                                        << "单据余额已经被修改，请重新结算。  " << "100;";
+    QTest::newRow("after 重选单据, settled 40 meanwhile") << "update prindx set ye=ye-40 where id=101" << true << 100.0
+                                                      << "单据余额已经被修改，请重新结算。  " << "60;";
+    QTest::newRow("after 重选单据, alone") << "" << true << 100.0 << "" << "0;";
+  }
+  void settlement_against_another_session() {
+    QFETCH(QString, other);
+    QFETCH(bool, reselected);
+    QFETCH(double, jsje);
+    QFETCH(QString, message);
+    QFETCH(QString, ye);
+    const payments::VoucherKind& kind = payments::payment_voucher();
+    qint64 voucher = 0;
+    if (reselected) {
+      // A voucher saved without settling anything, reselected: its lines
+      // are listed from the open documents again.
+      Doc d = document("payment");
+      d.lines[0]["jsje"] = 0.0;
+      QCOMPARE(run("payment", d), QString());
+      voucher = db::to_int64(c().scalar("select max(id) from prindx where djlx=3"));
+      QVERIFY(payments::release_settlement(kind, voucher));
+    }
+    // The window lists the receipt with its balance as read now.
+    const QVector<shell::OpenDocument> items = payments::open_items(kind, "P1");
+    QCOMPARE(items.size(), 1);
+    const QList<payments::SettledLine> lines{{1, items[0].id, items[0].djlx, jsje, items[0].ye}};
+    if (!other.isEmpty()) {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");  // as a save of that workstation does
+      session->exec(other);
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    shell::SaveResult saved;
+    if (reselected) {
+      saved = payments::save_settlement(kind, voucher, lines);
+    } else {
+      Doc d = document("payment");
+      payments::Voucher v{d.header, lines};
+      QVERIFY(!payments::check_voucher(kind, v.header));
+      saved = payments::save_voucher(kind, v);
+    }
+    QCOMPARE(saved.ok, message.isEmpty());
+    QCOMPARE(saved.message, message);
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
+  }
+};
+
+TALLYRA_TEST_MAIN(SaveChecksTest)
+#include "dbtest_save_checks.moc"

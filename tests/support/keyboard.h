@@ -1,0 +1,31 @@
+#pragma once
+// Keyboard checks every window's tests share: where Tab goes, what it never
+// reaches, and Enter walked from a box. The window must be shown and active
+// (offscreen: activateWindow and qWaitForWindowActive).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace test {
+
+// The widget's object name, or for an unnamed one (a cell editor, a combo
+// box's line) its nearest named parent's with "/" and its class.
+QString name_of(const QWidget* w);
+
+// Tab (or Shift+Tab) from the focus until the focus comes back: the widgets
+// met on the way, in order. Stops after `limit` presses.
+QList<QWidget*> tab_round(QWidget* window, bool back = false, int limit = 300);
+
+// What a user works in the window (buttons, check boxes, boxes, grids), shown
+// and enabled, that Tab never reaches from the focus: their names. Of a group
+// of radio buttons one reached counts for all; a picker box's own button
+// (F4), a grid's corner button and a frozen grid's columns are not counted.
+QStringList not_reached_by_tab(QWidget* window);
+
+// Enter pressed again and again from the focus: the names of the widgets the
+// focus goes to, until it reaches `stop` (by object name) or stays put.
+QStringList enter_walk(QWidget* window, const QString& stop, int limit = 40);
+
+}  // namespace test
