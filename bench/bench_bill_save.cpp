@@ -39,7 +39,7 @@ sales::Bill make_bill(const std::vector<Line>& lines) {
 
 // The window hands the save a bill it has already read from its grid, as the
 // raw side has its lines at hand: the bills are made before timing.
-void layer_save(sales::Bill b) {
+void layer_save(sales::Bill& b) {
   if (sales::check_bill(b, {}) || !sales::save_bill(b, {.partner_code = "P1", .partner_name = "单位"}).ok) {
     std::fprintf(stderr, "save refused\n");
     std::exit(1);
@@ -52,7 +52,7 @@ const char* const kHeaderInsert =
 const char* const kLineInsert =
     "insert into xsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj) values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
+void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
   Row row;
@@ -65,6 +65,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
   QString number = QString("XS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
   r.run("select count(*) from prindx where djbh=?", {number}, &row);
   r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
+  codes.run(r);
   double total = 0;
   int hh = 0;
   for (const Line& l : lines) {
@@ -105,10 +106,17 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);
+  const CodeRead codes({{9, "xjyhbm", "bm", {"01"}}, goods_codes(lines), {11, "wldwbm", "dwbm", {"P1"}},
+                       {12, "ckbm", "ckbm", {"W1"}}});
 
-  const sales::Bill bill = make_bill(lines);
+  // Each save is handed a document of its own, as the window hands over the
+  // lines it has just read from its grid; it outlives the timing, as the
+  // window's does.
+  std::vector<sales::Bill> documents;
+  for (int i = 0; i < (kRounds + 1) * kDocuments; ++i) documents.push_back(make_bill(lines));
+  size_t next = 0;
   bench::compare_saves(
-      QString("a sales bill of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(bill); },
-      [&] { raw_save(*raw, lines, sqlite); });
+      QString("a sales bill of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(documents[next++]); },
+      [&] { raw_save(*raw, lines, codes, sqlite); });
   return bench::outcome();
 }

@@ -33,7 +33,7 @@ stock::StockDocument make_document(const std::vector<Line>& lines) {
   return d;
 }
 
-void layer_save(stock::StockDocument d) {
+void layer_save(stock::StockDocument& d) {
   const shell::DocSpec& kind = *stock::stock_doc_spec(9);
   if (stock::check_stock_document(d, kind) || !stock::save_stock_document(d, kind).ok) {
     std::fprintf(stderr, "save refused\n");
@@ -45,7 +45,7 @@ const char* const kHeaderInsert =
     "insert into prindx (id,rq,djbh,djlx,zy,je,zdr,djgs,ckbm) values (?,?,?,?,?,?,?,?,?)";
 const char* const kLineInsert = "insert into lld (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) values (?,?,?,?,?,?,?,?,?,?)";
 
-void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
+void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
   if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
@@ -55,6 +55,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
   r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {9.0, day}, &row);
   const QString number = QString("LL-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
   r.run("select count(*) from prindx where djbh=?", {number}, &row);
+  codes.run(r);
   double total = 0;
   int hh = 0;
   for (const Line& l : lines) {
@@ -83,10 +84,16 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);
+  const CodeRead codes({goods_codes(lines), {12, "ckbm", "ckbm", {"W1"}}});
 
-  const stock::StockDocument document = make_document(lines);
+  // Each save is handed a document of its own, as the window hands over the
+  // lines it has just read from its grid; it outlives the timing, as the
+  // window's does.
+  std::vector<stock::StockDocument> documents;
+  for (int i = 0; i < (kRounds + 1) * kDocuments; ++i) documents.push_back(make_document(lines));
+  size_t next = 0;
   bench::compare_saves(
-      QString("a requisition of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(document); },
-      [&] { raw_save(*raw, lines, sqlite); });
+      QString("a requisition of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(documents[next++]); },
+      [&] { raw_save(*raw, lines, codes, sqlite); });
   return bench::outcome();
 }

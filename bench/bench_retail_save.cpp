@@ -38,7 +38,7 @@ sales::Bill make_bill(const std::vector<Line>& lines) {
   return b;
 }
 
-void layer_save(sales::Bill b) {
+void layer_save(sales::Bill& b) {
   if (sales::check_retail(b, sales::kRetailKind) || !sales::save_retail(b, sales::kRetailKind).ok) {
     std::fprintf(stderr, "posting refused\n");
     std::exit(1);
@@ -52,7 +52,7 @@ const char* const kLineInsert =
     "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,yyid,yyhh,ckbm) "
     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
+void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   Row row;
   r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -63,6 +63,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, bool sqlite) {
   QString number = QString("LS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
   r.run("select count(*) from prindx where djbh=?", {number}, &row);
   r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
+  codes.run(r);
   double total = 0;
   for (const Line& l : lines) {
     total += l.qty * l.cost * 2;
@@ -108,10 +109,17 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);
+  const CodeRead codes({{9, "xjyhbm", "bm", {"01"}}, goods_codes(lines), {11, "wldwbm", "dwbm", {"P1"}},
+                       {12, "ckbm", "ckbm", {"W1"}}});
 
-  const sales::Bill bill = make_bill(lines);
+  // Each save is handed a document of its own, as the window hands over the
+  // lines it has just read from its grid; it outlives the timing, as the
+  // window's does.
+  std::vector<sales::Bill> documents;
+  for (int i = 0; i < (kRounds + 1) * kDocuments; ++i) documents.push_back(make_bill(lines));
+  size_t next = 0;
   bench::compare_saves(
       QString("a retail bill of %1 lines on a book of 10^6 lines").arg(kLines), kRounds, kDocuments,
-      [&] { layer_save(bill); }, [&] { raw_save(*raw, lines, sqlite); });
+      [&] { layer_save(documents[next++]); }, [&] { raw_save(*raw, lines, codes, sqlite); });
   return bench::outcome();
 }

@@ -106,7 +106,7 @@ int saved = 0;
 
 // The window lists the receipts just before the save: their balances as the
 // saves before it left them.
-void layer_save(payments::Voucher v) {
+void layer_save(payments::Voucher& v) {
   const payments::VoucherKind& kind = payments::payment_voucher();
   for (payments::SettledLine& l : v.lines) l.ye = 1000 - 0.0125 * saved;
   ++saved;
@@ -197,9 +197,13 @@ int main(int argc, char** argv) {
   bench::report(QString("open items of one partner (%1 of %2 headers)").arg(listed).arg(kHeaders), layer, rawMs,
                 layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
-  const payments::Voucher voucher = make_voucher();
+  // Each save is handed a voucher of its own, as the window hands over what
+  // it has just read; it outlives the timing, as the window's does.
+  std::vector<payments::Voucher> vouchers;
+  for (int i = 0; i < (kSaveRounds + 1) * kVouchers; ++i) vouchers.push_back(make_voucher());
+  size_t next = 0;
   bench::compare_saves(
-      QString("a voucher settling %1 receipts").arg(kSettled), kSaveRounds, kVouchers, [&] { layer_save(voucher); },
+      QString("a voucher settling %1 receipts").arg(kSettled), kSaveRounds, kVouchers, [&] { layer_save(vouchers[next++]); },
       [&] { raw_save(*raw, sqlite); });
   return bench::outcome();
 }

@@ -1,5 +1,6 @@
 #include "bench/support/documents.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,31 @@ void log_in(const QDate& day) {
   min_rq = QDateTime(QDate(day.year(), 1, 1), QTime(0, 0));
   czy_id = 1;
   czy_name = "bench";
+}
+
+CodeRead::CodeRead(const std::vector<CodeList>& lists) {
+  for (const CodeList& l : lists) {
+    size_t size = 1;
+    while (size < l.codes.size()) size *= 2;
+    if (!sql_.isEmpty()) sql_ += " union all ";
+    sql_ += QString("select %1, %2 from %3 where %2 in (").arg(l.kind).arg(l.column, l.table).toUtf8();
+    for (size_t i = 0; i < size; ++i) {
+      sql_ += i == 0 ? "?" : ",?";
+      values_.push_back(l.codes[std::min(i, l.codes.size() - 1)]);
+    }
+    sql_ += ")";
+  }
+}
+
+void CodeRead::run(Raw& r) const {
+  Row row;
+  r.run(sql_.constData(), values_, &row);
+}
+
+CodeList goods_codes(const std::vector<Line>& lines) {
+  CodeList l{10, "spbm", "spbm", {}};
+  for (const Line& line : lines) l.codes.push_back(line.spbm);
+  return l;
 }
 
 }  // namespace bench

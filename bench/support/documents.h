@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "bench/support/raw.h"
+
 namespace db {
 class Connection;
 }
@@ -30,5 +32,26 @@ void add_masters(db::Connection& c, const std::vector<Line>& lines, double stock
 // The session the documents are saved in: logged in on `day` by operator 1,
 // "bench", the books opened on the first of its year.
 void log_in(const QDate& day);
+
+// The save's check that every record a document names is still there: one
+// statement over the master tables, each kind's codes in a list padded to a
+// power of two, as the layer binds them. Made once, run in each raw save.
+struct CodeList {
+  int kind;  // the layer's number of the kind of record
+  const char* table;
+  const char* column;
+  std::vector<QString> codes;
+};
+class CodeRead {
+ public:
+  explicit CodeRead(const std::vector<CodeList>& lists);
+  void run(Raw& r) const;
+
+ private:
+  QByteArray sql_;
+  Params values_;
+};
+// The codes of the lists' goods lines (kind 10, spbm).
+CodeList goods_codes(const std::vector<Line>& lines);
 
 }  // namespace bench

@@ -38,7 +38,7 @@ class RawSqlite : public Raw {
       else
         sqlite3_bind_null(st, i + 1);
     }
-    const int rc = sqlite3_step(st);
+    int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(sql);
     const bool hasRow = rc == SQLITE_ROW;
     if (hasRow && row) {
@@ -54,6 +54,10 @@ class RawSqlite : public Raw {
           row->num[i] = sqlite3_column_double(st, i);
       }
     }
+    // Every further row read too, as the layer reads a result to its end.
+    while (rc == SQLITE_ROW && (rc = sqlite3_step(st)) == SQLITE_ROW)
+      for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) sqlite3_column_text(st, i);
+    if (rc != SQLITE_DONE) fail(sql);
     sqlite3_reset(st);
     return hasRow;
   }
@@ -154,6 +158,8 @@ sqlite3* open_sqlite(const QString& file) {
     std::exit(1);
   }
   sqlite3_busy_timeout(db, 60000);
+  // The layer's session settings, so that both sides keep the same pages.
+  sqlite_exec(db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(db::kSqliteCacheKib)).constData());
   sqlite_exec(db, "PRAGMA journal_mode=WAL");
   sqlite_exec(db, "PRAGMA synchronous=FULL");
   return db;

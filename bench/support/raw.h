@@ -52,8 +52,8 @@ class Raw {
   // Runs a statement given as text, every row read.
   virtual void direct(const char* sql) = 0;
   void direct(const QByteArray& sql) { direct(sql.constData()); }
-  // Runs a statement prepared on its first run and kept; fills row with the
-  // first row when asked. Returns whether there was a row.
+  // Runs a statement prepared on its first run and kept, every row read;
+  // fills row with the first row when asked. Returns whether there was a row.
   virtual bool run(const char* sql, const Params& p, Row* row) = 0;
   // The client library's handle: the one of this engine, the other null.
   virtual sqlite3* sqlite() const { return nullptr; }

@@ -6,8 +6,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/db/statements.h"
@@ -74,6 +76,18 @@ QByteArray textBytes(const QVariant& v) {
   QString s = v.toString();
   if (s.contains(QChar(0))) s.remove(QChar(0));
   return s.toUtf8();
+}
+
+void putText(const QVariant& v, QByteArray& out) {
+  if (v.typeId() != QMetaType::QString) {
+    out = textBytes(v);
+    return;
+  }
+  const QString& s = *static_cast<const QString*>(v.constData());
+  out.resize(s.size() * 3);
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  out.truncate(utf8.appendToBuffer(out.data(), s) - out.constData());
+  if (memchr(out.constData(), 0, size_t(out.size()))) out.replace(QByteArray(1, '\0'), QByteArray());
 }
 
 // Text in the text format of COPY: the characters that delimit rows and
@@ -263,7 +277,7 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       // The default 2 MB page cache is far smaller than the pages one
       // partner's or goods item's rows lie on in a grown book, so every
       // showing of a ledger read them all from the file again.
-      execDirect(QStringLiteral("PRAGMA cache_size=-65536"));
+      execDirect(QStringLiteral("PRAGMA cache_size=-%1").arg(kSqliteCacheKib));
     }
     if (sqlite && !params.readOnly) {
       execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));

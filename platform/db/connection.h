@@ -202,6 +202,9 @@ class Transaction {
 // The settings every PostgreSQL session starts with, as the text of the
 // connection's options (benchmarks open their raw sessions with them too).
 const char* pg_session_settings();
+// The page cache of every SQLite session, in KiB: the pages one partner's or
+// goods item's rows lie on in a grown book.
+inline constexpr int kSqliteCacheKib = 65536;
 
 // Scope in which the PostgreSQL planner keeps no per-statement lookup cache
 // (memoize) in its plans; nothing on SQLite. A ledger looks each line's

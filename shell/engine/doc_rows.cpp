@@ -4,6 +4,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
@@ -20,8 +21,26 @@ const QStringList kHeaderColumns = {
     "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
     "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
 
-QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
-double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
+namespace {
+
+// The value under a column name given in ASCII, found without building the
+// name on the heap: a save reads several of every line. Null when missing.
+QVariant value_of(const QVariantMap& m, const char* key) {
+  char16_t name[64];
+  qsizetype n = 0;
+  while (key[n] && n < qsizetype(std::size(name))) {
+    name[n] = char16_t(uchar(key[n]));
+    ++n;
+  }
+  if (key[n]) return m.value(QLatin1String(key));
+  const auto it = m.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(name), n));
+  return it == m.cend() ? QVariant() : it.value();
+}
+
+}  // namespace
+
+QString text_of(const QVariantMap& m, const char* key) { return value_of(m, key).toString().trimmed(); }
+double number_of(const QVariantMap& m, const char* key) { return value_of(m, key).toDouble(); }
 bool has_goods(const QVariantMap& line) {
   const QString code = line.value(QStringLiteral("spbm")).toString();
   for (QChar c : code)
@@ -65,6 +84,23 @@ const QString& insert_text(const QString& table, const QStringList& columns, qui
                                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
 
+// Each column's place in a list of columns, made once per list: the saves
+// name their columns in a few fixed lists. The kept copy holds on to the
+// list's data, so no other list can come to the address it is found by.
+const QHash<QString, int>& places_of(const QStringList& columns) {
+  struct Places {
+    QStringList columns;
+    QHash<QString, int> at;
+  };
+  static QHash<const QString*, Places> made;
+  auto it = made.constFind(columns.constData());
+  if (it != made.constEnd()) return it->at;
+  if (made.size() >= 256) made.clear();  // lists made on the fly, never seen again
+  Places p{columns, {}};
+  for (int i = 0; i < columns.size(); ++i) p.at.insert(columns[i], i);
+  return made.insert(columns.constData(), p)->at;
+}
+
 }  // namespace
 
 void insert_values(const QString& table, const QStringList& columns, const QVariantList& values) {
@@ -81,9 +117,23 @@ void insert_values(const QString& table, const QStringList& columns, const QVari
 }
 
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
-  QVariantList ordered;
-  ordered.reserve(columns.size());
-  for (const QString& col : columns) ordered << values.value(col);
+  insert_row(table, columns, values, {});
+}
+
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values,
+                std::initializer_list<Given> given) {
+  // One walk over the values, each put in its column's place: looking every
+  // column up in the map costs a string comparison per level of it.
+  QVariantList ordered(columns.size());
+  const QHash<QString, int>& at = places_of(columns);
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const auto place = at.constFind(it.key());
+    if (place != at.cend()) ordered[*place] = it.value();
+  }
+  for (const Given& g : given) {
+    const auto place = at.constFind(QLatin1String(g.first));
+    if (place != at.cend()) ordered[*place] = g.second;
+  }
   insert_values(table, columns, ordered);
 }
 

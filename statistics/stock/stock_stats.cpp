@@ -62,16 +62,16 @@ Source grouped(const QString& name, const QString& select, const QString& table,
 // The quantity and value one stock movement moved, as "sl" and "cbje".
 Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
   return grouped(text(m.source),
-                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + ledgers::amount_sql(m.price) +
+                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + views::amount_sql(m.price) +
                      QStringLiteral(") as cbje"),
-                 text(m.table), m.kind, span, p, ledgers::warehouse_column(m, false, false), text(m.extra));
+                 text(m.table), m.kind, span, p, views::warehouse_column(m, false, false), text(m.extra));
 }
 
 // A movement after the end, rolled back from the current stock: into stock
 // raises rkck0/rkckje0, out of it lowers them.
 Source roll_back(const MovementSource& m, const StatParams& p) {
   Source s = movement_statement(m, Span::Later, p);
-  const double sign = ledgers::sign(m.direction);
+  const double sign = views::sign(m.direction);
   s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
   return s;
 }
@@ -148,7 +148,7 @@ Piece side_condition(const MovementSource& m, const QString& warehouse) {
   Piece c;
   QStringList parts;
   if (!warehouse.isEmpty()) {
-    parts << ledgers::warehouse_column(m, false, false) + QStringLiteral("=?");
+    parts << views::warehouse_column(m, false, false) + QStringLiteral("=?");
     c.values << warehouse;
   }
   const QString extra = text(m.extra);  // " and a.rkckbz='0'"
@@ -194,15 +194,15 @@ Source movements(const QVector<const MovementSource*>& sides, Span span, const S
   for (int i = 0; i < sides.size(); ++i) {
     const MovementSource& m = *sides[i];
     const QString sl = column(QStringLiteral("a.sl"), conditions[i]);
-    const QString je = column(ledgers::amount_sql(m.price), conditions[i]);
+    const QString je = column(views::amount_sql(m.price), conditions[i]);
     if (span == Span::Period) {
       const QString name = text(m.source);
-      const bool in = m.direction == ledgers::Direction::In;
+      const bool in = m.direction == views::Direction::In;
       s.adds << Add{sl, name} << Add{je, name + QStringLiteral("je")}
              << Add{sl, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}
              << Add{je, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")};
     } else {
-      const double sign = ledgers::sign(m.direction);
+      const double sign = views::sign(m.direction);
       s.adds << Add{sl, QStringLiteral("rkck0"), sign} << Add{je, QStringLiteral("rkckje0"), sign};
     }
   }
@@ -274,7 +274,7 @@ QVector<Source> qnjxctj_sources(const StatParams& p) { return qnjxctj_sources(p,
 QVector<Source> sellers_sources(const StatParams& p) {
   QVector<Source> out{current_stock(p.para[2])};
   for (const MovementSource* m : kJxctjMovements) {
-    const double sign = ledgers::sign(m->direction);
+    const double sign = views::sign(m->direction);
     Source in = movement_statement(*m, Span::Period, p);
     in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
     // A trade that moves stock is read once for both: the same lines, kind,
@@ -288,7 +288,7 @@ QVector<Source> sellers_sources(const StatParams& p) {
   }
   // A settlement is a sale that moves no stock.
   for (const Trade& t : kTrades) {
-    if (ledgers::find_movement(t.table)) continue;
+    if (views::find_movement(t.table)) continue;
     Source s = trade(t, p);
     s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
     out << s;
