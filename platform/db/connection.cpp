@@ -170,6 +170,9 @@ Query::~Query() {
 }
 
 Query& Query::bind(const QVariant& v) {
+  // A statement run again ends its last run before new values go in: SQLite
+  // ignores values bound to a statement that was stepped and not reset.
+  if (bindIndex_ == 0) st_->finish();
   st_->bind(bindIndex_++, v);
   return *this;
 }

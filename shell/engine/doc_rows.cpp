@@ -4,6 +4,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "platform/db/connection.h"
@@ -148,9 +149,13 @@ QVariantMap read_row(const QString& sql, const QVariantList& values) {
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
   QList<QVariantMap> out;
   db::Query q = account_db().run(sql, values);
+  // The names once for every row: a settlement reads hundreds.
+  QStringList names;
   while (q.next()) {
+    if (names.isEmpty())
+      for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i).toLower();
     QVariantMap row;
-    for (int i = 0; i < q.columnCount(); ++i) row.insert(q.columnName(i).toLower(), q.value(i));
+    for (int i = 0; i < names.size(); ++i) row.insert(names[i], q.value(i));
     out << row;
   }
   return out;
@@ -159,12 +164,27 @@ QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
 QString in_list_marks(const QVariantList& values, qsizetype from, qsizetype n, QVariantList& bound) {
   qsizetype size = 1;
   while (size < n) size *= 2;
-  QString marks;
-  for (qsizetype i = 0; i < size; ++i) {
-    bound << values[from + std::min(i, n - 1)];
-    marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+  bound.reserve(bound.size() + size);
+  for (qsizetype i = 0; i < size; ++i) bound << values[from + std::min(i, n - 1)];
+  // A few sizes only (powers of two up to the chunk): each list made once.
+  static QHash<qsizetype, QString> made;
+  auto it = made.constFind(size);
+  if (it == made.constEnd()) {
+    QString marks;
+    for (qsizetype i = 0; i < size; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    it = made.insert(size, marks);
   }
-  return marks;
+  return *it;
+}
+
+void for_rows_in(const QString& select_where, const QVariantList& values, const std::function<void(db::Query&)>& row) {
+  for (qsizetype from = 0; from < values.size(); from += kInListChunk) {
+    QVariantList bound;
+    const QString marks =
+        in_list_marks(values, from, std::min<qsizetype>(kInListChunk, values.size() - from), bound);
+    db::Query q = account_db().run(select_where + QStringLiteral(" in (") + marks + QLatin1Char(')'), bound);
+    while (q.next()) row(q);
+  }
 }
 
 QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values) {

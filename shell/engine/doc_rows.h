@@ -4,6 +4,7 @@
 // number or date, and written as rows that name their columns; the answers of
 // a check, a save and a red reversal; the number a new document gets. They
 // run on the account-set connection.
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +14,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+namespace db {
+class Query;
+}
 
 namespace shell {
 
@@ -51,6 +56,8 @@ QVariantMap read_row(const QString& sql, const QVariantList& values);
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values);
 // The rows of `select_where` + " in (...)" over `values` ("select id, ye
 // from prindx where id"), read a few hundred values a statement.
+// The same rows handed over one by one as the query holds them, no map made.
+void for_rows_in(const QString& select_where, const QVariantList& values, const std::function<void(db::Query&)>& row);
 QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values);
 // Values an "in (...)" list takes at most.
 inline constexpr int kInListChunk = 256;

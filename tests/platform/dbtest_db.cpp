@@ -409,6 +409,23 @@ class DbTest : public QObject {
     QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 2);
   }
 
+  // One statement prepared once and run again with new values, as a save
+  // does for each of its lines: every run writes and reads its own values,
+  // whether the run before read its rows to the end, in part or not at all.
+  void statement_run_again_takes_new_values() {
+    db::Query insert = c().prepare(QStringLiteral("insert into t_val (id, name, qty) values (?, ?, ?)"));
+    for (int i = 1; i <= 3; ++i) insert.bind(i).bind(QStringLiteral("行%1").arg(i)).bind(i * 1.5).exec();
+    db::Query read = c().prepare(QStringLiteral("select name from t_val where id>=? order by id"));
+    QVERIFY(read.bind(1).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行1"));
+    QVERIFY(read.bind(3).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行3"));
+    QVERIFY(!read.next());
+    QVERIFY(read.bind(2).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行2"));
+    QCOMPARE(c().scalar("select sum(qty) from t_val", {}).toDouble(), 9.0);
+  }
+
   void nested_reads_of_one_statement() {
     for (int i = 1; i <= 3; ++i) c().exec("insert into t_val (id) values (?)", {i});
     int pairs = 0;
