@@ -103,14 +103,8 @@ int main(int argc, char** argv) {
   const CodeRead codes({{9, "xjyhbm", "bm", {"01"}}, goods_codes(lines), {11, "wldwbm", "dwbm", {"P1"}},
                        {12, "ckbm", "ckbm", {"W1"}}});
 
-  // Each save is handed a document of its own, as the window hands over the
-  // lines it has just read from its grid; it outlives the timing, as the
-  // window's does.
-  std::vector<purchase::Receipt> documents;
-  for (int i = 0; i < (kRounds + 1) * kDocuments; ++i) documents.push_back(make_receipt(lines));
-  size_t next = 0;
-  bench::compare_saves(
-      QString("a receipt of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(documents[next++]); },
-      [&] { raw_save(*raw, lines, codes, sqlite); });
+  bench::compare_document_saves<purchase::Receipt>(
+      QString("a receipt of %1 lines").arg(kLines), kRounds, kDocuments, [&] { return make_receipt(lines); },
+      layer_save, [&] { raw_save(*raw, lines, codes, sqlite); });
   return bench::outcome();
 }

@@ -86,14 +86,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Raw> raw = bench::open_raw(set);
   const CodeRead codes({goods_codes(lines), {12, "ckbm", "ckbm", {"W1"}}});
 
-  // Each save is handed a document of its own, as the window hands over the
-  // lines it has just read from its grid; it outlives the timing, as the
-  // window's does.
-  std::vector<stock::StockDocument> documents;
-  for (int i = 0; i < (kRounds + 1) * kDocuments; ++i) documents.push_back(make_document(lines));
-  size_t next = 0;
-  bench::compare_saves(
-      QString("a requisition of %1 lines").arg(kLines), kRounds, kDocuments, [&] { layer_save(documents[next++]); },
-      [&] { raw_save(*raw, lines, codes, sqlite); });
+  bench::compare_document_saves<stock::StockDocument>(
+      QString("a requisition of %1 lines").arg(kLines), kRounds, kDocuments, [&] { return make_document(lines); },
+      layer_save, [&] { raw_save(*raw, lines, codes, sqlite); });
   return bench::outcome();
 }

@@ -197,13 +197,8 @@ int main(int argc, char** argv) {
   bench::report(QString("open items of one partner (%1 of %2 headers)").arg(listed).arg(kHeaders), layer, rawMs,
                 layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
-  // Each save is handed a voucher of its own, as the window hands over what
-  // it has just read; it outlives the timing, as the window's does.
-  std::vector<payments::Voucher> vouchers;
-  for (int i = 0; i < (kSaveRounds + 1) * kVouchers; ++i) vouchers.push_back(make_voucher());
-  size_t next = 0;
-  bench::compare_saves(
-      QString("a voucher settling %1 receipts").arg(kSettled), kSaveRounds, kVouchers, [&] { layer_save(vouchers[next++]); },
-      [&] { raw_save(*raw, sqlite); });
+  bench::compare_document_saves<payments::Voucher>(
+      QString("a voucher settling %1 receipts").arg(kSettled), kSaveRounds, kVouchers, [&] { return make_voucher(); },
+      layer_save, [&] { raw_save(*raw, sqlite); });
   return bench::outcome();
 }

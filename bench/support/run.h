@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "tests/support/fixture.h"
 
@@ -73,6 +74,18 @@ inline constexpr double kSaveTarget = 1.2;
 // saves, the log emptied before each, reported against the target.
 void compare_saves(const QString& what, int rounds, int batch, const std::function<void()>& layer,
                    const std::function<void()>& raw, double target = kSaveTarget);
+// The same, each layer save handed a document of its own, made before the
+// timing and kept until the end: the window hands over what it has just read
+// from its grid and keeps it after the save.
+template <class Document, class Make, class Save>
+void compare_document_saves(const QString& what, int rounds, int batch, Make make, Save layer,
+                            const std::function<void()>& raw, double target = kSaveTarget) {
+  std::vector<Document> documents;
+  documents.reserve(size_t((rounds + 1) * batch));
+  for (int i = 0; i < (rounds + 1) * batch; ++i) documents.push_back(make());
+  size_t next = 0;
+  compare_saves(what, rounds, batch, [&] { layer(documents.at(next++)); }, raw, target);
+}
 // Folds the SQLite write-ahead log into the file and empties it (nothing on
 // PostgreSQL): a batch then never pays for folding in the pages another wrote.
 void empty_log();
