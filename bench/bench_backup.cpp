@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "platform/db/values.h"
 #include "shell/admin/backup.h"
 #include "tests/support/fixture.h"
@@ -137,8 +138,7 @@ void raw_restore_pg(const QString& database, const QString& bakFile) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_backup", false);
   const bool pg = test::engine() == db::Engine::PostgreSQL;
   fill(set.db());
   const QString file = set.folder() + QStringLiteral("/bench.bak");

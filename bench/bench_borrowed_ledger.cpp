@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/borrowed/tjjjccx.h"
 #include "ledgers/borrowed/tjjjcmxz.h"
 #include "platform/db/values.h"
@@ -37,8 +39,6 @@ constexpr int kGoods = 100;
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 50;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 // Header i is of kind 17 + i % 4 and of partner (i / 4) % 200, so every
 // partner has documents of every kind; its line s carries goods
 // (i / 4 + 7 s) % 100, 3 of it on a borrow or lend, 2 on a return. Every
@@ -46,9 +46,8 @@ bool pg() { return test::engine() == db::Engine::PostgreSQL; }
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i / %1) * interval '1 day'").arg(kPerDay)
-                           : QStringLiteral("datetime('2024-01-01', '+' || (i / %1) || ' days')").arg(kPerDay);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("i / %1").arg(kPerDay));
+  const QString series = bench::series();
   c.exec(series + "insert into wldwbm (dwbm,dwmc,zz) select 'P' || (i - 1), '单位' || i, 0 from s", {kPartners});
   c.exec(series + "insert into spbm (spbm,spmc) select 'G' || (i - 1), '商品' || i from s", {kGoods});
   c.exec(series + QStringLiteral("insert into prindx (id,rq,dwbm,djbh,djlx,zy,hcbz,draft) "
@@ -59,27 +58,20 @@ void fill_set() {
          {kHeaders});
   const char* tables[] = {"jjd", "jjhcd", "jcd", "jchrd"};
   for (int k = 0; k < 4; ++k)
-    c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                          "insert into %1 (id,hh,spbm,sl,dj,je) "
-                          "select p.id, s.i, 'G' || ((p.id / 4 + s.i * 7) % %2), %4, 2, 2 * %4 from prindx p, s "
-                          "where p.djlx = %3")
-               .arg(QString::fromLatin1(tables[k]))
-               .arg(kGoods)
-               .arg(17 + k)
-               .arg(k % 2 == 0 ? 3 : 2),
+    c.exec(bench::series() +
+               QStringLiteral("insert into %1 (id,hh,spbm,sl,dj,je) "
+                              "select p.id, s.i, 'G' || ((p.id / 4 + s.i * 7) % %2), %4, 2, 2 * %4 from prindx p, s "
+                              "where p.djlx = %3")
+                   .arg(QString::fromLatin1(tables[k]))
+                   .arg(kGoods)
+                   .arg(17 + k)
+                   .arg(k % 2 == 0 ? 3 : 2),
            {4});
   for (const char* table : {"jjsptz", "jcsptz"})
     c.exec(QStringLiteral("insert into %1 (dwbm,spbm,sl,cbje) select w.dwbm, g.spbm, 30, 60 from wldwbm w, spbm g")
                .arg(QString::fromLatin1(table)));
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn) {
-  if (!bench::within_limit(what, kRounds, kLimitMs, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -88,12 +80,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_borrowed_ledger: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_borrowed_ledger");
   fill_set();
   const qint64 lines = db::to_int64(account_db().scalar(
       "select (select count(*) from jjd)+(select count(*) from jjhcd)+(select count(*) from jcd)+"
@@ -114,14 +101,15 @@ int main(int argc, char** argv) {
     }
   };
   auto quarter = [&] { show(QStringLiteral("2025-01-01"), QStringLiteral("2025-03-31"), 50); };
-  measure(QStringLiteral("a quarter: opening, rows, balance and footers"), quarter);
+  bench::timed(QStringLiteral("a quarter: opening, rows, balance and footers"), kRounds, kLimitMs, quarter);
   QTextStream(stdout) << QString("lines of the book: %1, rows of the quarter: %2, %3\n")
                              .arg(lines)
                              .arg(w.total_rows())
                              .arg(w.Label2->text());
-  measure(QStringLiteral("the whole book"), [&] { show(QStringLiteral("2024-01-01"), QStringLiteral("2025-12-31"), 500); });
+  bench::timed(QStringLiteral("the whole book"), kRounds, kLimitMs,
+               [&] { show(QStringLiteral("2024-01-01"), QStringLiteral("2025-12-31"), 500); });
   QTextStream(stdout) << QString("rows of the whole book: %1\n").arg(w.total_rows());
-  measure(QStringLiteral("不显示红冲"), [&] {
+  bench::timed(QStringLiteral("不显示红冲"), kRounds, kLimitMs, [&] {
     w.CheckBox1->setChecked(!w.CheckBox1->isChecked());
     w.CheckBox1Click();
   });
@@ -135,21 +123,9 @@ int main(int argc, char** argv) {
 
   quarter();
   const QByteArray rows = bench::literal(w.list.orderedSql() + " limit 200", w.list.values());
-  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-    auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
-                              w.list.values());
-    while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-  }
-  double layer = 0, raw = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, quarter, [&] { bench::sqlite_exec(h, rows.constData()); }, layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, quarter, [&] { bench::pg_exec(h, rows.constData()); }, layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("ledger of a quarter: footers and first screen"), layer, raw);
-  return failures == 0 ? 0 : 1;
+  bench::explain(w.list.orderedSql() + " limit 200", w.list.values());
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("ledger of a quarter: footers and first screen"), kRounds, quarter, *driver,
+                            {rows});
+  return bench::outcome();
 }

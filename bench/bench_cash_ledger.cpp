@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/accounts/cash_ledger.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
@@ -31,42 +33,31 @@ constexpr int kPerDay = 1000;
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 50;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 // Every hundredth header is account AX's own; every thousandth of the
 // others, offset by fifty, a transfer into it; the rest spread over a hundred
 // accounts. The kinds cycle through the ledger's and a few it leaves out.
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i / %1) * interval '1 day'").arg(kPerDay)
-                           : QStringLiteral("datetime('2024-01-01', '+' || (i / %1) || ' days')").arg(kPerDay);
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into xjyhbm (bm,mc) select 'A' || i, '账户' || i from s"),
-         {100});
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("i / %1").arg(kPerDay));
+  c.exec(bench::series() + QStringLiteral("insert into xjyhbm (bm,mc) select 'A' || i, '账户' || i from s"), {100});
   c.exec(QStringLiteral("insert into xjyhbm (bm,mc,qcye) values ('AX','账户X',1000)"));
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into prindx (id,rq,djbh,djlx,zy,je,sfje,yhje,xjyhbm,ckbm2,hcbz,draft) "
-                        "select i, %1, 'D-' || i, "
-                        "case when i % 1000 = 50 then 23 else "
-                        "case (i / 100) % 16 when 8 then 21 when 9 then 22 when 10 then 23 when 11 then 29 "
-                        "when 12 then 24 when 13 then 9 when 14 then 3 when 15 then 6 else 1 + (i / 100) % 16 end end, "
-                        "'摘要', i % 1000, (i % 1000) / 2, i % 7, "
-                        "case when i % 100 = 0 then 'AX' else 'A' || (i % 100) end, "
-                        "case when i % 1000 = 50 then 'AX' else null end, "
-                        "case when i % 5000 = 0 then 1 else 0 end, case when i % 97 = 0 then 1 else 0 end "
-                        "from s")
-             .arg(day),
+  c.exec(bench::series() +
+             QStringLiteral(
+                 "insert into prindx (id,rq,djbh,djlx,zy,je,sfje,yhje,xjyhbm,ckbm2,hcbz,draft) "
+                 "select i, %1, 'D-' || i, "
+                 "case when i % 1000 = 50 then 23 else "
+                 "case (i / 100) % 16 when 8 then 21 when 9 then 22 when 10 then 23 when 11 then 29 "
+                 "when 12 then 24 when 13 then 9 when 14 then 3 when 15 then 6 else 1 + (i / 100) % 16 end end, "
+                 "'摘要', i % 1000, (i % 1000) / 2, i % 7, "
+                 "case when i % 100 = 0 then 'AX' else 'A' || (i % 100) end, "
+                 "case when i % 1000 = 50 then 'AX' else null end, "
+                 "case when i % 5000 = 0 then 1 else 0 end, case when i % 97 = 0 then 1 else 0 end "
+                 "from s")
+                 .arg(day),
          {kHeaders});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn) {
-  if (!bench::within_limit(what, kRounds, kLimitMs, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -75,12 +66,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_cash_ledger: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_cash_ledger");
   fill_set();
   const QDate first(2024, 1, 1), last = first.addDays(kHeaders / kPerDay);
 
@@ -95,32 +81,20 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   };
-  measure(QStringLiteral("ledger shown: rows, balance and footers"), show);
+  bench::timed(QStringLiteral("ledger shown: rows, balance and footers"), kRounds, kLimitMs, show);
   QTextStream(stdout) << QString("rows of the ledger: %1, footer 增加金额 %2\n")
                              .arg(w.total_rows())
                              .arg(w.total("zjje"), 0, 'f', 2);
-  measure(QStringLiteral("不显示红冲"), [&] {
+  bench::timed(QStringLiteral("不显示红冲"), kRounds, kLimitMs, [&] {
     w.CheckBox1->setChecked(!w.CheckBox1->isChecked());
     w.CheckBox1Click();
   });
 
   show();
   const QByteArray rows = bench::literal(w.list.orderedSql() + " limit 200", w.list.values());
-  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-    auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
-                              w.list.values());
-    while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-  }
-  double layer = 0, raw = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, show, [&] { bench::sqlite_exec(h, rows.constData()); }, layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, show, [&] { bench::pg_exec(h, rows.constData()); }, layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("ledger of 10^4 documents: footers and first screen"), layer, raw);
-  return failures == 0 ? 0 : 1;
+  bench::explain(w.list.orderedSql() + " limit 200", w.list.values());
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("ledger of 10^4 documents: footers and first screen"), kRounds, show,
+                            *driver, {rows});
+  return bench::outcome();
 }

@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/run.h"
 #include "ledgers/consignment/twtkh.h"
 #include "ledgers/consignment/twtmxz.h"
 #include "platform/db/values.h"
@@ -31,14 +32,11 @@ constexpr int kGoods = 100;
 constexpr int kPartners = 50;
 constexpr int kRounds = 5;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + ((i * 365) / %1) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || ((i * 365) / %1) || ' days')");
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("(i * 365) / %1"));
+  const QString series = bench::series();
   c.exec(series + "insert into wldwbm (dwbm,dwmc,zz) select 'P' || i, '单位' || i, 0 from s", {kPartners});
   c.exec(series + "insert into spbm (spbm,spmc,zz) select 'G' || i, '商品' || i, 0 from s", {kGoods});
   // Kinds by the header: dispatches, settlements, returns, price adjustments;
@@ -53,28 +51,20 @@ void fill_set() {
   for (int k = 0; k < 4; ++k)
     // Five lines per header: line n carries goods (id / 200 + 3n) mod
     // kGoods, so that each partner has lines of every goods item.
-    c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                          "insert into %1 (id,hh,spbm,sl,dj,je,cbjj) "
-                          "select p.id, s.i, 'G' || (((p.id / 200) + s.i * 3) %% %2 + 1), 2, 5, 10, 3 from prindx p, s "
-                          "where p.djlx = %3")
-               .arg(QString::fromLatin1(tables[k]), QString::number(kGoods), QString::number(28 + k))
-               .replace("%%", "%"),
+    c.exec(bench::series() +
+               QStringLiteral(
+                   "insert into %1 (id,hh,spbm,sl,dj,je,cbjj) "
+                   "select p.id, s.i, 'G' || (((p.id / 200) + s.i * 3) %% %2 + 1), 2, 5, 10, 3 from prindx p, s "
+                   "where p.djlx = %3")
+                   .arg(QString::fromLatin1(tables[k]), QString::number(kGoods), QString::number(28 + k))
+                   .replace("%%", "%"),
            {5});
   c.exec(QStringLiteral("with recursive p(i) as (select 1 union all select i+1 from p where i<?), "
                         "g(j) as (select 1 union all select j+1 from g where j<?) "
                         "insert into wtdxtz (dwbm,spbm,sl,cbje,dxje) select 'P' || i, 'G' || j, 10, 30, 50 from p, g"),
          {kPartners, kGoods});
   t.commit();
-  if (pg())
-    c.execDirect("VACUUM ANALYZE");
-  else
-    c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, double limitMs, const std::function<void()>& fn) {
-  if (!bench::within_limit(what, kRounds, limitMs, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -83,12 +73,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_consignment: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_consignment");
   fill_set();
   account_db().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
   czy_id = 7;
@@ -106,13 +91,13 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   };
-  measure(QStringLiteral("goods ledger, one partner"), 50, [&] { show_ledger(QStringLiteral("P7")); });
+  bench::timed(QStringLiteral("goods ledger, one partner"), kRounds, 50, [&] { show_ledger(QStringLiteral("P7")); });
   const int one = ledger.total_rows();
-  measure(QStringLiteral("goods ledger, all partners"), 50, [&] { show_ledger(QString()); });
+  bench::timed(QStringLiteral("goods ledger, all partners"), kRounds, 50, [&] { show_ledger(QString()); });
   QTextStream(stdout) << QString("rows: one partner %1, all partners %2\n").arg(one).arg(ledger.total_rows());
 
   Twtkhmxz partner;
-  measure(QStringLiteral("settlement ledger of a partner"), 50, [&] {
+  bench::timed(QStringLiteral("settlement ledger of a partner"), kRounds, 50, [&] {
     para1 = "2025-01-01";
     para2 = "2025-12-31";
     para3 = "P7";
@@ -121,12 +106,12 @@ int main(int argc, char** argv) {
   QTextStream(stdout) << QString("settlement ledger rows: %1\n").arg(partner.total_rows());
 
   Twtkh customers;
-  measure(QStringLiteral("customers"), 50, [&] { customers.FormShow(); });
+  bench::timed(QStringLiteral("customers"), kRounds, 50, [&] { customers.FormShow(); });
 
   views::RowSet rows;
-  measure(QStringLiteral("analysis of the year, all partners"), 1000,
-          [&] { statistics::consignment_analysis(account_db(), "2025-01-01", "2025-12-31", "", true, rows); });
-  measure(QStringLiteral("analysis of a month, one partner"), 1000,
-          [&] { statistics::consignment_analysis(account_db(), "2025-06-01", "2025-06-30", "P7", true, rows); });
-  return failures == 0 ? 0 : 1;
+  bench::timed(QStringLiteral("analysis of the year, all partners"), kRounds, 1000,
+               [&] { statistics::consignment_analysis(account_db(), "2025-01-01", "2025-12-31", "", true, rows); });
+  bench::timed(QStringLiteral("analysis of a month, one partner"), kRounds, 1000,
+               [&] { statistics::consignment_analysis(account_db(), "2025-06-01", "2025-06-30", "P7", true, rows); });
+  return bench::outcome();
 }

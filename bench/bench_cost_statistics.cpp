@@ -13,7 +13,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -28,8 +30,6 @@ constexpr int kDocuments = 200000;
 constexpr int kGoods = 2000;
 constexpr int kItems = 50;
 constexpr int kRounds = 3;
-
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
 
 // The kinds in turn, with their line tables; goods lines or item lines.
 struct Kind {
@@ -50,9 +50,8 @@ constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into spbm (spbm,spmc) select 'G' || i, '商品' || i from s", {kGoods});
   c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
   c.exec(series + "insert into sybm (sybm,symc) select 'S' || i, '收入' || i from s", {kItems});
@@ -99,11 +98,8 @@ void fill_set() {
                {hh, hh, k.djlx});
     }
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 }  // namespace
 
@@ -111,12 +107,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_cost_statistics: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_cost_statistics");
   fill_set();
 
   using namespace statistics;
@@ -126,35 +117,21 @@ int main(int argc, char** argv) {
   p.costRight = true;
   RowSet rows;
   Computed out;
-  if (!bench::within_limit(QStringLiteral("business result"), kRounds, 1000,
-                           [&] { compute_business_result(account_db(), p, rows, out); }))
-    ++failures;
+  bench::timed(QStringLiteral("business result"), kRounds, 1000,
+               [&] { compute_business_result(account_db(), p, rows, out); });
   QTextStream(stdout) << QString("profit: %1\n").arg(rows.number(rows.find("@lr"), "je"), 0, 'f', 2);
-  if (!bench::within_limit(QStringLiteral("cost of sales"), kRounds, 1000,
-                           [&] { compute_cost_stats(account_db(), p, rows, out); }))
-    ++failures;
+  bench::timed(QStringLiteral("cost of sales"), kRounds, 1000, [&] { compute_cost_stats(account_db(), p, rows, out); });
   QTextStream(stdout) << QString("documents listed: %1\n").arg(rows.rowCount());
   StatParams one = p;
   one.para[3] = QStringLiteral("G77");
-  if (!bench::within_limit(QStringLiteral("cost of sales of one goods item"), kRounds, 1000,
-                           [&] { compute_cost_stats(account_db(), one, rows, out); }))
-    ++failures;
+  bench::timed(QStringLiteral("cost of sales of one goods item"), kRounds, 1000,
+               [&] { compute_cost_stats(account_db(), one, rows, out); });
 
   // The cost list against its statement on the raw driver.
   QVariantList values;
   const QByteArray raw = bench::literal(cost_stats_sql(account_db(), p, values), values);
-  double layer = 0, rawMs = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_cost_stats(account_db(), p, rows, out); },
-                   [&] { bench::sqlite_exec(h, raw.constData()); }, layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_cost_stats(account_db(), p, rows, out); },
-                   [&] { bench::pg_exec(h, raw.constData()); }, layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("cost of sales"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("cost of sales"), kRounds,
+                            [&] { compute_cost_stats(account_db(), p, rows, out); }, *driver, {raw});
+  return bench::outcome();
 }

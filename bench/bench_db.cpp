@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <QDateTime>
 
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "platform/db/script.h"
 #include "schema/schema.h"
 #include "tests/support/fixture.h"
@@ -89,8 +90,7 @@ void pgRun(PGconn* c, bool& prepared) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_db", false);
   db::run_script(set.db(), "create table b_rows (id integer not null primary key, name varchar(20), qty FLOAT, rq DATETIME);");
 
   double layer = 0;

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/stock/distribution.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
@@ -34,12 +36,8 @@ constexpr int kDocuments = 200000;
 constexpr int kDays = 425;  // 2024-01-01 to the end of February 2025
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
-const char* const kSeries = "with recursive s(i) as (select 1 union all select i+1 from s where i<?) ";
-
 void fill_warehouses(db::Connection& c) {
-  c.exec(QString::fromLatin1(kSeries) +
+  c.exec(bench::series() +
              "insert into ckbm (ckbm,ckmc) select case when i < 10 then '0' || i else '' || i end, '仓库' || i from s",
          {kWarehouses});
 }
@@ -48,7 +46,7 @@ void fill_warehouses(db::Connection& c) {
 void fill_stock() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QString::fromLatin1(kSeries);
+  const QString series = bench::series();
   fill_warehouses(c);
   c.exec(series + "insert into spbm (spbm,spmc,spgg,spxh,kcsl,zz) select 'G' || i, '商品' || i, 'M' || (i % 30), "
                   "'X' || (i % 12), 30, 0 from s",
@@ -61,8 +59,7 @@ void fill_stock() {
                .arg(kWarehouses),
            {});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
 
 struct LineKind {
@@ -79,15 +76,14 @@ const LineKind kLineKinds[] = {{"jhd", 1},   {"jhthd", 2}, {"xsd", 4},    {"xsth
 void fill_documents() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QString::fromLatin1(kSeries);
+  const QString series = bench::series();
   fill_warehouses(c);
   c.exec(series + "insert into spbm (spbm,spmc,zz) select 'G' || i, '商品' || i, 0 from s", {kGoods});
   QString kind = QStringLiteral("case i % %1").arg(std::size(kLineKinds));
   for (int k = 0; k < int(std::size(kLineKinds)); ++k)
     kind += QStringLiteral(" when %1 then %2").arg(k).arg(kLineKinds[k].djlx);
   kind += QStringLiteral(" end");
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i * %1 / %2) * interval '1 day'").arg(kDays).arg(kDocuments)
-                           : QStringLiteral("datetime('2024-01-01', '+' || (i * %1 / %2) || ' days')").arg(kDays).arg(kDocuments);
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("i * %1 / %2").arg(kDays).arg(kDocuments));
   const QString warehouse = QStringLiteral("case when i % %1 < 9 then '0' || (i % %1 + 1) else '' || (i % %1 + 1) end")
                                 .arg(kWarehouses);
   // One in a hundred is a draft.
@@ -107,30 +103,11 @@ void fill_documents() {
                .arg(lines),
            {k.djlx});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-using Raw = std::function<void(const QByteArray&)>;
-
-Raw raw_driver(const test::AccountSet& set, sqlite3*& lite, PGconn*& server) {
-  if (pg()) {
-    server = bench::open_pg(schema::pg_database(set.code()));
-    return [server](const QByteArray& sql) { bench::pg_exec(server, sql.constData()); };
-  }
-  lite = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-  return [lite](const QByteArray& sql) { bench::sqlite_exec(lite, sql.constData()); };
-}
-
-int failures = 0;
 
 void stock_case() {
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_distribution: no account set\n");
-    std::exit(1);
-  }
-  load_settings();
+  bench::Books set("bench_distribution");
   fill_stock();
   views::Pivot warehouses;
   views::RowSet rows;
@@ -140,45 +117,29 @@ void stock_case() {
     std::fprintf(stderr, "bench_distribution: rows missing (%d)\n", rows.rowCount());
     std::exit(1);
   }
-  if (!bench::within_limit(QStringLiteral("Tspckfb 100,000 goods, 20 warehouses"), kRounds, 200, [&] {
-        ledgers::compute_stock_distribution(account_db(), warehouses, rows, out);
-      }))
-    ++failures;
+  bench::timed(QStringLiteral("Tspckfb 100,000 goods, 20 warehouses"), kRounds, 200,
+               [&] { ledgers::compute_stock_distribution(account_db(), warehouses, rows, out); });
 
   auto* w = shell::window<Tspckfb>();
   w->resize(1200, 700);
-  if (!bench::within_limit(QStringLiteral("Tspckfb window"), kRounds, 200, [&] { w->compute(); })) ++failures;
+  bench::timed(QStringLiteral("Tspckfb window"), kRounds, 200, [&] { w->compute(); });
 
-  sqlite3* lite = nullptr;
-  PGconn* server = nullptr;
-  const Raw raw = raw_driver(set, lite, server);
-  double layer = 0, rawMs = 0;
-  bench::compare(kRounds, [&] { ledgers::compute_stock_distribution(account_db(), warehouses, rows, out); },
-                 [&] {
-                   raw("select ckbm as bm,ckmc as mc from ckbm order by ckbm");
-                   raw("select pybm,spbm as bm,spmc as mc,spgg,spxh,spcd,fl,sptm from spbm where zz=0 order by spbm");
-                   raw("select spbm,ckbm,sl from sptz");
-                 },
-                 layer, rawMs);
-  bench::report(QStringLiteral("Tspckfb statements"), layer, rawMs);
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("Tspckfb statements"), kRounds,
+      [&] { ledgers::compute_stock_distribution(account_db(), warehouses, rows, out); }, *driver,
+      {"select ckbm as bm,ckmc as mc from ckbm order by ckbm",
+       "select pybm,spbm as bm,spmc as mc,spgg,spxh,spcd,fl,sptm from spbm where zz=0 order by spbm",
+       "select spbm,ckbm,sl from sptz"});
 
   views::Pivot models;
-  if (!bench::within_limit(QStringLiteral("Tspggxpxhtj 100,000 goods"), kRounds, 200, [&] {
-        ledgers::compute_model_stock(account_db(), models, rows, out);
-      }))
-    ++failures;
+  bench::timed(QStringLiteral("Tspggxpxhtj 100,000 goods"), kRounds, 200,
+               [&] { ledgers::compute_model_stock(account_db(), models, rows, out); });
   shell::clear_windows();
-  if (lite) sqlite3_close(lite);
-  if (server) PQfinish(server);
 }
 
 void sales_case() {
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_distribution: no account set\n");
-    std::exit(1);
-  }
-  load_settings();
+  bench::Books set("bench_distribution");
   QElapsedTimer filling;
   filling.start();
   fill_documents();
@@ -188,33 +149,19 @@ void sales_case() {
   p.para[0] = QStringLiteral("2024-01-01");
   p.para[1] = QStringLiteral("2024-12-31");
   const QVector<ledgers::SalesStatement> statements = ledgers::sales_distribution_statements(p);
-  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-    for (const ledgers::SalesStatement& s : statements) {
-      QTextStream(stdout) << s.table << ": " << s.sql << "\n";
-      auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + s.sql, s.values);
-      while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
-    }
-  }
+  for (const ledgers::SalesStatement& s : statements) bench::explain(s.sql, s.values, s.table);
   views::Pivot warehouses;
   views::RowSet rows;
   views::Computed out;
-  if (!bench::within_limit(QStringLiteral("Tspxsckfb a year"), kRounds, 1000, [&] {
-        ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out);
-      }))
-    ++failures;
+  bench::timed(QStringLiteral("Tspxsckfb a year"), kRounds, 1000,
+               [&] { ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out); });
 
-  sqlite3* lite = nullptr;
-  PGconn* server = nullptr;
-  const Raw raw = raw_driver(set, lite, server);
-  double layer = 0, rawMs = 0;
-  bench::compare(kRounds, [&] { ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out); },
-                 [&] {
-                   for (const ledgers::SalesStatement& s : statements) raw(bench::literal(s.sql, s.values));
-                 },
-                 layer, rawMs);
-  bench::report(QStringLiteral("Tspxsckfb statements"), layer, rawMs);
-  if (lite) sqlite3_close(lite);
-  if (server) PQfinish(server);
+  QVector<QByteArray> literal;
+  for (const ledgers::SalesStatement& s : statements) literal << bench::literal(s.sql, s.values);
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("Tspxsckfb statements"), kRounds,
+      [&] { ledgers::compute_sales_distribution(account_db(), p, warehouses, rows, out); }, *driver, literal);
 }
 
 }  // namespace
@@ -226,5 +173,5 @@ int main(int argc, char** argv) {
   shell::set_current_rights(shell::all_rights());
   stock_case();
   sales_case();
-  return failures == 0 ? 0 : 1;
+  return bench::outcome();
 }

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/lists/doc_lists.h"
 #include "ledgers/queries/tywdjcx.h"
 #include "platform/ui/grid.h"
@@ -35,38 +37,23 @@ constexpr int kPerDay = 1000;
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 200;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i / %1) * interval '1 day'").arg(kPerDay)
-                           : QStringLiteral("datetime('2024-01-01', '+' || (i / %1) || ' days')").arg(kPerDay);
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s"),
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("i / %1").arg(kPerDay));
+  c.exec(bench::series() + QStringLiteral("insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s"),
          {1000});
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into bmbm (bmbm,bmmc) select 'B' || i, '部门' || i from s"),
-         {20});
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s"),
-         {200});
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into prindx (id,rq,dwbm,bmbm,jsr,djbh,djlx,zy,je,ye,zdr,hcbz,draft) "
-                        "select i, %1, 'P' || (i % 1000), 'B' || (i % 20), 'E' || (i % 200), 'D-' || i, 1 + i % 6, "
-                        "'摘要', i % 100, case when i % 3 = 0 then 0 else i % 100 end, '管理员', "
-                        "case when i % 50 = 0 then 1 else 0 end, 0 from s")
-             .arg(day),
+  c.exec(bench::series() + QStringLiteral("insert into bmbm (bmbm,bmmc) select 'B' || i, '部门' || i from s"), {20});
+  c.exec(bench::series() + QStringLiteral("insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s"), {200});
+  c.exec(bench::series() +
+             QStringLiteral("insert into prindx (id,rq,dwbm,bmbm,jsr,djbh,djlx,zy,je,ye,zdr,hcbz,draft) "
+                            "select i, %1, 'P' || (i % 1000), 'B' || (i % 20), 'E' || (i % 200), 'D-' || i, 1 + i % 6, "
+                            "'摘要', i % 100, case when i % 3 = 0 then 0 else i % 100 end, '管理员', "
+                            "case when i % 50 = 0 then 1 else 0 end, 0 from s")
+                 .arg(day),
          {kHeaders});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn, double limit = kLimitMs) {
-  if (!bench::within_limit(what, kRounds, limit, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -75,12 +62,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_doc_query: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_doc_query");
   fill_set();
   const QDate last = QDate(2024, 1, 1).addDays(kHeaders / kPerDay);
   login_date = QDateTime(last, QTime(0, 0));
@@ -90,23 +72,24 @@ int main(int argc, char** argv) {
   d.okClick();
   Tywdjcx w;
   w.resize(1200, 700);
-  measure(QStringLiteral("conditions taken: rows and footer"), [&] {
+  bench::timed(QStringLiteral("conditions taken: rows and footer"), kRounds, kLimitMs, [&] {
     w.take_conditions();
     if (w.list.rowCount() < 200 || w.total_rows() < 30 * kPerDay) {
       std::fprintf(stderr, "bench_doc_query: list incomplete (%d rows)\n", w.total_rows());
       std::exit(1);
     }
   });
-  measure(QStringLiteral("kind 销售单"), [&] {
+  bench::timed(QStringLiteral("kind 销售单"), kRounds, kLimitMs, [&] {
     w.ComboBox1->setCurrentIndex(4);
     w.filter_changed();
   });
-  measure(QStringLiteral("过滤红冲"), [&] {
+  bench::timed(QStringLiteral("过滤红冲"), kRounds, kLimitMs, [&] {
     w.ComboBox1->setCurrentIndex(0);
     w.ComboBox2->setCurrentIndex(1);
     w.filter_changed();
   });
-  measure(QStringLiteral("title click (amount)"), [&] { w.sort_by_column(w.dxDBGrid1->fieldColumn("je")); });
+  bench::timed(QStringLiteral("title click (amount)"), kRounds, kLimitMs,
+               [&] { w.sort_by_column(w.dxDBGrid1->fieldColumn("je")); });
   w.take_conditions();
   QTextStream(stdout) << QString("rows in the period: %1, footer %2\n").arg(w.total_rows()).arg(w.dxDBGrid1->footerText("je"));
 
@@ -129,51 +112,30 @@ int main(int argc, char** argv) {
                                 .toUtf8();
   if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
     w.sort_by_column(w.dxDBGrid1->fieldColumn("je"));
-    for (const QString& sql : {w.list.orderedSql() + " limit 200"}) {
-      auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + sql, w.list.values());
-      while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-    }
+    bench::explain(w.list.orderedSql() + " limit 200", w.list.values());
     w.take_conditions();
   }
-  double layer = 0, raw = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { w.take_conditions(); },
-                   [&] {
-                     bench::sqlite_exec(h, rows.constData());
-                     bench::sqlite_exec(h, footer.constData());
-                   },
-                   layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { w.take_conditions(); },
-                   [&] {
-                     bench::pg_exec(h, rows.constData());
-                     bench::pg_exec(h, footer.constData());
-                   },
-                   layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("first screen and footer"), layer, raw);
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("first screen and footer"), kRounds, [&] { w.take_conditions(); }, *driver,
+                            {rows, footer});
 
   // 单据结算查询: the menu's period of the last 30 days.
   para1 = last.addDays(-30).toString("yyyy-MM-dd");
   para2 = last.toString("yyyy-MM-dd");
   Tdjjscx s;
   s.resize(1200, 700);
-  measure(QStringLiteral("单据结算查询: rows and footers"), [&] {
+  bench::timed(QStringLiteral("单据结算查询: rows and footers"), kRounds, kLimitMs, [&] {
     s.take_period();
     if (s.list.rowCount() < 200 || s.total_rows() < 15 * kPerDay) {
       std::fprintf(stderr, "bench_doc_query: settlement list incomplete (%d rows)\n", s.total_rows());
       std::exit(1);
     }
   });
-  measure(QStringLiteral("未完成结算的单据"), [&] {
+  bench::timed(QStringLiteral("未完成结算的单据"), kRounds, kLimitMs, [&] {
     s.ComboBox2->setCurrentIndex(1);
     s.filter_changed();
   });
-  measure(QStringLiteral("销售单, 已红冲的单据"), [&] {
+  bench::timed(QStringLiteral("销售单, 已红冲的单据"), kRounds, kLimitMs, [&] {
     s.ComboBox1->setCurrentIndex(3);
     s.ComboBox2->setCurrentIndex(0);
     s.ComboBox3->setCurrentIndex(2);
@@ -199,25 +161,7 @@ int main(int argc, char** argv) {
                      "where a.djlx in (1,2,4,5,29) and a.draft=0 and a.rq >= %1 and a.rq < %2")
           .arg(from, to)
           .toUtf8();
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { s.take_period(); },
-                   [&] {
-                     bench::sqlite_exec(h, settleRows.constData());
-                     bench::sqlite_exec(h, settleFooter.constData());
-                   },
-                   layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { s.take_period(); },
-                   [&] {
-                     bench::pg_exec(h, settleRows.constData());
-                     bench::pg_exec(h, settleFooter.constData());
-                   },
-                   layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("settlement query: first screen and footers"), layer, raw);
-  return failures == 0 ? 0 : 1;
+  bench::compare_statements(QStringLiteral("settlement query: first screen and footers"), kRounds,
+                            [&] { s.take_period(); }, *driver, {settleRows, settleFooter});
+  return bench::outcome();
 }

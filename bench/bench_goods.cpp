@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/run.h"
 #include "masterdata/goods/goods.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
@@ -22,11 +23,9 @@ namespace {
 
 constexpr int kGoods = 100000;
 constexpr double kLimitMs = 200;
-int failures = 0;
-
 void check(const QString& what, double ms) {
   const bool ok = ms < kLimitMs;
-  if (!ok) ++failures;
+  if (!ok) bench::count_failure();
   QTextStream(stdout) << QString("%1: %2 ms%3\n").arg(what).arg(ms, 0, 'f', 1).arg(ok ? "" : "  (over 200 ms)");
 }
 
@@ -37,13 +36,13 @@ void fill() {
   c.exec("with recursive s(i) as (select 1 union all select i+1 from s where i<100) "
          "insert into flbm (id, parent, flbm, flmc, pybm, leval, sonnum) "
          "select 'C' || i, '-1', 'C' || (1000+i), '分类' || i, 'FL', 1, 0 from s");
-  c.exec("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-         "insert into spbm (spbm, spmc, sptm, spgg, pybm, fl, zz, kcsl) "
-         "select 'G' || (1000000+i), '商品' || i, '69' || (100000000+i), 'GG' || (i % 97), 'SP' || i, "
-         "'C' || (1000 + i % 100 + 1), case when i % 100 = 0 then 1 else 0 end, i % 13 from s",
+  c.exec(bench::series() +
+             "insert into spbm (spbm, spmc, sptm, spgg, pybm, fl, zz, kcsl) "
+             "select 'G' || (1000000+i), '商品' || i, '69' || (100000000+i), 'GG' || (i % 97), 'SP' || i, "
+             "'C' || (1000 + i % 100 + 1), case when i % 100 = 0 then 1 else 0 end, i % 13 from s",
          {kGoods});
-  c.exec("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-         "insert into sptz (ckbm, spbm, sl) select 'K1', 'G' || (1000000+i), i % 7 + 0.25 from s where i % 3 = 0",
+  c.exec(bench::series() +
+             "insert into sptz (ckbm, spbm, sl) select 'K1', 'G' || (1000000+i), i % 7 + 0.25 from s where i % 3 = 0",
          {kGoods});
   t.commit();
 }
@@ -58,11 +57,7 @@ double best(F fn) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_goods: no account set\n");
-    return 1;
-  }
+  bench::Books set("bench_goods", false);
   czy_id = 1;
   sys_config.KG[5] = true;
   QElapsedTimer t;
@@ -73,7 +68,7 @@ int main(int argc, char** argv) {
   auto* list = shell::window<Tspbm>();
   check("goods list, first showing", best([&] { list->FormShow(); }));
   QTextStream(stdout) << QString("  rows held after showing: %1\n").arg(list->ADOQuery1.rowCount());
-  if (list->ADOQuery1.rowCount() >= kGoods) ++failures;
+  if (list->ADOQuery1.rowCount() >= kGoods) bench::count_failure();
   check("goods list, category click", best([&] { list->tree_click(50); }));
   list->FormShow();
   check("goods list, scrolling one chunk further", best([&] { list->dxDBGrid1->model()->fetchMore({}); }));
@@ -105,6 +100,6 @@ int main(int argc, char** argv) {
           }));
   }
   check("picker, category click with warehouse stock", best([&] { picker->tree_click(10); }));
-  QTextStream(stdout) << (failures ? "FAILED\n" : "all within 200 ms\n");
-  return failures ? 1 : 0;
+  QTextStream(stdout) << (bench::outcome() ? "FAILED\n" : "all within 200 ms\n");
+  return bench::outcome();
 }

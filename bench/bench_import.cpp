@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "masterdata/import/texcel.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_writer.h"
@@ -78,8 +79,7 @@ void pg_run(PGconn* c, bool& prepared) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_import", false);
   QTemporaryDir dir;
   const QString path = dir.filePath("goods.xlsx");
   {

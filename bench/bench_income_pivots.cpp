@@ -12,7 +12,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -26,14 +28,11 @@ namespace {
 constexpr int kDocs = 200000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into fybm (fybm,fymc) select 'F' || i, '费用' || i from s", {30});
   c.exec(series + "insert into sybm (sybm,symc) select 'S' || i, '收入' || i from s", {30});
   c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
@@ -68,8 +67,7 @@ void fill_set() {
                .arg(QLatin1String(tables[k]), QLatin1String(k < 3 ? "F" : "S")),
            {kinds[k]});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -78,18 +76,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_income_pivots: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_income_pivots");
   sys_config.project = 2;
   fill_set();
 
   using namespace statistics;
   using namespace views;
-  int failures = 0;
   for (const char* side : {"sr", "fy"})
     for (const char* grouping : {"jsr", "bm", "dw"}) {
       StatParams p;
@@ -98,8 +90,7 @@ int main(int argc, char** argv) {
       RowSet rows;
       Computed out;
       const QString what = QStringLiteral("%1 by %2").arg(QLatin1String(side), QLatin1String(grouping));
-      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_income_pivot(account_db(), p, items, rows, out); }))
-        ++failures;
+      bench::timed(what, kRounds, 1000, [&] { compute_income_pivot(account_db(), p, items, rows, out); });
     }
   {
     StatParams p;
@@ -107,41 +98,29 @@ int main(int argc, char** argv) {
     Pivot items;
     RowSet rows;
     Computed out;
-    if (!bench::within_limit(QStringLiteral("expense by project"), kRounds, 1000,
-                             [&] { compute_project_expense_pivot(account_db(), p, items, rows, out); }))
-      ++failures;
+    bench::timed(QStringLiteral("expense by project"), kRounds, 1000,
+                 [&] { compute_project_expense_pivot(account_db(), p, items, rows, out); });
     p.para = {"2025-01-01", "2025-06-30", "分项目23", "A2B3", "", "", "", ""};
     ProjectExpenseFigures figures;
-    if (!bench::within_limit(QStringLiteral("one project's expenses"), kRounds, 1000, [&] {
-          compute_project_expense_detail(account_db(), p, items, rows, out, figures);
-        }))
-      ++failures;
+    bench::timed(QStringLiteral("one project's expenses"), kRounds, 1000,
+                 [&] { compute_project_expense_detail(account_db(), p, items, rows, out, figures); });
   }
 
   StatParams p;
   p.para = {"2025-01-01", "2025-12-31", "fy", "bm", "", "", "", ""};
-  const char* raw[] = {
+  const QVector<QByteArray> raw = {
       "select sum(a.je),a.bm,b.bmbm from prindx b,fyzc a where b.djlx=21 and b.rq >= '2025-01-01' and "
       "b.rq < '2026-01-01' and b.draft=0 and a.id=b.id group by a.bm,b.bmbm",
       "select sum(a.je),a.bm,b.bmbm from prindx b,yfkzj a where b.djlx=24 and b.rq >= '2025-01-01' and "
       "b.rq < '2026-01-01' and b.draft=0 and a.id=b.id group by a.bm,b.bmbm",
       "select sum(a.je),a.bm,b.bmbm from prindx b,yskjs a where b.djlx=27 and b.rq >= '2025-01-01' and "
       "b.rq < '2026-01-01' and b.draft=0 and a.id=b.id group by a.bm,b.bmbm"};
-  double layer = 0, rawMs = 0;
   Pivot items;
   RowSet rows;
   Computed out;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_income_pivot(account_db(), p, items, rows, out); },
-                   [&] { for (const char* s : raw) bench::sqlite_exec(h, s); }, layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_income_pivot(account_db(), p, items, rows, out); },
-                   [&] { for (const char* s : raw) bench::pg_exec(h, s); }, layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("expense by department"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("expense by department"), kRounds,
+      [&] { compute_income_pivot(account_db(), p, items, rows, out); }, *driver, raw);
+  return bench::outcome();
 }

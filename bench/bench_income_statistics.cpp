@@ -13,7 +13,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -27,14 +29,11 @@ constexpr int kDocuments = 200000;
 constexpr int kItems = 50;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into sybm (sybm,symc) select 'S' || i, '收入' || i from s", {kItems});
   c.exec(series + "insert into fybm (fybm,fymc) select 'F' || i, '费用' || i from s", {kItems});
   c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
@@ -63,11 +62,8 @@ void fill_set() {
                  .arg(kItems),
              {hh, hh, k.djlx});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 }  // namespace
 
@@ -75,12 +71,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_income_statistics: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_income_statistics");
   fill_set();
 
   using namespace statistics;
@@ -92,16 +83,12 @@ int main(int argc, char** argv) {
     p.mode = side;
     RowSet rows;
     Computed out;
-    if (!bench::within_limit(name + " by item", kRounds, 1000, [&] { compute_income_stats(account_db(), p, rows, out); }))
-      ++failures;
-    if (!bench::within_limit(name + " by month", kRounds, 1000,
-                             [&] { compute_year_income_stats(account_db(), p, rows, out); }))
-      ++failures;
+    bench::timed(name + " by item", kRounds, 1000, [&] { compute_income_stats(account_db(), p, rows, out); });
+    bench::timed(name + " by month", kRounds, 1000, [&] { compute_year_income_stats(account_db(), p, rows, out); });
     p.para[2] = QStringLiteral("E7");
     p.para[3] = QStringLiteral("B7");
-    if (!bench::within_limit(name + " by month of a handler and department", kRounds, 1000,
-                             [&] { compute_year_income_stats(account_db(), p, rows, out); }))
-      ++failures;
+    bench::timed(name + " by month of a handler and department", kRounds, 1000,
+                 [&] { compute_year_income_stats(account_db(), p, rows, out); });
   }
 
   // The list of one expense item's documents over the year.
@@ -112,13 +99,12 @@ int main(int argc, char** argv) {
   open_mode = 2;
   Tsrfymx w;
   w.resize(1200, 700);
-  if (!bench::within_limit(QStringLiteral("expense list of one item"), kRounds, 1000, [&] {
-        para1 = "2025-01-01";
-        para2 = "2025-12-31";
-        para3 = "F7";
-        w.FormShow();
-      }))
-    ++failures;
+  bench::timed(QStringLiteral("expense list of one item"), kRounds, 1000, [&] {
+    para1 = "2025-01-01";
+    para2 = "2025-12-31";
+    para3 = "F7";
+    w.FormShow();
+  });
   QTextStream(stdout) << QString("documents listed: %1\n").arg(w.total_rows());
 
   // The expense sums against their grouped statements on the raw driver.
@@ -127,30 +113,16 @@ int main(int argc, char** argv) {
   p.mode = 2;
   QVector<QByteArray> raw;
   for (const char* t : {"fyzc", "yfkzj", "yskjs"})
-    raw << QStringLiteral("select sum(a.je),a.bm from %1 a,prindx b where a.id=b.id and b.rq >= '2025-01-01' and "
-                          "b.rq < '2026-01-01' and b.draft=0 group by a.bm")
+    raw << QStringLiteral(
+               "select sum(a.je),a.bm from %1 a,prindx b where a.id=b.id and b.rq >= '2025-01-01' and "
+               "b.rq < '2026-01-01' and b.draft=0 group by a.bm")
                .arg(QString::fromLatin1(t))
                .toUtf8();
-  double layer = 0, rawMs = 0;
   RowSet rows;
   Computed out;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_income_stats(account_db(), p, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_income_stats(account_db(), p, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("expense by item"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("expense by item"), kRounds, [&] { compute_income_stats(account_db(), p, rows, out); }, *driver,
+      raw);
+  return bench::outcome();
 }

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/invoices/tkpcx.h"
 #include "platform/ui/grid.h"
 #include "schema/schema.h"
@@ -33,35 +35,24 @@ constexpr int kDays = 730;
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 200;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + ((i * %1) / %2) * interval '1 day'").arg(kDays).arg(kHeaders)
-                           : QStringLiteral("datetime('2024-01-01', '+' || ((i * %1) / %2) || ' days')").arg(kDays).arg(kHeaders);
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s"),
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("(i * %1) / %2").arg(kDays).arg(kHeaders));
+  c.exec(bench::series() + QStringLiteral("insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s"),
          {1000});
   // Kinds in turn: five sales kinds, then five others.
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,kpje,zdr,hcbz,draft) "
-                        "select i, %1, 'P' || (i % 1000), 'D-' || i, "
-                        "case i % 10 when 0 then 4 when 1 then 5 when 2 then 7 when 3 then 8 when 4 then 29 "
-                        "when 5 then 1 when 6 then 2 when 7 then 3 when 8 then 6 else 9 end, "
-                        "'摘要', i % 100, case when i % 3 = 0 then i % 100 else 0 end, '管理员', "
-                        "case when i % 50 = 0 then 1 else 0 end, 0 from s")
-             .arg(day),
+  c.exec(bench::series() +
+             QStringLiteral("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,kpje,zdr,hcbz,draft) "
+                            "select i, %1, 'P' || (i % 1000), 'D-' || i, "
+                            "case i % 10 when 0 then 4 when 1 then 5 when 2 then 7 when 3 then 8 when 4 then 29 "
+                            "when 5 then 1 when 6 then 2 when 7 then 3 when 8 then 6 else 9 end, "
+                            "'摘要', i % 100, case when i % 3 = 0 then i % 100 else 0 end, '管理员', "
+                            "case when i % 50 = 0 then 1 else 0 end, 0 from s")
+                 .arg(day),
          {kHeaders});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn, double limit = kLimitMs) {
-  if (!bench::within_limit(what, kRounds, limit, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -70,12 +61,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_kpcx: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_kpcx");
   fill_set();
   const QDate from(2025, 1, 1), to(2025, 12, 31);
   para1 = from.toString("yyyy-MM-dd");
@@ -83,23 +69,23 @@ int main(int argc, char** argv) {
 
   Tkpcx w;
   w.resize(1200, 700);
-  measure(QStringLiteral("shown: rows and footer"), [&] {
+  bench::timed(QStringLiteral("shown: rows and footer"), kRounds, kLimitMs, [&] {
     w.FormShow();
     if (w.list.rowCount() < 200 || w.total_rows() < 95000) {
       std::fprintf(stderr, "bench_kpcx: list incomplete (%d rows)\n", w.total_rows());
       std::exit(1);
     }
   });
-  measure(QStringLiteral("未开完票单据"), [&] {
+  bench::timed(QStringLiteral("未开完票单据"), kRounds, kLimitMs, [&] {
     w.ComboBox1->setCurrentIndex(1);
     w.filter_changed();
   });
-  measure(QStringLiteral("已红冲的单据"), [&] {
+  bench::timed(QStringLiteral("已红冲的单据"), kRounds, kLimitMs, [&] {
     w.ComboBox1->setCurrentIndex(0);
     w.ComboBox2->setCurrentIndex(2);
     w.filter_changed();
   });
-  measure(QStringLiteral("one partner"), [&] {
+  bench::timed(QStringLiteral("one partner"), kRounds, kLimitMs, [&] {
     w.ComboBox2->setCurrentIndex(0);
     w.partner_code = QStringLiteral("P10");
     w.filter_changed();
@@ -110,7 +96,8 @@ int main(int argc, char** argv) {
   });
   w.partner_code.clear();
   w.filter_changed();
-  measure(QStringLiteral("title click (amount)"), [&] { w.sort_by_column(w.dxDBGrid1->fieldColumn("je")); });
+  bench::timed(QStringLiteral("title click (amount)"), kRounds, kLimitMs,
+               [&] { w.sort_by_column(w.dxDBGrid1->fieldColumn("je")); });
   w.FormShow();
   QTextStream(stdout) << QString("sales documents in the year: %1, footer %2 / %3 / %4\n")
                              .arg(w.total_rows())
@@ -129,44 +116,19 @@ int main(int argc, char** argv) {
   const QByteArray rows = ("select a.id,a.rq,a.djlx,a.djbh,a.hcbz,a.dwbm,b.dwmc,a.je,a.kpje,a.je-a.kpje as wkpje,a.zy,"
                            "a.jsr " + base + " and a.id >= " + first + " order by a.id limit 200")
                               .toUtf8();
-  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-    for (const QString& sql : {QString::fromUtf8(footer), QString::fromUtf8(rows)}) {
-      auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + sql);
-      while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-    QVariantList fv = w.list.values();
-    fv.removeLast();
-    const QString inner = w.list.sql().left(w.list.sql().lastIndexOf(" where dl_k."));
-    auto f = account_db().run((pg() ? "explain analyze " : "explain query plan ") +
-                                  QStringLiteral("select count(*),min(dl_s.id),sum(dl_s.je),sum(dl_s.kpje),"
-                                                 "sum(dl_s.wkpje) from (%1) dl_s").arg(inner.mid(inner.indexOf('(') + 1).chopped(6)),
-                              fv);
-    while (f.next()) QTextStream(stdout) << f.value(f.columnCount() - 1).toString() << "\n";
-    }
-    // The list's own first screen, with its bound values.
-    auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
-                              w.list.values());
-    while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-  }
-  double layer = 0, raw = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { w.FormShow(); },
-                   [&] {
-                     bench::sqlite_exec(h, footer.constData());
-                     bench::sqlite_exec(h, rows.constData());
-                   },
-                   layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { w.FormShow(); },
-                   [&] {
-                     bench::pg_exec(h, footer.constData());
-                     bench::pg_exec(h, rows.constData());
-                   },
-                   layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("first screen and footer"), layer, raw);
-  return failures == 0 ? 0 : 1;
+  bench::explain(QString::fromUtf8(footer));
+  bench::explain(QString::fromUtf8(rows));
+  // The list's own footer and first screen, with their bound values.
+  QVariantList footerValues = w.list.values();
+  footerValues.removeLast();
+  const QString inner = w.list.sql().left(w.list.sql().lastIndexOf(" where dl_k."));
+  bench::explain(
+      QStringLiteral("select count(*),min(dl_s.id),sum(dl_s.je),sum(dl_s.kpje),sum(dl_s.wkpje) from (%1) dl_s")
+          .arg(inner.mid(inner.indexOf('(') + 1).chopped(6)),
+      footerValues);
+  bench::explain(w.list.orderedSql() + " limit 200", w.list.values());
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("first screen and footer"), kRounds, [&] { w.FormShow(); }, *driver,
+                            {footer, rows});
+  return bench::outcome();
 }

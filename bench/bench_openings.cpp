@@ -6,10 +6,15 @@
 // the same transaction through the raw driver.
 #include <QApplication>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <cstdio>
 
-#include "bench/raw_postings.h"
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/raw_postings.h"
+#include "bench/support/fill.h"
+#include "bench/support/run.h"
 #include "payments/openings.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
@@ -22,25 +27,22 @@ namespace {
 constexpr int kPartners = 100000;
 constexpr int kRounds = 7;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into wldwbm (dwbm,dwmc,zz,qcys,qmys,qcyf,qmyf,dh,lxr) "
-                        "select 'W' || (100000 + i), '往来单位' || i, 0, i % 3 * 100, i % 3 * 100 + 5, 0, 0, "
-                        "'0571-' || i, '联系人' || i from s"),
+  c.exec(bench::series() +
+             QStringLiteral("insert into wldwbm (dwbm,dwmc,zz,qcys,qmys,qcyf,qmyf,dh,lxr) "
+                            "select 'W' || (100000 + i), '往来单位' || i, 0, i % 3 * 100, i % 3 * 100 + 5, 0, 0, "
+                            "'0571-' || i, '联系人' || i from s"),
          {kPartners});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
+  if (bench::pg()) bench::analyze(c);
 }
 
 const char* const kList = "select dwbm,dwmc,qcys,qcyf,dh,lxr from wldwbm where zz=0 order by dwbm";
 
-void raw_list(benchraw::Raw& r, bool sqlite, sqlite3* sh, PGconn* ph) {
-  Q_UNUSED(r);
-  if (sqlite) {
+void raw_list(bench::Raw& r) {
+  if (sqlite3* sh = r.sqlite()) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(sh, kList, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -51,7 +53,7 @@ void raw_list(benchraw::Raw& r, bool sqlite, sqlite3* sh, PGconn* ph) {
     }
     sqlite3_finalize(st);
   } else {
-    PGresult* res = PQexec(ph, kList);
+    PGresult* res = PQexec(r.server(), kList);
     for (int i = 0; i < PQntuples(res); ++i) {
       QString::fromUtf8(PQgetvalue(res, i, 0));
       QString::fromUtf8(PQgetvalue(res, i, 1));
@@ -65,15 +67,12 @@ void raw_list(benchraw::Raw& r, bool sqlite, sqlite3* sh, PGconn* ph) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_openings", false);
   czy_id = 1;
   sys_config.okflag = false;
   fill();
-  const bool sqlite = !pg();
-  std::unique_ptr<benchraw::Raw> raw = benchraw::open_raw(sqlite, set.folder(), set.code());
-  sqlite3* sh = sqlite ? bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code())) : nullptr;
-  PGconn* ph = sqlite ? nullptr : bench::open_pg(schema::pg_database(set.code()));
+  const bool sqlite = !bench::pg();
+  std::unique_ptr<bench::Raw> raw = bench::open_raw(set);
 
   auto* w = shell::window<Tqcysyf>();
   double layer = 0, rawMs = 0;
@@ -84,7 +83,8 @@ int main(int argc, char** argv) {
         w->show();
         QApplication::processEvents();
       },
-      [&] { raw_list(*raw, sqlite, sh, ph); }, layer, rawMs);
+      [&] { raw_list(*raw); }, layer, rawMs);
+  if (layer > 200) bench::count_failure();
   bench::report(QString("Tqcysyf shown over %1 partners (%2 rows read)").arg(kPartners).arg(w->ADOQuery1->rowCount()),
                 layer, rawMs, layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
@@ -104,11 +104,9 @@ int main(int argc, char** argv) {
         raw->direct("COMMIT");
       },
       save, saveRaw);
+  if (save > 100) bench::count_failure();
   bench::report("one opening changed and saved", save, saveRaw,
                 save <= 100 ? "(goal <= 100 ms: met)" : "(goal <= 100 ms: MISSED)");
   w->hide();
-  raw.reset();
-  if (sh) sqlite3_close(sh);
-  if (ph) PQfinish(ph);
-  return 0;
+  return bench::outcome();
 }

@@ -13,7 +13,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -27,14 +29,11 @@ constexpr int kOrders = 200000;
 constexpr int kGoods = 2000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into spbm (spbm,spmc,kcsl,kcje) select 'G' || i, '商品' || i, 10, 100 from s", {kGoods});
   c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
   c.exec(series + "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s", {200});
@@ -62,11 +61,8 @@ void fill_set() {
                  .arg(kGoods),
              {hh, hh, side.djlx});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 }  // namespace
 
@@ -74,12 +70,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_order_statistics: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_order_statistics");
   fill_set();
 
   using namespace statistics;
@@ -98,8 +89,7 @@ int main(int argc, char** argv) {
           QStringLiteral("%1 orders by %2").arg(submode == 1 ? "purchase" : "sales", QString::fromLatin1(d.name));
       RowSet rows;
       Computed out;
-      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_order_stats(account_db(), p, rows, out); }))
-        ++failures;
+      bench::timed(what, kRounds, 1000, [&] { compute_order_stats(account_db(), p, rows, out); });
     }
 
   // The list of one goods item's sales orders over the year.
@@ -110,8 +100,7 @@ int main(int argc, char** argv) {
   open_mode = 2;
   Tjhxsddmx w;
   w.resize(1200, 700);
-  if (!bench::within_limit(QStringLiteral("sales orders of one goods item"), kRounds, 200, [&] { w.FormShow(); }))
-    ++failures;
+  bench::timed(QStringLiteral("sales orders of one goods item"), kRounds, 200, [&] { w.FormShow(); });
   QTextStream(stdout) << QString("orders listed: %1\n").arg(w.total_rows());
 
   // Sales orders by goods against its grouped statement on the raw driver.
@@ -119,22 +108,13 @@ int main(int argc, char** argv) {
   p.para = {"2025-01-01", "2025-12-31", "", "", "", "", "", ""};
   p.mode = 1;
   p.submode = 2;
-  const QByteArray raw("select sum(a.sl),sum(a.hsje),sum(a.jhsl),sum(a.sl-a.jhsl),a.spbm from xsdd a,prindxdd b "
-                       "where a.id=b.id and b.djlx=2 and b.rq >= '2025-01-01' and b.rq < '2026-01-01' group by a.spbm");
-  double layer = 0, rawMs = 0;
+  const QByteArray raw(
+      "select sum(a.sl),sum(a.hsje),sum(a.jhsl),sum(a.sl-a.jhsl),a.spbm from xsdd a,prindxdd b "
+      "where a.id=b.id and b.djlx=2 and b.rq >= '2025-01-01' and b.rq < '2026-01-01' group by a.spbm");
   RowSet rows;
   Computed out;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_order_stats(account_db(), p, rows, out); },
-                   [&] { bench::sqlite_exec(h, raw.constData()); }, layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_order_stats(account_db(), p, rows, out); },
-                   [&] { bench::pg_exec(h, raw.constData()); }, layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("sales orders by goods"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(QStringLiteral("sales orders by goods"), kRounds,
+                            [&] { compute_order_stats(account_db(), p, rows, out); }, *driver, {raw});
+  return bench::outcome();
 }

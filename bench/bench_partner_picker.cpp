@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTextStream>
 
-#include "bench/support.h"
+#include "bench/support/run.h"
 #include "masterdata/partners/partners.h"
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
@@ -41,8 +41,7 @@ void fill() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_partner_picker", false);
   czy_id = 1;
   fill();
   auto* p = shell::window<Twldwbmcx>();

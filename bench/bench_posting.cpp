@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/raw_postings.h"
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/raw_postings.h"
+#include "bench/support/run.h"
 #include "platform/text/numfmt.h"
 #include "schema/schema.h"
 #include "shell/engine/balances.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using namespace benchraw;
+using namespace bench;
 
 constexpr int kLines = 16;
 constexpr int kBatchLines = 4;  // the last lines are goods kept in batches
@@ -118,14 +119,13 @@ void setup(db::Connection& c, const std::vector<Line>& lines) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_posting", false);
   const std::vector<Line> lines = document_lines();
   const double total = document_total(lines);
   setup(set.db(), lines);
 
-  const bool sqlite = test::engine() == db::Engine::SQLite;
-  std::unique_ptr<Raw> raw = open_raw(sqlite, set.folder(), set.code());
+  const bool sqlite = !bench::pg();
+  std::unique_ptr<Raw> raw = bench::open_raw(set);
 
   // Warm both paths (statement caches, pages) before timing.
   layer_run(lines, total, true);

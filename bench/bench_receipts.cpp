@@ -14,7 +14,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -30,14 +32,11 @@ constexpr int kDocuments = 200000;
 constexpr int kPartners = 10000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into wldwbm (dwbm,dwmc,zz) select 'P' || i, '单位' || i, 0 from s", {kPartners});
   c.exec(series + "insert into ygbm (ygbm,ygmc,zz) select 'E' || i, '员工' || i, 0 from s", {200});
   c.exec(series + "insert into xjyhbm (bm,mc) select 'A' || i, '账户' || i from s", {10});
@@ -66,15 +65,10 @@ void fill_set() {
                  .arg(QLatin1String(l.table), QLatin1String(l.amount)),
              {hh, l.djlx});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
 
-int failures = 0;
-
-void timed(const QString& what, const std::function<void()>& fn) {
-  if (!bench::within_limit(what, kRounds, 1000, fn)) ++failures;
-}
+void timed(const QString& what, const std::function<void()>& fn) { bench::timed(what, kRounds, 1000, fn); }
 
 }  // namespace
 
@@ -82,12 +76,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_receipts: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_receipts");
   shell::set_current_rights(shell::all_rights());
   fill_set();
 
@@ -142,24 +131,9 @@ int main(int argc, char** argv) {
   p.para[2].clear();
   QVector<QByteArray> raw;
   for (const Source& s : receipts_sources(account_db(), p, ReceiptsBy::Partner)) raw << bench::literal(s.sql, s.values);
-  double layer = 0, rawMs = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_receipts(account_db(), p, ReceiptsBy::Partner, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_receipts(account_db(), p, ReceiptsBy::Partner, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("receipts by partner"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("receipts by partner"), kRounds,
+      [&] { compute_receipts(account_db(), p, ReceiptsBy::Partner, rows, out); }, *driver, raw);
+  return bench::outcome();
 }

@@ -14,7 +14,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -31,14 +33,11 @@ constexpr int kDocuments = 200000;
 constexpr int kPartners = 10000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into wldwbm (dwbm,dwmc,qmys,qmyf,ysksx) select 'P' || i, '单位' || i, "
                   "(i % 97) * 100, (i % 13) * 10, (i % 5) * 1000 from s",
          {kPartners});
@@ -54,11 +53,8 @@ void fill_set() {
                  .arg(kPartners),
          {kDocuments});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 }  // namespace
 
@@ -66,35 +62,27 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_receivables: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_receivables");
   fill_set();
   login_date = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
 
   Twlfx analysis;
   analysis.resize(1200, 700);
   for (const char* end : {"2025-12-31", "2025-06-30"}) {
-    if (!bench::within_limit(QStringLiteral("partner analysis to %1").arg(end), kRounds, 1000, [&] {
-          para1 = QStringLiteral("2025-01-01");
-          para2 = QString::fromLatin1(end);
-          analysis.FormShow();
-        }))
-      ++failures;
+    bench::timed(QStringLiteral("partner analysis to %1").arg(end), kRounds, 1000, [&] {
+      para1 = QStringLiteral("2025-01-01");
+      para2 = QString::fromLatin1(end);
+      analysis.FormShow();
+    });
   }
   QTextStream(stdout) << QString("  partners %1\n").arg(analysis.rows().rowCount());
 
   Tyszlfx* conditions = shell::window<Tyszlfx>();
-  if (!bench::within_limit(QStringLiteral("ageing conditions"), kRounds, 1000, [&] { conditions->FormShow(); }))
-    ++failures;
+  bench::timed(QStringLiteral("ageing conditions"), kRounds, 1000, [&] { conditions->FormShow(); });
   conditions->tick_all(true);
   Tyszlfx1 ageing;
   ageing.resize(1200, 700);
-  if (!bench::within_limit(QStringLiteral("ageing of every partner"), kRounds, 1000, [&] { ageing.FormShow(); }))
-    ++failures;
+  bench::timed(QStringLiteral("ageing of every partner"), kRounds, 1000, [&] { ageing.FormShow(); });
   QTextStream(stdout) << QString("  rows %1\n").arg(ageing.rows().rowCount());
 
   // The ageing's statements, one per kind, against the raw driver.
@@ -115,25 +103,10 @@ int main(int argc, char** argv) {
     raw << bench::literal(s.sql, s.values);
   }
   RowSet rows;
-  double layer = 0, rawMs = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { receivables_ageing(account_db(), QDate(2025, 12, 31), every, rows); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { receivables_ageing(account_db(), QDate(2025, 12, 31), every, rows); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("ageing computed"), layer, rawMs);
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("ageing computed"), kRounds,
+      [&] { receivables_ageing(account_db(), QDate(2025, 12, 31), every, rows); }, *driver, raw);
   shell::clear_windows();
-  return failures ? 1 : 0;
+  return bench::outcome();
 }

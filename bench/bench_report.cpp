@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/run.h"
 #include "platform/report/engine.h"
 
 int main(int argc, char** argv) {

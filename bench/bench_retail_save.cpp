@@ -4,34 +4,24 @@
 // libpq), on the same database holding a book of 10^6 retail lines, in one run.
 #include <QApplication>
 
-#include "bench/raw_postings.h"
-#include "bench/support.h"
+#include "bench/support/documents.h"
+#include "bench/support/raw_postings.h"
+#include "bench/support/run.h"
 #include "sales/retail/retail_save.h"
-#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-using namespace benchraw;
+using namespace bench;
 
 constexpr int kLines = 20;
 constexpr int kBatchLines = 4;
 constexpr int kDocuments = 20;
-constexpr int kRounds = 15;
+constexpr int kRounds = 21;
 constexpr int kBookLines = 1000000;
 const QDate kDay(2026, 12, 10);
-
-std::vector<Line> document_lines() {
-  std::vector<Line> lines;
-  for (int i = 1; i <= kLines; ++i) {
-    const bool batch = i > kLines - kBatchLines;
-    lines.push_back({QString("G%1").arg(i, 2, 10, QLatin1Char('0')), batch ? "P1" : "", 1.0 + i % 3,
-                     1.25 * i, QDate()});
-  }
-  return lines;
-}
 
 sales::Bill make_bill(const std::vector<Line>& lines) {
   sales::Bill b;
@@ -48,12 +38,10 @@ sales::Bill make_bill(const std::vector<Line>& lines) {
   return b;
 }
 
-void layer_run(const std::vector<sales::Bill>& bills) {
-  for (sales::Bill b : bills) {
-    if (sales::check_retail(b, sales::kRetailKind) || !sales::save_retail(b, sales::kRetailKind).ok) {
-      std::fprintf(stderr, "posting refused\n");
-      std::exit(1);
-    }
+void layer_save(sales::Bill& b) {
+  if (sales::check_retail(b, sales::kRetailKind) || !sales::save_retail(b, sales::kRetailKind).ok) {
+    std::fprintf(stderr, "posting refused\n");
+    std::exit(1);
   }
 }
 
@@ -64,52 +52,44 @@ const char* const kLineInsert =
     "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,yyid,yyhh,ckbm) "
     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-void raw_run(Raw& r, const std::vector<Line>& lines, bool sqlite) {
+void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
-  for (int d = 0; d < kDocuments; ++d) {
-    Row row;
-    r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-    if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
-    r.run("select max(id) as num from prindx", {}, &row);
-    const double id = row.null[0] ? 1 : row.num[0] + 1;
-    r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {7.0, day}, &row);
-    QString number = QString("LS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-    r.run("select count(*) from prindx where djbh=?", {number}, &row);
-    r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
-    double total = 0;
-    for (const Line& l : lines) {
-      total += l.qty * l.cost * 2;
-      r.run("select sl from sptz where ckbm=? and spbm=?", {"W1", l.spbm}, &row);
-      raw_line(r, l, false);
-      r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
-    }
-    r.run("update xjyhbm set qmye=qmye+? where bm=?", {10.0, "01"}, nullptr);
-    r.run(kHeaderInsert,
-          {id, day, "P1", number, 7.0, "bench", "自定义", "01", 10.0, 0.0, "W1", 100.0, 0.0, 0.0, 0.0, total, 0.0},
-          nullptr);
-    int hh = 0;
-    for (const Line& l : lines) {
-      const double price = l.cost * 2;
-      const double je = l.qty * price;
-      r.run(kLineInsert,
-            {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, 0.0, 0.0, "W1"},
-            nullptr);
-    }
-    r.direct("COMMIT");
+  Row row;
+  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  r.run("select max(id) as num from prindx", {}, &row);
+  const double id = row.null[0] ? 1 : row.num[0] + 1;
+  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {7.0, day}, &row);
+  QString number = QString("LS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
+  r.run("select count(*) from prindx where djbh=?", {number}, &row);
+  r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
+  codes.run(r);
+  double total = 0;
+  for (const Line& l : lines) {
+    total += l.qty * l.cost * 2;
+    r.run("select sl from sptz where ckbm=? and spbm=?", {"W1", l.spbm}, &row);
+    raw_line(r, l, false);
+    r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
   }
+  r.run("update xjyhbm set qmye=qmye+? where bm=?", {10.0, "01"}, nullptr);
+  r.run(kHeaderInsert,
+        {id, day, "P1", number, 7.0, "bench", "自定义", "01", 10.0, 0.0, "W1", 100.0, 0.0, 0.0, 0.0, total, 0.0},
+        nullptr);
+  int hh = 0;
+  for (const Line& l : lines) {
+    const double price = l.cost * 2;
+    const double je = l.qty * price;
+    r.run(kLineInsert,
+          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, 0.0, 0.0, "W1"},
+          nullptr);
+  }
+  r.direct("COMMIT");
 }
 
 // Goods with plenty in stock, and a book of retail lines already posted.
 void setup(db::Connection& c, const std::vector<Line>& lines) {
+  bench::add_masters(c, lines, 1e7);
   db::Transaction t(c);
-  c.exec("insert into ckbm (ckbm,ckmc) values (?,?)", {"W1", "仓库"});
-  c.exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {"P1", "单位"});
-  c.exec("insert into xjyhbm (bm,mc) values (?,?)", {"01", "现金"});
-  for (const Line& l : lines) {
-    c.exec("insert into spbm (spbm,spmc,cbsf) values (?,?,?)",
-           {l.spbm, "商品" + l.spbm, l.ph.isEmpty() ? QString("加权平均法") : kCostByBatch});
-    if (!post_stock_in(l.spbm, "W1", l.ph, 1e7, l.cost, {})) std::exit(1);
-  }
   c.exec("insert into lsd (id,hh,spbm,sl,dj,je,ckbm) "
          "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
          "select -1-i/20, i%20, 'G01', 1, 2, 2, 'W1' from n",
@@ -122,27 +102,18 @@ void setup(db::Connection& c, const std::vector<Line>& lines) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
-  sys_config.okflag = true;
-  login_date = QDateTime(kDay, QTime(0, 0));
-  min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-  czy_id = 1;
-  czy_name = "bench";
-  const std::vector<Line> lines = document_lines();
+  bench::Books set("bench_retail_save", false);
+  bench::log_in(kDay);
+  const std::vector<Line> lines = bench::document_lines(kLines, kBatchLines, 1.0);
   setup(set.db(), lines);
 
-  const bool sqlite = test::engine() == db::Engine::SQLite;
-  std::unique_ptr<Raw> raw = open_raw(sqlite, set.folder(), set.code());
+  const bool sqlite = !bench::pg();
+  std::unique_ptr<Raw> raw = bench::open_raw(set);
+  const CodeRead codes({{9, "xjyhbm", "bm", {"01"}}, goods_codes(lines), {11, "wldwbm", "dwbm", {"P1"}},
+                       {12, "ckbm", "ckbm", {"W1"}}});
 
-  // Warm both paths.
-  const std::vector<sales::Bill> bills(kDocuments, make_bill(lines));
-  layer_run(bills);
-  raw_run(*raw, lines, sqlite);
-  double layer = 0;
-  double rawMs = 0;
-  bench::compare(kRounds, [&] { layer_run(bills); }, [&] { raw_run(*raw, lines, sqlite); }, layer, rawMs);
-  bench::report(QString("%1 retail bills of %2 lines on a book of 10^6 lines, one posting each").arg(kDocuments).arg(kLines), layer, rawMs,
-                "(target <= 1.3)");
-  return 0;
+  bench::compare_document_saves<sales::Bill>(
+      QString("a retail bill of %1 lines on a book of 10^6 lines").arg(kLines), kRounds, kDocuments,
+      [&] { return make_bill(lines); }, layer_save, [&] { raw_save(*raw, lines, codes, sqlite); });
+  return bench::outcome();
 }

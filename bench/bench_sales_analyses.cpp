@@ -19,7 +19,9 @@
 #include <functional>
 #include <tuple>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -36,14 +38,11 @@ constexpr int kDocuments = 200000;
 constexpr int kGoods = 10000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 0 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series(0);
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   // Trees of two levels: ten top codes X0 … X9, each with ten below (X00 … X99).
   for (const auto& [table, code, name, prefix] :
        {std::tuple{"dqbm", "dqbm", "dqmc", "R"}, std::tuple{"bmbm", "bmbm", "bmmc", "B"}}) {
@@ -97,11 +96,8 @@ void fill_set() {
                  .arg(kGoods),
              {hh, hh, QString(table) == "wtjs" ? 29 : QString(table) == "lld" ? 9 : 14});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 views::StatParams year_params(int mode, const QString& warehouse = {}) {
   views::StatParams p;
@@ -117,18 +113,13 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_sales_analyses: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_sales_analyses");
   fill_set();
 
   using namespace statistics;
   using namespace views;
   const auto timed = [](const QString& what, const std::function<void()>& fn) {
-    if (!bench::within_limit(what, kRounds, 1000, fn)) ++failures;
+    bench::timed(what, kRounds, 1000, fn);
   };
   RowSet rows, items;
   Computed out;
@@ -146,8 +137,7 @@ int main(int argc, char** argv) {
     for (const Source& s : stock::sellers_sources(year_params(1, QStringLiteral("K3")))) {
       const double ms = bench::best_ms(1, [&] { account_db().run(s.sql, s.values).next(); });
       QTextStream(stdout) << s.name << " " << ms << " ms: " << s.sql << "\n";
-      auto q = account_db().run((pg() ? "explain " : "explain query plan ") + s.sql, s.values);
-      while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
+      bench::explain(s.sql, s.values);
     }
   }
 
@@ -155,24 +145,9 @@ int main(int argc, char** argv) {
   const StatParams p = year_params(0);
   QVector<QByteArray> raw;
   for (const Source& s : discount_sources(account_db(), p)) raw << bench::literal(s.sql, s.values);
-  double layer = 0, rawMs = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_discount_stats(account_db(), p, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_discount_stats(account_db(), p, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("sales discount"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("sales discount"), kRounds, [&] { compute_discount_stats(account_db(), p, rows, out); }, *driver,
+      raw);
+  return bench::outcome();
 }

@@ -15,7 +15,9 @@
 
 #include <cstdio>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -32,14 +34,11 @@ constexpr int kDocuments = 200000;
 constexpr int kGoods = 2000;
 constexpr int kRounds = 3;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i % 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+  const QString series = bench::series();
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i % 365"));
   c.exec(series + "insert into spbm (spbm,spmc) select 'G' || i, '商品' || i from s", {kGoods});
   c.exec(series + "insert into wldwbm (dwbm,dwmc) select 'P' || i, '单位' || i from s", {1000});
   c.exec(series + "insert into ygbm (ygbm,ygmc) select 'E' || i, '员工' || i from s", {200});
@@ -74,11 +73,8 @@ void fill_set() {
                .arg(kGoods),
            {hh, hh});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
-
-int failures = 0;
 
 }  // namespace
 
@@ -86,12 +82,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_sales_statistics: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_sales_statistics");
   fill_set();
 
   using namespace statistics;
@@ -106,8 +97,7 @@ int main(int argc, char** argv) {
       const QString what = QStringLiteral("%1 by %2").arg(submode == 1 ? "purchases" : "sales", dims[mode - 1]);
       RowSet rows;
       Computed out;
-      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_trade_stats(account_db(), p, {}, rows, out); }))
-        ++failures;
+      bench::timed(what, kRounds, 1000, [&] { compute_trade_stats(account_db(), p, {}, rows, out); });
     }
 
   // The statistics of each document kind and the sales ranking of each grouping.
@@ -117,9 +107,8 @@ int main(int argc, char** argv) {
     p.mode = selector;
     RowSet rows;
     Computed out;
-    if (!bench::within_limit(QStringLiteral("document kind %1").arg(selector), kRounds, 1000,
-                             [&] { compute_kind_stats(account_db(), p, rows, out); }))
-      ++failures;
+    bench::timed(QStringLiteral("document kind %1").arg(selector), kRounds, 1000,
+                 [&] { compute_kind_stats(account_db(), p, rows, out); });
   }
   for (int mode = 1; mode <= 5; ++mode) {
     StatParams p;
@@ -128,9 +117,8 @@ int main(int argc, char** argv) {
     p.costRight = true;
     RowSet rows;
     Computed out;
-    if (!bench::within_limit(QStringLiteral("sales ranking by %1").arg(dims[mode - 1]), kRounds, 1000,
-                             [&] { compute_ranking(account_db(), p, rows, out); }))
-      ++failures;
+    bench::timed(QStringLiteral("sales ranking by %1").arg(dims[mode - 1]), kRounds, 1000,
+                 [&] { compute_ranking(account_db(), p, rows, out); });
   }
   // Purchases and sales by project, all projects and one.
   for (int submode = 1; submode <= 2; ++submode)
@@ -142,8 +130,7 @@ int main(int argc, char** argv) {
                                .arg(submode == 1 ? "purchases" : "sales", project.isEmpty() ? "" : " (one)");
       RowSet rows;
       Computed out;
-      if (!bench::within_limit(what, kRounds, 1000, [&] { compute_project_stats(account_db(), p, rows, out); }))
-        ++failures;
+      bench::timed(what, kRounds, 1000, [&] { compute_project_stats(account_db(), p, rows, out); });
     }
 
   // The list of one goods item's sales over the year.
@@ -154,8 +141,7 @@ int main(int argc, char** argv) {
   open_mode = 2;
   Tjhxsmx w;
   w.resize(1200, 700);
-  if (!bench::within_limit(QStringLiteral("sales list of one goods item"), kRounds, 200, [&] { w.FormShow(); }))
-    ++failures;
+  bench::timed(QStringLiteral("sales list of one goods item"), kRounds, 200, [&] { w.FormShow(); });
   QTextStream(stdout) << QString("documents listed: %1\n").arg(w.total_rows());
 
   // Sales by goods against its grouped statements on the raw driver.
@@ -169,28 +155,14 @@ int main(int argc, char** argv) {
                           "a.id=b.id and b.rq >= '2025-01-01' and b.rq < '2026-01-01' and b.draft=0 group by a.spbm")
                .arg(QString::fromLatin1(t))
                .toUtf8();
-  raw << QByteArray("select sum(a.sl),sum(a.je),sum(0),sum(a.je),a.spbm from wtjs a,prindx b where a.id=b.id and "
-                    "b.rq >= '2025-01-01' and b.rq < '2026-01-01' and b.draft=0 group by a.spbm");
-  double layer = 0, rawMs = 0;
+  raw << QByteArray(
+      "select sum(a.sl),sum(a.je),sum(0),sum(a.je),a.spbm from wtjs a,prindx b where a.id=b.id and "
+      "b.rq >= '2025-01-01' and b.rq < '2026-01-01' and b.draft=0 group by a.spbm");
   RowSet rows;
   Computed out;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::sqlite_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::compare(kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); },
-                   [&] {
-                     for (const QByteArray& s : raw) bench::pg_exec(h, s.constData());
-                   },
-                   layer, rawMs);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("sales by goods"), layer, rawMs);
-  return failures == 0 ? 0 : 1;
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  bench::compare_statements(
+      QStringLiteral("sales by goods"), kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); }, *driver,
+      raw);
+  return bench::outcome();
 }

@@ -17,7 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
@@ -46,22 +47,17 @@ const QDate kSomeDay = kFirstDay.addDays(10);
   std::exit(1);
 }
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 // Runs "insert ... select <exprs> from s" over s(i) = 1..n.
 void fill(int n, const QString& table, const QString& columns, const QString& exprs,
           const QString& where = {}) {
-  account_db().exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                                   "insert into %1 (%2) select %3 from s%4")
-                        .arg(table, columns, exprs, where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+  account_db().exec(bench::series() + QStringLiteral("insert into %1 (%2) select %3 from s%4")
+                                          .arg(table, columns, exprs,
+                                               where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
                     {n});
 }
 
 // The day kFirstDay + i/step as a date-time expression.
-QString day_expr(const QString& step) {
-  return pg() ? QStringLiteral("timestamp '2009-02-01' + (i/%1) * interval '1 day'").arg(step)
-              : QStringLiteral("datetime('2009-02-01', '+' || (i/%1) || ' days')").arg(step);
-}
+QString day_expr(const QString& step) { return bench::day_sql("2009-02-01", QStringLiteral("i/%1").arg(step)); }
 
 void fill_set(int n) {
   db::Transaction t(account_db());
@@ -120,7 +116,7 @@ void fill_set(int n) {
   // What autovacuum does by the time the books hold this much: statistics,
   // and (for tables that only grow) the visibility map that lets an index be
   // read without visiting the table.
-  if (pg()) c.execDirect("VACUUM ANALYZE");
+  if (bench::pg()) bench::analyze(c);
 }
 
 struct Call {
@@ -299,7 +295,7 @@ int main(int argc, char** argv) {
   }
 
   QTextStream out(stdout);
-  const bool sqlite = !pg();
+  const bool sqlite = !bench::pg();
   out << QString("\n%1: time per call in ms\n").arg(sqlite ? "SQLite" : "PostgreSQL");
   out << QString("%1 %2 %3 %4 %5\n")
              .arg("call", -42)
@@ -334,7 +330,7 @@ int main(int argc, char** argv) {
   // The fixture drops its own set; the others go here.
   QString error;
   account_db().open(sets.front().params, &error);
-  if (pg()) {
+  if (bench::pg()) {
     for (size_t s = 1; s < sets.size(); ++s)
       master_db().execDirect(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schema::pg_database(sets[s].code)));
   }

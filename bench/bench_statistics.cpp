@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -36,8 +38,6 @@ constexpr int kDays = 425;  // 2024-01-01 to the end of February 2025
 constexpr int kRounds = 3;
 constexpr double kLimitMs = 1000;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 struct LineKind {
   const char* table;
   int djlx;
@@ -57,7 +57,7 @@ bool in(const char* table, std::initializer_list<const char*> set) {
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
+  const QString series = bench::series();
   c.exec("insert into ckbm (ckbm,ckmc) values ('01','一号库'),('02','二号库')");
   c.exec(series + "insert into spbm (spbm,spmc,kcsl,kcje,qckcje,zz,tjbz) "
                   "select 'G' || i, '商品' || i, 100, 1000, 500, 0, i % 2 from s",
@@ -67,8 +67,7 @@ void fill_set() {
   QString kind = QStringLiteral("case i % %1").arg(std::size(kLineKinds));
   for (int k = 0; k < int(std::size(kLineKinds)); ++k) kind += QStringLiteral(" when %1 then %2").arg(k).arg(kLineKinds[k].djlx);
   kind += QStringLiteral(" end");
-  const QString day = pg() ? QStringLiteral("timestamp '2024-01-01' + (i * %1 / %2) * interval '1 day'").arg(kDays).arg(kDocuments)
-                           : QStringLiteral("datetime('2024-01-01', '+' || (i * %1 / %2) || ' days')").arg(kDays).arg(kDocuments);
+  const QString day = bench::day_sql("2024-01-01", QStringLiteral("i * %1 / %2").arg(kDays).arg(kDocuments));
   // One in a hundred is a draft; half of them in each warehouse.
   c.exec(series + QStringLiteral("insert into prindx (id,rq,djlx,djbh,ckbm,ckbm2,draft,hcd,hcbz,je,zdr) "
                                  "select i, %1, %2, 'D-' || i, case when i % 2 = 0 then '01' else '02' end, "
@@ -98,8 +97,7 @@ void fill_set() {
            {k.djlx});
   }
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
+  bench::analyze(c);
 }
 
 views::StatParams year(const QString& warehouse, int mode) {
@@ -112,20 +110,13 @@ views::StatParams year(const QString& warehouse, int mode) {
   return p;
 }
 
-int failures = 0;
-
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_statistics: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_statistics");
   shell::set_current_rights(shell::all_rights());
   QElapsedTimer filling;
   filling.start();
@@ -143,10 +134,7 @@ int main(int argc, char** argv) {
                         {"Tjxctj ticked goods, all warehouses", false, "", 2},
                         {"Tqnjxctj all warehouses", true, "", 0},
                         {"Tqnjxctj warehouse 01", true, "01", 0}};
-  sqlite3* rawSqlite = nullptr;
-  PGconn* rawPg = nullptr;
-  if (pg()) rawPg = bench::open_pg(schema::pg_database(set.code()));
-  else rawSqlite = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
 
   for (const Case& k : cases) {
     para1 = QStringLiteral("2024-01-01");
@@ -161,34 +149,27 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_statistics: rows missing (%d)\n", w->rows().rowCount());
       return 1;
     }
-    if (!bench::within_limit(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); })) ++failures;
+    bench::timed(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); });
 
     const views::StatParams p = year(QString::fromLatin1(k.warehouse), k.mode);
     const QVector<views::Source> sources =
         k.byKind ? statistics::stock::qnjxctj_sources(p) : statistics::stock::jxctj_sources(p);
-    if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-      for (const views::Source& s : sources) {
-        QTextStream(stdout) << s.name << ": " << s.sql << "\n";
-        auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + s.sql, s.values);
-        while (q.next()) QTextStream(stdout) << "    " << q.value(q.columnCount() - 1).toString() << "\n";
-      }
+    QVector<QByteArray> statements;
+    for (const views::Source& s : sources) {
+      bench::explain(s.sql, s.values, s.name);
+      statements << bench::literal(s.sql, s.values);
     }
-    double layer = 0, raw = 0;
-    bench::compare(kRounds, [&] {
-      views::RowSet rows;
-      views::Computed out;
-      if (k.byKind) statistics::stock::compute_qnjxctj(account_db(), p, rows, out);
-      else statistics::stock::compute_jxctj(account_db(), p, rows, out);
-    },
-                   [&] {
-                     for (const views::Source& s : sources) {
-                       const QByteArray sql = bench::literal(s.sql, s.values);
-                       if (rawPg) bench::pg_exec(rawPg, sql.constData());
-                       else bench::sqlite_exec(rawSqlite, sql.constData());
-                     }
-                   },
-                   layer, raw);
-    bench::report(QString::fromUtf8(k.what) + QStringLiteral(" statements"), layer, raw);
+    bench::compare_statements(
+        QString::fromUtf8(k.what) + QStringLiteral(" statements"), kRounds,
+        [&] {
+          views::RowSet rows;
+          views::Computed out;
+          if (k.byKind)
+            statistics::stock::compute_qnjxctj(account_db(), p, rows, out);
+          else
+            statistics::stock::compute_jxctj(account_db(), p, rows, out);
+        },
+        *driver, statements);
   }
 
   // The stock document statistics of the year, the first kind of each.
@@ -216,11 +197,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_statistics: rows missing (%d)\n", w->rows().rowCount());
       return 1;
     }
-    if (!bench::within_limit(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); })) ++failures;
+    bench::timed(QString::fromUtf8(k.what), kRounds, kLimitMs, [&] { w->compute(); });
   }
 
-  if (rawPg) PQfinish(rawPg);
-  if (rawSqlite) sqlite3_close(rawSqlite);
   shell::clear_windows();
-  return failures == 0 ? 0 : 1;
+  return bench::outcome();
 }

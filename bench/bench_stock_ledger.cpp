@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "ledgers/stock/tkcmxz.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
@@ -31,14 +33,11 @@ constexpr int kGoods = 100;       // ten thousand lines each
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 50;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_set() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2025-01-01' + (i %% 365) * interval '1 day'")
-                           : QStringLiteral("datetime('2025-01-01', '+' || (i %% 365) || ' days')");
-  const QString series = QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) ");
+  const QString day = bench::day_sql("2025-01-01", QStringLiteral("i %% 365"));
+  const QString series = bench::series();
   c.exec(series + "insert into ckbm (ckbm,ckmc) select 'W' || i, '仓库' || i from s", {4});
   c.exec(series + "insert into spbm (spbm,spmc,qckcsl) select 'G' || i, '商品' || i, 100 from s", {kGoods});
   // Kinds by the header: receipts, bills, requisitions and transfers.
@@ -58,23 +57,17 @@ void fill_set() {
     const QString pricedValues = priced == ",zkdj,cbjj" ? QStringLiteral(",2.5,2") : priced.isEmpty() ? QString() : QStringLiteral(",2");
     // Ten lines per header: line n carries goods (id + 7n) mod kGoods, so
     // each goods item has lines of every kind.
-    c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                          "insert into %1 (id,hh,spbm,sl,dj,je,ph%2) "
-                          "select p.id, s.i, 'G' || ((p.id + s.i * 7) %% %3), 3, 2, 6, ''%4 from prindx p, s "
-                          "where p.id %% 4 = %5")
-               .arg(QString::fromLatin1(tb.table), priced, QString::number(kGoods), pricedValues, QString::number(tb.rest))
-               .replace("%%", "%"),
+    c.exec(bench::series() +
+               QStringLiteral("insert into %1 (id,hh,spbm,sl,dj,je,ph%2) "
+                              "select p.id, s.i, 'G' || ((p.id + s.i * 7) %% %3), 3, 2, 6, ''%4 from prindx p, s "
+                              "where p.id %% 4 = %5")
+                   .arg(QString::fromLatin1(tb.table), priced, QString::number(kGoods), pricedValues,
+                        QString::number(tb.rest))
+                   .replace("%%", "%"),
            {10});
   }
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-  else c.execDirect("ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn) {
-  if (!bench::within_limit(what, kRounds, kLimitMs, fn)) ++failures;
+  bench::analyze(c);
 }
 
 }  // namespace
@@ -83,12 +76,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_stock_ledger: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_stock_ledger");
   fill_set();
   account_db().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");
   czy_id = 7;
@@ -109,10 +97,10 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   };
-  measure(QStringLiteral("all warehouses: rows and footers"), [&] { show(QString()); });
+  bench::timed(QStringLiteral("all warehouses: rows and footers"), kRounds, kLimitMs, [&] { show(QString()); });
   QTextStream(stdout) << QString("lines of the item: %1, rows of its ledger: %2\n").arg(own).arg(w.total_rows());
-  measure(QStringLiteral("one warehouse"), [&] { show(QStringLiteral("W1")); });
-  measure(QStringLiteral("不显示红冲"), [&] {
+  bench::timed(QStringLiteral("one warehouse"), kRounds, kLimitMs, [&] { show(QStringLiteral("W1")); });
+  bench::timed(QStringLiteral("不显示红冲"), kRounds, kLimitMs, [&] {
     w.CheckBox1->setChecked(!w.CheckBox1->isChecked());
     w.CheckBox1Click();
   });
@@ -120,26 +108,10 @@ int main(int argc, char** argv) {
   show(QString());
   // The same first screen, its footers riding along, on the raw driver.
   const QByteArray rows = bench::literal(w.list.orderedSql() + " limit 200", w.list.values());
-  if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
-    auto q = account_db().run((pg() ? "explain analyze " : "explain query plan ") + w.list.orderedSql() + " limit 200",
-                              w.list.values());
-    while (q.next()) QTextStream(stdout) << q.value(q.columnCount() - 1).toString() << "\n";
-  }
-  double layer = 0, raw = 0;
-  if (!pg()) {
-    sqlite3* h = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-    bench::compare(kRounds, [&] { show(QString()); },
-                   [&] { bench::sqlite_exec(h, rows.constData()); },
-                   layer, raw);
-    sqlite3_close(h);
-  } else {
-    PGconn* h = bench::open_pg(schema::pg_database(set.code()));
-    bench::pg_exec(h, "set enable_memoize = off");  // as the ledger reads
-    bench::compare(kRounds, [&] { show(QString()); },
-                   [&] { bench::pg_exec(h, rows.constData()); },
-                   layer, raw);
-    PQfinish(h);
-  }
-  bench::report(QStringLiteral("ledger of a year: footers and first screen"), layer, raw);
-  return failures == 0 ? 0 : 1;
+  bench::explain(w.list.orderedSql() + " limit 200", w.list.values());
+  const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
+  if (bench::pg()) driver->direct("set enable_memoize = off");  // as the ledger reads
+  bench::compare_statements(QStringLiteral("ledger of a year: footers and first screen"), kRounds,
+                            [&] { show(QString()); }, *driver, {rows});
+  return bench::outcome();
 }

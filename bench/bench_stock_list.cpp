@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/run.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -26,12 +27,8 @@ constexpr int kGoods = 100000;
 constexpr int kRounds = 7;
 constexpr double kLimitMs = 200;
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill(const QString& table, const QString& columns, const QString& exprs) {
-  account_db().exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                                   "insert into %1 (%2) select %3 from s")
-                        .arg(table, columns, exprs),
+  account_db().exec(bench::series() + QStringLiteral("insert into %1 (%2) select %3 from s").arg(table, columns, exprs),
                     {kGoods});
 }
 
@@ -46,13 +43,7 @@ void fill_set() {
   fill("sptz", "ckbm,spbm,sl,qcsl", "'01', 'G' || (1000000 + i), 1, 1");
   fill("sptz", "ckbm,spbm,sl,qcsl", "'02', 'G' || (1000000 + i), 2, 2");
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
-}
-
-int failures = 0;
-
-void measure(const QString& what, const std::function<void()>& fn, double limit = kLimitMs) {
-  if (!bench::within_limit(what, kRounds, limit, fn)) ++failures;
+  if (bench::pg()) bench::analyze(c);
 }
 
 }  // namespace
@@ -61,19 +52,14 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) {
-    std::fprintf(stderr, "bench_stock_list: no account set\n");
-    return 1;
-  }
-  load_settings();
+  bench::Books set("bench_stock_list");
   czy_id = 1;
   fill_set();
 
   Tqcsp w;
   for (const char* mode : {"qc", "qm"}) {
     const QString m = QString::fromLatin1(mode);
-    measure(QStringLiteral("show (%1)").arg(m), [&] {
+    bench::timed(QStringLiteral("show (%1)").arg(m), kRounds, kLimitMs, [&] {
       para1 = m;
       w.show();
       if (w.list.rowCount() == 0 || w.totals().rows != kGoods) {
@@ -85,10 +71,12 @@ int main(int argc, char** argv) {
   }
   para1 = QStringLiteral("qm");
   w.show();
-  measure(QStringLiteral("choose a warehouse"), [&] { w.set_warehouse(QStringLiteral("01"), QStringLiteral("一号库")); });
-  measure(QStringLiteral("all warehouses again"), [&] { w.all_warehouses(); });
-  measure(QStringLiteral("click a category"), [&] { w.category_clicked(QStringLiteral("01")); });
-  measure(QStringLiteral("row filter 金额不为0"), [&] { w.RadioButton3->click(); });
+  bench::timed(QStringLiteral("choose a warehouse"), kRounds, kLimitMs,
+               [&] { w.set_warehouse(QStringLiteral("01"), QStringLiteral("一号库")); });
+  bench::timed(QStringLiteral("all warehouses again"), kRounds, kLimitMs, [&] { w.all_warehouses(); });
+  bench::timed(QStringLiteral("click a category"), kRounds, kLimitMs,
+               [&] { w.category_clicked(QStringLiteral("01")); });
+  bench::timed(QStringLiteral("row filter 金额不为0"), kRounds, kLimitMs, [&] { w.RadioButton3->click(); });
   // Scrolling on: the chunks far down cost what the first did.
   w.RadioButton1->click();
   w.list.reload();
@@ -102,5 +90,5 @@ int main(int argc, char** argv) {
                              .arg(first, 0, 'f', 2)
                              .arg(late, 0, 'f', 2);
   w.reject();
-  return failures == 0 ? 0 : 1;
+  return bench::outcome();
 }

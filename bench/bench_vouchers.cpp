@@ -7,18 +7,21 @@
 // account still there and the settled receipts' balances as read, the balance
 // of each settled receipt, payable, cash, the discount document, header and
 // lines)
-// against the same statements through the raw driver (goal: at most 1.3x).
+// against the same statements through the raw driver (goal: at most 1.2x).
 #include <QApplication>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/raw_postings.h"
-#include "bench/support.h"
+#include "bench/support/fill.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "payments/settlement.h"
 #include "payments/voucher_save.h"
-#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
@@ -28,25 +31,21 @@ namespace {
 constexpr int kHeaders = 1000000;
 constexpr int kPartners = 100;
 constexpr int kRounds = 10;
+constexpr int kSaveRounds = 20;
 const char* const kPartner = "W42";
 constexpr int kSettled = 200;
 constexpr int kVouchers = 5;
 constexpr qint64 kFirstSettled = 2000001;
 const QDate kDay(2026, 12, 10);
 
-bool pg() { return test::engine() == db::Engine::PostgreSQL; }
-
 void fill_book() {
   db::Connection& c = account_db();
   db::Transaction t(c);
-  const QString day = pg() ? QStringLiteral("timestamp '2009-02-01' + (i/2000) * interval '1 day'")
-                           : QStringLiteral("datetime('2009-02-01', '+' || (i/2000) || ' days')");
-  c.exec(QStringLiteral("with recursive s(i) as (select 1 union all select i+1 from s where i<?) "
-                        "insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,sfje,ye,hcbz,draft) "
-                        "select i, %1, 'W' || (i % %2), 'H' || i, 1 + i % 31, '', 100, 0, "
-                        "case when i % 7 = 0 then 100 else 0 end, 0, 0 from s")
-             .arg(day)
-             .arg(kPartners),
+  c.exec(bench::series() + QStringLiteral("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,sfje,ye,hcbz,draft) "
+                                          "select i, %1, 'W' || (i % %2), 'H' || i, 1 + i % 31, '', 100, 0, "
+                                          "case when i % 7 = 0 then 100 else 0 end, 0, 0 from s")
+                               .arg(bench::day_sql("2009-02-01", "i/2000"))
+                               .arg(kPartners),
          {kHeaders});
   for (int p = 0; p < kPartners; ++p)
     c.exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {QString("W%1").arg(p), QString("单位%1").arg(p)});
@@ -58,7 +57,7 @@ void fill_book() {
            "values (?, '2026-11-01 00:00:00', 'PB', ?, 1, '', 1000, 0, 1000, 0, 0)",
            {kFirstSettled + i, QString("JH-%1").arg(i)});
   t.commit();
-  if (pg()) c.execDirect("VACUUM ANALYZE");
+  if (bench::pg()) bench::analyze(c);
 }
 
 const char* const kOpenItems =
@@ -102,73 +101,74 @@ payments::Voucher make_voucher() {
   return v;
 }
 
-void layer_run(const std::vector<payments::Voucher>& vouchers) {
+// Saves of either side so far: each takes 0.0125 off every settled receipt.
+int saved = 0;
+
+// The window lists the receipts just before the save: their balances as the
+// saves before it left them.
+void layer_save(payments::Voucher& v) {
   const payments::VoucherKind& kind = payments::payment_voucher();
-  // Each voucher's window listed the receipts just before its save: their
-  // balances as the vouchers before it left them.
-  std::vector<double> open(kSettled);
-  db::Query q = account_db().run("select id, ye from prindx where id between ? and ?",
-                                 {kFirstSettled, kFirstSettled + kSettled - 1});
-  while (q.next()) open[size_t(q.value(0).toLongLong() - kFirstSettled)] = q.value(1).toDouble();
-  for (int d = 0; d < int(vouchers.size()); ++d) {
-    payments::Voucher v = vouchers[size_t(d)];
-    for (int i = 0; i < kSettled; ++i) v.lines[i].ye = open[size_t(i)] - 0.0125 * d;
-    if (payments::check_voucher(kind, v.header) || !payments::save_voucher(kind, v).ok) {
-      std::fprintf(stderr, "save refused\n");
-      std::exit(1);
-    }
+  for (payments::SettledLine& l : v.lines) l.ye = 1000 - 0.0125 * saved;
+  ++saved;
+  if (payments::check_voucher(kind, v.header) || !payments::save_voucher(kind, v).ok) {
+    std::fprintf(stderr, "save refused\n");
+    std::exit(1);
   }
 }
 
-void raw_run(benchraw::Raw& r, bool sqlite) {
-  using benchraw::Param;
-  using benchraw::Row;
+void raw_save(bench::Raw& r, bool sqlite) {
+  using bench::Param;
+  using bench::Row;
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   const QString login = QDate(2026, 12, 10).toString("yyyy-MM-dd") + " 00:00:00";
-  for (int d = 0; d < kVouchers; ++d) {
-    r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-    if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
-    Row row;
-    r.run("select max(id) as num from prindx", {}, &row);
-    const double id = row.num[0] + 1;
-    r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
-    const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-    r.run("select count(*) from prindx where djbh=?", {number}, &row);
-    // Under the lock: the partner and the account still there, and the
-    // balances of the receipts as the window read them.
-    r.run("select 9, bm from xjyhbm where bm in (?) union all select 11, dwbm from wldwbm where dwbm in (?)",
-          {"01", "PB"}, &row);
-    static const QByteArray settled = [] {
-      QByteArray s = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?";
-      for (int i = 1; i < 256; ++i) s += ",?";
-      return s + ")";
-    }();
-    benchraw::Params ids;
-    for (int i = 0; i < 256; ++i) ids.push_back(double(kFirstSettled + std::min(i, kSettled - 1)));
-    r.run(settled.constData(), ids, &row);
-    for (int i = 0; i < kSettled; ++i)
-      r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
-    r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);
-    r.run("update xjyhbm set qmye=qmye+? where bm=?", {-1.5, "01"}, nullptr);
-    r.run("select max(id) as num from prindx", {}, &row);
-    const double discount = row.num[0] + 2;
-    r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {21.0, login}, &row);
-    const QString fy = QString("FY-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-    r.run("select count(*) from prindx where djbh=?", {fy}, &row);
-    r.run("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,zdr,hcd,hcbz,djgs,xjyhbm,sfje,ye,ckbm2,hh,dj,dzbz,kpje,kh,"
-          "draft,ifcheck,yhje,taxje,zhekou,in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-          {discount, day, "PB", fy, 21.0, number + "优惠金额", -0.5, "bench", 0.0, 0.0, "", "01", 1.5, 0.0, "", 1.0,
-           0.0, 0.0, 0.0, "", 0.0, "t", -0.5, 0.0, 100.0, 0.0},
+  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  Row row;
+  r.run("select max(id) as num from prindx", {}, &row);
+  const double id = row.num[0] + 1;
+  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
+  const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
+  r.run("select count(*) from prindx where djbh=?", {number}, &row);
+  // Under the lock: the partner and the account still there, and the
+  // balances of the receipts as the window read them.
+  r.run("select 9, bm from xjyhbm where bm in (?) union all select 11, dwbm from wldwbm where dwbm in (?)",
+        {"01", "PB"}, &row);
+  static const QByteArray settled = [] {
+    QByteArray s = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?";
+    for (int i = 1; i < 256; ++i) s += ",?";
+    return s + ")";
+  }();
+  bench::Params ids;
+  for (int i = 0; i < 256; ++i) ids.push_back(double(kFirstSettled + std::min(i, kSettled - 1)));
+  r.run(settled.constData(), ids, &row);
+  ++saved;
+  for (int i = 0; i < kSettled; ++i)
+    r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
+  r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);
+  r.run("update xjyhbm set qmye=qmye+? where bm=?", {-1.5, "01"}, nullptr);
+  r.run("select max(id) as num from prindx", {}, &row);
+  const double discount = row.num[0] + 2;
+  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {21.0, login}, &row);
+  const QString fy = QString("FY-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
+  r.run("select count(*) from prindx where djbh=?", {fy}, &row);
+  r.run(
+      "insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,zdr,hcd,hcbz,djgs,xjyhbm,sfje,ye,ckbm2,hh,dj,dzbz,kpje,kh,"
+      "draft,ifcheck,yhje,taxje,zhekou,in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      {discount, day,     "PB", fy,  21.0, number + "优惠金额",
+       -0.5,     "bench", 0.0,  0.0, "",   "01",
+       1.5,      0.0,     "",   1.0, 0.0,  0.0,
+       0.0,      "",      0.0,  "t", -0.5, 0.0,
+       100.0,    0.0},
+      nullptr);
+  r.run("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)", {discount, -0.5, "优惠金额"}, nullptr);
+  r.run(
+      "insert into prindx (id,rq,dwbm,djbh,djlx,jsr,bmbm,je,zdr,xjyhbm,sfje,ye,yhje) "
+      "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      {id, day, "PB", number, 3.0, Param(), Param(), 1.5, "bench", "01", 1.5, 0.0, 0.5}, nullptr);
+  for (int i = 0; i < kSettled; ++i)
+    r.run("insert into fkd (id,hh,djid,jsje) values (?,?,?,?)", {id, double(i + 1), double(kFirstSettled + i), 0.0125},
           nullptr);
-    r.run("insert into fyzc (id,hh,bm,je,bz) values (?,1,'1000',?,?)", {discount, -0.5, "优惠金额"}, nullptr);
-    r.run("insert into prindx (id,rq,dwbm,djbh,djlx,jsr,bmbm,je,zdr,xjyhbm,sfje,ye,yhje) "
-          "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-          {id, day, "PB", number, 3.0, Param(), Param(), 1.5, "bench", "01", 1.5, 0.0, 0.5}, nullptr);
-    for (int i = 0; i < kSettled; ++i)
-      r.run("insert into fkd (id,hh,djid,jsje) values (?,?,?,?)", {id, double(i + 1), double(kFirstSettled + i), 0.0125},
-            nullptr);
-    r.direct("COMMIT");
-  }
+  r.direct("COMMIT");
 }
 
 }  // namespace
@@ -176,44 +176,29 @@ void raw_run(benchraw::Raw& r, bool sqlite) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_vouchers", false);
   sys_config.okflag = true;
   login_date = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
   czy_id = 1;
   czy_name = "bench";
   fill_book();
 
-  const bool sqlite = !pg();
-  sqlite3* sh = nullptr;
-  PGconn* ph = nullptr;
-  if (sqlite) sh = bench::open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code()));
-  else ph = bench::open_pg(schema::pg_database(set.code()));
-
-  const QString plan = test::full_scan_in_plan(
-      set.db(), kOpenItems, {QString::fromLatin1(kPartner), 1, 2});
+  const bool sqlite = !bench::pg();
+  std::unique_ptr<bench::Raw> raw = bench::open_raw(set);
+  const QString plan = test::full_scan_in_plan(set.db(), kOpenItems, {QString::fromLatin1(kPartner), 1, 2});
   if (!plan.isEmpty()) std::printf("open items read a table whole:\n%s\n", qPrintable(plan));
 
   int listed = 0;
   double layer = 0, rawMs = 0;
   bench::compare(
       kRounds, [&] { listed = payments::open_items(payments::payment_voucher(), kPartner).size(); },
-      [&] { sqlite ? raw_open_items_sqlite(sh) : raw_open_items_pg(ph); }, layer, rawMs);
+      [&] { sqlite ? raw_open_items_sqlite(raw->sqlite()) : raw_open_items_pg(raw->server()); }, layer, rawMs);
+  if (layer > 200) bench::count_failure();
   bench::report(QString("open items of one partner (%1 of %2 headers)").arg(listed).arg(kHeaders), layer, rawMs,
                 layer <= 200 ? "(goal <= 200 ms: met)" : "(goal <= 200 ms: MISSED)");
 
-  std::unique_ptr<benchraw::Raw> raw;
-  if (sqlite) raw = std::make_unique<benchraw::RawSqlite>(sh);
-  else raw = std::make_unique<benchraw::RawPg>(ph);
-  const std::vector<payments::Voucher> vouchers(kVouchers, make_voucher());
-  layer_run(vouchers);  // warm both paths
-  raw_run(*raw, sqlite);
-  double saveLayer = 0, saveRaw = 0;
-  bench::compare(5, [&] { layer_run(vouchers); }, [&] { raw_run(*raw, sqlite); }, saveLayer, saveRaw);
-  bench::report(QString("%1 vouchers settling %2 receipts each").arg(kVouchers).arg(kSettled), saveLayer, saveRaw,
-                "(target <= 1.3)");
-  raw.reset();
-  if (sh) sqlite3_close(sh);
-  if (ph) PQfinish(ph);
-  return 0;
+  bench::compare_document_saves<payments::Voucher>(
+      QString("a voucher settling %1 receipts").arg(kSettled), kSaveRounds, kVouchers, [&] { return make_voucher(); },
+      layer_save, [&] { raw_save(*raw, sqlite); });
+  return bench::outcome();
 }

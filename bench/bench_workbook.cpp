@@ -17,7 +17,7 @@
 
 #include <minizip/unzip.h>
 
-#include "bench/support.h"
+#include "bench/support/run.h"
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/xlsx_parts.h"
 

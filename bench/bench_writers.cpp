@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/support.h"
+#include "bench/support/raw.h"
+#include "bench/support/run.h"
 #include "platform/db/script.h"
 #include "schema/schema.h"
 #include "tests/support/fixture.h"
@@ -192,8 +193,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   if (!bench::engine_ready()) return 0;
-  test::AccountSet set;
-  if (!set.ok()) return 1;
+  bench::Books set("bench_writers", false);
   db::run_script(set.db(), QStringLiteral(
       "create table b_hdr (id integer not null primary key, djbh varchar(30), je FLOAT);\n"
       "create table b_line (hid integer not null, n integer not null, spbm varchar(20), sl FLOAT, dj FLOAT);\n"

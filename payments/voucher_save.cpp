@@ -49,10 +49,11 @@ QList<SettledLine> saved_lines(const VoucherKind& kind, qint64 id) {
 // Each line that settles something takes its amount off its document's
 // balance (sign -1) or gives it back (+1).
 void move_balances(const VoucherKind& kind, const QList<SettledLine>& lines, int sign) {
+  // One statement bound again for each line: a voucher settles hundreds.
+  db::Query q = conn().prepare(QStringLiteral("update prindx set ye=ye+? where id=?"));
   for (const SettledLine& l : lines) {
     if (!settles(l)) continue;
-    conn().exec(QStringLiteral("update prindx set ye=ye+? where id=?"),
-                {sign * balance_change(kind, l.djlx, l.jsje), l.djid});
+    q.bind(sign * balance_change(kind, l.djlx, l.jsje)).bind(l.djid).exec();
   }
 }
 
@@ -64,10 +65,11 @@ bool balances_as_read(const VoucherKind& kind, const QList<SettledLine>& lines) 
   for (const SettledLine& l : lines)
     if (settles(l)) ids << l.djid;
   QHash<qint64, double> open;
-  for (const QVariantMap& d : shell::read_rows_in(
-           QStringLiteral("select id, djlx, ye from prindx where hcbz=0 and draft=0 and id"), ids))
-    open.insert(db::to_int64(d.value("id")), d.value("djlx").toInt() == kind.return_kind ? -number_of(d, "ye")
-                                                                                          : number_of(d, "ye"));
+  shell::for_rows_in(QStringLiteral("select id, djlx, ye from prindx where hcbz=0 and draft=0 and id"), ids,
+                     [&](db::Query& q) {
+                       const double ye = q.value(2).toDouble();
+                       open.insert(db::to_int64(q.value(0)), q.value(1).toInt() == kind.return_kind ? -ye : ye);
+                     });
   for (const SettledLine& l : lines) {
     if (!settles(l)) continue;
     const auto it = open.constFind(l.djid);
@@ -86,8 +88,9 @@ QList<QVariantMap> line_rows(const QList<SettledLine>& lines) {
 void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
   const QString sql =
       QStringLiteral("insert into %1 (id,hh,djid,jsje) values (?,?,?,?)").arg(QLatin1String(kind.line_table));
+  db::Query q = conn().prepare(sql);
   for (const SettledLine& l : lines)
-    if (settles(l)) conn().exec(sql, {id, l.hh, l.djid, l.jsje});
+    if (settles(l)) q.bind(id).bind(l.hh).bind(l.djid).bind(l.jsje).exec();
 }
 
 // The reversal copy of a money document: dated login_date, same number and

@@ -293,7 +293,8 @@ namespace {
 
 // A source's rows as its statement gave them, each found among the rows
 // (the lookups run in the reading sessions too): the row and the values of
-// the source's adds, row after row. Keys without a row are left out.
+// the source's adds, row after row (a source of lines gives each row once,
+// with its lines' totals). Keys without a row are left out.
 struct Fetched {
   QVector<int> rows;
   QVector<double> values;
@@ -304,6 +305,9 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
   Fetched f;
   QVector<int> from;
   int keyColumn = -1;
+  // Lines: where each row's total is kept in f (-1: not yet).
+  std::vector<int> at;
+  if (source.lines) at.assign(static_cast<size_t>(rows.rowCount()), -1);
   while (q.next()) {
     if (keyColumn < 0) {
       // Result columns by name, once the statement has told its columns.
@@ -322,6 +326,15 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
     if (null && source.nullKey.isEmpty()) continue;
     const int row = null ? rows.find(source.nullKey) : rows.find(q, keyColumn);
     if (row < 0) continue;
+    if (source.lines) {
+      int& slot = at[static_cast<size_t>(row)];
+      if (slot >= 0) {
+        double* total = f.values.data() + static_cast<qsizetype>(slot) * from.size();
+        for (int k : from) *total++ += number_of(q, k);
+        continue;
+      }
+      slot = static_cast<int>(f.rows.size());
+    }
     f.rows << row;
     for (int k : from) f.values << number_of(q, k);
   }
@@ -388,18 +401,14 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) 
   std::atomic<qsizetype> next{0};
   std::vector<Fetched> fetched(static_cast<size_t>(n));
   std::vector<std::optional<db::DbError>> failed(static_cast<size_t>(sessions));  // a statement's error
-  db::ConnectParams params = c.params();
-  if (params.engine == db::Engine::SQLite) params.readOnly = true;
-  static std::atomic<int> sequence{0};
+  // The side sessions are the connection's, opened and kept on its thread;
+  // a reader thread only runs statements on its own.
+  const std::vector<db::Connection*> sides = c.sideSessions(sessions - 1);
   std::vector<std::thread> readers;
-  for (int k = 1; k < sessions; ++k) {
+  for (size_t k = 1; k <= sides.size(); ++k) {
     readers.emplace_back([&, k] {
-      db::Connection own(QStringLiteral("statistics-reader-%1").arg(++sequence));
-      // A session the server refuses (its connections used up) leaves
-      // its sources to the others.
-      if (!own.open(params)) return;
       try {
-        for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(own, rows, sources[i]);
+        for (qsizetype i = next++; i < n; i = next++) fetched[i] = fetch(*sides[k - 1], rows, sources[i]);
       } catch (const db::DbError& e) {
         failed[k] = e;
       }
@@ -411,6 +420,9 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) 
     failed[0] = e;
   }
   for (std::thread& t : readers) t.join();
+  for (size_t k = 1; k < failed.size(); ++k)
+    // A session the server has dropped meanwhile is opened anew next time.
+    if (failed[k]) c.closeSideSessions();
   for (const std::optional<db::DbError>& e : failed)
     if (e) throw *e;
   // Summed apart first, so that each cell is written once.

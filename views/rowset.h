@@ -141,6 +141,10 @@ struct Source {
   QVector<Add> adds;
   // The code a null key counts under ("其它"); empty: such rows are dropped.
   QString nullKey;
+  // The statement gives lines rather than groups, and the lines of one code
+  // are totalled here in the order they come: SQLite groups by sorting every
+  // line, which costs more than the totalling.
+  bool lines = false;
 };
 
 // The statement of a dimension's rows (bm and mc, without order by) in code
@@ -154,8 +158,9 @@ int merge(db::Connection& c, RowSet& rows, const Source& source);
 
 // Merges every source, with the sums merge() one after the other gives. A
 // long list of statements over a book file or server runs side by side on a
-// few read-only sessions of the same database, so that a year of every
-// document kind is read by several cores at once; inside a transaction (whose
+// few read-only sessions of the same database (kept beside the connection
+// for the next computation), so that a year of every document kind is read
+// by several cores at once; inside a transaction (whose
 // rows only this session sees), on a database held alone or in a small book
 // it runs here.
 // Throws db::DbError.

@@ -6,8 +6,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/db/statements.h"
@@ -34,6 +36,9 @@ constexpr char kSessionSettings[] =
     "-c client_min_messages=warning -c plan_cache_mode=force_custom_plan -c random_page_cost=1.1 "
     "-c max_parallel_workers_per_gather=0 -c work_mem=32MB -c DateStyle=ISO -c bytea_output=escape";
 constexpr qint64 kStatisticsIntervalMs = 3 * 3600 * 1000;
+// The most of a book file a side session maps (SQLite caps it lower where
+// it must).
+constexpr qint64 kMappedBytes = qint64(1) << 34;
 
 }  // namespace
 
@@ -71,6 +76,18 @@ QByteArray textBytes(const QVariant& v) {
   QString s = v.toString();
   if (s.contains(QChar(0))) s.remove(QChar(0));
   return s.toUtf8();
+}
+
+void putText(const QVariant& v, QByteArray& out) {
+  if (v.typeId() != QMetaType::QString) {
+    out = textBytes(v);
+    return;
+  }
+  const QString& s = *static_cast<const QString*>(v.constData());
+  out.resize(s.size() * 3);
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  out.truncate(utf8.appendToBuffer(out.data(), s) - out.constData());
+  if (memchr(out.constData(), 0, size_t(out.size()))) out.replace(QByteArray(1, '\0'), QByteArray());
 }
 
 // Text in the text format of COPY: the characters that delimit rows and
@@ -153,6 +170,9 @@ Query::~Query() {
 }
 
 Query& Query::bind(const QVariant& v) {
+  // A statement run again ends its last run before new values go in: SQLite
+  // ignores values bound to a statement that was stepped and not reset.
+  if (bindIndex_ == 0) st_->finish();
   st_->bind(bindIndex_++, v);
   return *this;
 }
@@ -260,7 +280,7 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       // The default 2 MB page cache is far smaller than the pages one
       // partner's or goods item's rows lie on in a grown book, so every
       // showing of a ledger read them all from the file again.
-      execDirect(QStringLiteral("PRAGMA cache_size=-65536"));
+      execDirect(QStringLiteral("PRAGMA cache_size=-%1").arg(kSqliteCacheKib));
     }
     if (sqlite && !params.readOnly) {
       execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -326,10 +346,13 @@ bool Connection::takeSession(Connection& other) {
   statsAge_ = other.statsAge_;
   depth_ = std::exchange(other.depth_, 0);
   rollbackOnly_ = std::exchange(other.rollbackOnly_, false);
+  sides_ = std::move(other.sides_);
+  other.sides_.clear();
   return true;
 }
 
 void Connection::close() {
+  closeSideSessions();
   refreshStatistics();
   // Closing the session frees its prepared statements on the server, without
   // a round trip for each.
@@ -347,6 +370,29 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const { return handle_ != nullptr; }
+
+std::vector<Connection*> Connection::sideSessions(int count) {
+  std::vector<Connection*> out;
+  if (!handle_) return out;
+  ConnectParams p = params_;
+  const bool sqlite = p.engine == Engine::SQLite;
+  if (sqlite) {
+    p.readOnly = true;
+    p.exclusive = false;
+  }
+  while (int(sides_.size()) < count) {
+    auto side = std::make_unique<Connection>(name_ + QStringLiteral("-side-%1").arg(sides_.size() + 1));
+    if (!side->open(p)) break;
+    // A side session reads the pages of the file mapped, straight from the
+    // system's cache, rather than copying each into a cache of its own.
+    if (sqlite) side->execDirect(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
+    sides_.push_back(std::move(side));
+  }
+  for (int i = 0; i < count && i < int(sides_.size()); ++i) out.push_back(sides_[size_t(i)].get());
+  return out;
+}
+
+void Connection::closeSideSessions() { sides_.clear(); }
 
 void Connection::clearCache() { cache_.clear(); }
 

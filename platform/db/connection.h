@@ -147,6 +147,14 @@ class Connection {
   bool inTransaction() const { return depth_ > 0; }
   void markRollbackOnly() { rollbackOnly_ = true; }
 
+  // Sessions of this connection's database beside it, at most `count`, for
+  // statements read side by side on other threads, each by one thread at a
+  // time: opened on the first asking (on SQLite read-only), kept while this
+  // connection stays open on its database and closed with it. Fewer when
+  // the server refuses more.
+  std::vector<Connection*> sideSessions(int count);
+  void closeSideSessions();
+
   // Takes the lock under which "largest id + 1" is read: the whole database on
   // SQLite (taken at begin), the table on PostgreSQL.
   void lockTable(const QString& table);
@@ -173,6 +181,7 @@ class Connection {
   QElapsedTimer statsAge_;  // since the planner statistics were last renewed
   int depth_ = 0;
   bool rollbackOnly_ = false;
+  std::vector<std::unique_ptr<Connection>> sides_;
 };
 
 // Scope of one transaction: committed only by commit(); left any other way
@@ -193,6 +202,9 @@ class Transaction {
 // The settings every PostgreSQL session starts with, as the text of the
 // connection's options (benchmarks open their raw sessions with them too).
 const char* pg_session_settings();
+// The page cache of every SQLite session, in KiB: the pages one partner's or
+// goods item's rows lie on in a grown book.
+inline constexpr int kSqliteCacheKib = 65536;
 
 // Scope in which the PostgreSQL planner keeps no per-statement lookup cache
 // (memoize) in its plans; nothing on SQLite. A ledger looks each line's

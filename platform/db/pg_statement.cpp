@@ -88,7 +88,7 @@ class PgStatement : public detail::Statement {
         break;
       }
       default:
-        values_[index] = textBytes(v);
+        putText(v, values_[index]);
     }
   }
 

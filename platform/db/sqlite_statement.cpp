@@ -70,7 +70,7 @@ class SqliteStatement : public detail::Statement {
         // here until the mark is bound again, so SQLite need not copy them.
         if (size_t(index) >= texts_.size()) return;  // exec reports the miscount
         QByteArray& s = texts_[size_t(index)];
-        s = textBytes(v);
+        putText(v, s);
         sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_STATIC);
       }
     }

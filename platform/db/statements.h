@@ -21,6 +21,9 @@ inline constexpr int kBusyTimeoutMs = 60000;
 // Text never carries NUL to the database: PostgreSQL cannot store it and
 // would cut the value there, SQLite would keep it; both drop it alike.
 QByteArray textBytes(const QVariant& v);
+// textBytes() into a buffer kept from one value to the next: a statement
+// bound again and again fills the same bytes rather than new ones.
+void putText(const QVariant& v, QByteArray& out);
 // Text in the text format of COPY: the characters that delimit rows and
 // fields escaped, NUL dropped (as textBytes does).
 void appendCopyBytes(QByteArray& out, const char* p, qsizetype n);

@@ -65,6 +65,16 @@ QString from_gbk(const QByteArray& bytes) {
                             utf16.size() / 2);
 }
 
-int gbk_length(const QString& s) { return static_cast<int>(to_gbk(s).size()); }
+int gbk_length(const QString& s) {
+  // Plain ASCII is one byte a character in GBK: the common codes, numbers and
+  // flags a save checks need no converter.
+  bool ascii = true;
+  for (QChar c : s)
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  return ascii ? static_cast<int>(s.size()) : static_cast<int>(to_gbk(s).size());
+}
 
 }  // namespace text

@@ -33,15 +33,12 @@ const QStringList kRetailColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl", 
 
 db::Connection& conn() { return account_db(); }
 
-// A line as stored under the document id: the columns the line holds, the
-// production date as a date; what it lacks takes the table's default.
-QVariantMap stored_line(const QVariantMap& line, qint64 id) {
-  QVariantMap out = line;
-  out["id"] = id;
-  out["scrq"] = stored_date(date_of(line.value("scrq")));
-  for (const char* key : {"ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"})
-    if (out.value(key).isNull()) out.remove(key);
-  return out;
+// A line stored under the document id: the columns the line holds, the
+// production date as a date; what it lacks (or holds null) takes the table's
+// default.
+void insert_line(const QVariantMap& line, qint64 id) {
+  insert_row(QStringLiteral("xsd"), kBillColumns, line,
+             {{"id", id}, {"scrq", stored_date(date_of(line.value(QStringLiteral("scrq"))))}});
 }
 
 QString warehouse_of(const QVariantMap& header, const QVariantMap& line) {
@@ -163,7 +160,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       write_pending_header(kProductIssue, pending_id, h);
     }
 
-    QList<QVariantMap> lines;
+    QList<const QVariantMap*> lines;
     int ordinal = 0;
     serials::Outgoing numbers(conn(), me);
     for (const QVariantMap& line : b.lines) {
@@ -198,7 +195,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
           if (const QString refused = numbers.take(take); !refused.isEmpty()) return refuse(refused);
         }
       }
-      lines << stored_line(line, id);
+      lines << &line;
     }
     if (const QString refused = numbers.finish(); !refused.isEmpty()) return refuse(refused);
 
@@ -221,7 +218,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     // that saved it meanwhile leaves no draft row to rewrite.
     if (o.finishing_draft && !drop_finished_draft(kSalesBill, id)) return refuse(kDraftSavedElsewhere);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
-    for (const QVariantMap& line : lines) insert_row(QStringLiteral("xsd"), kBillColumns, line);
+    for (const QVariantMap* line : lines) insert_line(*line, id);
     t.commit();
     b.header = h;
     result.ok = true;

@@ -46,6 +46,30 @@ QVariantMap stored_line(const QVariantMap& line, qint64 id) {
   return out;
 }
 
+// A sold or returned line as its save leaves it: a sale keeps the bill's
+// warehouse, and a note when it took the stock below zero.
+struct StoredLine {
+  qsizetype row;
+  bool negative;
+};
+
+// A line stored under the document id as stored_line() makes it, with what
+// the save leaves on it, without copying it.
+void insert_line(const QString& table, const QStringList& columns, const QVariantMap& line, qint64 id,
+                 const QString& ckbm, bool negative) {
+  const auto or_zero = [&line](const QString& key) {
+    const QVariant v = line.value(key);
+    return v.isNull() ? QVariant(0) : v;
+  };
+  insert_row(table, columns, line,
+             {{"id", id},
+              {"scrq", stored_date(date_of(line.value(QStringLiteral("scrq"))))},
+              {"yyid", or_zero(QStringLiteral("yyid"))},
+              {"yyhh", or_zero(QStringLiteral("yyhh"))},
+              {"ckbm", ckbm.isEmpty() ? line.value(QStringLiteral("ckbm")) : QVariant(ckbm)},
+              {"bz", negative ? QVariant(kNegativeStock) : line.value(QStringLiteral("bz"))}});
+}
+
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
 
 double stock_of(const QString& ckbm, const QString& spbm) {
@@ -92,7 +116,8 @@ SaveResult save_retail(Bill& b, int kind) {
   SaveResult result;
   const bool ret = kind == kRetailReturnKind;
   QVariantMap h = b.header;
-  QList<QVariantMap> lines = b.lines;
+  // The lines are only read until the save is done, so none is copied.
+  const QList<QVariantMap>& lines = b.lines;
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
@@ -112,10 +137,12 @@ SaveResult save_retail(Bill& b, int kind) {
       return result;
     }
 
-    QList<QVariantMap> stored;
+    QList<StoredLine> stored;
     int lineno = 0;
     serials::Outgoing numbers(conn(), me);
-    for (QVariantMap& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QVariantMap& line = lines[i];
+      bool negative = false;
       if (!has_goods(line)) continue;
       ++lineno;
       const QString spbm = text_of(line, "spbm");
@@ -143,12 +170,11 @@ SaveResult save_retail(Bill& b, int kind) {
           }
         }
         if (text::round6(before - sl) < 0) {
-          line["bz"] = kNegativeStock;
+          negative = true;
           conn().exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
         }
-        line["ckbm"] = ckbm;
       }
-      stored << stored_line(line, id);
+      stored << StoredLine{i, negative};
     }
     if (const QString refused = numbers.finish(); !refused.isEmpty()) {
       result.message = refused;
@@ -164,11 +190,18 @@ SaveResult save_retail(Bill& b, int kind) {
     for (const char* key : {"jsr", "xjyhbm", "bmbm", "kh"}) h[key] = null_if_empty(h.value(key));
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     const QString table = ret ? QStringLiteral("lsthd") : QStringLiteral("lsd");
-    for (const QVariantMap& line : stored)
-      insert_row(table, ret ? kReturnLineColumns : kRetailLineColumns, line);
+    for (const StoredLine& l : stored)
+      insert_line(table, ret ? kReturnLineColumns : kRetailLineColumns, lines.at(l.row), id, ret ? QString() : ckbm,
+                  l.negative);
     t.commit();
     b.header = h;
-    b.lines = lines;
+    if (!ret) {
+      for (const StoredLine& l : stored) {
+        QVariantMap& line = b.lines[l.row];
+        if (l.negative) line["bz"] = kNegativeStock;
+        line["ckbm"] = ckbm;
+      }
+    }
     result.ok = true;
     result.id = id;
     result.djbh = text_of(h, "djbh");

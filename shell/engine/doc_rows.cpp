@@ -4,6 +4,8 @@
 #include <QPair>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "platform/db/connection.h"
 #include "shell/dm1.h"
@@ -20,8 +22,26 @@ const QStringList kHeaderColumns = {
     "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
     "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
 
-QString text_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toString().trimmed(); }
-double number_of(const QVariantMap& m, const char* key) { return m.value(QLatin1String(key)).toDouble(); }
+namespace {
+
+// The value under a column name given in ASCII, found without building the
+// name on the heap: a save reads several of every line. Null when missing.
+QVariant value_of(const QVariantMap& m, const char* key) {
+  char16_t name[64];
+  qsizetype n = 0;
+  while (key[n] && n < qsizetype(std::size(name))) {
+    name[n] = char16_t(uchar(key[n]));
+    ++n;
+  }
+  if (key[n]) return m.value(QLatin1String(key));
+  const auto it = m.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(name), n));
+  return it == m.cend() ? QVariant() : it.value();
+}
+
+}  // namespace
+
+QString text_of(const QVariantMap& m, const char* key) { return value_of(m, key).toString().trimmed(); }
+double number_of(const QVariantMap& m, const char* key) { return value_of(m, key).toDouble(); }
 bool has_goods(const QVariantMap& line) {
   const QString code = line.value(QStringLiteral("spbm")).toString();
   for (QChar c : code)
@@ -65,6 +85,23 @@ const QString& insert_text(const QString& table, const QStringList& columns, qui
                                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
 
+// Each column's place in a list of columns, made once per list: the saves
+// name their columns in a few fixed lists. The kept copy holds on to the
+// list's data, so no other list can come to the address it is found by.
+const QHash<QString, int>& places_of(const QStringList& columns) {
+  struct Places {
+    QStringList columns;
+    QHash<QString, int> at;
+  };
+  static QHash<const QString*, Places> made;
+  auto it = made.constFind(columns.constData());
+  if (it != made.constEnd()) return it->at;
+  if (made.size() >= 256) made.clear();  // lists made on the fly, never seen again
+  Places p{columns, {}};
+  for (int i = 0; i < columns.size(); ++i) p.at.insert(columns[i], i);
+  return made.insert(columns.constData(), p)->at;
+}
+
 }  // namespace
 
 void insert_values(const QString& table, const QStringList& columns, const QVariantList& values) {
@@ -81,9 +118,23 @@ void insert_values(const QString& table, const QStringList& columns, const QVari
 }
 
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
-  QVariantList ordered;
-  ordered.reserve(columns.size());
-  for (const QString& col : columns) ordered << values.value(col);
+  insert_row(table, columns, values, {});
+}
+
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values,
+                std::initializer_list<Given> given) {
+  // One walk over the values, each put in its column's place: looking every
+  // column up in the map costs a string comparison per level of it.
+  QVariantList ordered(columns.size());
+  const QHash<QString, int>& at = places_of(columns);
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const auto place = at.constFind(it.key());
+    if (place != at.cend()) ordered[*place] = it.value();
+  }
+  for (const Given& g : given) {
+    const auto place = at.constFind(QLatin1String(g.first));
+    if (place != at.cend()) ordered[*place] = g.second;
+  }
   insert_values(table, columns, ordered);
 }
 
@@ -98,9 +149,13 @@ QVariantMap read_row(const QString& sql, const QVariantList& values) {
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
   QList<QVariantMap> out;
   db::Query q = account_db().run(sql, values);
+  // The names once for every row: a settlement reads hundreds.
+  QStringList names;
   while (q.next()) {
+    if (names.isEmpty())
+      for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i).toLower();
     QVariantMap row;
-    for (int i = 0; i < q.columnCount(); ++i) row.insert(q.columnName(i).toLower(), q.value(i));
+    for (int i = 0; i < names.size(); ++i) row.insert(names[i], q.value(i));
     out << row;
   }
   return out;
@@ -109,12 +164,27 @@ QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values) {
 QString in_list_marks(const QVariantList& values, qsizetype from, qsizetype n, QVariantList& bound) {
   qsizetype size = 1;
   while (size < n) size *= 2;
-  QString marks;
-  for (qsizetype i = 0; i < size; ++i) {
-    bound << values[from + std::min(i, n - 1)];
-    marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+  bound.reserve(bound.size() + size);
+  for (qsizetype i = 0; i < size; ++i) bound << values[from + std::min(i, n - 1)];
+  // A few sizes only (powers of two up to the chunk): each list made once.
+  static QHash<qsizetype, QString> made;
+  auto it = made.constFind(size);
+  if (it == made.constEnd()) {
+    QString marks;
+    for (qsizetype i = 0; i < size; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    it = made.insert(size, marks);
   }
-  return marks;
+  return *it;
+}
+
+void for_rows_in(const QString& select_where, const QVariantList& values, const std::function<void(db::Query&)>& row) {
+  for (qsizetype from = 0; from < values.size(); from += kInListChunk) {
+    QVariantList bound;
+    const QString marks =
+        in_list_marks(values, from, std::min<qsizetype>(kInListChunk, values.size() - from), bound);
+    db::Query q = account_db().run(select_where + QStringLiteral(" in (") + marks + QLatin1Char(')'), bound);
+    while (q.next()) row(q);
+  }
 }
 
 QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values) {

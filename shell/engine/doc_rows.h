@@ -4,12 +4,20 @@
 // number or date, and written as rows that name their columns; the answers of
 // a check, a save and a red reversal; the number a new document gets. They
 // run on the account-set connection.
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+namespace db {
+class Query;
+}
 
 namespace shell {
 
@@ -37,12 +45,19 @@ QString moment(const QDateTime& t);
 void insert_values(const QString& table, const QStringList& columns, const QVariantList& values);
 // The same from values by column name; names missing count as null.
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values);
+// The same with a few columns' values given in place of the row's own (a
+// line's document id, its date as stored), so the row need not be copied.
+using Given = std::pair<const char*, QVariant>;
+void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values,
+                std::initializer_list<Given> given);
 // The first row of a query as a map by lower-case column name (empty: none).
 QVariantMap read_row(const QString& sql, const QVariantList& values);
 // Rows of a query as maps by lower-case column name.
 QList<QVariantMap> read_rows(const QString& sql, const QVariantList& values);
 // The rows of `select_where` + " in (...)" over `values` ("select id, ye
 // from prindx where id"), read a few hundred values a statement.
+// The same rows handed over one by one as the query holds them, no map made.
+void for_rows_in(const QString& select_where, const QVariantList& values, const std::function<void(db::Query&)>& row);
 QList<QVariantMap> read_rows_in(const QString& select_where, const QVariantList& values);
 // Values an "in (...)" list takes at most.
 inline constexpr int kInListChunk = 256;

@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "views/movement_source.h"
 #include "platform/db/connection.h"
+#include "shell/dm1.h"
 #include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
-#include "views/movement_source.h"
 
 namespace statistics::stock {
+
+using namespace views;
 
 namespace {
 
@@ -18,8 +21,8 @@ QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_c
 
 // The goods in use, keyed by code, with the current stock of the chosen
 // warehouse (or of all) added to kcsl.
-views::Source current_stock(const QString& warehouse) {
-  views::Source s{.name = QStringLiteral("sptz"), .adds = {{QStringLiteral("sl"), QStringLiteral("kcsl")}}};
+Source current_stock(const QString& warehouse) {
+  Source s{.name = QStringLiteral("sptz"), .adds = {{QStringLiteral("sl"), QStringLiteral("kcsl")}}};
   if (warehouse.isEmpty()) {
     s.sql = QStringLiteral("select spbm,sum(sl) as sl from sptz group by spbm");
   } else {
@@ -34,18 +37,18 @@ enum class Span { Period, Later };
 // One grouped statement over a line table (a) and its headers (b): the
 // posted documents of the kind dated in the period, or after its end, in the
 // chosen warehouse (by the given header column) or in all.
-views::Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
-               const views::StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
+Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
+               const StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
                const QString& extra = {}) {
-  views::Source s{.name = name};
+  Source s{.name = name};
   s.sql = select + QStringLiteral(" from ") + table +
           QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
   s.values = {kind};
   if (span == Span::Period) {
     s.sql += QStringLiteral(" and b.rq<?");
-    s.values << views::period_start(p.start()) << views::day_after(p.end());
+    s.values << period_start(p.start()) << day_after(p.end());
   } else {
-    s.values << views::day_after(p.end());
+    s.values << day_after(p.end());
   }
   const QString& warehouse = p.para[2];
   if (!warehouse.isEmpty()) {
@@ -57,7 +60,7 @@ views::Source grouped(const QString& name, const QString& select, const QString&
 }
 
 // The quantity and value one stock movement moved, as "sl" and "cbje".
-views::Source movement_statement(const MovementSource& m, Span span, const views::StatParams& p) {
+Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
   return grouped(text(m.source),
                  QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + views::amount_sql(m.price) +
                      QStringLiteral(") as cbje"),
@@ -66,8 +69,8 @@ views::Source movement_statement(const MovementSource& m, Span span, const views
 
 // A movement after the end, rolled back from the current stock: into stock
 // raises rkck0/rkckje0, out of it lowers them.
-views::Source roll_back(const MovementSource& m, const views::StatParams& p) {
-  views::Source s = movement_statement(m, Span::Later, p);
+Source roll_back(const MovementSource& m, const StatParams& p) {
+  Source s = movement_statement(m, Span::Later, p);
   const double sign = views::sign(m.direction);
   s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
   return s;
@@ -107,12 +110,12 @@ constexpr const MovementSource* kJxctjMovements[] = {
     &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
-views::Source trade(const Trade& t, const views::StatParams& p) {
+Source trade(const Trade& t, const StatParams& p) {
   const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as cbje,"
                                                  "sum(%1) as je")
                                       .arg(text(t.amount))
                                 : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
-  views::Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
+  Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
   if (t.sale)
     s.adds = {{QStringLiteral("sl"), QStringLiteral("xs1"), t.sign},
               {QStringLiteral("je"), QStringLiteral("xsje1"), t.sign},
@@ -133,10 +136,109 @@ constexpr const MovementSource* kQnjxctjMovements[] = {
     &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
+// SQL with its bound values, in the order of its marks.
+struct Piece {
+  QString sql;
+  QVariantList values;
+};
+
+// What picks a side's lines among its table's: the chosen warehouse in the
+// side's header column, and the side's own condition (an assembly's grid).
+Piece side_condition(const MovementSource& m, const QString& warehouse) {
+  Piece c;
+  QStringList parts;
+  if (!warehouse.isEmpty()) {
+    parts << views::warehouse_column(m, false, false) + QStringLiteral("=?");
+    c.values << warehouse;
+  }
+  const QString extra = text(m.extra);  // " and a.rkckbz='0'"
+  if (!extra.isEmpty()) parts << extra.mid(extra.indexOf(QLatin1String("and ")) + 4);
+  c.sql = parts.join(QStringLiteral(" and "));
+  return c;
+}
+
+// One statement over a line table (a) and its headers (b), the posted
+// documents of the kind in the period or after its end, for every side of
+// the table at once (a transfer's, price adjustment's and assembly's two):
+// what each side moved in the period, under its columns and the in or out
+// totals, or after the end, rolled back from the current stock. Each side
+// counts the lines its own condition picks (the warehouse in its column, an
+// assembly's grid), so a table is read once for both. PostgreSQL totals the
+// lines by goods; SQLite would sort every line to do so, and leaves the
+// totalling to the program (Source::lines).
+Source movements(const QVector<const MovementSource*>& sides, Span span, const StatParams& p, db::Engine engine) {
+  const MovementSource& first = *sides.front();
+  const QString& warehouse = p.para[2];
+  QVector<Piece> conditions;
+  bool shared = true;  // every side takes the same lines
+  for (const MovementSource* m : sides) {
+    conditions << side_condition(*m, warehouse);
+    shared = shared && conditions.last().sql == conditions.first().sql;
+  }
+
+  Source s{.name = text(first.table), .lines = engine == db::Engine::SQLite};
+  QStringList columns;
+  QVariantList columnValues;
+  QHash<QString, QString> aliases;  // a value read once for every side that needs it
+  auto column = [&](const QString& value, const Piece& side) {
+    const bool own = !shared && !side.sql.isEmpty();
+    const QString expr = own ? QStringLiteral("case when %1 then %2 else 0 end").arg(side.sql, value) : value;
+    QString& alias = aliases[expr];
+    if (alias.isEmpty()) {
+      alias = QStringLiteral("c%1").arg(columns.size());
+      columns << (s.lines ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
+      if (own) columnValues << side.values;
+    }
+    return alias;
+  };
+  for (int i = 0; i < sides.size(); ++i) {
+    const MovementSource& m = *sides[i];
+    const QString sl = column(QStringLiteral("a.sl"), conditions[i]);
+    const QString je = column(views::amount_sql(m.price), conditions[i]);
+    if (span == Span::Period) {
+      const QString name = text(m.source);
+      const bool in = m.direction == views::Direction::In;
+      s.adds << Add{sl, name} << Add{je, name + QStringLiteral("je")}
+             << Add{sl, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}
+             << Add{je, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")};
+    } else {
+      const double sign = views::sign(m.direction);
+      s.adds << Add{sl, QStringLiteral("rkck0"), sign} << Add{je, QStringLiteral("rkckje0"), sign};
+    }
+  }
+
+  s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+          text(first.table) + QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
+  s.values = columnValues;
+  s.values << first.kind;
+  if (span == Span::Period) {
+    s.sql += QStringLiteral(" and b.rq<?");
+    s.values << period_start(p.start()) << day_after(p.end());
+  } else {
+    s.values << day_after(p.end());
+  }
+  if (shared) {
+    if (!conditions.first().sql.isEmpty()) {
+      s.sql += QStringLiteral(" and ") + conditions.first().sql;
+      s.values << conditions.first().values;
+    }
+  } else {
+    QStringList any;
+    for (const Piece& c : conditions) {
+      any << QStringLiteral("(") + c.sql + QStringLiteral(")");
+      s.values << c.values;
+    }
+    s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+  }
+  s.sql += QStringLiteral(" and b.draft=0");
+  if (!s.lines) s.sql += QStringLiteral(" group by a.spbm");
+  return s;
+}
+
 }  // namespace
 
-QVector<views::Source> jxctj_sources(const views::StatParams& p) {
-  QVector<views::Source> out{current_stock(p.para[2])};
+QVector<Source> jxctj_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
   // In the order of the sources: each trade of the period, then its
   // movements after the end, then the other movements.
   QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
@@ -153,47 +255,48 @@ QVector<views::Source> jxctj_sources(const views::StatParams& p) {
   return out;
 }
 
-QVector<views::Source> qnjxctj_sources(const views::StatParams& p) {
-  QVector<views::Source> out{current_stock(p.para[2])};
+QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
+  QVector<Source> out{current_stock(p.para[2])};
+  QVector<const MovementSource*> sides;
   for (const MovementSource* m : kQnjxctjMovements) {
-    const QString name = text(m->source);
-    views::Source s = movement_statement(*m, Span::Period, p);
-    const bool in = m->direction == views::Direction::In;
-    s.adds = {{QStringLiteral("sl"), name},
-              {QStringLiteral("cbje"), name + QStringLiteral("je")},
-              {QStringLiteral("sl"), in ? QStringLiteral("rk1") : QStringLiteral("ck1")},
-              {QStringLiteral("cbje"), in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}};
-    out << s << roll_back(*m, p);
+    if (!sides.isEmpty() && sides.front()->table != m->table) {
+      out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
+      sides.clear();
+    }
+    sides << m;
   }
+  out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
   return out;
 }
 
-QVector<views::Source> sellers_sources(const views::StatParams& p) {
-  QVector<views::Source> out{current_stock(p.para[2])};
+QVector<Source> qnjxctj_sources(const StatParams& p) { return qnjxctj_sources(p, account_db().engine()); }
+
+QVector<Source> sellers_sources(const StatParams& p) {
+  QVector<Source> out{current_stock(p.para[2])};
   for (const MovementSource* m : kJxctjMovements) {
     const double sign = views::sign(m->direction);
-    views::Source in = movement_statement(*m, Span::Period, p);
+    Source in = movement_statement(*m, Span::Period, p);
     in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
     // A trade that moves stock is read once for both: the same lines, kind,
     // period and warehouse.
     for (const Trade& t : kTrades)
       if (t.table == m->source)
         in.adds.push_back({QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign});
-    views::Source later = movement_statement(*m, Span::Later, p);
+    Source later = movement_statement(*m, Span::Later, p);
     later.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}};
     out << in << later;
   }
   // A settlement is a sale that moves no stock.
   for (const Trade& t : kTrades) {
     if (views::find_movement(t.table)) continue;
-    views::Source s = trade(t, p);
+    Source s = trade(t, p);
     s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
     out << s;
   }
   return out;
 }
 
-void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
+void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
   const QString& warehouse = p.para[2];
   rows.load(c,
             p.mode == 2 ? QStringLiteral("select spbm,spmc,kcje from spbm where zz=0 and tjbz=1 order by spbm")
@@ -205,28 +308,28 @@ void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet&
   merge_all(c, rows, jxctj_sources(p));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
-    rows.set(r, QStringLiteral("jhjj"), views::average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
-    rows.set(r, QStringLiteral("xsjj"), views::average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
+    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
+    rows.set(r, QStringLiteral("xsjj"), average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
     const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
     const double kcje = rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0"));
     rows.set(r, QStringLiteral("kcsl"), kcsl);
     rows.set(r, QStringLiteral("kcje"), kcje);
     rows.set(r, QStringLiteral("ml"), rows.number(r, QStringLiteral("xsje1")) - rows.number(r, QStringLiteral("cbje")));
-    rows.set(r, QStringLiteral("kcjj"), views::average(kcje, kcsl));
+    rows.set(r, QStringLiteral("kcjj"), average(kcje, kcsl));
   }
   if (!p.costRight)
     for (const char* f : {"cbje", "ml", "kcje", "kcjj"}) rows.set_all(QString::fromLatin1(f), 0.0);
 
   out = {};
-  out.caption = views::period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
   out.label = warehouse_label(warehouse);
-  out.printKey = views::stock_print_key(QStringLiteral("jxctj"), warehouse);
-  out.printVars = {{QStringLiteral("小标题"), out.label}, {QStringLiteral("期间"), views::period_variable(out.caption)}};
+  out.printKey = stock_print_key(QStringLiteral("jxctj"), warehouse);
+  out.printVars = {{QStringLiteral("小标题"), out.label}, {QStringLiteral("期间"), period_variable(out.caption)}};
   // The goods' amount is a total over all warehouses.
   out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcjj"), warehouse.isEmpty()}};
 }
 
-void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
+void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
   const QString& warehouse = p.para[2];
   QStringList accumulators{QStringLiteral("kcsl0"), QStringLiteral("kcsl"), QStringLiteral("rkck0"),
                            QStringLiteral("rkckje0"), QStringLiteral("rk1"), QStringLiteral("rkje1"),
@@ -236,7 +339,7 @@ void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSe
             QStringLiteral("select pybm,spbm,spmc,spgg,spxh,spcd,sptm,fl,qckcje as kcje0,kcje from spbm where zz=0 "
                            "order by spbm"),
             {}, QStringLiteral("spbm"), accumulators);
-  merge_all(c, rows, qnjxctj_sources(p));
+  merge_all(c, rows, qnjxctj_sources(p, c.engine()));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
     const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
@@ -253,12 +356,12 @@ void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSe
   }
 
   out = {};
-  out.caption = views::period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
+  out.caption = period_caption(QStringLiteral("商品进销存统计 期间"), p.start(), p.end());
   const QString label = warehouse_label(warehouse);
   out.label = label.isEmpty() ? QStringLiteral("全部仓库") : label;
-  out.printKey = views::stock_print_key(QStringLiteral("qnjxctj"), warehouse);
+  out.printKey = stock_print_key(QStringLiteral("qnjxctj"), warehouse);
   out.printVars = {{QStringLiteral("小标题1"), out.label},
-                   {QStringLiteral("小标题2"), views::period_variable(out.caption, QStringLiteral("期"))}};
+                   {QStringLiteral("小标题2"), period_variable(out.caption, QStringLiteral("期"))}};
   out.visible = {{QStringLiteral("kcje"), warehouse.isEmpty()}, {QStringLiteral("kcje0"), warehouse.isEmpty()}};
 }
 

@@ -11,6 +11,7 @@
 
 namespace db {
 class Connection;
+enum class Engine;
 }
 
 namespace statistics::stock {
@@ -28,8 +29,11 @@ void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet&
 void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // The statements of each, in the order they are merged: the current stock
-// first, then the sources of the period and after its end.
+// first, then the sources of the period and after its end. Those of the
+// statistics by document kind read each line once, for every side of its
+// table, and are written for the engine (the account set's unless told).
 QVector<views::Source> jxctj_sources(const views::StatParams& p);
+QVector<views::Source> qnjxctj_sources(const views::StatParams& p, db::Engine engine);
 QVector<views::Source> qnjxctj_sources(const views::StatParams& p);
 
 // The quantities of the best and slow sellers, for every goods item: the

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/db/chunkedmodel.h"
 #include "platform/db/dataset.h"
@@ -407,6 +409,23 @@ class DbTest : public QObject {
     QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 2);
   }
 
+  // One statement prepared once and run again with new values, as a save
+  // does for each of its lines: every run writes and reads its own values,
+  // whether the run before read its rows to the end, in part or not at all.
+  void statement_run_again_takes_new_values() {
+    db::Query insert = c().prepare(QStringLiteral("insert into t_val (id, name, qty) values (?, ?, ?)"));
+    for (int i = 1; i <= 3; ++i) insert.bind(i).bind(QStringLiteral("行%1").arg(i)).bind(i * 1.5).exec();
+    db::Query read = c().prepare(QStringLiteral("select name from t_val where id>=? order by id"));
+    QVERIFY(read.bind(1).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行1"));
+    QVERIFY(read.bind(3).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行3"));
+    QVERIFY(!read.next());
+    QVERIFY(read.bind(2).exec().next());
+    QCOMPARE(read.value(0).toString(), QStringLiteral("行2"));
+    QCOMPARE(c().scalar("select sum(qty) from t_val", {}).toDouble(), 9.0);
+  }
+
   void nested_reads_of_one_statement() {
     for (int i = 1; i <= 3; ++i) c().exec("insert into t_val (id) values (?)", {i});
     int pairs = 0;
@@ -463,6 +482,40 @@ class DbTest : public QObject {
     c().exec("insert into t_val (id) values (?)", {1});
     QCOMPARE(taker.scalar(count, {0}).toInt(), 1);
     QCOMPARE(taker.params().database, c().params().database);
+  }
+
+  // Side sessions stay from one asking to the next and read on other
+  // threads what the connection has committed meanwhile; on SQLite they
+  // only read. They go with the connection: the file can then be held alone
+  // (as a restore holds it), and no session of theirs stays on the server.
+  void side_sessions_go_with_their_connection() {
+    const bool sqlite = c().engine() == db::Engine::SQLite;
+    const std::vector<db::Connection*> sides = c().sideSessions(3);
+    QCOMPARE(int(sides.size()), 3);
+    QVERIFY(c().sideSessions(2) == std::vector<db::Connection*>(sides.begin(), sides.begin() + 2));
+    c().exec("insert into t_val (id) values (?)", {1});
+    std::vector<int> seen(sides.size(), -1);
+    std::vector<std::thread> readers;
+    for (size_t k = 0; k < sides.size(); ++k)
+      readers.emplace_back([&, k] { seen[k] = sides[k]->scalar("select count(*) from t_val").toInt(); });
+    for (std::thread& t : readers) t.join();
+    QCOMPARE(seen, std::vector<int>(sides.size(), 1));
+    if (sqlite) QVERIFY_THROWS_EXCEPTION(db::DbError, sides[0]->exec("insert into t_val (id) values (?)", {2}));
+
+    const db::ConnectParams p = c().params();
+    c().close();
+    if (sqlite) {
+      db::ConnectParams alone = p;
+      alone.exclusive = true;
+      db::Connection held(QStringLiteral("held"));
+      QVERIFY(held.open(alone));
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(
+          set->master().scalar("select count(*) from pg_stat_activity where datname = ?", {p.database}).toInt(), 0,
+          5000);
+    }
+    QVERIFY(c().open(p));
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 1);
   }
 
   // A table is found whatever the case of its name; an index or a view of
