@@ -22,8 +22,6 @@ const QStringList kHeaderColumns = {
     "ckbm", "skrq", "ckbm2", "hh",    "dj",    "dzbz",       "kpje",       "kh",
     "draft", "ifcheck", "project_bm", "project_mc", "yhje", "taxje", "zhekou", "in_out_flag"};
 
-namespace {
-
 // The value under a column name given in ASCII, found without building the
 // name on the heap: a save reads several of every line. Null when missing.
 QVariant value_of(const QVariantMap& m, const char* key) {
@@ -37,8 +35,6 @@ QVariant value_of(const QVariantMap& m, const char* key) {
   const auto it = m.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(name), n));
   return it == m.cend() ? QVariant() : it.value();
 }
-
-}  // namespace
 
 QString text_of(const QVariantMap& m, const char* key) { return value_of(m, key).toString().trimmed(); }
 double number_of(const QVariantMap& m, const char* key) { return value_of(m, key).toDouble(); }

@@ -24,6 +24,9 @@ namespace shell {
 // prindx in its column order; every insert names its columns.
 extern const QStringList kHeaderColumns;
 
+// The value under a column name given in ASCII, found without building the
+// name on the heap; null when missing.
+QVariant value_of(const QVariantMap& m, const char* key);
 QString text_of(const QVariantMap& m, const char* key);
 double number_of(const QVariantMap& m, const char* key);
 bool has_goods(const QVariantMap& line);

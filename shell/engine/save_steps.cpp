@@ -125,7 +125,7 @@ const QList<const Use*>& checked_uses(const QString& table) {
 void collect_codes(const QList<const Use*>& table_uses, const QVariantMap& row, Codes& codes) {
   for (const Use* u : table_uses) {
     if (!use_applies(*u, row)) continue;
-    const QString code = row.value(QLatin1String(u->column)).toString().trimmed();
+    const QString code = value_of(row, u->column).toString().trimmed();
     if (code.isEmpty() || codes.seen.contains({int(u->kind), code})) continue;
     codes.seen.insert({int(u->kind), code});
     codes.list << QPair<CodeKind, QString>(u->kind, code);
@@ -152,11 +152,18 @@ std::optional<QPair<CodeKind, QString>> missing_code(const Codes& codes) {
     const Master& m = master(CodeKind(it.key()));
     const QVariantList& wanted = it.value();
     for (qsizetype from = 0; from < wanted.size(); from += kInListChunk) {
-      const QString marks =
+      const qsizetype before = values.size();
+      const QString& marks =
           in_list_marks(wanted, from, std::min<qsizetype>(kInListChunk, wanted.size() - from), values);
-      parts << QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
-                   .arg(it.key())
-                   .arg(QLatin1String(m.codeColumn), QLatin1String(m.table), marks);
+      // Each kind's part for each list size made once: every save asks.
+      static QHash<QPair<int, qsizetype>, QString> made;
+      const QPair<int, qsizetype> shape(it.key(), values.size() - before);
+      auto part = made.constFind(shape);
+      if (part == made.constEnd())
+        part = made.insert(shape, QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
+                                      .arg(it.key())
+                                      .arg(QLatin1String(m.codeColumn), QLatin1String(m.table), marks));
+      parts << *part;
       if (values.size() >= 4 * kInListChunk) ask();
     }
   }
