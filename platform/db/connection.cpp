@@ -532,6 +532,7 @@ void Connection::begin() {
       throw;
     }
     rollbackOnly_ = false;
+    locked_.clear();
   }
   ++depth_;
 }
@@ -594,8 +595,12 @@ void Connection::rollback() {
 
 void Connection::lockTable(const QString& table) {
   if (depth_ == 0) throw DbError(QStringLiteral("lock outside a transaction: %1").arg(table));
-  if (engine() == Engine::PostgreSQL)
+  // A lock is held to the transaction's end: a step that locks again (the
+  // discount document of a voucher) need not ask the server twice.
+  if (engine() == Engine::PostgreSQL && !locked_.contains(table)) {
     execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
+    locked_ << table;
+  }
   // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
 }
 

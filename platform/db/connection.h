@@ -181,6 +181,7 @@ class Connection {
   QElapsedTimer statsAge_;  // since the planner statistics were last renewed
   int depth_ = 0;
   bool rollbackOnly_ = false;
+  QStringList locked_;  // tables the open transaction has locked (PostgreSQL)
   std::vector<std::unique_ptr<Connection>> sides_;
 };
 
