@@ -602,12 +602,17 @@ class TjhddTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    // Partner by keyboard: code and Enter moves on to the handler, then the memo.
+    // Partner by keyboard: code and Enter moves on to the handler, then the
+    // entry and delivery dates, then the memo.
     QTest::keyClicks(w->dxButtonEdit1, "P1");
     QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dxButtonEdit4));
     QTest::keyClicks(w->dxButtonEdit4, "01");
     QTest::keyClick(w->dxButtonEdit4, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dxDBEdit2));
     w->dxDBEdit2->insert(QStringLiteral("六月备货"));
     QTest::keyClick(w->dxDBEdit2, Qt::Key_Return);

@@ -11,6 +11,7 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "shell/engine/doc_rows.h"
@@ -503,7 +504,8 @@ class TjhthdTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dxButtonEdit2));
     QTest::keyClicks(w->dxButtonEdit2, "C1");
     QTest::keyClick(w->dxButtonEdit2, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
+    // Enter walks on through the header, the entry date first.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
     QCOMPARE(w->dxButtonEdit2->text(), QStringLiteral("一号库"));
     w->dxDBEdit2->setText("质量问题退回");
     w->lines->type_cell(0, "spbm", "690001", true);
