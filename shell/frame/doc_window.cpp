@@ -346,6 +346,22 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e) {
 
 void DocWindow::add_above_header(QWidget* w) { body_->insertWidget(body_->indexOf(header_), w); }
 
+PrintVars DocWindow::partner_print_vars() const {
+  QString dwmc, dz, dh, khh, sh, yb;
+  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
+                                 {header(QStringLiteral("dwbm")).toString()});
+  if (q.next()) {
+    dwmc = q.value(0).toString();
+    dz = q.value(1).toString();
+    dh = q.value(2).toString();
+    khh = q.value(3).toString();
+    sh = q.value(4).toString();
+    yb = q.value(5).toString();
+  }
+  return {{QStringLiteral("单位名称"), dwmc}, {QStringLiteral("单位地址"), dz}, {QStringLiteral("单位电话"), dh},
+          {QStringLiteral("单位帐号"), khh},  {QStringLiteral("单位税号"), sh}, {QStringLiteral("单位邮编"), yb}};
+}
+
 QVariant DocWindow::header(const QString& column) const {
   if (ADOQuery1.rowCount() == 0 || !ADOQuery1.hasColumn(column)) return {};
   return ADOQuery1.value(0, column);

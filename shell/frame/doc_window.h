@@ -233,6 +233,9 @@ class DocWindow : public QDialog {
   virtual db::Dataset& print_lines() = 0;
   virtual QTableView* print_view() { return nullptr; }
   virtual PrintVars print_vars() = 0;
+  // The header partner's name, address, telephone, account, tax number and
+  // post code as a printed document names them (blank without a partner).
+  PrintVars partner_print_vars() const;
   // Called when a header picker chose (or restored) a code.
   virtual void header_chosen(const QString& column) { Q_UNUSED(column); }
 

@@ -347,26 +347,9 @@ void OrderWindow::BitBtn1Click() {
 }
 
 PrintVars OrderWindow::print_vars() {
-  QString dwmc, dz, dh, khh, sh, yb;
-  db::Query q = account_db().run(QStringLiteral("select dwmc, dz, dh, khh, sh, yb from wldwbm where dwbm=?"),
-                                 {header(QStringLiteral("dwbm")).toString()});
-  if (q.next()) {
-    dwmc = q.value(0).toString();
-    dz = q.value(1).toString();
-    dh = q.value(2).toString();
-    khh = q.value(3).toString();
-    sh = q.value(4).toString();
-    yb = q.value(5).toString();
-  }
-  return {{QStringLiteral("单位名称"), dwmc},
-          {QStringLiteral("单位地址"), dz},
-          {QStringLiteral("单位电话"), dh},
-          {QStringLiteral("单位帐号"), khh},
-          {QStringLiteral("单位税号"), sh},
-          {QStringLiteral("单位邮编"), yb},
-          {QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
-          {QStringLiteral("单据编号"), dxDBEdit3->text()},
-          {QStringLiteral("单据经手人"), dxButtonEdit4->text()}};
+  return partner_print_vars() + PrintVars{{QStringLiteral("制单日期"), DBDateTimeEditEh1->text()},
+                                          {QStringLiteral("单据编号"), dxDBEdit3->text()},
+                                          {QStringLiteral("单据经手人"), dxButtonEdit4->text()}};
 }
 
 }  // namespace shell
