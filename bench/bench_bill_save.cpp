@@ -57,14 +57,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
   const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
   Row row;
   r.run("select skqx, ysksx, qmys-qmyf as ye from wldwbm where dwbm=?", {"P1"}, &row);
-  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
-  r.run("select max(id) as num from prindx", {}, &row);
-  const double id = row.null[0] ? 1 : row.num[0] + 1;
-  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {4.0, day}, &row);
-  QString number = QString("XS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-  r.run("select count(*) from prindx where djbh=?", {number}, &row);
-  r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
+  const auto [id, number] = raw_open_document(r, sqlite, 4, "XS", kDay, true);
   codes.run(r);
   double total = 0;
   int hh = 0;

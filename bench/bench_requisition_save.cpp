@@ -47,14 +47,8 @@ const char* const kLineInsert = "insert into lld (id,hh,spbm,scrq,ph,sl,dj,je,bz
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
-  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  const auto [id, number] = raw_open_document(r, sqlite, 9, "LL", kDay, false);
   Row row;
-  r.run("select max(id) as num from prindx", {}, &row);
-  const double id = row.null[0] ? 1 : row.num[0] + 1;
-  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {9.0, day}, &row);
-  const QString number = QString("LL-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-  r.run("select count(*) from prindx where djbh=?", {number}, &row);
   codes.run(r);
   double total = 0;
   int hh = 0;

@@ -55,14 +55,7 @@ const char* const kLineInsert =
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   Row row;
-  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
-  r.run("select max(id) as num from prindx", {}, &row);
-  const double id = row.null[0] ? 1 : row.num[0] + 1;
-  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {7.0, day}, &row);
-  QString number = QString("LS-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-  r.run("select count(*) from prindx where djbh=?", {number}, &row);
-  r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {number, id}, &row);
+  const auto [id, number] = raw_open_document(r, sqlite, 7, "LS", kDay, true);
   codes.run(r);
   double total = 0;
   for (const Line& l : lines) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/documents.h"
 #include "bench/support/fill.h"
 #include "bench/support/raw.h"
 #include "bench/support/run.h"
@@ -121,14 +122,8 @@ void raw_save(bench::Raw& r, bool sqlite) {
   using bench::Row;
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   const QString login = QDate(2026, 12, 10).toString("yyyy-MM-dd") + " 00:00:00";
-  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  const auto [id, number] = bench::raw_open_document(r, sqlite, 3, "FK", kDay, false);
   Row row;
-  r.run("select max(id) as num from prindx", {}, &row);
-  const double id = row.num[0] + 1;
-  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {3.0, day}, &row);
-  const QString number = QString("FK-%1-%2").arg(kDay.toString("yyyy-MM-dd")).arg(qint64(row.num[0]) + 1);
-  r.run("select count(*) from prindx where djbh=?", {number}, &row);
   // Under the lock: the partner and the account still there, and the
   // balances of the receipts as the window read them.
   r.run("select 9, bm from xjyhbm where bm in (?) union all select 11, dwbm from wldwbm where dwbm in (?)",

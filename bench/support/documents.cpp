@@ -44,6 +44,21 @@ void log_in(const QDate& day) {
   czy_name = "bench";
 }
 
+RawDocument raw_open_document(Raw& r, bool sqlite, int djlx, const char* prefix, const QDate& day, bool posted) {
+  const QString date = day.toString("yyyy-MM-dd");
+  r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  Row row;
+  r.run("select max(id) as num from prindx", {}, &row);
+  RawDocument d{row.null[0] ? 1 : row.num[0] + 1, {}};
+  r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {double(djlx), date + " 00:00:00"},
+        &row);
+  d.number = QString("%1-%2-%3").arg(QLatin1String(prefix), date).arg(qint64(row.num[0]) + 1);
+  r.run("select count(*) from prindx where djbh=?", {d.number}, &row);
+  if (posted) r.run("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1", {d.number, d.id}, &row);
+  return d;
+}
+
 CodeRead::CodeRead(const std::vector<CodeList>& lists) {
   for (const CodeList& l : lists) {
     size_t size = 1;

@@ -33,6 +33,16 @@ void add_masters(db::Connection& c, const std::vector<Line>& lines, double stock
 // "bench", the books opened on the first of its year.
 void log_in(const QDate& day);
 
+// What a raw save opens with, as the layer's save does: the transaction and
+// the document table's lock, the next id, the day's next number of the kind
+// ("JH-2026-12-10-7") and the reads that it is free (`posted`: also among the
+// posted documents, as the saves with drafts ask).
+struct RawDocument {
+  double id;
+  QString number;
+};
+RawDocument raw_open_document(Raw& r, bool sqlite, int djlx, const char* prefix, const QDate& day, bool posted);
+
 // The save's check that every record a document names is still there: one
 // statement over the master tables, each kind's codes in a list padded to a
 // power of two, as the layer binds them. Made once, run in each raw save.
