@@ -170,7 +170,7 @@ class PickersTest : public QObject {
     test::ModalScript script;
     script.on(picker, [&](QWidget*) {
       p->Edit1->setFocus();
-      QTest::keyClicks(p->Edit1, typed);
+      if (!typed.isEmpty()) p->Edit1->insert(typed);  // as typed (Chinese comes through the input method)
       QTest::keyClick(p->Edit1, Qt::Key_Return);
       if (flag == 0) {
         QVERIFY(p->isVisible());

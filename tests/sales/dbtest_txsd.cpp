@@ -221,7 +221,8 @@ class TxsdTest : public QObject {
     w->dxButtonEdit1->setText("华");
     QVERIFY(w->picker("dwbm")->click());
     QCOMPARE(num(w, 0, "dj"), 6.0);
-    // Typed prices, then a partner that is not found and the picker cancelled.
+    // Typed prices, then a partner that is not found and the picker
+    // cancelled: the partner stays, and so do the prices typed.
     w->lines->type_cell(0, "dj", "5", true);
     w->dxButtonEdit1->setText("无此单位");
     QVERIFY(!w->picker("dwbm")->enter());
@@ -229,8 +230,11 @@ class TxsdTest : public QObject {
     QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P2"));
     QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华南商贸"));
     QCOMPARE(sel_dwbm, QStringLiteral("P2"));
-    QCOMPARE(num(w, 0, "dj"), 6.0);
-    QCOMPARE(num(w, 0, "je"), 12.0);
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(num(w, 0, "je"), 10.0);
+    // The same partner chosen again by Enter on its name changes nothing.
+    QVERIFY(w->picker("dwbm")->enter());
+    QCOMPARE(num(w, 0, "dj"), 5.0);
     close(w);
   }
 

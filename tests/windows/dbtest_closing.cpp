@@ -25,6 +25,7 @@
 #include "sales/return/txsthd.h"
 #include "shell/admin/txtpz.h"
 #include "shell/dm1.h"
+#include "shell/engine/settings.h"
 #include "shell/login/tlogin3.h"
 #include "shell/mainform.h"
 #include "shell/period_picker.h"
@@ -151,11 +152,13 @@ class ClosingTest : public QObject {
       QWidget* box = all[i];
       const QString name = box->objectName();
       box->setFocus(Qt::TabFocusReason);
-      QCOMPARE(QApplication::focusWidget(), box);
+      // An editable combo box keeps the focus for its own line.
+      QWidget* f = QApplication::focusWidget();
+      QVERIFY2(f == box || f == box->parentWidget(), qPrintable(name));
       // A year typed over partly in a date box, a digit elsewhere: what a
       // box's leaving would refuse or store.
-      QTest::keyClick(box, Qt::Key_Home);
-      QTest::keyClicks(box, qobject_cast<ui::DateEdit*>(box) ? "001" : "9");
+      QTest::keyClick(f, Qt::Key_Home);
+      QTest::keyClicks(f, qobject_cast<ui::DateEdit*>(box) ? "001" : "9");
       const int before = int(p.entries().size());
       if (!destroyed) {
         w->hide();
