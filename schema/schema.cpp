@@ -127,6 +127,8 @@ const QHash<QString, ColumnType>& table_columns(const QString& table) {
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression number(QStringLiteral("^(\\w+)\\s+(?:float|real|double)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression date(QStringLiteral("^(\\w+)\\s+(?:datetime|date|timestamp)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QHash<QString, QHash<QString, ColumnType>> out;
     for (const Made& m : made_by_scripts(db::Engine::SQLite)) {
       if (m.index) continue;
@@ -140,6 +142,8 @@ const QHash<QString, ColumnType>& table_columns(const QString& table) {
           columns.insert(t.captured(1).toLower(), {ColumnType::Text, t.captured(2).toInt()});
         else if (const auto n = number.match(def); n.hasMatch())
           columns.insert(n.captured(1).toLower(), {ColumnType::Number, 0});
+        else if (const auto d = date.match(def); d.hasMatch())
+          columns.insert(d.captured(1).toLower(), {ColumnType::Date, 0});
       }
     }
     return out;

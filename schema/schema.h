@@ -95,12 +95,12 @@ void install_master(db::Connection& master);
 // exceeds), a floating-point number, or anything else. Read from the scripts
 // once; names in any case.
 struct ColumnType {
-  enum Kind { Other, Text, Number };
+  enum Kind { Other, Text, Number, Date };
   Kind kind = Other;
   int width = 0;  // Text only
 };
 ColumnType column_type(const QString& table, const QString& column);
-// The text and number columns of a table by lower-case name (empty for a
+// The text, number and date columns of a table by lower-case name (empty for a
 // table the scripts do not make).
 const QHash<QString, ColumnType>& table_columns(const QString& table);
 

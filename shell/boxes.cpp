@@ -17,12 +17,15 @@
 
 #include <memory>
 
+#include "platform/ui/dateedit.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 
 namespace {
 const QString kInfoCaption = QStringLiteral("提示信息");
 const QString kConfirmCaption = QStringLiteral("操作确认");
+// A date box's refusal is the system's own message.
+[[maybe_unused]] const bool kDateRefusals = (ui::DateEdit::set_refusal([](const QString& text) { show_info(text); }), true);
 }  // namespace
 
 void show_info(const QString& text) {

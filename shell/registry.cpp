@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTimer>
 
+#include "platform/ui/closing.h"
+
 namespace shell {
 namespace {
 
@@ -117,9 +119,8 @@ QWidget* window_parent() { return reg().parent.data(); }
 void set_window_parent(QWidget* w) { reg().parent = w; }
 
 void release_focus(QWidget* window) {
-  if (!window) return;
-  QWidget* f = QApplication::focusWidget();
-  if (f && (f == window || window->isAncestorOf(f))) f->clearFocus();
+  ui::hold_focus_out_of_closing_windows();
+  if (window && window->isVisible()) window->hide();
 }
 
 void clear_windows() {

@@ -17,10 +17,10 @@ QWidget* window_parent();
 void set_window_parent(QWidget* w);
 // Deletes every registered instance (tests, and the end of the process).
 void clear_windows();
-// The focus leaves the window's widgets while the window is still whole, so
-// that their focus-out handlers have run before it goes: a window deleted
-// with the focus in one of its boxes would run them on a window half
-// destroyed. Every window deleted while shown calls it first.
+// A window about to be deleted is hidden first, while it is still whole: the
+// focus leaves its boxes as a closing window's does, so no box handler runs
+// (ui::hold_focus_out_of_closing_windows), neither now nor on the window
+// half destroyed.
 void release_focus(QWidget* window);
 // From now on, when a window or box closes, the window below it takes the
 // keyboard focus back (a window manager may leave it with no window).

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/ui/closing.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/login/wizard.h"
@@ -26,6 +27,7 @@ Tmainform* start_up() {
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
   return_focus_on_close();
+  ui::hold_focus_out_of_closing_windows();
   register_print_windows();
   register_dialog_windows();
   register_condition_windows();

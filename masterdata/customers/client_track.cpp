@@ -45,6 +45,7 @@ QDateEdit* date_picker(QWidget* parent, const QString& name) {
   d->setObjectName(name);
   d->setCalendarPopup(true);
   d->setDisplayFormat(kDateFormat);
+  ui::limit_date_range(d);
   return d;
 }
 

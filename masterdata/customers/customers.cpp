@@ -17,8 +17,9 @@
 
 #include "masterdata/customers/customers.h"
 #include "platform/db/values.h"
-#include "shell/boxes.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
+#include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
 #include "shell/prompter.h"
@@ -182,6 +183,7 @@ TFnewcustomer::TFnewcustomer(QWidget* parent) : QDialog(parent) {
   Edit13 = line(state, QStringLiteral("Edit13"), 20);
   Edit13->setEnabled(false);
   DateTimePicker1 = new QDateEdit(state);
+  ui::limit_date_range(DateTimePicker1);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker1->setCalendarPopup(true);
   DateTimePicker1->setDisplayFormat(kDateFormat);

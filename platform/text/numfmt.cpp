@@ -172,4 +172,9 @@ QString plain_number(double value) {
 
 bool number_in_range(double value) { return std::isfinite(value) && std::fabs(value) <= kNumberBound; }
 
+bool date_in_range(const QDate& d) { return d.isValid() && d >= QDate(1900, 1, 1) && d <= QDate(2099, 12, 31); }
+
+const QString kDateOutOfRangeAfterName = QStringLiteral("必须在1900-01-01至2099-12-31之间。  ");
+const QString kDateOutOfRange = QStringLiteral("日期") + kDateOutOfRangeAfterName;
+
 }  // namespace text

@@ -2,6 +2,7 @@
 // Rounding by a display mask, as the documents do it: the value's decimal text
 // at 15 significant digits, rounded half away from zero at the mask's last
 // place, trailing optional zeros dropped.
+#include <QDate>
 #include <QString>
 
 namespace text {
@@ -25,5 +26,11 @@ QString plain_number(double value);
 inline constexpr double kNumberBound = 1e12;
 // Finite and within ±kNumberBound.
 bool number_in_range(double value);
+// Dates a box takes and a save writes: 1900-01-01 to 2099-12-31.
+bool date_in_range(const QDate& d);
+// The refusal of one outside them, and its text after the word 日期 (a
+// save's refusal puts the field's name there).
+extern const QString kDateOutOfRange;
+extern const QString kDateOutOfRangeAfterName;
 
 }  // namespace text

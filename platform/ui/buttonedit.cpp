@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/ui/closing.h"
+
 namespace ui {
 
 ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this)) {
@@ -13,6 +15,7 @@ ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolBu
   // The button is reached by F4, so Tab goes from box to box as in a form.
   button_->setFocusPolicy(Qt::NoFocus);
   connect(button_, &QToolButton::clicked, this, &ButtonEdit::buttonClicked);
+  hold_focus_out_of_closing_windows();
 }
 
 void ButtonEdit::setButtonEnabled(bool enabled) { button_->setEnabled(enabled); }

@@ -1,10 +1,21 @@
 #pragma once
 // A date box in the form yyyy-MM-dd that may be left empty (a QDateEdit always
 // holds a date). date() is invalid while the box is empty or incomplete.
+// Dates run from 1900-01-01 to 2099-12-31 (text::date_in_range): a box left
+// by the user with a whole date outside them (a year typed over partly:
+// "0016") or no date at all ("2026-02-30") gets back the date it held when
+// entered, the refusal is shown and the focus returns to it.
 #include <QDate>
 #include <QLineEdit>
 
+#include <functional>
+
+class QDateTimeEdit;
+
 namespace ui {
+
+// A spin-box date (the business date, a calendar pick) held to the same range.
+void limit_date_range(QDateTimeEdit* e);
 
 class DateEdit : public QLineEdit {
   Q_OBJECT
@@ -13,6 +24,19 @@ class DateEdit : public QLineEdit {
   QDate date() const;
   void setDate(const QDate& d);  // an invalid date empties the box
   bool isEmpty() const;
+
+  // How a refusal is shown (the application's message box); by default a
+  // warning box.
+  static void set_refusal(std::function<void(const QString&)> show);
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  // Whole, and no date of the range.
+  bool refused() const;
+  QString held_;
 };
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/text/numfmt.h"
+#include "platform/ui/closing.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
@@ -149,6 +150,7 @@ class GridFooter : public QWidget {
 Grid::Grid(QWidget* parent) : QTableView(parent), footer_(new GridFooter(this)) {
   setTabKeyNavigation(false);
   setItemDelegate(new GridDelegate(this));
+  hold_focus_out_of_closing_windows();
   footer_->hide();
   connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
   connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));

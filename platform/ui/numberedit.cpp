@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 
 #include "platform/text/numfmt.h"
+#include "platform/ui/closing.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
@@ -12,6 +13,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
   validator_ = new NumberValidator(this);
   setValidator(validator_);
   updateValidator();
+  hold_focus_out_of_closing_windows();
 }
 
 void NumberEdit::setDecimals(int decimals) {
@@ -40,13 +42,12 @@ void NumberEdit::setValue(const QVariant& value) {
   setText(loadedText_);
 }
 
-// A click places the cursor where it lands, and a window coming back from a
-// dialog or a popup leaves the box as it was; every other way in is the
-// keyboard's.
+// A click places the cursor where it lands; every other way in (Tab, Enter,
+// the focus a picker, a message or the window hands back, a window putting
+// it here) is the keyboard's, and what is typed next replaces the value.
 void NumberEdit::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  const Qt::FocusReason r = e->reason();
-  if (r != Qt::MouseFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) selectAll();
+  if (e->reason() != Qt::MouseFocusReason) selectAll();
 }
 
 QVariant NumberEdit::value() const {

@@ -2,9 +2,10 @@
 // A number box bound to a nullable numeric column: it may be left empty, shows
 // a loaded value through a display mask and accepts only digits, one point (up
 // to the set decimals) and, when allowed, a leading minus, for a value within
-// ±10^12 (text::kNumberBound). Entered by the keyboard (Tab, Enter moving on,
-// a key that focuses it) it selects its whole text, so what is typed replaces
-// the value instead of being appended to it.
+// ±10^12 (text::kNumberBound). Entered any way but a mouse click (Tab, Enter
+// moving on, the focus handed back by a picker, a message or a window) it
+// selects its whole text, so what is typed replaces the value instead of
+// being appended to it.
 #include <QLineEdit>
 #include <QVariant>
 

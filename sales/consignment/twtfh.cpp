@@ -183,8 +183,7 @@ void Twtfh::BitBtn5Click() {
     re_calc(row);
   }
   sales::copy_dispatch_serials(dispatch->id);
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
+  source_lines_taken();
 }
 
 shell::PrintVars Twtfh::print_vars() {

@@ -318,9 +318,15 @@ void CounterWindow::FormShow() {
   cur_djlx = QString::number(spec_.djlx);
   shell::show_init(DBGridEh1, spec_.djlx == kRetailReturnKind ? kRetailKind : spec_.djlx);
   settings_ = read_counter_settings(account_db(), czy_id);
+  // A new set's counter has nothing to start a bill from: its settings first.
+  if (mode_ == 1 && settings_.dwbm.trimmed().isEmpty() && settings_.ckbm.trimmed().isEmpty() &&
+      settings_.zhbm.trimmed().isEmpty()) {
+    show_registered_window(QStringLiteral("Tpospz"));
+    settings_ = read_counter_settings(account_db(), czy_id);
+  }
   member_show();
   apply_rights();
-  append_init();
+  append_init(false);
 }
 
 void CounterWindow::apply_rights() {
@@ -343,7 +349,7 @@ void CounterWindow::BitBtn7Click() {
   apply_rights();
   if (mode_ != 1) return;
   if (!has_goods_lines()) {
-    append_init();
+    append_init(false);
     return;
   }
   const struct {
@@ -361,7 +367,14 @@ bool CounterWindow::has_goods_lines() const {
   return false;
 }
 
-void CounterWindow::append_init() {
+void CounterWindow::append_init(bool keep_till) {
+  // The till the cashier works at stays from one bill to the next.
+  QString till[3] = {settings_.dwbm, settings_.ckbm, settings_.zhbm};
+  const char* const columns[3] = {"dwbm", "ckbm", "xjyhbm"};
+  for (int i = 0; i < 3 && keep_till; ++i) {
+    const QString held = header(QLatin1String(columns[i])).toString();
+    if (!held.trimmed().isEmpty()) till[i] = held;
+  }
   filling_ = true;
   lines->open(0, 0);
   lines->forget_goods();
@@ -374,9 +387,7 @@ void CounterWindow::append_init() {
   set_header(QStringLiteral("zhekou"), 100);
   set_header(QStringLiteral("zdr"), czy_name);
   set_header(QStringLiteral("djbh"), sys_config.djbh_modify ? dxDBEdit3->text() : make_djbh(spec_.djlx, login_date.date()));
-  set_header(QStringLiteral("dwbm"), settings_.dwbm);
-  set_header(QStringLiteral("ckbm"), settings_.ckbm);
-  set_header(QStringLiteral("xjyhbm"), settings_.zhbm);
+  for (int i = 0; i < 3; ++i) set_header(QLatin1String(columns[i]), till[i]);
   DBDateTimeEditEh1->setDate(login_date.date());
   dxDBEdit3->setText(header(QStringLiteral("djbh")).toString());
   dxDBEdit2->clear();

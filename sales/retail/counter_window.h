@@ -96,8 +96,13 @@ class CounterWindow : public QDialog {
   QPushButton* BitBtn11;  // 流水明细
 
   // Steps, also run by tests.
+  // Showing: the operator's settings; with no default partner, warehouse or
+  // account from them or the system row, 设置 opens before the first bill.
   void FormShow();
-  void append_init();
+  // A new bill. The partner, warehouse and account of the bill before stay
+  // (one it left empty takes the settings' default); `keep_till` false
+  // starts from the settings' defaults alone.
+  void append_init(bool keep_till = true);
   // A counter key: true when it was one and was handled.
   bool focus_obj(int key);
   // Enter in the barcode box.

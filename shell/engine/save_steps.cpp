@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numfmt.h"
 #include "schema/schema.h"
@@ -50,13 +51,15 @@ QString field_name(const QString& column, bool header) {
       {"sj", "税金"},       {"hsdj", "含税单价"}, {"hsje", "含税金额"}, {"kpje", "开票金额"},
       {"cbjj", "成本价"},   {"jhsl", "交货数量"}, {"jsje", "结算金额"}, {"bz", "备注"},
       {"ph", "批号"},       {"sptm", "商品条码"}, {"ckmc", "仓库名称"}, {"taxflag", "标志"},
-      {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"}};
+      {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"},         {"scrq", "生产日期"},
+      {"rq", "日期"}};
   static const QHash<QString, QString> headers = {
       {"je", "合计金额"},   {"sfje", "收付金额"}, {"ye", "余额"},         {"yhje", "优惠金额"},
       {"taxje", "税金"},    {"zhekou", "折扣"},   {"zy", "说明"},         {"djbh", "单据编号"},
       {"kh", "会员卡号"},   {"zdr", "制单人"},    {"project_mc", "项目名称"}, {"djgs", "单据格式"},
       {"dwbm", "单位编码"}, {"jsr", "经手人"},    {"bmbm", "部门"},       {"xjyhbm", "账户"},
-      {"ckbm", "仓库"},     {"ckbm2", "仓库"},    {"project_bm", "项目"}};
+      {"ckbm", "仓库"},     {"ckbm2", "仓库"},    {"project_bm", "项目"},     {"rq", "日期"},
+      {"skrq", "收款日期"}};
   if (header) {
     if (const auto it = headers.constFind(column); it != headers.constEnd()) return *it;
   }
@@ -76,6 +79,12 @@ QString check_values(const QHash<QString, schema::ColumnType>& columns, const QV
       const double v = it.value().toDouble(&ok);
       if (ok && !text::number_in_range(v))
         return line_prefix(row) + field_name(it.key(), row < 0) + QStringLiteral("超出范围。  ");
+    } else if (c->kind == schema::ColumnType::Date) {
+      // A date a box let through or a copy carried: only the boxes' range is
+      // written.
+      const QDate d = db::to_date(it.value());
+      if (d.isValid() && !text::date_in_range(d))
+        return line_prefix(row) + field_name(it.key(), row < 0) + text::kDateOutOfRangeAfterName;
     } else if (c->kind == schema::ColumnType::Text) {
       const QString s = it.value().toString();
       // No character takes more than two bytes.

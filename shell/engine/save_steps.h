@@ -23,6 +23,8 @@ namespace shell {
 //    (text::number_in_range), the lines first and then the header;
 //  - every text within its column's width in GBK bytes, so that a text is
 //    stored whole or refused alike on both engines;
+//  - every date of a date column within text::date_in_range, as the date
+//    boxes take them;
 //  - every code of a partner, warehouse, account, goods, employee,
 //    department or project the table of uses finds in them still naming a
 //    record (one read per kind of record): a record deleted by another

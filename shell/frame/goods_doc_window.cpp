@@ -308,4 +308,10 @@ void GoodsDocWindow::on_close() {
   ADOQuery3.clear();
 }
 
+void GoodsDocWindow::source_lines_taken() {
+  lines->append_blanks(16);
+  const int sl = DBGridEh1->fieldColumn(QStringLiteral("sl"));
+  lines->focus_cell(0, sl >= 0 && !DBGridEh1->isColumnHidden(sl) ? QStringLiteral("sl") : QStringLiteral("spbm"));
+}
+
 }  // namespace shell

@@ -102,6 +102,12 @@ class GoodsDocWindow : public DocWindow {
   void SpeedButton1Click();
   void SpeedButton2Click();
 
+  // Lines were taken from a source document (an order, the document
+  // returned, a dispatch): blank lines follow them and the focus goes to the
+  // first line's quantity, so the next key works on the lines and not on the
+  // button that took them.
+  void source_lines_taken();
+
  protected:
   // Hooks of the members.
   virtual MathProfile profile() const = 0;

@@ -81,11 +81,10 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   totals_row()->addStretch();
 
   // A partner typed and not found, with the picker cancelled: the partner
-  // held before stays, and the lines take its prices again.
+  // held before stays, and so do the lines' prices.
   partner->enter_fallback = [this, partner] {
     if (partner->click()) return;
     partner->show_code(header(QStringLiteral("dwbm")).toString());
-    reprice();
   };
   // With a warehouse per line the header's may stay empty: Enter moves on.
   warehouse->enter_fallback = [this, warehouse] {
@@ -153,6 +152,7 @@ void PricedGoodsWindow::set_member_editable(bool on) {
 }
 
 void PricedGoodsWindow::header_defaults() {
+  lines_partner_.clear();
   dxDBCurrencyEdit1->setValue(0.0);
   if (!dxDBCurrencyEdit2) return;
   set_header(QStringLiteral("yhje"), 0.0);
@@ -161,6 +161,7 @@ void PricedGoodsWindow::header_defaults() {
 }
 
 void PricedGoodsWindow::after_load() {
+  lines_partner_ = header(QStringLiteral("dwbm")).toString();
   if (finishing_draft()) {
     sel_dwbm = header(QStringLiteral("dwbm")).toString();
     sel_dwmc = dxButtonEdit1->text();
@@ -360,20 +361,25 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
 
 // ---- header --------------------------------------------------------------
 
+// Only another partner reprices: the same one chosen again (Enter on its
+// name, a picker closed on it) leaves every price as it is.
 void PricedGoodsWindow::partner_chosen() {
   sel_dwbm = header(QStringLiteral("dwbm")).toString();
   sel_dwmc = dxButtonEdit1->text();
+  if (sel_dwbm == lines_partner_) return;
+  lines_partner_ = sel_dwbm;
   reprice();
 }
 
-// Every goods line takes the partner's last price of its goods (0 when there
-// is none), whatever the price switch says.
+// Every typed goods line takes the partner's last price of its goods (0 when
+// there is none), whatever the price switch says; a line taken from a source
+// document (an order, the bill or receipt returned) keeps the source's price.
 void PricedGoodsWindow::reprice() {
   db::Connection& c = account_db();
   const QString sql = QStringLiteral("select %1 from %2 where spbm=? and wldwbm=?")
                           .arg(QLatin1String(priced_.price_column), QLatin1String(priced_.price_table));
   for (int row = 0; row < ADOQuery2.rowCount(); ++row) {
-    if (!lines->is_goods(row)) continue;
+    if (!lines->is_goods(row) || db::to_int64(ADOQuery2.value(row, QStringLiteral("yyid"))) != 0) continue;
     const QVariant price = c.scalar(sql, {line_text(row, "spbm"), sel_dwbm});
     ADOQuery2.setValue(row, QStringLiteral("dj"), price.isNull() ? 0.0 : db::to_double(price));
     re_calc(row);
@@ -465,9 +471,8 @@ void PricedGoodsWindow::BitBtn5Click() {
     order_line_added(row);
     re_calc(row);
   }
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
   refresh_totals();
+  source_lines_taken();
 }
 
 // 单据配置: the layout is edited and applied; hidden discount and tax columns

@@ -102,6 +102,7 @@ class PricedGoodsWindow : public GoodsDocWindow {
   void DBGridEh1DblClick(int row, const QString& field) override;
 
   // Header and buttons.
+  // A partner chosen: another than the lines were priced for reprices them.
   void partner_chosen();
   void reprice();
   // 打印: false when a document being entered failed the print's checks
@@ -163,6 +164,8 @@ class PricedGoodsWindow : public GoodsDocWindow {
 
  private:
   const PricedSpec& priced_;
+  // The partner whose prices the typed lines carry.
+  QString lines_partner_;
 };
 
 }  // namespace shell

@@ -89,9 +89,8 @@ void SourceReturnWindow::BitBtn5Click() {
     re_calc(row);
   }
   serials::copy_source_serials(kind, id);
-  lines->append_blanks(16);
-  lines->set_current(0, QStringLiteral("spbm"));
   refresh_totals();
+  source_lines_taken();
 }
 
 // ---- saving and red reversal ---------------------------------------------

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/ui/dateedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/login/widgets.h"
@@ -32,6 +33,7 @@ Tlogin2::Tlogin2(QWidget* parent) : QDialog(parent) {
   DBDateTimeEditEh1 = new QDateEdit(this);
   DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
   DBDateTimeEditEh1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  ui::limit_date_range(DBDateTimeEditEh1);
   DBDateTimeEditEh1->setCalendarPopup(true);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("进入系统"), true);
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));

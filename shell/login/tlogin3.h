@@ -1,6 +1,7 @@
 #pragma once
 // Login wizard: a new account set from the template.
 #include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,8 @@ class Tlogin3 : public QDialog {
   // Creates, registers and opens the set.
   void BitBtn1Click();
   void BitBtn2Click();
+  // The code of the set this page created; empty when none was.
+  QString created() const { return created_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -29,4 +32,5 @@ class Tlogin3 : public QDialog {
  private:
   bool refuseCode(const QString& code);
   bool checking_ = false;
+  QString created_;
 };

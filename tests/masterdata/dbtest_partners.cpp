@@ -455,7 +455,7 @@ class PartnersTest : public QObject {
     QCOMPARE(p->visible_count(), 0);
     QCOMPARE(p->TreeView1->topLevelItemCount(), 3);
 
-    QTest::keyClick(p->Edit1, Qt::Key_Return);
+    p->SpeedButton1->click();
     QCOMPARE(shown(*p), (QStringList{"K01", "K02"}));  // in use or not
     QCOMPARE(p->Edit1->text(), QString());
     // Narrowing what was loaded: by pinyin, then no partner outside them.
@@ -505,10 +505,11 @@ class PartnersTest : public QObject {
     c().exec("insert into wldwbm (dwbm, dwmc, pybm) values ('K01', '张三商行', 'ZSSX')");
     masterdata::register_windows();
     test::ModalScript script;
+    // Enter in the search box searches the caller's text and chooses the
+    // first row found.
     script.on("Twldwbmcx", [](QWidget* w) {
       auto* p = static_cast<Twldwbmcx*>(w);
       QTest::keyClick(p->Edit1, Qt::Key_Return);
-      QTest::keyClick(p->dxDBGrid1, Qt::Key_Return);
     });
     result_flag = 0;
     para1 = "zs";
@@ -549,7 +550,7 @@ class PartnersTest : public QObject {
     auto* picker = shell::window<Twldwbmcx>();
     picker->show();
     QTest::qWait(300);
-    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    picker->SpeedButton1->click();
     shoot(picker, "partner_picker.png");
     auto* wl = shell::window<Tckbm>();
     wl->show();

@@ -137,6 +137,53 @@ class PickersTest : public QObject {
     QCOMPARE(chosen->code, QStringLiteral("03"));
   }
 
+  // Enter in a picker's search box chooses the highlighted row (the first
+  // when none is) of what the box finds: the text typed is searched first;
+  // a text that finds nothing keeps the picker open on the box.
+  void enter_in_the_search_box_chooses_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("regions, the row the preset found") << "Tdqbmcx" << "02" << "" << 2 << "02";
+    QTest::newRow("regions, typed text: the first it finds") << "Tdqbmcx" << "" << "华" << 2 << "01";
+    QTest::newRow("regions, a text found nowhere") << "Tdqbmcx" << "" << "西藏" << 0 << "";
+    QTest::newRow("partner categories, none highlighted: the first") << "Twlflbmcx" << "" << "" << 2 << "0101";
+    QTest::newRow("partner categories, typed text") << "Twlflbmcx" << "" << "LS" << 2 << "0102";
+    QTest::newRow("goods categories, the preset") << "Tflbmcx" << "日用" << "" << 2 << "02";
+  }
+  void enter_in_the_search_box_chooses() {
+    QFETCH(QString, picker);
+    QFETCH(QString, preset);
+    QFETCH(QString, typed);
+    QFETCH(int, flag);
+    QFETCH(QString, code);
+    regions();
+    categories("wlflbm");
+    categories("flbm");
+    QDialog* w = picker == "Tdqbmcx"     ? static_cast<QDialog*>(shell::window<Tdqbmcx>())
+                 : picker == "Twlflbmcx" ? static_cast<QDialog*>(shell::window<Twlflbmcx>())
+                                         : static_cast<QDialog*>(shell::window<Tflbmcx>());
+    auto* p = static_cast<masterdata::GridPickerBase*>(w);
+    result1.clear();
+    test::ModalScript script;
+    script.on(picker, [&](QWidget*) {
+      p->Edit1->setFocus();
+      if (!typed.isEmpty()) p->Edit1->insert(typed);  // as typed (Chinese comes through the input method)
+      QTest::keyClick(p->Edit1, Qt::Key_Return);
+      if (flag == 0) {
+        QVERIFY(p->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->Edit1));
+        QTest::keyClick(p->Edit1, Qt::Key_Escape);
+      }
+    });
+    const auto chosen = masterdata::run_picker(w, preset);
+    QVERIFY(script.done() && !script.failed());
+    QCOMPARE(result_flag, flag);
+    QCOMPARE(chosen ? chosen->code : QString(), code);
+  }
+
   void adding_needs_the_master_data_right() {
     regions();
     auto* p = shell::window<Tdqbmcx>();

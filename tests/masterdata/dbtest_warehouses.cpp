@@ -228,10 +228,10 @@ class WarehousesTest : public QObject {
     // Tree in the order the rows came: 成品 (0101) before its parent stays on top.
     QCOMPARE(p->TreeView1->topLevelItemCount(), 3);
 
-    QTest::keyClick(p->Edit1, Qt::Key_Return);
+    p->SpeedButton1->click();
     QCOMPARE(shown(*p), (QStringList{"A1", "A2"}));
     QCOMPARE(para1, QString());
-    QTest::keyClick(p->Edit1, Qt::Key_Return);
+    p->SpeedButton1->click();
     QCOMPARE(shown(*p), (QStringList{"A1", "A2", "B1", "C_1"}));
     p->Edit1->setText("_");
     p->search();

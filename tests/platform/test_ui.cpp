@@ -1,7 +1,9 @@
 // The shared widgets: the grid lets the keyboard leave it; the picker box
-// opens from the keyboard; a number box takes a number within the bound;
-// Qt's own texts speak Chinese.
+// opens from the keyboard; a number box takes a number within the bound and
+// is typed over however it is entered; a date box keeps to its range; a
+// closing window runs no box handler; Qt's own texts speak Chinese.
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,7 +14,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/closing.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "platform/ui/translations.h"
@@ -111,10 +116,10 @@ class UiTest : public QObject {
     QVERIFY(box->textMargins().right() >= box->button()->width());
   }
 
-  // A number box entered by the keyboard (Tab, or the focus put on it as
-  // Enter moving on does) selects its whole text, so a typed value replaces
-  // it; a click leaves the cursor where it lands, and the window coming back
-  // from a dialog leaves the box as it was.
+  // A number box entered any way but a click (Tab, the focus put on it as
+  // Enter moving on does, the focus a picker, a message or the window hands
+  // back) selects its whole text, so a typed value replaces it; a click
+  // leaves the cursor where it lands.
   void number_box_selected_when_entered_data() {
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("selected");
@@ -123,7 +128,8 @@ class UiTest : public QObject {
     QTest::newRow("moved on by Enter") << int(Qt::OtherFocusReason) << "1.5";
     QTest::newRow("a key that focuses it") << int(Qt::ShortcutFocusReason) << "1.5";
     QTest::newRow("click") << int(Qt::MouseFocusReason) << "";
-    QTest::newRow("back from a dialog") << int(Qt::ActiveWindowFocusReason) << "";
+    QTest::newRow("back from a dialog") << int(Qt::ActiveWindowFocusReason) << "1.5";
+    QTest::newRow("back from a popup") << int(Qt::PopupFocusReason) << "1.5";
   }
   void number_box_selected_when_entered() {
     QFETCH(int, reason);
@@ -153,6 +159,107 @@ class UiTest : public QObject {
     QCOMPARE(box->selectedText(), selected);
     QTest::keyClicks(box, "3");
     QCOMPARE(box->text(), selected.isEmpty() ? QStringLiteral("1.53") : QStringLiteral("3"));
+  }
+
+  // A date box left with a whole date outside 1900-01-01..2099-12-31 (a
+  // year typed over partly) or no date at all gets back the date it held,
+  // the refusal is shown and the focus returns to it; a date in range, or
+  // one still being typed, is left as it is.
+  void date_box_takes_dates_in_range_data() {
+    QTest::addColumn<QString>("typed");  // from the box's start, over 2026-05-20
+    QTest::addColumn<QString>("left");   // the box's text once left
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a year typed partly") << "001" << "2026-05-20" << true;
+    QTest::newRow("the last day") << "20991231" << "2099-12-31" << false;
+    QTest::newRow("after the last day") << "21000101" << "2026-05-20" << true;
+    QTest::newRow("the first day") << "19000101" << "1900-01-01" << false;
+    QTest::newRow("before the first day") << "18991231" << "2026-05-20" << true;
+    QTest::newRow("no such day") << "20260230" << "2026-05-20" << true;
+    QTest::newRow("another year") << "2027" << "2027-05-20" << false;
+  }
+  void date_box_takes_dates_in_range() {
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(bool, refused);
+    QStringList shown;
+    ui::DateEdit::set_refusal([&shown](const QString& t) { shown << t; });
+    QWidget form;
+    auto* box = new ui::DateEdit(&form);
+    auto* after = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(box);
+    layout->addWidget(after);
+    QStringList finished;
+    connect(box, &QLineEdit::editingFinished, &form, [&] { finished << box->text(); });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setDate(QDate(2026, 5, 20));
+    box->setFocus();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(box->text(), left);
+    QCOMPARE(shown, refused ? QStringList{text::kDateOutOfRange} : QStringList());
+    QCOMPARE(QApplication::focusWidget(), refused ? static_cast<QWidget*>(box) : after);
+    // What the window hears of the box is never the refused date.
+    for (const QString& f : finished) QVERIFY2(text::date_in_range(QDate::fromString(f, "yyyy-MM-dd")), qPrintable(f));
+    ui::DateEdit::set_refusal({});
+  }
+
+  // A window closing, or destroyed, with the focus in one of its boxes: the
+  // box was not left by the user, so none of its handlers runs (they would
+  // write to, ask from or refuse in a window that is going).
+  void closing_window_runs_no_box_handler_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("destroyed");
+    for (const char* box : {"number", "date", "picker", "plain"}) {
+      QTest::newRow(qPrintable(QString("%1 box, window closed").arg(box))) << QString(box) << false;
+      QTest::newRow(qPrintable(QString("%1 box, window destroyed").arg(box))) << QString(box) << true;
+    }
+  }
+  void closing_window_runs_no_box_handler() {
+    QFETCH(QString, box);
+    QFETCH(bool, destroyed);
+    QStringList ran;
+    ui::DateEdit::set_refusal([&ran](const QString& t) { ran << t; });
+    ui::hold_focus_out_of_closing_windows();  // as the program does at start
+    auto* form = new QDialog;
+    QLineEdit* e = nullptr;
+    if (box == "number") e = new ui::NumberEdit(form);
+    else if (box == "date") e = new ui::DateEdit(form);
+    else if (box == "picker") e = new ui::ButtonEdit(form);
+    else e = new QLineEdit(form);
+    auto* other = new QLineEdit(form);
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(e);
+    layout->addWidget(other);
+    connect(e, &QLineEdit::editingFinished, form, [&ran] { ran << "editingFinished"; });
+    struct Leave : QObject {
+      QStringList* ran;
+      bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusOut) *ran << "focus-out";
+        return false;
+      }
+    } leave;
+    leave.ran = &ran;
+    e->installEventFilter(&leave);
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    e->setFocus();
+    QTest::keyClicks(e, box == "date" ? "001" : "9");
+    if (destroyed) {
+      delete form;
+    } else {
+      form->reject();
+      QApplication::processEvents();
+      delete form;
+    }
+    QApplication::processEvents();
+    QCOMPARE(ran, QStringList());
+    ui::DateEdit::set_refusal({});
   }
 
   void qt_texts_in_chinese() {

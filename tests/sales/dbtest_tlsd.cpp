@@ -551,6 +551,44 @@ class TlsdTest : public QObject {
     QCOMPARE(w->ADOQuery2.text(0, "spbm"), QString("A"));
   }
 
+  // A new set's counter: no settings row and no system defaults, so 设置
+  // opens before the first bill (here closed without a change). Customer,
+  // warehouse and account typed by keys on the first bill stay for the
+  // next: two bills post by keys alone, both to the till typed.
+  void two_bills_on_a_new_set() {
+    c().exec("update xtpz set DWBM='', CKBM='', ZHBM='' where id=1");
+    int settings_shown = 0;
+    register_window_show("Tpospz", [&settings_shown] { ++settings_shown; });
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    QCOMPARE(settings_shown, 1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->dxButtonEdit1->text(), QString());
+    w->dxButtonEdit1->setFocus();
+    QTest::keyClicks(w->dxButtonEdit1, "C1");
+    key(w->dxButtonEdit1, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "W1");
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "01");
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Edit1));
+    for (int bill = 1; bill <= 2; ++bill) {
+      QTest::keyClicks(w->Edit1, "690001");
+      key(w->Edit1, Qt::Key_Return);
+      key(w->Edit1, Qt::Key_F9);
+      QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+      QCOMPARE(num("select count(*) from prindx where djlx=7"), double(bill));
+    }
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), 2.0);
+    QCOMPARE(num("select count(*) from lsd"), 2.0);
+    QCOMPARE(settings_shown, 1);
+    // The third bill waits on the same till.
+    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
+    QVERIFY(!w->dxButtonEdit2->text().isEmpty());
+    QCOMPARE(w->dxButtonEdit3->text(), QString("现金"));
+  }
+
   // Settings saved in 设置 are the counter's at once: an operator without a
   // row starts from the system defaults with every right, and what 设置
   // saves (rights, defaults) applies to the bill on screen.

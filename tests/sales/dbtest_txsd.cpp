@@ -1,15 +1,19 @@
 // The sales bill window on the priced goods frame: buttons per mode, new
 // lines' prices and partner re-pricing, the member card, lines from a sales
 // order, the price reference, the discount columns, retail bills shown
-// read-only, browsing, and printing a bill saved or being entered.
+// read-only, browsing, and printing a bill saved or being entered; by keys,
+// a money box after a picker and a date box typed over partly.
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "platform/db/values.h"
+#include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
@@ -67,6 +71,25 @@ class TxsdTest : public QObject {
     QVERIFY(w->picker("dwbm")->enter());
   }
   double num(Txsd* w, int row, const QString& f) { return w->ADOQuery2.number(row, f); }
+  // A new bill of P1 from C1, shown and active, with one line of G1 (in
+  // stock) at the quantity and price typed (no price: the partner's);
+  // nullptr when the window did not become active.
+  Txsd* bill_of_goods_in_stock(const QString& sl, const QString& dj) {
+    sys_config.okflag = true;
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
+    c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
+    Txsd* w = open(1);
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) return nullptr;
+    w->dxButtonEdit1->setText("P1");
+    w->picker("dwbm")->enter();
+    w->dxButtonEdit2->setText("C1");
+    w->picker("ckbm")->enter();
+    w->lines->type_cell(0, "spbm", "G1", true);
+    w->lines->type_cell(0, "sl", sl, true);
+    if (!dj.isEmpty()) w->lines->type_cell(0, "dj", dj, true);
+    return w;
+  }
   bool cell_editable(Txsd* w, int row, const QString& f) {
     QAbstractItemModel* m = w->DBGridEh1->model();
     return m->flags(m->index(row, w->DBGridEh1->fieldColumn(f))) & Qt::ItemIsEditable;
@@ -198,7 +221,8 @@ class TxsdTest : public QObject {
     w->dxButtonEdit1->setText("华");
     QVERIFY(w->picker("dwbm")->click());
     QCOMPARE(num(w, 0, "dj"), 6.0);
-    // Typed prices, then a partner that is not found and the picker cancelled.
+    // Typed prices, then a partner that is not found and the picker
+    // cancelled: the partner stays, and so do the prices typed.
     w->lines->type_cell(0, "dj", "5", true);
     w->dxButtonEdit1->setText("无此单位");
     QVERIFY(!w->picker("dwbm")->enter());
@@ -206,8 +230,11 @@ class TxsdTest : public QObject {
     QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P2"));
     QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华南商贸"));
     QCOMPARE(sel_dwbm, QStringLiteral("P2"));
-    QCOMPARE(num(w, 0, "dj"), 6.0);
-    QCOMPARE(num(w, 0, "je"), 12.0);
+    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(num(w, 0, "je"), 10.0);
+    // The same partner chosen again by Enter on its name changes nothing.
+    QVERIFY(w->picker("dwbm")->enter());
+    QCOMPARE(num(w, 0, "dj"), 5.0);
     close(w);
   }
 
@@ -784,6 +811,74 @@ class TxsdTest : public QObject {
     w->BitBtn1->click();
     QVERIFY(script.done());
     QCOMPARE(title, QStringLiteral("销售出库单"));
+    close(w);
+  }
+
+  // A money box reached from a picker takes what is typed over it, however
+  // often the picker hands the focus back (the account chosen twice, the
+  // amount typed each time); the saved bill has the amount typed last.
+  void money_box_after_a_picker() {
+    shell::return_focus_on_close();
+    c().exec("insert into xjyhbm (bm, mc) values ('K1', '现金')");
+    // The picker is a modal window of its own: the bill's window takes the
+    // focus back from it.
+    register_window_show("Txjyhbmcx", [] {
+      QDialog picker(QApplication::activeWindow());
+      QTimer::singleShot(0, &picker, &QDialog::accept);
+      picker.exec();
+      result1 = "K1";
+      result2 = "现金";
+      result_flag = 2;
+    });
+    Txsd* w = bill_of_goods_in_stock("10", "10");
+    QVERIFY(w);
+    for (const QString typed : {"100", "50"}) {
+      w->dxButtonEdit5->setFocus();
+      QTest::keyClick(w->dxButtonEdit5, Qt::Key_F4);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dxDBCurrencyEdit1));
+      QTRY_VERIFY(w->isActiveWindow());
+      QTest::keyClicks(w->dxDBCurrencyEdit1, typed);
+      QCOMPARE(w->dxDBCurrencyEdit1->text(), typed);
+    }
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2Click();
+      QCOMPARE(p.messages(), QStringList{});
+    }
+    QCOMPARE(c().scalar("select sfje from prindx where djlx=4 and draft=0").toDouble(), 50.0);
+    QCOMPARE(c().scalar("select xjyhbm from prindx where djlx=4 and draft=0").toString(), QStringLiteral("K1"));
+    close(w);
+  }
+
+  // A date box left with a year typed over partly is refused and keeps its
+  // date; the saved bill has dates in range.
+  void year_typed_partly_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("收款日期") << "DBDateTimeEditEh2" << "skrq";
+    QTest::newRow("录入日期") << "DBDateTimeEditEh1" << "rq";
+  }
+  void year_typed_partly() {
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    Txsd* w = bill_of_goods_in_stock("1", QString());
+    QVERIFY(w);
+    auto* date = w->findChild<ui::DateEdit*>(box);
+    QVERIFY(date);
+    const QString before = date->text();
+    shell::ScriptedPrompter p;
+    date->setFocus();
+    date->setCursorPosition(0);
+    QTest::keyClicks(date, "001");
+    QCOMPARE(date->text().left(4), QStringLiteral("0016"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QTRY_COMPARE(p.messages(), QStringList{text::kDateOutOfRange});
+    QCOMPARE(date->text(), before);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+    w->BitBtn2Click();
+    QCOMPARE(p.messages().size(), 1);
+    const QDate saved = db::to_date(c().scalar(QString("select %1 from prindx where djlx=4 and draft=0").arg(column)));
+    QCOMPARE(saved, QDate::fromString(before, "yyyy-MM-dd"));
     close(w);
   }
 

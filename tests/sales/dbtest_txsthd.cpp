@@ -2,7 +2,8 @@
 // kind (a retail return shown from a query), new lines' prices and costs,
 // the checks in their order with the field each one leaves the focus in,
 // 原销售单 with the bill's serial numbers (a second bill, leaving with No),
-// and save and 红冲 from the window.
+// the bill's prices kept through the customer box, and save and 红冲 from
+// the window.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -351,6 +352,70 @@ class TxsthdTest : public QObject {
     QCOMPARE(count("select count(*) from serial where update_flag=0"), 1);
     QCOMPARE(count("select count(*) from serial where update_flag=0 and employee='2'"), 1);
     QVERIFY(!serial_xsthd_src);
+  }
+
+  // A return taken from a bill keeps the bill's prices whatever happens in
+  // the customer box; a line typed by hand is repriced only when another
+  // customer is chosen. After 原销售单 the focus is on the first line's
+  // quantity. The saved lines say so.
+  void source_prices_kept_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<double>("typed_price");  // the typed line's price saved
+    QTest::newRow("Enter on the customer's name") << "enter" << 4.0;
+    QTest::newRow("picker closed with Esc") << "esc" << 4.0;
+    QTest::newRow("a name not found, picker cancelled") << "unknown" << 4.0;
+    QTest::newRow("another customer") << "other" << 6.0;  // P2's last return price of G1
+  }
+  void source_prices_kept() {
+    QFETCH(QString, way);
+    QFETCH(double, typed_price);
+    c().exec("insert into prindx (id, rq, dwbm, djbh, djlx, ckbm, draft, hcd, hcbz, ifcheck) values "
+             "(11, '2026-05-04', 'P1', 'XS-11', 4, 'C1', 0, 0, 0, 't')");
+    c().exec("insert into xsd (id, hh, spbm, sl, dj, je, zk, zkdj, zkje, sll, cbjj) values "
+             "(11, 1, 'G1', 1, 10, 10, 1, 10, 10, 0, 2.2)");
+    register_window_show("Twldwbmcx", [way] {
+      if (way != "other") return;
+      sel_dwbm = "P2";
+      sel_dwmc = "华南商贸";
+      result_flag = 2;
+    });
+    Txsthd* w = open(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    choose(w, "dwbm", w->dxButtonEdit1, "P1");
+    choose(w, "ckbm", w->dxButtonEdit2, "C1");
+    source = 11;
+    w->BitBtn5->setFocus();
+    QTest::keyClick(w->BitBtn5, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh1));
+    QCOMPARE(w->lines->current_row(), 0);
+    QCOMPARE(w->lines->current_field(), QStringLiteral("sl"));
+    w->lines->type_cell(1, "spbm", "G1", true);
+    w->lines->type_cell(1, "sl", "1", true);
+    w->lines->type_cell(1, "dj", "4", true);
+
+    w->dxButtonEdit1->setFocus();
+    if (way == "enter") {
+      QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    } else if (way == "unknown") {
+      w->dxButtonEdit1->setText("无此单位");
+      QTest::keyClick(w->dxButtonEdit1, Qt::Key_Return);
+    } else {
+      QTest::keyClick(w->dxButtonEdit1, Qt::Key_F4);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w->header("dwbm").toString(), way == "other" ? QStringLiteral("P2") : QStringLiteral("P1"));
+    QCOMPARE(num(w, 0, "dj"), 10.0);
+    QCOMPARE(num(w, 1, "dj"), typed_price);
+    {
+      shell::ScriptedPrompter p;
+      w->BitBtn2Click();
+      QCOMPARE(p.messages(), QStringList{});
+    }
+    QCOMPARE(c().scalar("select dj from xsthd where yyid=11").toDouble(), 10.0);
+    QCOMPARE(c().scalar("select zkje from xsthd where yyid=11").toDouble(), 10.0);
+    QCOMPARE(c().scalar("select dj from xsthd where yyid=0").toDouble(), typed_price);
+    close(w);
   }
 
   // Saving from the window, then 红冲 from a query: the marker shows, the

@@ -1,6 +1,7 @@
 // What every document save checks inside its transaction, driven through the
-// saves of each subsystem: numbers out of bounds or not finite and texts
-// wider than their columns refused naming the line and field; a record
+// saves of each subsystem: numbers out of bounds or not finite, texts wider
+// than their columns and dates outside 1900..2099 refused naming the line and
+// field; a record
 // deleted by another workstation refused naming it; a voucher refused when a
 // document it settles was settled or reversed elsewhere since the window
 // read it. Each refusal leaves the database as it was.
@@ -260,6 +261,17 @@ class SaveChecksTest : public QObject {
         << "stock issue" << "line.ph" << QVariant(QString(26, QChar(u'批'))) << "第1行批号不能超过50个字节。  ";
     QTest::newRow("payment: a memo of 61 bytes") << "payment" << "header.zy" << QVariant(QString(61, 'm'))
                                                  << "说明不能超过60个字节。  ";
+    // Dates: only 1900-01-01 to 2099-12-31, as the date boxes take them.
+    QTest::newRow("sales bill: a date in 2100") << "sales bill" << "header.rq"
+                                                << QVariant(QDateTime(QDate(2100, 1, 1), QTime(0, 0)))
+                                                << "日期必须在1900-01-01至2099-12-31之间。  ";
+    QTest::newRow("receipt: a due date in year 16") << "receipt" << "header.skrq" << QVariant("0016-12-10 00:00:00")
+                                                    << "收款日期必须在1900-01-01至2099-12-31之间。  ";
+    QTest::newRow("stock issue: a production date of 1899-12-31")
+        << "stock issue" << "line.scrq" << QVariant("1899-12-31 00:00:00")
+        << "第1行生产日期必须在1900-01-01至2099-12-31之间。  ";
+    QTest::newRow("payment: a date of 2099-12-31 is saved")
+        << "payment" << "header.rq" << QVariant(QDateTime(QDate(2099, 12, 31), QTime(0, 0))) << "";
     QTest::newRow("purchase order: a memo of 31 Chinese characters")
         << "purchase order" << "header.zy" << QVariant(QString(31, QChar(u'订'))) << "说明不能超过60个字节。  ";
   }

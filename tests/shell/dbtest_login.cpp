@@ -181,7 +181,7 @@ class LoginTest : public QObject {
     Tmainform::set_login_driver(&shell::run_login_wizard);
 
     QString server, user, password, typedServer;
-    bool windowsMode = false;
+    bool windowsMode = false, newSetRowChosen = false;
     test::ModalScript script;
     script
         .on(QStringLiteral("Tlogin"),
@@ -205,9 +205,13 @@ class LoginTest : public QObject {
             })
         .on(QStringLiteral("Tlogin1"),
             [&](QWidget* w) {
+              // Back from the new set: its row is the current one and Enter
+              // goes on with it (下一步), not into 创建 again.
               auto* p = static_cast<Tlogin1*>(w);
-              chooseSet(p, code);
-              p->BitBtn1->click();
+              QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->BitBtn1));
+              QCOMPARE(p->ADOQuery1.text(p->dxDBGrid1->currentIndex().row(), QStringLiteral("code")), code);
+              newSetRowChosen = true;
+              QTest::keyClick(p->BitBtn1, Qt::Key_Return);
             })
         .on(QStringLiteral("Tlogin2"), [](QWidget* w) {
           auto* p = static_cast<Tlogin2*>(w);
@@ -217,6 +221,7 @@ class LoginTest : public QObject {
     main.show();
     QTRY_VERIFY_WITH_TIMEOUT(script.done(), 60000);
     QVERIFY(!script.failed());
+    QVERIFY(newSetRowChosen);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
     // First run: this computer's name, "sa", no password, Windows mode.
