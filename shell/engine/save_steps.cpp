@@ -50,7 +50,13 @@ QString field_name(const QString& column, bool header) {
       {"sj", "税金"},       {"hsdj", "含税单价"}, {"hsje", "含税金额"}, {"kpje", "开票金额"},
       {"cbjj", "成本价"},   {"jhsl", "交货数量"}, {"jsje", "结算金额"}, {"bz", "备注"},
       {"ph", "批号"},       {"sptm", "商品条码"}, {"ckmc", "仓库名称"}, {"taxflag", "标志"},
-      {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"}};
+      {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"},
+      // Opening stock, goods at partners and opening money.
+      {"qcsl", "期初数量"}, {"qckcsl", "期初数量"}, {"qckcje", "期初金额"}, {"qccbjj", "期初均价"},
+      {"kcsl", "库存数量"}, {"kcje", "库存金额"}, {"jj", "成本价"},     {"qccbje", "期初金额"},
+      {"cbje", "成本金额"}, {"qcdxjj", "代销均价"}, {"qcdxje", "代销金额"}, {"dxjj", "代销均价"},
+      {"dxje", "代销金额"}, {"qcys", "期初应收金额"}, {"qcyf", "期初应付金额"}, {"qmys", "应收余额"},
+      {"qmyf", "应付余额"}, {"qcye", "期初金额"}, {"qmye", "余额"}};
   static const QHash<QString, QString> headers = {
       {"je", "合计金额"},   {"sfje", "收付金额"}, {"ye", "余额"},         {"yhje", "优惠金额"},
       {"taxje", "税金"},    {"zhekou", "折扣"},   {"zy", "说明"},         {"djbh", "单据编号"},
