@@ -73,6 +73,8 @@ inline constexpr SchemaChange kSchemaChanges[] = {
      "alter table billtrackspbm add column hh integer not null default 0;\n"
      "update billtrackspbm set hh=coalesce((select min(x.hh) from billtrack b, xsd x "
      "where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"},
+    // Project names as long as the project record holds them.
+    {"prindx", "project_mc", "--@pg alter table prindx alter column project_mc type varchar(60);\n", true},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

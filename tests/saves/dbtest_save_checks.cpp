@@ -264,6 +264,10 @@ class SaveChecksTest : public QObject {
         << "stock issue" << "line.ph" << QVariant(QString(26, QChar(u'批'))) << "第1行批号不能超过50个字节。  ";
     QTest::newRow("payment: a memo of 61 bytes") << "payment" << "header.zy" << QVariant(QString(61, 'm'))
                                                  << "说明不能超过60个字节。  ";
+    QTest::newRow("receipt: a project name of 30 Chinese characters is saved, as the project holds it")
+        << "receipt" << "header.project_mc" << QVariant(QString(30, QChar(u'项'))) << "";
+    QTest::newRow("sales bill: a project name of 61 bytes")
+        << "sales bill" << "header.project_mc" << QVariant(QString(61, 'p')) << "项目名称不能超过60个字节。  ";
     QTest::newRow("purchase order: a memo of 31 Chinese characters")
         << "purchase order" << "header.zy" << QVariant(QString(31, QChar(u'订'))) << "说明不能超过60个字节。  ";
   }
