@@ -26,8 +26,6 @@ const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新�
 
 namespace {
 
-constexpr int kPendingIssue = 40;
-
 // Only the line tables of the fixed kind lists reach the SQL text.
 const QString& line_table(int djlx) {
   const DocKind* k = find_doc_kind(djlx);
@@ -269,9 +267,9 @@ bool drop_finished_draft(int djlx, qint64 id) {
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj) {
   const QString& table = line_table(kind);
   const double sl = number_of(line, "sl");
-  // A pending receipt keeps the batch's production date; a pending issue
-  // is dated the business day it was written.
-  const QDate scrq = kind == kPendingIssue ? login_date.date() : date_of(line.value("scrq"));
+  // Either keeps the line's own production date (none when it has none):
+  // the batch a specific-batch goods item is issued from is found by it.
+  const QDate scrq = date_of(line.value("scrq"));
   account_db().exec(QStringLiteral("insert into %1 (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
                                    "values (?,?,?,?,?,?,?,?,?,?)")
                         .arg(table),
