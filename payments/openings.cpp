@@ -14,6 +14,9 @@
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/openings.h"
+#include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/mainform.h"
 #include "shell/login/widgets.h"
 #include "shell/print/print.h"
@@ -34,38 +37,45 @@ const OpeningSpec& partner_openings() {
                              {"dh", "lxr"},
                              {"电话", "联系人"},
                              "qcysyf",
-                             true};
+                             true,
+                             shell::CodeKind::Partner};
   return s;
 }
 
 const OpeningSpec& account_openings() {
   static const OpeningSpec s{"Tqcxjyh",  "期初现金银行", "xjyhbm",   "bm", "select bm,mc,qcye from xjyhbm order by bm",
                              {"mc"},     {"编码", "现金银行名称"}, {{"qcye", "qmye", "期初金额"}}, {}, {}, "qcxjyh",
-                             false};
+                             false,     shell::CodeKind::Account};
   return s;
 }
 
-const QString kBooksOpened = QStringLiteral("系统已经开帐，不能修改期初数据。  ");
-
-bool write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes) {
-  if (changes.isEmpty()) return true;
+QString write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes) {
+  if (changes.isEmpty()) return QString();
   db::Connection& c = account_db();
   db::Transaction t(c);
-  // The settings first: opening the books waits until the openings are in.
-  c.lockTable(QStringLiteral("xtpz"));
-  if (db::to_int64(c.scalar(QStringLiteral("select okflag from xtpz where id=1"))) != 0) return false;
+  if (!shell::lock_openings(c)) return shell::kBooksOpened;
   c.lockTable(QLatin1String(spec.table));
   for (const OpeningChange& ch : changes) {
     const OpeningPair& p = spec.pairs[ch.pair];
+    const QString key = QLatin1String(spec.key), opening = QLatin1String(p.opening), current = QLatin1String(p.current);
+    if (const QString refused = shell::check_written(QLatin1String(spec.table), {{key, ch.key}, {opening, ch.value}});
+        !refused.isEmpty())
+      return refused;
     // Read again under the lock: the current balance moves by the change
     // from the opening as stored, whatever was shown.
-    c.exec(QStringLiteral("update %1 set %2=%2+?-%3, %3=? where %4=?")
-               .arg(QLatin1String(spec.table), QLatin1String(p.current), QLatin1String(p.opening),
-                    QLatin1String(spec.key)),
-           {ch.value, ch.value, ch.key});
+    const QVariant moved = c.scalar(
+        QStringLiteral("select %1+?-%2 from %3 where %4=?").arg(current, opening, QLatin1String(spec.table), key),
+        {ch.value, ch.key});
+    // Deleted by another workstation since the list was read.
+    if (moved.isNull()) return shell::record_word(spec.record) + ch.key + QStringLiteral("不存在，请重新选择。  ");
+    if (const QString refused = shell::check_written(QLatin1String(spec.table), {{current, moved}});
+        !refused.isEmpty())
+      return refused;
+    c.exec(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(QLatin1String(spec.table), current, opening, key),
+           {as_written(db::to_double(moved)), ch.value, ch.key});
   }
   t.commit();
-  return true;
+  return QString();
 }
 
 // The stored rows with what was typed laid over them; the openings take
@@ -324,8 +334,8 @@ QList<OpeningChange> OpeningBalanceList::changes() const {
 bool OpeningBalanceList::save_data() {
   if (RadioButton1) RadioButton1->setChecked(true);
   try {
-    if (!write_openings(spec_, changes())) {
-      show_info(kBooksOpened);
+    if (const QString refused = write_openings(spec_, changes()); !refused.isEmpty()) {
+      show_info(refused);
       return false;
     }
   } catch (const db::DbError& e) {

@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "platform/db/chunkedmodel.h"
+#include "shell/engine/master_uses.h"
+#include "shell/engine/openings.h"
 
 class QPushButton;
 class QRadioButton;
@@ -43,6 +45,7 @@ struct OpeningSpec {
   QVector<const char*> after_captions;
   const char* print_key;
   bool filters;                    // 全部 / 金额为0 / 金额不为0
+  shell::CodeKind record;          // what a key names
 };
 
 const OpeningSpec& partner_openings();  // Tqcysyf
@@ -58,11 +61,12 @@ struct OpeningChange {
 // Writes the changes in one transaction under the table's lock: each record is
 // read again there, its opening set and its current balance moved by the
 // difference from the opening as stored. Only while the books are in their
-// opening state (okflag 0, read in the transaction: another workstation may
-// have opened them): otherwise false, nothing written. Throws db::DbError;
-// nothing is written then.
-bool write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes);
-extern const QString kBooksOpened;  // "系统已经开帐，不能修改期初数据。  "
+// opening state (shell::lock_openings: another workstation may have opened
+// them) and with values every save would write (shell::check_written):
+// otherwise the refusal's message, nothing written; empty when written.
+// Throws db::DbError; nothing is written then.
+QString write_openings(const OpeningSpec& spec, const QList<OpeningChange>& changes);
+using shell::kBooksOpened;
 
 class OpeningView;
 

@@ -67,12 +67,22 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"yskjs", nullptr, nullptr},
     {"checkbill", nullptr, nullptr},
     {"fxqj", nullptr, nullptr},
-    // Invoice lines recorded before they named their bill line are taken as
-    // invoicing the first line of their goods.
+    // Invoice lines recorded before they named their bill line: each goes to
+    // the line of its goods whose amount and quantity it recorded, each line
+    // of the bill taken once by a record, in line order (rows alike in all
+    // these taken in the order they were written); a row no line matches
+    // goes to the first line of its goods.
     {"billtrackspbm", "hh",
      "alter table billtrackspbm add column hh integer not null default 0;\n"
-     "update billtrackspbm set hh=coalesce((select min(x.hh) from billtrack b, xsd x "
-     "where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"},
+     "--@sqlite update billtrackspbm set hh=coalesce((select x.hh from billtrack b, xsd x where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm and abs(x.zkje-billtrackspbm.xsje)<0.005 and abs(x.sl-billtrackspbm.xssl)<0.0000005 and (select count(*) from xsd y where y.id=x.id and y.hh<x.hh and y.spbm=billtrackspbm.spbm and abs(y.zkje-billtrackspbm.xsje)<0.005 and abs(y.sl-billtrackspbm.xssl)<0.0000005)=(select count(*) from billtrackspbm o where o.billtrack_id=billtrackspbm.billtrack_id and o.spbm=billtrackspbm.spbm and abs(o.xsje-billtrackspbm.xsje)<0.005 and abs(o.xssl-billtrackspbm.xssl)<0.0000005 and o.rowid<billtrackspbm.rowid)),(select min(x.hh) from billtrack b, xsd x where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"
+     "--@pg update billtrackspbm set hh=coalesce((select x.hh from billtrack b, xsd x where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm and abs(x.zkje-billtrackspbm.xsje)<0.005 and abs(x.sl-billtrackspbm.xssl)<0.0000005 and (select count(*) from xsd y where y.id=x.id and y.hh<x.hh and y.spbm=billtrackspbm.spbm and abs(y.zkje-billtrackspbm.xsje)<0.005 and abs(y.sl-billtrackspbm.xssl)<0.0000005)=(select count(*) from billtrackspbm o where o.billtrack_id=billtrackspbm.billtrack_id and o.spbm=billtrackspbm.spbm and abs(o.xsje-billtrackspbm.xsje)<0.005 and abs(o.xssl-billtrackspbm.xssl)<0.0000005 and o.ctid<billtrackspbm.ctid)),(select min(x.hh) from billtrack b, xsd x where b.id=billtrackspbm.billtrack_id and x.id=b.prindx_id and x.spbm=billtrackspbm.spbm),0);\n"},
+    // Project names as long as the project record holds them. Asked first:
+    // changing the type would hold the busiest table at every sign-in.
+    {"prindx", "project_mc",
+     "--@pg do $$ begin if (select character_maximum_length from information_schema.columns where "
+     "table_schema=current_schema() and table_name='prindx' and column_name='project_mc')<60 then "
+     "alter table prindx alter column project_mc type varchar(60); end if; end $$;\n",
+     true},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

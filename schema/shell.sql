@@ -33,7 +33,7 @@ create table prindx (
   draft integer not null default 0,
   ifcheck varchar(20) default 't',
   project_bm varchar(20),
-  project_mc varchar(20),
+  project_mc varchar(60),
   yhje FLOAT default 0,
   taxje FLOAT default 0,
   zhekou FLOAT default 100,

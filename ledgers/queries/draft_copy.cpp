@@ -43,7 +43,7 @@ DraftCopy copy_to_draft(qint64 source) {
                         "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,0,0,?,1,'f',?,?,?,?,?,0)"),
          {id, date_or_null(v("rq")), text_or(v("dwbm"), kNull), djbh, kind, text_or(v("zy"), QString()),
           text_or(v("jsr"), kNull), text_or(v("bmbm"), kNull), db::to_double(v("je")), text_or(v("zdr"), kNull),
-          text_or(v("djgs"), kNull), text_or(v("xjyhbm"), QStringLiteral("1")), db::to_double(v("sfje")),
+          text_or(v("djgs"), kNull), text_or(v("xjyhbm"), kNull), db::to_double(v("sfje")),
           db::to_double(v("ye")), text_or(v("ckbm"), kNull), date_or_null(v("skrq")), text_or(v("ckbm2"), QString()),
           hh.isNull() || hhValue > 32767 ? 1 : hhValue, number_or(v("dj"), 0), text_or(v("kh"), QString()),
           text_or(v("project_bm"), kNull), text_or(v("project_mc"), kNull), number_or(v("yhje"), 0),

@@ -4,8 +4,8 @@
 // login date. One transaction under the header id lock; the copy is no
 // reversal and carries no invoicing (hcd, hcbz, dzbz, kpje and the lines'
 // kpje 0), has moved no goods (in_out_flag 0) and takes no lines from an
-// order (yyid, yyhh 0); missing dates stay empty, serial numbers are not
-// copied.
+// order (yyid, yyhh 0); missing dates stay empty, so does a missing account
+// (a document without payment names none); serial numbers are not copied.
 #include <QString>
 
 namespace ledgers {

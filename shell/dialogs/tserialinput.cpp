@@ -9,6 +9,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
+#include "shell/engine/openings.h"
 #include "shell/shared_state.h"
 
 namespace {
@@ -161,13 +162,31 @@ void Tserialinputqc::FormShow() {
   serial_n = max_input_id(where, v);
 }
 
+// The opening numbers change only while the books are not opened, asked
+// again in the change's transaction; a refusal is shown after it.
+bool Tserialinputqc::opening_write(const std::function<void()>& write) {
+  bool opened = false;
+  if (!guarded([&] {
+        db::Transaction t(conn());
+        opened = !shell::lock_openings(conn());
+        if (opened) return;
+        write();
+        t.commit();
+      }))
+    return false;
+  if (opened) show_info(shell::kBooksOpened);
+  return !opened;
+}
+
 void Tserialinputqc::enter_sn(const QString& sn) {
-  bool exists = false;
+  bool exists = false, opened = false;
   {
     db::Transaction t(conn());
+    opened = !shell::lock_openings(conn());
     conn().lockTable(QStringLiteral("serial"));
-    exists = count(QStringLiteral("sn=? and ((update_flag=5 and tag=-1) or (update_flag=6 and tag=0))"), {sn}) != 0;
-    if (!exists) {
+    exists = !opened &&
+             count(QStringLiteral("sn=? and ((update_flag=5 and tag=-1) or (update_flag=6 and tag=0))"), {sn}) != 0;
+    if (!exists && !opened) {
       const int n = serial_n + 1;
       conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                                  "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag) "
@@ -177,15 +196,16 @@ void Tserialinputqc::enter_sn(const QString& sn) {
       serial_n = n;
     }
   }
-  if (exists) show_info(sn + QStringLiteral(" 已存在"));
+  if (opened) show_info(shell::kBooksOpened);
+  else if (exists) show_info(sn + QStringLiteral(" 已存在"));
   list(QStringLiteral("(update_flag=6 or (update_flag=5 and tag=-1)) and ckbm=? and spbm=? and employee=?"),
        {ckbm_, goods_, op()}, QStringLiteral("sn"));
   renumber();
 }
 
 void Tserialinputqc::BitBtn1Click() {
+  if (!opening_write([this] { write_list(); })) return;
   if (!guarded([this] {
-        write_list();
         serial_count = count(QStringLiteral("spbm=? and ckbm=? and ((update_flag=6 and employee=?) or "
                                             "(update_flag=5 and tag=-1))"),
                              {goods_, ckbm_, op()});
@@ -194,7 +214,15 @@ void Tserialinputqc::BitBtn1Click() {
   accept();
 }
 
-void Tserialinputqc::BitBtn3Click() { guarded([this] { delete_current(); }); }
+void Tserialinputqc::BitBtn3Click() {
+  // A saved opening number may go too: an opening write.
+  if (!opening_write([this] { delete_current(); })) {
+    guarded([this] {
+      list(QStringLiteral("spbm=? and ckbm=? and (update_flag=5 or (update_flag=6 and employee=?))"),
+           {goods_, ckbm_, op()}, QStringLiteral("serialInputId,sn"));
+    });
+  }
+}
 
 void Tserialinputqc::BitBtn4Click() {
   guarded([this] {

@@ -59,5 +59,6 @@ class Tserialinputqc : public SerialDialog {
   void cancelled() override;
 
  private:
+  bool opening_write(const std::function<void()>& write);
   QString goods_, ckbm_;
 };

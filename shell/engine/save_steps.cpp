@@ -27,8 +27,6 @@ const QString kOrderChanged = QStringLiteral("订单已经被修改，请重新�
 
 namespace {
 
-constexpr int kPendingIssue = 40;
-
 // Only the line tables of the fixed kind lists reach the SQL text.
 const QString& line_table(int djlx) {
   const DocKind* k = find_doc_kind(djlx);
@@ -52,7 +50,13 @@ QString field_name(const QString& column, bool header) {
       {"cbjj", "成本价"},   {"jhsl", "交货数量"}, {"jsje", "结算金额"}, {"bz", "备注"},
       {"ph", "批号"},       {"sptm", "商品条码"}, {"ckmc", "仓库名称"}, {"taxflag", "标志"},
       {"spbm", "商品编码"}, {"ckbm", "仓库编码"}, {"bm", "编码"},         {"scrq", "生产日期"},
-      {"rq", "日期"}};
+      {"rq", "日期"},
+      // Opening stock, goods at partners and opening money.
+      {"qcsl", "期初数量"}, {"qckcsl", "期初数量"}, {"qckcje", "期初金额"}, {"qccbjj", "期初均价"},
+      {"kcsl", "库存数量"}, {"kcje", "库存金额"}, {"jj", "成本价"},     {"qccbje", "期初金额"},
+      {"cbje", "成本金额"}, {"qcdxjj", "代销均价"}, {"qcdxje", "代销金额"}, {"dxjj", "代销均价"},
+      {"dxje", "代销金额"}, {"qcys", "期初应收金额"}, {"qcyf", "期初应付金额"}, {"qmys", "应收余额"},
+      {"qmyf", "应付余额"}, {"qcye", "期初金额"}, {"qmye", "余额"}};
   static const QHash<QString, QString> headers = {
       {"je", "合计金额"},   {"sfje", "收付金额"}, {"ye", "余额"},         {"yhje", "优惠金额"},
       {"taxje", "税金"},    {"zhekou", "折扣"},   {"zy", "说明"},         {"djbh", "单据编号"},
@@ -272,9 +276,9 @@ bool drop_finished_draft(int djlx, qint64 id) {
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj) {
   const QString& table = line_table(kind);
   const double sl = number_of(line, "sl");
-  // A pending receipt keeps the batch's production date; a pending issue
-  // is dated the business day it was written.
-  const QDate scrq = kind == kPendingIssue ? login_date.date() : date_of(line.value("scrq"));
+  // Either keeps the line's own production date (none when it has none):
+  // the batch a specific-batch goods item is issued from is found by it.
+  const QDate scrq = date_of(line.value("scrq"));
   account_db().exec(QStringLiteral("insert into %1 (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) "
                                    "values (?,?,?,?,?,?,?,?,?,?)")
                         .arg(table),

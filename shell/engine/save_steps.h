@@ -75,8 +75,8 @@ bool drop_finished_draft(int djlx, qint64 id);
 
 // One line of the pending document `pending_id` of kind 11 (ccprk) or 40
 // (ccpck), from a source line (hh, spbm, scrq, ph, sl, bz, fzsl) at the unit
-// price `dj`: the amount is sl × dj. A pending receipt's line keeps the
-// line's production date, a pending issue's carries the business date.
+// price `dj`: the amount is sl × dj. The pending line keeps the source
+// line's production date (none when it has none).
 void write_pending_line(int kind, qint64 pending_id, const QVariantMap& line, double dj);
 
 // Under the order lock: `qty` delivered on line `hh` of order `order` of the

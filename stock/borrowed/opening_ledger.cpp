@@ -5,6 +5,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "shell/engine/openings.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace stock {
@@ -67,11 +69,17 @@ double OpeningEntry::amount(int k) const { return text::round_to(qcsl * price.va
 
 double shifted_quantity(const Balance& b, double qcsl) { return b.sl + qcsl - b.qcsl; }
 
-Balance write_opening(db::Connection& c, const OpeningLedger& l, const QString& dwbm, const QString& spbm,
-                      const OpeningEntry& e) {
+std::optional<Balance> write_opening(db::Connection& c, const OpeningLedger& l, const QString& dwbm,
+                                     const QString& spbm, const OpeningEntry& e, QString* refused) {
   const int n = static_cast<int>(l.amounts.size());
   const QString table = col(l.table);
+  if (refused) refused->clear();
+  auto refuse = [refused](const QString& message) {
+    if (refused) *refused = message;
+    return std::nullopt;
+  };
   db::Transaction t(c);
+  if (!shell::lock_openings(c)) return refuse(shell::kBooksOpened);
   c.lockTable(table);
   const Balance before = read_balance(c, l, dwbm, spbm);
 
@@ -103,6 +111,12 @@ Balance write_opening(db::Connection& c, const OpeningLedger& l, const QString& 
     cols << col(a.price) << col(a.amount) << col(a.runPrice) << col(a.runAmount);
     values << after.price[k] << after.amount[k] << after.runPrice[k] << after.runAmount[k];
   }
+  // What was typed first, then all the row will hold.
+  QVariantMap typed{{"dwbm", dwbm}, {"spbm", spbm}, {"qcsl", e.qcsl}}, row;
+  for (int k = 0; k < n; ++k) typed[col(l.amounts[k].price)] = e.price.value(k);
+  for (int k = 0; k < cols.size(); ++k) row[cols[k]] = values[k];
+  for (const QVariantMap* r : {&typed, &row})
+    if (const QString why = shell::check_written(table, *r); !why.isEmpty()) return refuse(why);
   if (before.state == BalanceState::New) {
     // gzbz keeps the table's default 0: the row stays editable as unposted.
     c.exec(QStringLiteral("insert into %1 (dwbm,spbm,%2) values (?,?%3)")

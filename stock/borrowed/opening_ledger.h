@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace db {
 class Connection;
 }
@@ -63,9 +65,12 @@ struct OpeningEntry {
 // Writes the opening values of one partner and goods in one transaction and
 // returns the row as written. The row is read again under the table's lock,
 // so a posting or an edit made meanwhile on another workstation is shifted,
-// not overwritten. Throws db::DbError (nothing written).
-Balance write_opening(db::Connection& c, const OpeningLedger& l, const QString& dwbm, const QString& spbm,
-                      const OpeningEntry& e);
+// not overwritten. Only while the books are not opened (shell::lock_openings)
+// and with values every save would write (shell::check_written): otherwise
+// nothing is written, none is returned and `refused` holds the message.
+// Throws db::DbError (nothing written).
+std::optional<Balance> write_opening(db::Connection& c, const OpeningLedger& l, const QString& dwbm,
+                                     const QString& spbm, const OpeningEntry& e, QString* refused = nullptr);
 
 // The running quantity after the opening quantity of `b` becomes qcsl.
 double shifted_quantity(const Balance& b, double qcsl);

@@ -192,7 +192,13 @@ void OpeningEdit::BitBtn1Click() {
       !ask_confirm(QString::fromUtf8(ledger_.negativeQuestion)))
     return;
   try {
-    written_ = write_opening(account_db(), ledger_, dwbm_, spbm_, e);
+    QString refused;
+    const std::optional<Balance> written = write_opening(account_db(), ledger_, dwbm_, spbm_, e, &refused);
+    if (!written) {
+      show_info(refused);
+      return;
+    }
+    written_ = *written;
   } catch (const db::DbError& err) {
     show_message(err.message(), true);
     return;

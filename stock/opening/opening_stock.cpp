@@ -3,16 +3,34 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "shell/engine/openings.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
 namespace stock {
+
+const QString kBatchTaken = QStringLiteral("错误信息，同样的批次已经存在。");
+const QString kBatchBelowStock = QStringLiteral("批次库存数量不能为负值。");
 
 namespace {
 
 struct GoodsTotals {
   double qckcsl = 0, qckcje = 0, qccbjj = 0, kcsl = 0, kcje = 0, cbjj = 0;
 };
+
+// A refusal found on the way through a write: thrown to the step, whose
+// transaction then rolls back whatever it had written.
+struct Refused {
+  QString message;
+};
+
+// What a step is about to write, checked as every save checks it (numbers
+// finite and within bounds, texts within their columns, codes naming
+// records).
+void check(const QString& table, const QVariantMap& row) {
+  if (QString refused = shell::check_written(table, row); !refused.isEmpty()) throw Refused{refused};
+}
 
 // Takes the row locks of the stock row and the goods (PostgreSQL; SQLite
 // holds the whole file from the start of the transaction), so the values read
@@ -38,6 +56,9 @@ GoodsTotals read_totals(db::Connection& c, const QString& spbm) {
 // Written at 15 significant digits, as the postings write, so that adding and
 // taking off the same amounts comes back to exactly 0.
 void write_totals(db::Connection& c, const QString& spbm, const GoodsTotals& t) {
+  // The opening totals first: they are what was typed for.
+  check(QStringLiteral("spbm"), {{"spbm", spbm}, {"qckcsl", t.qckcsl}, {"qckcje", t.qckcje}, {"qccbjj", t.qccbjj}});
+  check(QStringLiteral("spbm"), {{"kcsl", t.kcsl}, {"kcje", t.kcje}, {"cbjj", t.cbjj}});
   c.exec(QStringLiteral("update spbm set qckcsl=?,qckcje=?,qccbjj=?,kcsl=?,kcje=?,cbjj=? where spbm=?"),
          {as_written(t.qckcsl), as_written(t.qckcje), as_written(t.qccbjj), as_written(t.kcsl), as_written(t.kcje),
           as_written(t.cbjj), spbm});
@@ -60,6 +81,7 @@ void move_stock_row(db::Connection& c, const QString& ckbm, const QString& spbm,
     }
   }
   const double qcsl = as_written(r.qcsl + d), sl = as_written(r.sl + d);
+  check(QStringLiteral("sptz"), {{"ckbm", ckbm}, {"spbm", spbm}, {"qcsl", qcsl}, {"sl", sl}});
   if (found)
     c.exec(QStringLiteral("update sptz set qcsl=?,sl=? where ckbm=? and spbm=?"), {qcsl, sl, ckbm, spbm});
   else
@@ -95,8 +117,12 @@ StockRow read_stock_row(db::Connection& c, const QString& ckbm, const QString& s
   return r;
 }
 
-void save_opening_row(db::Connection& c, const OpeningRow& row, const QString& operatorId) {
+QString save_opening_row(db::Connection& c, const OpeningRow& row, const QString& operatorId) try {
   db::Transaction t(c);
+  if (!shell::lock_openings(c)) return shell::kBooksOpened;
+  // What was typed, before anything is worked out from it.
+  check(QStringLiteral("sptz"), {{"ckbm", row.ckbm}, {"spbm", row.spbm}, {"qcsl", row.qty}});
+  check(QStringLiteral("spbm"), {{"spbm", row.spbm}, {"qccbjj", row.cost}});
   lock_rows(c, row.ckbm, row.spbm);
   const double d = row.qty - read_stock_row(c, row.ckbm, row.spbm).qcsl;
   const GoodsTotals before = read_totals(c, row.spbm);
@@ -110,6 +136,9 @@ void save_opening_row(db::Connection& c, const OpeningRow& row, const QString& o
   write_totals(c, row.spbm, g);
   if (row.serials) claim_serials(c, row.ckbm, row.spbm, operatorId);
   t.commit();
+  return QString();
+} catch (const Refused& r) {
+  return r.message;
 }
 
 StoredBatch read_batch(db::Connection& c, qint64 id) {
@@ -159,9 +188,13 @@ void move_batch_totals(db::Connection& c, const QString& spbm, double d, double 
 }  // namespace
 
 qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId,
-                          BatchRefusal* refused) {
-  if (refused) *refused = BatchRefusal::None;
+                          QString* refused) try {
+  if (refused) refused->clear();
   db::Transaction t(c);
+  if (!shell::lock_openings(c)) throw Refused{shell::kBooksOpened};
+  const QVariant scrq = date_value(b.scrq);
+  check(QStringLiteral("sppctz"),
+        {{"ckbm", b.ckbm}, {"spbm", b.spbm}, {"ph", b.ph}, {"scrq", scrq}, {"qcsl", b.qty}, {"jj", b.cost}});
   lock_rows(c, b.ckbm, b.spbm);
   StoredBatch stored;
   if (b.id != 0) {
@@ -170,20 +203,16 @@ qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials
   }
   const double d = b.qty - stored.qcsl;
   // Checked under the lock, so two workstations cannot both pass them.
-  const BatchRefusal refusal = batch_taken(c, b)                     ? BatchRefusal::Taken
-                               : below_zero6(stored.sl + d)            ? BatchRefusal::BelowStock
-                                                                       : BatchRefusal::None;
-  if (refusal != BatchRefusal::None) {
-    if (refused) *refused = refusal;
-    return 0;
-  }
+  if (batch_taken(c, b)) throw Refused{kBatchTaken};
+  if (below_zero6(stored.sl + d)) throw Refused{kBatchBelowStock};
+  check(QStringLiteral("sppctz"), {{"sl", as_written(stored.sl + d)}});
   qint64 id = b.id;
   if (id != 0) {
     c.exec(QStringLiteral("update sppctz set qcsl=?,jj=?,ph=?,scrq=?,sl=? where id=?"),
-           {b.qty, b.cost, b.ph, date_value(b.scrq), as_written(stored.sl + d), id});
+           {b.qty, b.cost, b.ph, scrq, as_written(stored.sl + d), id});
   } else {
     c.exec(QStringLiteral("insert into sppctz (ckbm,spbm,sl,jj,ph,scrq,gzbz,qcsl) values (?,?,?,?,?,?,0,?)"),
-           {b.ckbm, b.spbm, b.qty, b.cost, b.ph, date_value(b.scrq), b.qty});
+           {b.ckbm, b.spbm, b.qty, b.cost, b.ph, scrq, b.qty});
     id = db::to_int64(c.scalar(QStringLiteral("select max(id) from sppctz where ckbm=? and spbm=?"),
                                {b.ckbm, b.spbm}));
   }
@@ -192,10 +221,15 @@ qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials
   if (serials) claim_serials(c, b.ckbm, b.spbm, operatorId);
   t.commit();
   return id;
+} catch (const Refused& r) {
+  if (refused) *refused = r.message;
+  return 0;
 }
 
-bool delete_opening_batch(db::Connection& c, qint64 id) {
+bool delete_opening_batch(db::Connection& c, qint64 id, QString* refused) try {
+  if (refused) refused->clear();
   db::Transaction t(c);
+  if (!shell::lock_openings(c)) throw Refused{shell::kBooksOpened};
   QString ckbm, spbm;
   {
     db::Query q = c.run(QStringLiteral("select ckbm,spbm from sppctz where id=?"), {id});
@@ -211,6 +245,9 @@ bool delete_opening_batch(db::Connection& c, qint64 id) {
   move_batch_totals(c, spbm, -stored.qcsl, -money(stored.qcsl * stored.jj));
   t.commit();
   return true;
+} catch (const Refused& r) {
+  if (refused) *refused = r.message;
+  return false;
 }
 
 bool goods_use_serials(db::Connection& c, const QString& spbm) {

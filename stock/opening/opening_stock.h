@@ -10,7 +10,11 @@
 //
 // Each function is one transaction on the connection; it reads the stored
 // values under the write lock, so two workstations never lose each other's
-// change. Database errors throw db::DbError after the rollback.
+// change. Each writes only while the books are not opened, read again
+// under the settings lock (shell::lock_openings), and only values every
+// save would write (shell::check_written): otherwise it writes nothing and
+// gives the refusal's message. Database errors throw db::DbError after the
+// rollback.
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -38,7 +42,8 @@ struct OpeningRow {
   double cost = 0;
   bool serials = false;
 };
-void save_opening_row(db::Connection& c, const OpeningRow& row, const QString& operatorId);
+// The refusal's message; empty when written.
+QString save_opening_row(db::Connection& c, const OpeningRow& row, const QString& operatorId);
 
 // One opening batch: a new one (id 0) or a stored one.
 struct OpeningBatch {
@@ -60,21 +65,21 @@ struct StoredBatch {
 StoredBatch read_batch(db::Connection& c, qint64 id);
 // Another batch of the warehouse and goods with the same cost, number and date.
 bool batch_taken(db::Connection& c, const OpeningBatch& b);
-// Why a batch was not written.
-enum class BatchRefusal {
-  None,
-  Taken,       // another batch has the same cost, number and date (batch_taken)
-  BelowStock,  // the change would take the batch's present quantity below 0
-};
+// Why a batch is not written, besides the refusals of every opening write:
+// another batch has the same cost, number and date (batch_taken); the change
+// would take the batch's present quantity below 0.
+extern const QString kBatchTaken;       // "错误信息，同样的批次已经存在。"
+extern const QString kBatchBelowStock;  // "批次库存数量不能为负值。"
 // Writes the batch (appending a new one) and moves the stock row and the
 // totals by its change; returns the batch's id. With `serials`, as above.
 // The refusals are read under the write lock; a refused batch writes nothing
-// and returns 0 with the reason in `refused`.
+// and returns 0 with the message in `refused`.
 qint64 save_opening_batch(db::Connection& c, const OpeningBatch& b, bool serials, const QString& operatorId,
-                          BatchRefusal* refused = nullptr);
+                          QString* refused = nullptr);
 // Deletes a batch and takes its opening quantity and value off the stock row
-// and the totals. False when the batch is gone or used (nothing written).
-bool delete_opening_batch(db::Connection& c, qint64 id);
+// and the totals. False, nothing written, when the batch is gone or used
+// (`refused` empty) or when refused (its message).
+bool delete_opening_batch(db::Connection& c, qint64 id, QString* refused = nullptr);
 
 // Whether the goods' stock is kept by serial number (spbm.isusesn).
 bool goods_use_serials(db::Connection& c, const QString& spbm);

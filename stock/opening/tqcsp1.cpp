@@ -122,7 +122,11 @@ void Tqcsp1::BitBtn1Click() {
   try {
     const stock::StockRow row = stock::read_stock_row(c, ckbm_, spbm_);
     if (below_zero6(row.sl + q - row.qcsl) && !ask_confirm(QStringLiteral("库存数量出现负值，是否继续？"))) return;
-    stock::save_opening_row(c, {ckbm_, spbm_, q, cost, serial_}, QString::number(czy_id));
+    if (const QString refused = stock::save_opening_row(c, {ckbm_, spbm_, q, cost, serial_}, QString::number(czy_id));
+        !refused.isEmpty()) {
+      show_info(refused);
+      return;
+    }
   } catch (const db::DbError& e) {
     // Rolled back; the window stays open with what was typed.
     show_info(shell::save_failed("opening stock save", e));

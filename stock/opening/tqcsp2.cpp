@@ -150,7 +150,13 @@ void Tqcsp2::BitBtn3Click() {
     return;
   }
   try {
-    if (!stock::delete_opening_batch(account_db(), db::to_int64(ADOQuery1.value(row, QStringLiteral("id"))))) {
+    QString refused;
+    if (!stock::delete_opening_batch(account_db(), db::to_int64(ADOQuery1.value(row, QStringLiteral("id"))),
+                                     &refused)) {
+      if (!refused.isEmpty()) {
+        show_info(refused);
+        return;
+      }
       // Moved or deleted meanwhile at another workstation: show what is stored.
       load(0);
       return;
@@ -293,7 +299,7 @@ void Tqcsp3::BitBtn1Click() {
   if (q > 0 && j == 0 && !ask_confirm(QStringLiteral("期初成本单价为零，是否继续？"))) return;
   db::Connection& c = account_db();
   const stock::OpeningBatch b{id_, ckbm_, spbm_, ph, scrq, q, j};
-  stock::BatchRefusal refused = stock::BatchRefusal::None;
+  QString refused;
   qint64 id = 0;
   try {
     id = stock::save_opening_batch(c, b, serial_, QString::number(czy_id), &refused);
@@ -302,12 +308,8 @@ void Tqcsp3::BitBtn1Click() {
     show_info(shell::save_failed("opening batch save", e));
     return;
   }
-  if (refused == stock::BatchRefusal::Taken) {
-    show_info(QStringLiteral("错误信息，同样的批次已经存在。"));
-    return;
-  }
-  if (refused == stock::BatchRefusal::BelowStock) {
-    show_info(QStringLiteral("批次库存数量不能为负值。"));
+  if (!refused.isEmpty()) {
+    show_info(refused);
     return;
   }
   id_ = id;

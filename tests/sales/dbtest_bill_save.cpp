@@ -396,11 +396,10 @@ class BillSaveTest : public QObject {
     QCOMPARE(pending.toLongLong(), saved.id + 1);
     QCOMPARE(number("select count(*) from ccpck where id=?", {pending}), 2.0);
     QCOMPARE(number("select je from ccpck where id=? and spbm='B'", {pending}), 7.0);
-    // Its lines carry the business date.
-    QCOMPARE(db::to_date(c().scalar("select scrq from ccpck where id=? and spbm='B'", {pending})),
-             login_date.date());
-    QCOMPARE(db::to_date(c().scalar("select scrq from ccpck where id=? and spbm='A'", {pending})),
-             login_date.date());
+    // Its lines keep the bill lines' production dates: B's batch date, none
+    // for A.
+    QCOMPARE(db::to_date(c().scalar("select scrq from ccpck where id=? and spbm='B'", {pending})), QDate(2026, 3, 1));
+    QVERIFY(c().scalar("select scrq from ccpck where id=? and spbm='A'", {pending}).isNull());
     QCOMPARE(snapshot().section("--", 0, 0), stockBefore.section("--", 0, 0));  // goods not issued
 
     const auto reversed = sales::reverse_bill(saved.id);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ledgers/queries/draft_copy.h"
 #include "payments/item_docs.h"
 #include "payments/settlement.h"
 #include "payments/voucher_save.h"
@@ -19,6 +20,7 @@
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/order_save.h"
@@ -95,12 +97,14 @@ Doc document(const QString& save) {
 
 // Runs the save's checks, as its window does, and then the save: the
 // refusal's message, or empty when the document was saved.
-QString run(const QString& save, Doc& d) {
+// `draft`: the document is a saved draft, finished by this save (receipts
+// and sales bills).
+QString run(const QString& save, Doc& d, bool draft = false) {
   auto failed = [](const auto& r) { return r.ok ? QString() : r.message.isEmpty() ? QString("?") : r.message; };
   if (save == "receipt") {
     purchase::Receipt r{d.header, d.lines};
     if (const auto f = purchase::check_receipt(r)) return "check: " + f->message;
-    return failed(purchase::save_receipt(r, {}));
+    return failed(purchase::save_receipt(r, {.finishing_draft = draft}));
   }
   if (save == "purchase return") {
     purchase::ReturnDocument r{d.header, d.lines};
@@ -110,7 +114,7 @@ QString run(const QString& save, Doc& d) {
   if (save == "sales bill") {
     sales::Bill b{d.header, d.lines};
     sales::fill_bill(b);
-    return failed(sales::save_bill(b, {.partner_code = "P1", .partner_name = "单位一"}));
+    return failed(sales::save_bill(b, {.finishing_draft = draft, .partner_code = "P1", .partner_name = "单位一"}));
   }
   if (save == "sales return") {
     sales::Bill b{d.header, d.lines};
@@ -272,6 +276,10 @@ class SaveChecksTest : public QObject {
         << "第1行生产日期必须在1900-01-01至2099-12-31之间。  ";
     QTest::newRow("payment: a date of 2099-12-31 is saved")
         << "payment" << "header.rq" << QVariant(QDateTime(QDate(2099, 12, 31), QTime(0, 0))) << "";
+    QTest::newRow("receipt: a project name of 30 Chinese characters is saved, as the project holds it")
+        << "receipt" << "header.project_mc" << QVariant(QString(30, QChar(u'项'))) << "";
+    QTest::newRow("sales bill: a project name of 61 bytes")
+        << "sales bill" << "header.project_mc" << QVariant(QString(61, 'p')) << "项目名称不能超过60个字节。  ";
     QTest::newRow("purchase order: a memo of 31 Chinese characters")
         << "purchase order" << "header.zy" << QVariant(QString(31, QChar(u'订'))) << "说明不能超过60个字节。  ";
   }
@@ -286,6 +294,39 @@ class SaveChecksTest : public QObject {
     QCOMPARE(run(save, d), message);
     if (message.isEmpty()) QVERIFY(test::database_text(c()) != before);
     else QCOMPARE(test::database_text(c()), before);
+  }
+
+  // 复制草稿 of a posted document, then the draft finished: it keeps the
+  // source's account, none when the source had none, and the check asks only
+  // after the codes the document names.
+  void a_copied_draft_is_finished_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QVariant>("account");
+    QTest::newRow("receipt without payment") << "receipt" << QVariant();
+    QTest::newRow("receipt with an account") << "receipt" << QVariant("01");
+    QTest::newRow("sales bill without payment") << "sales bill" << QVariant();
+    QTest::newRow("sales bill with an account") << "sales bill" << QVariant("01");
+  }
+  void a_copied_draft_is_finished() {
+    QFETCH(QString, save);
+    QFETCH(QVariant, account);
+    const int kind = save == "receipt" ? 1 : 4;
+    Doc d = document(save);
+    d.header["xjyhbm"] = account;
+    QCOMPARE(run(save, d), QString());
+    const qint64 source = c().scalar("select max(id) from prindx where djlx=? and draft=0", {kind}).toLongLong();
+    const ledgers::DraftCopy copy = ledgers::copy_to_draft(source);
+    QVERIFY(copy.id != 0);
+    // The draft as its window reads it.
+    Doc draft;
+    draft.header = shell::read_row("select * from prindx where id=?", {copy.id});
+    QCOMPARE(draft.header.value("xjyhbm").isNull(), account.isNull());
+    if (!account.isNull()) QCOMPARE(draft.header.value("xjyhbm").toString().trimmed(), account.toString());
+    draft.lines = shell::read_rows(QString("select * from %1 where id=? order by hh").arg(kind == 1 ? "jhd" : "xsd"),
+                                   {copy.id});
+    QCOMPARE(run(save, draft, true), QString());
+    QCOMPARE(c().scalar("select count(*) from prindx where djbh=? and draft=0", {copy.djbh}).toInt(), 1);
+    QCOMPARE(c().scalar("select count(*) from prindx where draft=1").toInt(), 0);
   }
 
   // A record deleted by another workstation after it was chosen: the save

@@ -369,6 +369,56 @@ class BackupTest : public QObject {
     QCOMPARE(count(c(), "select count(*) from byd"), 0);
   }
 
+  // A backup of the time before invoice rows named their bill line: each
+  // row is taken for the line of its goods whose amount and quantity it
+  // recorded, each line once by a record and in line order; only a row no
+  // line matches goes to the first line of its goods. Bill 1 has two lines
+  // of goods A, 100 for 10 and 50 for 5, and one of B.
+  void older_invoice_rows_find_their_lines_data() {
+    QTest::addColumn<QString>("rows");      // record:goods:amount:quantity:invoiced ..., in the order written
+    QTest::addColumn<QString>("expected");  // record:invoiced:line ..., by record and line
+    QTest::newRow("two lines both invoiced") << "1:A:100:10:100 1:A:50:5:50 1:B:30:3:30"
+                                             << "1:100:1 1:50:2 1:30:3";
+    QTest::newRow("written last line first") << "1:A:50:5:50 1:A:100:10:100" << "1:100:1 1:50:2";
+    QTest::newRow("two records, each line once a record")
+        << "1:A:100:10:60 1:A:50:5:0 2:A:100:10:40 2:A:50:5:50" << "1:60:1 1:0:2 2:40:1 2:50:2";
+    QTest::newRow("a line matched twice by a record: the second row to the first line")
+        << "1:A:50:5:20 1:A:50:5:30" << "1:30:1 1:20:2";
+    QTest::newRow("no line matches") << "1:A:70:7:70 1:B:30:3:30" << "1:70:1 1:30:3";
+  }
+  void older_invoice_rows_find_their_lines() {
+    QFETCH(QString, rows);
+    QFETCH(QString, expected);
+    add_header(1, 4, QStringLiteral("2026-12-13 00:00:00"));
+    c().exec("insert into xsd (id, hh, spbm, sl, zkje) values (1, 1, 'A', 10, 100), (1, 2, 'A', 5, 50), "
+             "(1, 3, 'B', 3, 30)");
+    c().exec("insert into billtrack (id, prindx_id, money) values (1, 1, 0), (2, 1, 0)");
+    for (const QString& r : rows.split(' ')) {
+      const QStringList f = r.split(':');
+      c().exec("insert into billtrackspbm (billtrack_id, ckbm, spbm, xsje, xssl, kpje) values (?, 'W1', ?, ?, ?, ?)",
+               {f[0].toInt(), f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble()});
+    }
+    // The version before the rows had their line.
+    int version = 0;
+    for (int i = 0; i < int(std::size(schema::kSchemaChanges)); ++i)
+      if (QLatin1String(schema::kSchemaChanges[i].table) == QLatin1String("billtrackspbm") &&
+          schema::kSchemaChanges[i].column)
+        version = i + 1;
+    QVERIFY(version > 0);
+    const QString file = bakDir() + QStringLiteral("/invoiced.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    QVERIFY(change_file(file, {"alter table billtrackspbm drop column hh",
+                               QStringLiteral("update backup_schema set version=%1").arg(version)}));
+    c().exec("delete from billtrackspbm");
+    QString why;
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    QStringList got;
+    db::Query q = c().run("select billtrack_id, kpje, hh from billtrackspbm order by billtrack_id, hh, kpje");
+    while (q.next())
+      got << QStringLiteral("%1:%2:%3").arg(db::to_int64(q.value(0))).arg(db::to_double(q.value(1))).arg(db::to_int64(q.value(2)));
+    QCOMPARE(got.join(' '), expected);
+  }
+
   // Another program on the set: refused, nothing changed, and this program
   // keeps working on the set; with the other gone the restore goes through.
   void restore_refused_while_another_program_has_the_set() {

@@ -77,6 +77,25 @@ class TemplateTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from prindx where yyid=?", {5}), QString());
   }
 
+  // A set whose invoice rows were kept before they named their bill line,
+  // upgraded on its own engine: a bill of two lines of goods A (100 for 10,
+  // 50 for 5), both invoiced, written last line first; each row goes to the
+  // line it recorded.
+  void an_older_set_gives_invoice_rows_their_lines() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Connection& c = set.db();
+    c.exec("insert into prindx (id, djlx) values (1, 4)");
+    c.exec("insert into xsd (id, hh, spbm, sl, zkje) values (1, 1, 'A', 10, 100), (1, 2, 'A', 5, 50)");
+    c.exec("insert into billtrack (id, prindx_id, money) values (1, 1, 150)");
+    c.exec("insert into billtrackspbm (billtrack_id, spbm, xsje, xssl, kpje) values (1, 'A', 50, 5, 50), "
+           "(1, 'A', 100, 10, 100)");
+    c.execDirect("alter table billtrackspbm drop column hh");
+    schema::upgrade_account_set(c);
+    QCOMPARE(c.scalar("select hh from billtrackspbm where kpje=100").toInt(), 1);
+    QCOMPARE(c.scalar("select hh from billtrackspbm where kpje=50").toInt(), 2);
+  }
+
   // A set made before tables and indexes were added to the scripts gets them
   // when it is upgraded, with the rows a new set starts with in them; a
   // second upgrade changes nothing.
@@ -86,12 +105,16 @@ class TemplateTest : public QObject {
     set.db().execDirect("drop table lld");
     set.db().execDirect("drop table fxqj");
     set.db().execDirect("drop index serial_dwbm");
-    // The remark of expense lines was once narrower.
-    if (set.db().engine() == db::Engine::PostgreSQL)
+    // The remark of expense lines and the project name of documents were
+    // once narrower.
+    if (set.db().engine() == db::Engine::PostgreSQL) {
       set.db().execDirect("alter table fyzc alter column bz type varchar(200)");
+      set.db().execDirect("alter table prindx alter column project_mc type varchar(20)");
+    }
     schema::upgrade_account_set(set.db());
     schema::upgrade_account_set(set.db());
     set.db().exec("insert into fyzc (id, hh, bm, je, bz) values (1, 1, 'F1', 1, ?)", {QString(2000, QChar(u'费'))});
+    set.db().exec("insert into prindx (id, djlx, project_mc) values (1, 1, ?)", {QString(30, QChar(u'项'))});
     set.db().exec("insert into lld (id, hh, spbm, sl) values (?, ?, ?, ?)", {1, 1, "G1", 2});
     QCOMPARE(test::full_scan_in_plan(set.db(), "select sl from lld where id=?", {1}), QString());
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from serial where dwbm=?", {"P1"}), QString());

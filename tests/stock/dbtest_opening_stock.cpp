@@ -449,27 +449,27 @@ class OpeningStockTest : public QObject {
     QTest::addColumn<bool>("stored");  // the batch P1 itself, else a new one
     QTest::addColumn<double>("q");
     QTest::addColumn<QString>("ph");
-    QTest::addColumn<int>("refused");
-    QTest::newRow("same batch written meanwhile") << false << 1.0 << "P1" << int(stock::BatchRefusal::Taken);
-    QTest::newRow("issued meanwhile") << true << 3.0 << "P1" << int(stock::BatchRefusal::BelowStock);
-    QTest::newRow("another batch") << false << 1.0 << "P2" << int(stock::BatchRefusal::None);
-    QTest::newRow("down to what is left") << true << 4.0 << "P1" << int(stock::BatchRefusal::None);
+    QTest::addColumn<QString>("refused");  // empty: written
+    QTest::newRow("same batch written meanwhile") << false << 1.0 << "P1" << stock::kBatchTaken;
+    QTest::newRow("issued meanwhile") << true << 3.0 << "P1" << stock::kBatchBelowStock;
+    QTest::newRow("another batch") << false << 1.0 << "P2" << QString();
+    QTest::newRow("down to what is left") << true << 4.0 << "P1" << QString();
   }
   void batch_writes_check_under_the_lock() {
     QFETCH(bool, stored);
     QFETCH(double, q);
     QFETCH(QString, ph);
-    QFETCH(int, refused);
+    QFETCH(QString, refused);
     // P1: 5 opening, 4 issued since (1 left).
     const qint64 id = stock::save_opening_batch(c(), {0, "01", "B1", "P1", QDate(), 5, 10}, false, "1");
     c().exec("update sppctz set sl=1, gzbz=1 where id=?", {id});
     const QString before = test::database_text(c());
-    stock::BatchRefusal why = stock::BatchRefusal::Taken;
+    QString why = "not asked";
     const qint64 written =
         stock::save_opening_batch(c(), {stored ? id : 0, "01", "B1", ph, QDate(), q, 10}, false, "1", &why);
-    QCOMPARE(int(why), refused);
-    QCOMPARE(written == 0, refused != int(stock::BatchRefusal::None));
-    if (refused != int(stock::BatchRefusal::None)) QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(why, refused);
+    QCOMPARE(written == 0, !refused.isEmpty());
+    if (!refused.isEmpty()) QCOMPARE(test::database_text(c()), before);
   }
 
   void a_used_batch_is_not_deleted() {

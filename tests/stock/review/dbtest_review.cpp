@@ -349,6 +349,35 @@ class ReviewTest : public QObject {
     QCOMPARE(ids(*list()), QStringList{QString::number(id)});
   }
 
+  // A bill's pending issue of goods costed by specific batch keeps the bill
+  // line's batch as it was chosen, its production date included (none when
+  // the batch has none), so its posting finds the batch and issues from it.
+  void pending_issue_of_a_batch_posts_data() {
+    QTest::addColumn<QDate>("scrq");
+    QTest::newRow("dated batch") << QDate(2026, 3, 1);
+    QTest::newRow("undated batch") << QDate();
+  }
+  void pending_issue_of_a_batch_posts() {
+    QFETCH(QDate, scrq);
+    add_goods("B", "指定批次法");
+    QVERIFY(save([&] { return post_stock_in("B", "W1", "P1", 5, 2.5, scrq); }));
+    QVariantMap l = line(1, "B", 2, 2.5);
+    l["ph"] = "P1";
+    l["scrq"] = scrq.isValid() ? QVariant(db::date_text(scrq)) : QVariant();
+    const qint64 id = write_pending(40, 500, {l}, QDate(2026, 12, 10));
+    const QVariant kept = c().scalar("select scrq from ccpck where id=?", {id});
+    QCOMPARE(kept.isNull(), !scrq.isValid());
+    if (scrq.isValid()) QCOMPARE(db::to_date(kept), scrq);
+    Tlldsh* r = review(id, 40);
+    shell::ScriptedPrompter p;
+    p.yes();
+    QVERIFY(r->exit_window());
+    QVERIFY(p.messages().isEmpty());
+    QCOMPARE(stock_text(), QString("B:3"));
+    QCOMPARE(db::to_double(c().scalar("select sl from sppctz where spbm='B' and ph='P1'")), 3.0);
+    QCOMPARE(c().scalar("select count(*) from sppctz where spbm='B'").toInt(), 1);
+  }
+
   // Two workstations review one row: the first posts it; the second, still
   // showing it as pending, answers Yes, posts nothing, and its list is read
   // again without the row.
