@@ -600,8 +600,8 @@ namespace {
 // A table's place in the lock order: the named ones first, then all others
 // (by name), the log last.
 int lock_rank(const QString& table) {
-  static const QStringList first = {QStringLiteral("prindx"),    QStringLiteral("prindxdd"),
-                                    QStringLiteral("prindxcg"),  QStringLiteral("billtrack"),
+  static const QStringList first = {QStringLiteral("prindx"),    QStringLiteral("billtrack"),
+                                    QStringLiteral("prindxdd"),  QStringLiteral("prindxcg"),
                                     QStringLiteral("serial"),    QStringLiteral("xtpz")};
   if (const qsizetype i = first.indexOf(table); i >= 0) return int(i);
   return table == QLatin1String("sjlog") ? int(first.size()) + 1 : int(first.size());

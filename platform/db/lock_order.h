@@ -9,9 +9,10 @@
 // reversal holds while it deletes those records) ends one of the two in a
 // deadlock error.
 //   prindx     document headers: ids, numbers, every balance a document moves
+//   billtrack  invoice records (a bill's reversal drops them, then gives its
+//              orders back)
 //   prindxdd   orders
 //   prindxcg   held retail bills
-//   billtrack  invoice records
 //   serial     serial numbers
 //   xtpz       settings, counters and whether the books are opened
 //   ...        every other table (master records, lines, openings), by name

@@ -167,6 +167,9 @@ class DbTest : public QObject {
     QTest::newRow("header, invoices, settings, a master, the log")
         << QStringList{"prindx", "billtrack", "xtpz", "wldwbm", "sjlog"} << false;
     QTest::newRow("the header again") << QStringList{"prindx", "billtrack", "prindx"} << false;
+    QTest::newRow("a bill's reversal: header, invoices, orders, serials")
+        << QStringList{"prindx", "billtrack", "prindxdd", "serial"} << false;
+    QTest::newRow("orders, then invoices") << QStringList{"prindxdd", "billtrack"} << true;
     QTest::newRow("settings before the partners and accounts") << QStringList{"xtpz", "wldwbm", "xjyhbm"} << false;
     QTest::newRow("two masters against their names' order") << QStringList{"xjyhbm", "wldwbm"} << true;
     QTest::newRow("invoices, then the header") << QStringList{"billtrack", "prindx"} << true;
