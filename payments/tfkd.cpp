@@ -236,8 +236,8 @@ bool VoucherWindow::accept_settlement(const SaveResult& saved) {
 void VoucherWindow::reselect() {
   if (!BitBtn5->isEnabled()) return;
   if (!ask_confirm(QStringLiteral("确认重新结算票据？   "))) return;
-  if (!release_settlement(kind_, doc_id())) {
-    show_info(shell::kSaveFailed);
+  if (const SaveResult released = release_settlement(kind_, doc_id(), lines_on_screen()); !released.ok) {
+    show_info(released.message);
     return;
   }
   reselection = 1;

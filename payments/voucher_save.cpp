@@ -78,6 +78,28 @@ bool balances_as_read(const VoucherKind& kind, const QList<SettledLine>& lines) 
   return true;
 }
 
+// The voucher is still posted and not reversed.
+bool voucher_live(const VoucherKind& kind, qint64 id) {
+  return !conn()
+              .scalar(QStringLiteral("select 1 from prindx where id=? and djlx=? and hcbz=0 and hcd=0 and draft=0"),
+                      {id, kind.djlx})
+              .isNull();
+}
+
+// The lines that settle something, the same documents by the same amounts
+// in the same order.
+bool same_settlement(const QList<SettledLine>& a, const QList<SettledLine>& b) {
+  QList<SettledLine> x, y;
+  for (const SettledLine& l : a)
+    if (settles(l)) x << l;
+  for (const SettledLine& l : b)
+    if (settles(l)) y << l;
+  if (x.size() != y.size()) return false;
+  for (qsizetype i = 0; i < x.size(); ++i)
+    if (x[i].djid != y[i].djid || text::round6(x[i].jsje - y[i].jsje) != 0) return false;
+  return true;
+}
+
 // The lines as the shared save checks see them, in grid order.
 QList<QVariantMap> line_rows(const QList<SettledLine>& lines) {
   QList<QVariantMap> rows;
@@ -190,27 +212,42 @@ SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
   return saved;
 }
 
-bool release_settlement(const VoucherKind& kind, qint64 id) {
+SaveResult release_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& shown) {
+  SaveResult released;
   try {
     db::Transaction t(conn());
-    move_balances(kind, saved_lines(kind, id), +1);
+    // The lock of the save that follows: of two workstations releasing one
+    // voucher, the second reads what the first left.
+    lock_header();
+    const QList<SettledLine> stored = saved_lines(kind, id);
+    if (!voucher_live(kind, id) || !same_settlement(stored, shown)) {
+      released.message = kBalanceChanged;
+      return released;
+    }
+    move_balances(kind, stored, +1);
     conn().exec(QStringLiteral("delete from %1 where id=?").arg(QLatin1String(kind.line_table)), {id});
     t.commit();
-    return true;
+    released.ok = true;
+    released.id = id;
   } catch (const db::DbError& e) {
-    qWarning("voucher reselection: %s", e.what());
-    return false;
+    released.message = shell::save_failed("voucher reselection", e);
   }
+  return released;
 }
 
 SaveResult save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines) {
   SaveResult saved;
   try {
     db::Transaction t(conn());
-    // The lock of every save: the balances read below stay as read.
-    conn().lockTable(QStringLiteral("prindx"));
+    // The lock of every save: what is read below stays as read.
+    lock_header();
     saved.message = shell::check_written(QString(), {}, QLatin1String(kind.line_table), line_rows(lines));
-    if (saved.message.isEmpty() && !balances_as_read(kind, lines)) saved.message = kBalanceChanged;
+    // The voucher as the release left it: not reversed, no lines (another
+    // workstation's allocation saved meanwhile has its own), and every
+    // document settled at the balance the window read.
+    if (saved.message.isEmpty() &&
+        (!voucher_live(kind, id) || !saved_lines(kind, id).isEmpty() || !balances_as_read(kind, lines)))
+      saved.message = kBalanceChanged;
     if (!saved.message.isEmpty()) return saved;
     move_balances(kind, lines, -1);
     write_lines(kind, id, lines);

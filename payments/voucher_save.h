@@ -74,12 +74,19 @@ SaveResult save_voucher(const VoucherKind& kind, Voucher& v);
 extern const QString kBalanceChanged;  // "单据余额已经被修改，请重新结算。  "
 
 // 重选单据: the saved lines of voucher `id` give their documents back what
-// they settled and are deleted, in one transaction of their own. False after
-// a database error (nothing changed).
-bool release_settlement(const VoucherKind& kind, qint64 id);
+// they settled and are deleted, in one transaction of their own under the
+// lock of the save that follows. Refused with kBalanceChanged, nothing
+// written, when under the lock the voucher is reversed or gone, or its
+// stored lines are no longer `shown` (the lines the window shows: another
+// workstation released or allocated it meanwhile); a database error gives
+// kSaveFailed.
+SaveResult release_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& shown);
 // The new allocation after 重选单据 (save_data_xg): under the lock of a save,
 // the lines that settle something are written under `id` and lower their
-// documents' balances; refused as the voucher's save is.
+// documents' balances. Refused with kBalanceChanged, nothing written, when
+// under the lock the voucher is reversed or gone, holds lines again (another
+// workstation's allocation), or a document's balance is not the one the
+// window read.
 SaveResult save_settlement(const VoucherKind& kind, qint64 id, const QList<SettledLine>& lines);
 
 // Red reversal of voucher `id`: the settled documents are open again by what

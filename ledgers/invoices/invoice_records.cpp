@@ -78,7 +78,35 @@ void recount_totals(const QList<QVariantMap>& lines, const QDateTime& now) {
   }
 }
 
+// The locks of every invoice step, in the program's order: the header lock
+// that a bill's reversal takes before it deletes the bill's invoices, then
+// the invoice records. Under them the bill is read again: posted and not
+// reversed, else kBillNotLive; then what is about to be written passes the
+// save check. Empty when the step may write.
+QString lock_and_check(const QVariant& prindx_id, double total, const QList<QVariantMap>& lines) {
+  db::Connection& c = account_db();
+  lock_header();
+  c.lockTable(QStringLiteral("billtrack"));
+  if (c.scalar(QStringLiteral("select 1 from prindx where id=? and draft=0 and hcbz=0 and hcd=0"), {prindx_id})
+          .isNull())
+    return kBillNotLive;
+  return shell::check_written(QStringLiteral("billtrack"), {{"money", total}}, QStringLiteral("billtrackspbm"), lines);
+}
+
+// An edit or delete of record `record_id`: under the locks its prindx_id and
+// money are read into `record` (left empty when the record is gone), and its
+// bill and what is written are checked.
+QString lock_record(qint64 record_id, QVariantMap& record, double total, const QList<QVariantMap>& lines) {
+  lock_header();
+  account_db().lockTable(QStringLiteral("billtrack"));
+  record = shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
+  if (record.isEmpty()) return QString();
+  return lock_and_check(record.value("prindx_id"), total, lines);
+}
+
 }  // namespace
+
+const QString kBillNotLive = QStringLiteral("单据已红冲，不能开票。  ");
 
 QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened) {
   const QList<QVariantMap> sales = shell::read_rows(
@@ -116,59 +144,80 @@ QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, co
   return rows;
 }
 
-qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now) {
-  db::Connection& c = account_db();
-  db::Transaction t(c);
-  const qint64 id = next_billtrack_id();
-  write_lines(id, lines);
-  const double total = sum_kpje(lines);
-  c.exec(QStringLiteral("insert into billtrack (id,prindx_id,person_id,person_name,money,checktime,comment) "
-                        "values (?,?,?,?,?,?,'')"),
-         {id, prindx_id, czy_id, czy_name, total, stamp(now)});
-  c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"), {total, prindx_id});
-  recount_totals(lines, now);
-  t.commit();
-  return id;
+shell::SaveResult record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now) {
+  shell::SaveResult r;
+  try {
+    db::Connection& c = account_db();
+    db::Transaction t(c);
+    const double total = sum_kpje(lines);
+    r.message = lock_and_check(prindx_id, total, lines);
+    if (!r.message.isEmpty()) return r;
+    const qint64 id = next_billtrack_id();
+    write_lines(id, lines);
+    c.exec(QStringLiteral("insert into billtrack (id,prindx_id,person_id,person_name,money,checktime,comment) "
+                          "values (?,?,?,?,?,?,'')"),
+           {id, prindx_id, czy_id, czy_name, total, stamp(now)});
+    c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"), {total, prindx_id});
+    recount_totals(lines, now);
+    t.commit();
+    r.ok = true;
+    r.id = id;
+  } catch (const db::DbError& e) {
+    r.message = shell::save_failed("invoice record", e);
+  }
+  return r;
 }
 
 QList<QVariantMap> invoice_lines(qint64 record_id) {
   return shell::read_rows(QStringLiteral("select * from billtrackspbm where billtrack_id=? order by hh"), {record_id});
 }
 
-bool update_invoice(qint64 record_id, const QList<QVariantMap>& lines) {
-  db::Connection& c = account_db();
-  db::Transaction t(c);
-  c.lockTable(QStringLiteral("billtrack"));
-  const QVariantMap record =
-      shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
-  if (record.isEmpty()) return false;
-  const QList<QVariantMap> before = invoice_lines(record_id);
-  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
-  write_lines(record_id, lines);
-  const double total = sum_kpje(lines);
-  c.exec(QStringLiteral("update billtrack set money=? where id=?"), {total, record_id});
-  c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"),
-         {total - shell::number_of(record, "money"), record.value("prindx_id")});
-  recount_totals(before + lines, QDateTime::currentDateTime());
-  t.commit();
-  return true;
+shell::SaveResult update_invoice(qint64 record_id, const QList<QVariantMap>& lines) {
+  shell::SaveResult r;
+  try {
+    db::Connection& c = account_db();
+    db::Transaction t(c);
+    const double total = sum_kpje(lines);
+    QVariantMap record;
+    r.message = lock_record(record_id, record, total, lines);
+    if (!r.message.isEmpty() || record.isEmpty()) return r;
+    const QList<QVariantMap> before = invoice_lines(record_id);
+    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
+    write_lines(record_id, lines);
+    c.exec(QStringLiteral("update billtrack set money=? where id=?"), {total, record_id});
+    c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"),
+           {total - shell::number_of(record, "money"), record.value("prindx_id")});
+    recount_totals(before + lines, QDateTime::currentDateTime());
+    t.commit();
+    r.ok = true;
+    r.id = record_id;
+  } catch (const db::DbError& e) {
+    r.message = shell::save_failed("invoice edit", e);
+  }
+  return r;
 }
 
-bool delete_invoice(qint64 record_id) {
-  db::Connection& c = account_db();
-  db::Transaction t(c);
-  c.lockTable(QStringLiteral("billtrack"));
-  const QVariantMap record =
-      shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
-  if (record.isEmpty()) return false;
-  const QList<QVariantMap> lines = invoice_lines(record_id);
-  c.exec(QStringLiteral("delete from billtrack where id=?"), {record_id});
-  c.exec(QStringLiteral("update prindx set kpje=kpje-? where id=?"),
-         {shell::number_of(record, "money"), record.value("prindx_id")});
-  c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
-  for (const Pair& p : pairs_of(lines)) shell::recount_invoiced_total(p.first, p.second);
-  t.commit();
-  return true;
+shell::SaveResult delete_invoice(qint64 record_id) {
+  shell::SaveResult r;
+  try {
+    db::Connection& c = account_db();
+    db::Transaction t(c);
+    QVariantMap record;
+    r.message = lock_record(record_id, record, 0, {});
+    if (!r.message.isEmpty() || record.isEmpty()) return r;
+    const QList<QVariantMap> lines = invoice_lines(record_id);
+    c.exec(QStringLiteral("delete from billtrack where id=?"), {record_id});
+    c.exec(QStringLiteral("update prindx set kpje=kpje-? where id=?"),
+           {shell::number_of(record, "money"), record.value("prindx_id")});
+    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
+    for (const Pair& p : pairs_of(lines)) shell::recount_invoiced_total(p.first, p.second);
+    t.commit();
+    r.ok = true;
+    r.id = record_id;
+  } catch (const db::DbError& e) {
+    r.message = shell::save_failed("invoice delete", e);
+  }
+  return r;
 }
 
 }  // namespace ledgers

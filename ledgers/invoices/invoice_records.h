@@ -1,8 +1,12 @@
 #pragma once
 // Invoices recorded against a sales document ("开票"): a billtrack row per
 // invoice with its lines in billtrackspbm, one per line of the sales bill
-// (hh, the bill line's number). Every record, edit and delete keeps, in one
-// transaction under the billtrack lock,
+// (hh, the bill line's number). Every record, edit and delete is one
+// transaction under the header lock and then the billtrack lock (the order
+// of a bill's reversal, which deletes the bill's invoices); under them the
+// bill is read again and must be posted and not reversed, and what is
+// written passes the save check (numbers finite and within range, texts
+// within their columns). Each step keeps
 //  - the document's invoiced amount prindx.kpje equal to the sum of its
 //    records' money,
 //  - a record's money equal to the sum of its lines' kpje,
@@ -10,10 +14,12 @@
 //    equal to the sums of kpje and kpsl of the lines of that warehouse and
 //    goods,
 // amounts moved by bound values, so negative invoices count as they are. A
-// failure rolls the whole step back and throws db::DbError.
+// refusal or a database error (kSaveFailed) writes nothing.
 #include <QDateTime>
 #include <QList>
 #include <QVariantMap>
+
+#include "shell/engine/doc_rows.h"
 
 namespace ledgers {
 
@@ -28,18 +34,22 @@ extern const QStringList kInvoiceLineColumns;
 // opened).
 QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened);
 
+// The bill was reversed, or is no longer posted, since the window read it.
+extern const QString kBillNotLive;  // "单据已红冲，不能开票。  "
+
 // Records an invoice of the entry rows (rows left at 0 included) against the
-// document; its id is allocated inside the transaction. Returns the id.
-qint64 record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now);
+// document; its id is allocated inside the transaction (SaveResult::id).
+shell::SaveResult record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now);
 
 // The lines of a recorded invoice, in the order of the bill's lines.
 QList<QVariantMap> invoice_lines(qint64 record_id);
 // Writes the edited lines of a record back in place of its stored ones, and
-// moves money, kpje and the totals by the difference. False, with nothing
-// written, when the record is no longer there.
-bool update_invoice(qint64 record_id, const QList<QVariantMap>& lines);
+// moves money, kpje and the totals by the difference. Not ok, with no
+// message and nothing written, when the record is no longer there.
+shell::SaveResult update_invoice(qint64 record_id, const QList<QVariantMap>& lines);
 // Deletes a record with its lines; kpje and the totals go down by what it
-// held. False, with nothing written, when it is no longer there.
-bool delete_invoice(qint64 record_id);
+// held. Not ok, with no message and nothing written, when it is no longer
+// there.
+shell::SaveResult delete_invoice(qint64 record_id);
 
 }  // namespace ledgers

@@ -108,6 +108,7 @@ InvoiceLinesDialog::InvoiceLinesDialog(const QString& name, const QString& capti
   for (const Column& c : columns) cols.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.editable});
   model->setColumns(cols);
   dxDBGrid1->setModel(model);
+  shell::limit_text_cells(dxDBGrid1, QStringLiteral("billtrackspbm"));
   for (const char* f : {"xsje", "wkpje", "kpje", "xssl", "wkpsl", "kpsl"})
     if (dxDBGrid1->fieldColumn(QString::fromLatin1(f)) >= 0) dxDBGrid1->setDisplayMask(QString::fromLatin1(f), QStringLiteral("0.##"));
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
@@ -206,11 +207,8 @@ void Tbilltrace::editClick() {
 
 void Tbilltrace::deleteClick() {
   if (empty()) return;
-  try {
-    ledgers::delete_invoice(db::to_int64(current_value(QStringLiteral("id"))));
-  } catch (const db::DbError& e) {
-    show_info(e.message());
-  }
+  const shell::SaveResult r = ledgers::delete_invoice(db::to_int64(current_value(QStringLiteral("id"))));
+  if (!r.message.isEmpty()) show_info(r.message);
   reload();
   dxDBGrid1->setFocus();
 }
@@ -285,12 +283,12 @@ void Tbilltraceadd::wholeClick() {
 }
 
 bool Tbilltraceadd::okClick() {
-  try {
-    recorded_ = ledgers::record_invoice(id_, rows(), QDateTime::currentDateTime());
-  } catch (const db::DbError& e) {
-    show_info(e.message());
+  const shell::SaveResult r = ledgers::record_invoice(id_, rows(), QDateTime::currentDateTime());
+  if (!r.ok) {
+    show_info(r.message);
     return false;
   }
+  recorded_ = r.id;
   accept();
   return true;
 }
@@ -327,13 +325,12 @@ void Tbilltraceupdate::FormShow() {
 }
 
 bool Tbilltraceupdate::okClick() {
-  bool written = false;
-  try {
-    written = ledgers::update_invoice(record_, rows());
-  } catch (const db::DbError& e) {
-    show_info(e.message());
+  const shell::SaveResult r = ledgers::update_invoice(record_, rows());
+  if (!r.message.isEmpty()) {
+    show_info(r.message);
     return false;
   }
+  // A record deleted meanwhile: the list shows it gone.
   accept();
-  return written;
+  return r.ok;
 }

@@ -10,6 +10,8 @@ namespace ledgers {
 bool delete_draft(qint64 id) {
   db::Connection& c = account_db();
   db::Transaction t(c);
+  // The lock of every step that writes documents (its invoices go too).
+  lock_header();
   const shell::DocKind* kind =
       shell::find_doc_kind(c.scalar(QStringLiteral("select djlx from prindx where id=? and draft=1"), {id}).toInt());
   if (!kind) return false;

@@ -3,20 +3,12 @@
 #include <QStringList>
 
 #include "platform/db/connection.h"
+#include "platform/db/lock_order.h"
 
 namespace masterdata {
 
 const QString kUsedCannotDelete = QStringLiteral("已使用不能删除。   ");
 const QString kUsedCannotChangeCode = QStringLiteral("该编码已经被使用,不能修改编码");
-
-namespace {
-
-// The tables whose exclusive lock a document save takes before it writes
-// anything: taken first, in this order, a delete never waits for a save that
-// waits for it.
-constexpr const char* kIdTables[] = {"prindx", "prindxdd", "prindxcg"};
-
-}  // namespace
 
 bool code_in_use(db::Connection& c, CodeKind kind, const QString& code) {
   for (const Use& u : uses()) {
@@ -33,12 +25,14 @@ void lock_uses(db::Connection& c, CodeKind kind) {
     c.lockTable(QLatin1String(master(kind).table));  // refuses outside a transaction
     return;
   }
-  QStringList tables;
-  for (const char* t : kIdTables) tables << QLatin1String(t);
+  // The header tables a document save locks before it writes anything, then
+  // every table that names the code: all in the program's lock order, so a
+  // delete never waits for a save that waits for it.
+  QStringList tables{QStringLiteral("prindx"), QStringLiteral("prindxdd"), QStringLiteral("prindxcg")};
   for (const Use& u : uses())
     if (u.kind == kind && !tables.contains(QLatin1String(u.table))) tables << QLatin1String(u.table);
   if (!tables.contains(QLatin1String(master(kind).table))) tables << QLatin1String(master(kind).table);
-  for (const QString& t : tables) c.lockTable(t);
+  db::lock_tables(c, tables);
 }
 
 int delete_unused(db::Connection& c, CodeKind kind) {

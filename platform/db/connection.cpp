@@ -8,10 +8,12 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/db/lock_order.h"
 #include "platform/db/statements.h"
 #include "platform/db/values.h"
 #include "platform/db/writer_queue.h"
@@ -593,15 +595,43 @@ void Connection::rollback() {
   if (writers_) writers_->release();
 }
 
+namespace {
+
+// A table's place in the lock order: the named ones first, then all others
+// (by name), the log last.
+int lock_rank(const QString& table) {
+  static const QStringList first = {QStringLiteral("prindx"),    QStringLiteral("billtrack"),
+                                    QStringLiteral("prindxdd"),  QStringLiteral("prindxcg"),
+                                    QStringLiteral("serial"),    QStringLiteral("xtpz")};
+  if (const qsizetype i = first.indexOf(table); i >= 0) return int(i);
+  return table == QLatin1String("sjlog") ? int(first.size()) + 1 : int(first.size());
+}
+
+}  // namespace
+
+bool lock_precedes(const QString& a, const QString& b) {
+  const QString la = a.toLower(), lb = b.toLower();
+  const int ra = lock_rank(la), rb = lock_rank(lb);
+  return ra != rb ? ra < rb : la < lb;
+}
+
 void Connection::lockTable(const QString& table) {
   if (depth_ == 0) throw DbError(QStringLiteral("lock outside a transaction: %1").arg(table));
+  const QString name = table.toLower();
   // A lock is held to the transaction's end: a step that locks again (the
   // discount document of a voucher) need not ask the server twice.
-  if (engine() == Engine::PostgreSQL && !locked_.contains(table)) {
-    execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
-    locked_ << table;
-  }
+  if (locked_.contains(name)) return;
+  for (const QString& held : std::as_const(locked_))
+    if (lock_precedes(name, held))
+      throw DbError(QStringLiteral("lock of %1 asked for after %2, against the lock order").arg(name, held));
+  if (engine() == Engine::PostgreSQL) execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(name));
   // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
+  locked_ << name;
+}
+
+void lock_tables(Connection& c, QStringList tables) {
+  std::sort(tables.begin(), tables.end(), lock_precedes);
+  for (const QString& t : std::as_const(tables)) c.lockTable(t);
 }
 
 QString ascii_lower(Engine engine, const QString& expr) {

@@ -64,21 +64,34 @@ QString moment(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-d
 
 namespace {
 
+// An insert statement as a whole: the table, the column list and which of
+// its columns are bound. Two lists of one table (a header written by two
+// steps, in two column orders) are two statements.
+struct InsertShape {
+  QString table;
+  QStringList columns;
+  quint64 present;
+  bool operator==(const InsertShape&) const = default;
+};
+
+size_t qHash(const InsertShape& k, size_t seed = 0) { return qHashMulti(seed, k.table, k.columns, k.present); }
+
 // The statement text for one table and one set of non-null columns, made once:
 // documents write many lines with the same columns.
 const QString& insert_text(const QString& table, const QStringList& columns, quint64 present) {
-  static QHash<QPair<QString, quint64>, QString> made;
-  const QPair<QString, quint64> key(table, present);
+  static QHash<InsertShape, QString> made;
+  InsertShape key{table, columns, present};
   auto it = made.constFind(key);
   if (it != made.constEnd()) return *it;
+  if (made.size() >= 1024) made.clear();  // lists made on the fly, never seen again
   QStringList names, marks;
   for (int i = 0; i < columns.size(); ++i)
     if (present & (quint64(1) << i)) {
       names << columns[i];
       marks << QStringLiteral("?");
     }
-  return *made.insert(key, QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  return *made.insert(std::move(key), QStringLiteral("insert into %1 (%2) values (%3)")
+                                          .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
 
 // Each column's place in a list of columns, made once per list: the saves

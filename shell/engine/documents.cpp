@@ -107,6 +107,8 @@ Counter counter_of(int kind) {
 
 }  // namespace
 
+void lock_header() { account_db().lockTable(QStringLiteral("prindx")); }
+
 qint64 next_prindx_id() { return next_id(QStringLiteral("prindx")); }
 qint64 next_prindxdd_id() { return next_id(QStringLiteral("prindxdd")); }
 qint64 next_prindxcg_id() { return next_id(QStringLiteral("prindxcg")); }

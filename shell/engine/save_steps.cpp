@@ -56,14 +56,17 @@ QString field_name(const QString& column, bool header) {
       {"kcsl", "库存数量"}, {"kcje", "库存金额"}, {"jj", "成本价"},     {"qccbje", "期初金额"},
       {"cbje", "成本金额"}, {"qcdxjj", "代销均价"}, {"qcdxje", "代销金额"}, {"dxjj", "代销均价"},
       {"dxje", "代销金额"}, {"qcys", "期初应收金额"}, {"qcyf", "期初应付金额"}, {"qmys", "应收余额"},
-      {"qmyf", "应付余额"}, {"qcye", "期初金额"}, {"qmye", "余额"}};
+      {"qmyf", "应付余额"}, {"qcye", "期初金额"}, {"qmye", "余额"},
+      // Invoice records.
+      {"kpsl", "开票数量"}, {"xsje", "销售金额"}, {"xssl", "销售数量"}, {"wkpje", "未开票金额"},
+      {"wkpsl", "未开票数量"}, {"comment", "备注"}};
   static const QHash<QString, QString> headers = {
       {"je", "合计金额"},   {"sfje", "收付金额"}, {"ye", "余额"},         {"yhje", "优惠金额"},
       {"taxje", "税金"},    {"zhekou", "折扣"},   {"zy", "说明"},         {"djbh", "单据编号"},
       {"kh", "会员卡号"},   {"zdr", "制单人"},    {"project_mc", "项目名称"}, {"djgs", "单据格式"},
       {"dwbm", "单位编码"}, {"jsr", "经手人"},    {"bmbm", "部门"},       {"xjyhbm", "账户"},
       {"ckbm", "仓库"},     {"ckbm2", "仓库"},    {"project_bm", "项目"},     {"rq", "日期"},
-      {"skrq", "收款日期"}};
+      {"skrq", "收款日期"}, {"money", "开票金额"}};
   if (header) {
     if (const auto it = headers.constFind(column); it != headers.constEnd()) return *it;
   }
@@ -339,6 +342,9 @@ void recount_invoiced_total(const QVariant& ckbm, const QVariant& spbm) {
 
 void drop_invoice_records(qint64 prindx_id) {
   db::Connection& c = account_db();
+  // The invoice steps' locks, in their order: the caller holds the header's.
+  lock_header();
+  c.lockTable(QStringLiteral("billtrack"));
   const QList<QVariantMap> named = read_rows(
       QStringLiteral("select distinct s.ckbm, s.spbm from billtrackspbm s, billtrack b "
                      "where b.prindx_id=? and s.billtrack_id=b.id"),

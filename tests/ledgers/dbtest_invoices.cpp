@@ -6,6 +6,7 @@
 // reversed after invoicing leaves the same sums. The goods-level query counts
 // the goods' figures on its first row, narrowed by warehouse on both sides.
 #include <QApplication>
+#include <cmath>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include "platform/ui/grid.h"
 #include "sales/bill/bill_save.h"
 #include "shell/dm1.h"
+#include "shell/engine/save_steps.h"
 #include "shell/opener.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
@@ -138,17 +140,19 @@ class InvoicesTest : public QObject {
     QFETCH(double, totalA);
     QFETCH(double, totalAsl);
     // Another bill's invoice of the same goods and warehouse counts in the totals.
-    ledgers::record_invoice(2, entry(2, {{"A", {10, 1}}}), QDateTime::currentDateTime());
+    QVERIFY(ledgers::record_invoice(2, entry(2, {{"A", {10, 1}}}), QDateTime::currentDateTime()).ok);
     for (const QString& step : steps) {
       const QStringList p = step.split(' ');
       if (p[0] == "r") {
-        ledgers::record_invoice(1, entry(1, {{p[1], {p[2].toDouble(), p[3].toDouble()}}}), QDateTime::currentDateTime());
+        QVERIFY(ledgers::record_invoice(1, entry(1, {{p[1], {p[2].toDouble(), p[3].toDouble()}}}),
+                                        QDateTime::currentDateTime())
+                    .ok);
       } else if (p[0].startsWith('e')) {
         // Record ids count from 2: the other bill's invoice took 1.
         const qint64 id = p[0].mid(1).toLongLong() + 1;
-        QVERIFY(ledgers::update_invoice(id, with_amount(ledgers::invoice_lines(id), p[1], p[2].toDouble(), p[3].toDouble())));
+        QVERIFY(ledgers::update_invoice(id, with_amount(ledgers::invoice_lines(id), p[1], p[2].toDouble(), p[3].toDouble())).ok);
       } else {
-        QVERIFY(ledgers::delete_invoice(p[0].mid(1).toLongLong() + 1));
+        QVERIFY(ledgers::delete_invoice(p[0].mid(1).toLongLong() + 1).ok);
       }
       QCOMPARE(broken_sums(), QString());
     }
@@ -162,9 +166,9 @@ class InvoicesTest : public QObject {
   // The first record of an empty system is 1; a bill of three lines invoiced
   // on one gets one record with three lines and a totals row per goods; the
   // entry rows then show what is left of each line, two lines of one goods
-  // item apart; a reversed bill has no entry rows and records an invoice of 0.
+  // item apart; a reversed bill has no entry rows and takes no invoice.
   void entry_rows() {
-    const qint64 first = ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    const qint64 first = ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).id;
     QCOMPARE(first, qint64(1));
     QCOMPARE(number("select count(*) from billtrackspbm where billtrack_id=1"), 3.0);
     QCOMPARE(number("select person_id from billtrack where id=1"), 7.0);
@@ -183,7 +187,7 @@ class InvoicesTest : public QObject {
     QList<QVariantMap> two = entry(3, {});
     two[0]["kpje"] = 100.0;
     two[0]["kpsl"] = 2.0;
-    const qint64 firstLine = ledgers::record_invoice(3, two, QDateTime::currentDateTime());
+    const qint64 firstLine = ledgers::record_invoice(3, two, QDateTime::currentDateTime()).id;
     QList<QVariantMap> left = entry(3, {});
     QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
     QCOMPARE(shell::number_of(left[0], "wkpsl"), 0.0);
@@ -191,15 +195,16 @@ class InvoicesTest : public QObject {
     QCOMPARE(shell::number_of(left[1], "wkpsl"), 1.0);
     QList<QVariantMap> edited = ledgers::invoice_lines(firstLine);
     edited[1]["kpje"] = 20.0;
-    QVERIFY(ledgers::update_invoice(firstLine, edited));
+    QVERIFY(ledgers::update_invoice(firstLine, edited).ok);
     left = entry(3, {});
     QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
     QCOMPARE(shell::number_of(left[1], "wkpje"), 40.0);
 
     c().exec("update prindx set hcbz=1 where id=2");
     QVERIFY(entry(2, {}).isEmpty());
-    const qint64 zero = ledgers::record_invoice(2, entry(2, {}), QDateTime::currentDateTime());
-    QCOMPARE(number("select money from billtrack where id=?", {zero}), 0.0);
+    const QString before = test::database_text(c());
+    QCOMPARE(ledgers::record_invoice(2, entry(2, {}), QDateTime::currentDateTime()).message, ledgers::kBillNotLive);
+    QCOMPARE(test::database_text(c()), before);
     QCOMPARE(broken_sums(), QString());
   }
 
@@ -264,6 +269,109 @@ class InvoicesTest : public QObject {
     QCOMPARE(number("select prindx_id from billtrack where id=2"), 1.0);
   }
 
+  // Another workstation changes the bill between the reading of the entry
+  // (or record) rows and the step: under the locks the bill is read again,
+  // and one no longer posted or reversed takes no invoice, edit or delete;
+  // nothing is written. Alone, each step writes.
+  void against_another_session_data() {
+    QTest::addColumn<QString>("step");   // r record, e edit record 1, d delete record 1
+    QTest::addColumn<QString>("other");  // committed by the other workstation meanwhile
+    QTest::addColumn<QString>("message");
+    for (const char* step : {"r", "e", "d"}) {
+      const QString st = QString::fromLatin1(step);
+      QTest::addRow("%s, alone", step) << st << "" << "";
+      QTest::addRow("%s, bill reversed meanwhile", step) << st << "update prindx set hcbz=1 where id=1"
+                                                          << ledgers::kBillNotLive;
+      QTest::addRow("%s, bill back to a draft meanwhile", step) << st << "update prindx set draft=1 where id=1"
+                                                                << ledgers::kBillNotLive;
+    }
+    QTest::newRow("r, bill gone meanwhile") << "r" << "delete from prindx where id=1" << ledgers::kBillNotLive;
+    QTest::newRow("r, another bill reversed meanwhile") << "r" << "update prindx set hcbz=1 where id=2" << "";
+  }
+  void against_another_session() {
+    QFETCH(QString, step);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
+    const QList<QVariantMap> rows = step == "r" ? entry(1, {{"B", {50, 1}}})
+                                                : with_amount(ledgers::invoice_lines(1), "A", 70, 1);
+    if (!other.isEmpty()) {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");  // as that workstation's reversal does
+      session->exec(other);
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    shell::SaveResult r;
+    if (step == "r") r = ledgers::record_invoice(1, rows, QDateTime::currentDateTime());
+    else if (step == "e") r = ledgers::update_invoice(1, rows);
+    else r = ledgers::delete_invoice(1);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.ok, message.isEmpty());
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    else QCOMPARE(number("select kpje from prindx where id=1"), step == "r" ? 150.0 : step == "e" ? 70.0 : 0.0);
+    QCOMPARE(broken_sums(), QString());
+  }
+
+  // What a record or an edit writes passes the save check: amounts and
+  // quantities finite and within ±10^12, remarks within their column; the
+  // refusal names the line and writes nothing.
+  void written_values_checked_data() {
+    QTest::addColumn<QString>("step");  // r record, e edit record 1
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+    for (const char* step : {"r", "e"}) {
+      const QString st = QString::fromLatin1(step);
+      QTest::addRow("%s, amount 10^20", step) << st << "kpje" << QVariant(1e20) << "第1行开票金额超出范围。  ";
+      QTest::addRow("%s, amount not a number", step) << st << "kpje" << QVariant(std::nan("")) << "第1行开票金额超出范围。  ";
+      QTest::addRow("%s, quantity infinite", step)
+          << st << "kpsl" << QVariant(HUGE_VAL) << "第1行开票数量超出范围。  ";
+      QTest::addRow("%s, remark of 250 bytes", step) << st << "comment" << QVariant(QString(250, 'x'))
+                                                      << "第1行备注不能超过200个字节。  ";
+      QTest::addRow("%s, remark of 100 Chinese characters", step)
+          << st << "comment" << QVariant(QString(100, QChar(0x4E2D))) << "";
+      QTest::addRow("%s, amount 10^12", step) << st << "kpje" << QVariant(1e12) << "";
+    }
+  }
+  void written_values_checked() {
+    QFETCH(QString, step);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
+    QList<QVariantMap> rows = step == "r" ? entry(1, {}) : ledgers::invoice_lines(1);
+    rows[0][field] = value;
+    const QString before = test::database_text(c());
+    const shell::SaveResult r =
+        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime()) : ledgers::update_invoice(1, rows);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.ok, message.isEmpty());
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(broken_sums(), QString());
+  }
+
+  // The entry grid's remark cell takes no more than its column holds.
+  void entry_remark_limited() {
+    Tbilltraceadd add;
+    add.set_values("2026-12-10", "XS-1", "4", 1);
+    add.FormShow();
+    ui::Grid* g = add.dxDBGrid1;
+    g->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    add.show();
+    QVERIFY(QTest::qWaitForWindowActive(&add));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->fieldColumn("comment")));
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && g->isAncestorOf(editor));
+    editor->clear();
+    QTest::keyClicks(editor, QString(250, 'x'));
+    QCOMPARE(editor->text(), QString(200, 'x'));
+    add.reject();
+  }
+
   // A statement failing half way (the totals table is gone) rolls back
   // whole: recording, editing and deleting write nothing.
   void failure_writes_nothing_data() {
@@ -277,15 +385,12 @@ class InvoicesTest : public QObject {
     ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
     c().exec("alter table billtrackspbmsumtable rename to billtrack_gone");
     const QString before = test::database_text(c());
-    bool threw = false;
-    try {
-      if (step == "r") ledgers::record_invoice(1, entry(1, {{"B", {50, 1}}}), QDateTime::currentDateTime());
-      else if (step == "e") ledgers::update_invoice(1, with_amount(ledgers::invoice_lines(1), "A", 70, 1));
-      else ledgers::delete_invoice(1);
-    } catch (const db::DbError&) {
-      threw = true;
-    }
-    QVERIFY(threw);
+    shell::SaveResult r;
+    if (step == "r") r = ledgers::record_invoice(1, entry(1, {{"B", {50, 1}}}), QDateTime::currentDateTime());
+    else if (step == "e") r = ledgers::update_invoice(1, with_amount(ledgers::invoice_lines(1), "A", 70, 1));
+    else r = ledgers::delete_invoice(1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, shell::kSaveFailed);
     QCOMPARE(test::database_text(c()), before);
     c().exec("alter table billtrack_gone rename to billtrackspbmsumtable");
   }

@@ -251,7 +251,7 @@ class VoucherSaveTest : public QObject {
     QVERIFY(payments::save_voucher(kind, v).ok);
     const QString saved = test::database_text(c());
 
-    QVERIFY(payments::release_settlement(kind, 14));
+    QVERIFY(payments::release_settlement(kind, 14, v.lines).ok);
     QCOMPARE(open_balances(), open_before);
     QCOMPARE(rows("select count(*) from fkd"), QString("0;"));
     QCOMPARE(balances(), QString("C1|3000|0;S1|0|1050;01|9050;02|500;"));

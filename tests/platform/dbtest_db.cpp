@@ -11,6 +11,7 @@
 #include "platform/db/chunkedmodel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/db/lock_order.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
 #include "tests/support/fixture.h"
@@ -154,6 +155,46 @@ class DbTest : public QObject {
     c().exec("insert into t_val (id) values (?)", {4});
     t.commit();
     QCOMPARE(c().scalar("select count(*) from t_val").toInt(), 1);
+  }
+
+  // Locks are taken in the program's one order: the header first, the log
+  // last, the tables between by name. Asking for one that comes before a
+  // table already held fails at once and the transaction writes nothing,
+  // on both engines; a table asked for again is held already.
+  void locks_in_the_program_order_data() {
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("header, invoices, settings, a master, the log")
+        << QStringList{"prindx", "billtrack", "xtpz", "wldwbm", "sjlog"} << false;
+    QTest::newRow("the header again") << QStringList{"prindx", "billtrack", "prindx"} << false;
+    QTest::newRow("a bill's reversal: header, invoices, orders, serials")
+        << QStringList{"prindx", "billtrack", "prindxdd", "serial"} << false;
+    QTest::newRow("orders, then invoices") << QStringList{"prindxdd", "billtrack"} << true;
+    QTest::newRow("settings before the partners and accounts") << QStringList{"xtpz", "wldwbm", "xjyhbm"} << false;
+    QTest::newRow("two masters against their names' order") << QStringList{"xjyhbm", "wldwbm"} << true;
+    QTest::newRow("invoices, then the header") << QStringList{"billtrack", "prindx"} << true;
+    QTest::newRow("orders, then the header") << QStringList{"prindxdd", "prindx"} << true;
+    QTest::newRow("a master, then the settings") << QStringList{"wldwbm", "xtpz"} << true;
+    QTest::newRow("the log, then a master") << QStringList{"sjlog", "wldwbm"} << true;
+  }
+  void locks_in_the_program_order() {
+    QFETCH(QStringList, tables);
+    QFETCH(bool, refused);
+    bool threw = false;
+    try {
+      db::Transaction t(c());
+      c().exec("insert into t_val (id) values (?)", {1});
+      for (const QString& table : tables) c().lockTable(table);
+      t.commit();
+    } catch (const db::DbError&) {
+      threw = true;
+    }
+    QCOMPARE(threw, refused);
+    QCOMPARE(c().scalar("select count(*) from t_val").toInt(), refused ? 0 : 1);
+    // The same tables asked for together are taken in the order.
+    db::Transaction t(c());
+    db::lock_tables(c(), tables);
+    t.commit();
   }
 
   void prindx_defaults() {

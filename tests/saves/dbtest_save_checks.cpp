@@ -413,6 +413,13 @@ class SaveChecksTest : public QObject {
     QTest::newRow("after 重选单据, settled 40 meanwhile") << "update prindx set ye=ye-40 where id=101" << true << 100.0
                                                       << "单据余额已经被修改，请重新结算。  " << "60;";
     QTest::newRow("after 重选单据, alone") << "" << true << 100.0 << "" << "0;";
+    QTest::newRow("after 重选单据, the voucher reversed meanwhile")
+        << "update prindx set hcbz=1 where djlx=3" << true << 100.0 << "单据余额已经被修改，请重新结算。  " << "100;";
+    // Another workstation released the voucher too and saved its own
+    // allocation first (of a document this window never listed).
+    QTest::newRow("after 重选单据, allocated meanwhile")
+        << "insert into fkd (id,hh,djid,jsje) select max(id),1,999,10 from prindx where djlx=3" << true << 100.0
+        << "单据余额已经被修改，请重新结算。  " << "100;";
   }
   void settlement_against_another_session() {
     QFETCH(QString, other);
@@ -429,7 +436,7 @@ class SaveChecksTest : public QObject {
       d.lines[0]["jsje"] = 0.0;
       QCOMPARE(run("payment", d), QString());
       voucher = db::to_int64(c().scalar("select max(id) from prindx where djlx=3"));
-      QVERIFY(payments::release_settlement(kind, voucher));
+      QVERIFY(payments::release_settlement(kind, voucher, {}).ok);
     }
     // The window lists the receipt with its balance as read now.
     const QVector<shell::OpenDocument> items = payments::open_items(kind, "P1");
@@ -454,6 +461,60 @@ class SaveChecksTest : public QObject {
     }
     QCOMPARE(saved.ok, message.isEmpty());
     QCOMPARE(saved.message, message);
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
+  }
+
+  // Two steps writing one table through two column lists, the same columns
+  // bound in each: each statement puts each value in its own column,
+  // whichever list was written first.
+  void rows_written_through_two_column_lists() {
+    const QStringList one{"dwbm", "dwmc"}, other{"dwmc", "dwbm"};
+    shell::insert_values("wldwbm", one, {"X1", "名称一"});
+    shell::insert_values("wldwbm", other, {"名称二", "X2"});
+    QCOMPARE(moneytest::rows("select dwbm, dwmc from wldwbm where dwbm like 'X%' order by dwbm"),
+             QString("X1|名称一;X2|名称二;"));
+  }
+
+  // 重选单据 on voucher V, which settled 60 of receipt 101: the release gives
+  // the 60 back under the lock of a save, unless another workstation
+  // released it first (its lines are no longer those this window shows) or
+  // reversed it; then nothing is given back twice and nothing is written.
+  void release_against_another_session_data() {
+    QTest::addColumn<QString>("other");  // committed by the other workstation meanwhile
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("ye");  // receipt 101's balance afterwards
+    QTest::newRow("alone") << "" << "" << "100;";
+    QTest::newRow("released meanwhile")
+        << "update prindx set ye=ye+60 where id=101;delete from fkd" << "单据余额已经被修改，请重新结算。  " << "100;";
+    QTest::newRow("released and allocated again meanwhile")
+        << "update fkd set jsje=30;update prindx set ye=70 where id=101" << "单据余额已经被修改，请重新结算。  "
+        << "70;";
+    QTest::newRow("reversed meanwhile") << "update prindx set hcbz=1 where djlx=3" << "单据余额已经被修改，请重新结算。  "
+                                        << "40;";
+  }
+  void release_against_another_session() {
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    QFETCH(QString, ye);
+    const payments::VoucherKind& kind = payments::payment_voucher();
+    Doc d = document("payment");
+    d.lines[0]["jsje"] = 60.0;
+    QCOMPARE(run("payment", d), QString());
+    const qint64 voucher = db::to_int64(c().scalar("select max(id) from prindx where djlx=3"));
+    // The lines the voucher's window shows.
+    const QList<payments::SettledLine> shown{{1, 101, 1, 60.0, 0.0}};
+    if (!other.isEmpty()) {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");
+      for (const QString& sql : other.split(';')) session->exec(sql);
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    const shell::SaveResult released = payments::release_settlement(kind, voucher, shown);
+    QCOMPARE(released.message, message);
+    QCOMPARE(released.ok, message.isEmpty());
     if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
     QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
   }
