@@ -163,6 +163,17 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       return result;
     }
 
+    // A draft saved again is rewritten under its id; another workstation
+    // that posted it meanwhile leaves no draft row to rewrite (checked
+    // first: its lines and numbers are taken already).
+    if (o.finishing_draft) {
+      if (!drop_finished_draft(kReceipt, id)) {
+        result.message = kDraftSavedElsewhere;
+        r.header = before;
+        return result;
+      }
+    }
+
     const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
     const qint64 pending_id = new_id + 1;
     // The flag says where a bill's goods went: a draft holds none yet, and a
@@ -250,15 +261,6 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       }
     }
 
-    // A draft saved again is rewritten under its id; another workstation
-    // that posted it meanwhile leaves no draft row to rewrite.
-    if (o.finishing_draft) {
-      if (!drop_finished_draft(kReceipt, id)) {
-        result.message = kDraftSavedElsewhere;
-        r.header = before;
-        return result;
-      }
-    }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantList& line : lines) insert_values(QStringLiteral("jhd"), kLineColumns, line);
     t.commit();
