@@ -343,11 +343,12 @@ struct Copy {
   int vchtype = 0;
   qint64 prindxid = 0;
   int tag = 0;
+  QString ckbm;
 };
 Copy latest_copy(db::Connection& c, const QString& sn, const QString& spbm, const QString& condition = {}) {
   Copy r;
-  db::Query q = c.run(QStringLiteral("select id, vchtype, prindxid, tag from serial where id=(select max(id) from "
-                                     "serial where sn=? and spbm=? and update_flag=3") +
+  db::Query q = c.run(QStringLiteral("select id, vchtype, prindxid, tag, ckbm from serial where id=(select max(id) "
+                                     "from serial where sn=? and spbm=? and update_flag=3") +
                           condition + QStringLiteral(")"),
                       {sn, spbm});
   if (!q.next()) return r;
@@ -356,6 +357,7 @@ Copy latest_copy(db::Connection& c, const QString& sn, const QString& spbm, cons
   r.vchtype = int(db::to_int64(q.value(1)));
   r.prindxid = db::to_int64(q.value(2));
   r.tag = int(db::to_int64(q.value(3)));
+  r.ckbm = q.value(4).toString();
   return r;
 }
 
@@ -498,11 +500,7 @@ QString give_back_consigned(db::Connection& c, qint64 id, const QString& spbm, c
                       .where =
                           [&](const OwnRow& r) {
                             // Consigned again from the warehouse that dispatched it.
-                            const Copy sent = latest_copy(c, r.sn, spbm, QStringLiteral(" and vchtype=28"));
-                            return sent.found ? c.scalar(QStringLiteral("select ckbm from serial where id=?"),
-                                                         {sent.id})
-                                                    .toString()
-                                              : QString();
+                            return latest_copy(c, r.sn, spbm, QStringLiteral(" and vchtype=28")).ckbm;
                           }});
 }
 

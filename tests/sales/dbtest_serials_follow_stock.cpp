@@ -578,6 +578,34 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(disagreement(), QString());
   }
 
+  // The statements the incoming step and the returns' reversals add reach
+  // the serial rows through an index.
+  void statements_use_indexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("waiting rows") << "select id from serial where prindxid=? and spbm=? and vchtype=1 and "
+                                     "update_flag=1 and tag=0 order by vchlineno, sn"
+                                  << QVariantList{1, "S"};
+    QTest::newRow("typed rows") << "select id from serial where employee=? and update_flag=0 and spbm=? and "
+                                   "vchtype<>29 and djbh=? order by sn"
+                                << QVariantList{"7", "S", ""};
+    QTest::newRow("in stock once") << "select 1 from serial where sn=? and spbm=? and " + kInStock + " limit 1"
+                                   << QVariantList{"N1", "S"};
+    QTest::newRow("latest copy") << "select id, vchtype, prindxid, tag, ckbm from serial where id=(select max(id) "
+                                    "from serial where sn=? and spbm=? and update_flag=3 and vchtype=28)"
+                                 << QVariantList{"N1", "S"};
+    QTest::newRow("a bill's product issues") << "select id from prindx where yyid=? and djlx=? and draft=0 and hcbz=0"
+                                             << QVariantList{1, 40};
+    QTest::newRow("waiting rows dropped") << "update serial set tag=-3 where prindxid=? and vchtype=? and "
+                                             "update_flag=1"
+                                          << QVariantList{1, 1};
+  }
+  void statements_use_indexes() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
+  }
+
   // Two lines of one goods take their own quantities, in number order; with
   // a warehouse per line each takes the numbers of its own warehouse.
   void lines_take_their_own_numbers() {
