@@ -85,16 +85,16 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
   return out;
 }
 
-// The operator's numbers typed for this line's goods under the number the
-// window showed, and the draft's own numbers when a draft is saved again,
-// become the document's rows.
-void claim_serials(const QString& spbm, qint64 id, int line, bool draft, const QString& warehouse,
-                   const QString& typed_number, const QString& final_number, qint64 draft_id) {
+// A draft keeps the operator's numbers typed for this line's goods under the
+// number the window showed, and its own numbers when saved again, as its rows
+// (role 1), in no stock and uncounted until it is posted.
+void keep_draft_serials(const QString& spbm, qint64 id, int line, const QString& warehouse,
+                        const QString& typed_number, const QString& final_number, qint64 draft_id) {
   const QString me = QString::number(czy_id);
-  conn().exec(QStringLiteral("update serial set vchtype=1, prindxid=?, vchlineno=?, update_flag=?, ckbm=?, "
+  conn().exec(QStringLiteral("update serial set vchtype=1, prindxid=?, vchlineno=?, update_flag=1, ckbm=?, "
                              "employee=?, djbh=? where spbm=? and ((update_flag=0 and employee=? and djbh=?) "
                              "or (update_flag=1 and vchtype=1 and prindxid=? and prindxid<>0))"),
-              {id, line, draft ? 1 : 2, warehouse, me, final_number, spbm, me, typed_number, draft_id});
+              {id, line, warehouse, me, final_number, spbm, me, typed_number, draft_id});
 }
 
 }  // namespace
@@ -163,6 +163,17 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       return result;
     }
 
+    // A draft saved again is rewritten under its id; another workstation
+    // that posted it meanwhile leaves no draft row to rewrite (checked
+    // first: its lines and numbers are taken already).
+    if (o.finishing_draft) {
+      if (!drop_finished_draft(kReceipt, id)) {
+        result.message = kDraftSavedElsewhere;
+        r.header = before;
+        return result;
+      }
+    }
+
     const bool pending = bill && sys_config.jhd_inflag && !sys_config.KG[22] && !o.direct_stock_in;
     const qint64 pending_id = new_id + 1;
     // The flag says where a bill's goods went: a draft holds none yet, and a
@@ -176,6 +187,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     QList<QVariantList> lines;
     int ordinal = 0;
     const QString stamp = moment(now);
+    serials::Incoming numbers(conn(), QString::number(czy_id));
     for (const QVariantMap& line : r.lines) {
       if (!has_goods(line)) continue;
       ++ordinal;
@@ -213,9 +225,28 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
           }
         }
       }
-      if (uses_serials(spbm))
-        claim_serials(spbm, id, ordinal, !bill, warehouse, o.serial_number, djbh, draft_id);
+      if (uses_serials(spbm) && !bill) {
+        keep_draft_serials(spbm, id, ordinal, warehouse, o.serial_number, djbh, draft_id);
+      } else if (uses_serials(spbm)) {
+        // Goods waiting for the warehouse keep their numbers as the
+        // receipt's own rows until the pending receipt is posted.
+        const serials::Bring in{.spbm = spbm, .ckbm = warehouse, .quantity = sl, .prindxid = id,
+                                .vchtype = kReceipt, .vchlineno = ordinal, .role = pending ? 1 : 2,
+                                .comes = pending ? serials::Comes::Waiting : serials::Comes::Typed, .djbh = djbh,
+                                .by_number = true, .typed_under = o.serial_number, .waiting_in = draft_id};
+        if (const QString refused = numbers.take(in); !refused.isEmpty()) {
+          result.message = refused;
+          r.header = before;
+          return result;
+        }
+      }
       lines << stored_line(line, id, scrq);
+    }
+
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      r.header = before;
+      return result;
     }
 
     const double je = number_of(h, "je");
@@ -230,15 +261,6 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       }
     }
 
-    // A draft saved again is rewritten under its id; another workstation
-    // that posted it meanwhile leaves no draft row to rewrite.
-    if (o.finishing_draft) {
-      if (!drop_finished_draft(kReceipt, id)) {
-        result.message = kDraftSavedElsewhere;
-        r.header = before;
-        return result;
-      }
-    }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantList& line : lines) insert_values(QStringLiteral("jhd"), kLineColumns, line);
     t.commit();
@@ -284,6 +306,9 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
         result.message = kPendingReviewed;
         return result;
       }
+      // The numbers it kept waiting for the warehouse go with it.
+      conn().exec(QStringLiteral("update serial set tag=-3 where prindxid=? and vchtype=? and update_flag=1"),
+                  {receipt_id, kReceipt});
     }
 
     // The copy carries the receipt's own columns listed here; the rest keep

@@ -128,41 +128,6 @@ void claim_dispatch_serials(const QString& spbm, qint64 id, int line) {
               {id, line, me(), me(), spbm});
 }
 
-// A return: the numbers this operator typed become its rows, and those of
-// them consigned from the warehouse are in stock there again.
-void take_returned_serials(const QString& spbm, qint64 id, int line, const QString& ckbm) {
-  conn().exec(QStringLiteral("update serial set update_flag=13, prindxid=?, vchlineno=?, ckbm=? "
-                             "where vchtype=30 and update_flag=0 and employee=? and spbm=?"),
-              {id, line, ckbm, me(), spbm});
-  const QString returned = QStringLiteral(" and sn in (select sn from serial where vchtype=30 and prindxid=? "
-                                          "and update_flag=13 and spbm=?)");
-  conn().exec(QStringLiteral("update serial set tag=-1 where update_flag=5 and ckbm=? and spbm=? and tag=-4") + returned,
-              {ckbm, spbm, id, spbm});
-  conn().exec(QStringLiteral("update serial set tag=0 where update_flag=2 and ckbm=? and spbm=? and tag=7") + returned,
-              {ckbm, spbm, id, spbm});
-}
-
-// Reversing a return: its numbers go back to consigned, unless one of them
-// has moved since (the refusal of serials::moved_since).
-QString consign_returned_again(qint64 doc_id, const QString& spbm, const QString& ckbm) {
-  const serials::Moved m{.spbm = spbm, .prindxid = doc_id, .vchtype = 30, .role = 13,
-                         .way = serials::Way::TookBack, .ckbm = ckbm};
-  if (const QString refused = serials::moved_since(conn(), m); !refused.isEmpty()) return refused;
-  const QList<QVariantMap> own = read_rows(QStringLiteral("select sn from serial where vchtype=30 and prindxid=? "
-                                                          "and update_flag=13 and spbm=?"),
-                                           {doc_id, spbm});
-  for (const QVariantMap& row : own) {
-    const QString sn = row.value("sn").toString();
-    conn().exec(QStringLiteral("update serial set tag=7 where update_flag=2 and tag=0 and spbm=? and sn=? and ckbm=?"),
-                {spbm, sn, ckbm});
-    conn().exec(QStringLiteral("update serial set tag=-4 where update_flag=5 and tag=-1 and spbm=? and sn=? and ckbm=?"),
-                {spbm, sn, ckbm});
-  }
-  conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=30 and prindxid=? and update_flag=13 and spbm=?"),
-              {doc_id, spbm});
-  return {};
-}
-
 }  // namespace
 
 const QList<const DocSpec*>& consign_specs() {
@@ -263,6 +228,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
 
     QList<QVariantList> lines;
     serials::Outgoing outgoing(conn(), me());
+    serials::Incoming incoming(conn(), me());
     int n = 0;
     for (const QVariantMap& line : d.lines) {
       if (!has_goods(line)) continue;
@@ -284,7 +250,16 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
             return result;
           }
         } else if (kind.djlx == 30) {
-          take_returned_serials(spbm, id, n, ckbm);
+          // Consigned numbers come back into this return's warehouse,
+          // whichever warehouse dispatched them.
+          const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = number_of(line, "sl"), .prindxid = id,
+                                    .vchtype = 30, .vchlineno = n, .role = 13,
+                                    .comes = serials::Comes::Consigned};
+          if (const QString refused = incoming.take(back); !refused.isEmpty()) {
+            result.message = refused;
+            d.header = before;
+            return result;
+          }
         } else if (from_dispatch) {
           claim_dispatch_serials(spbm, id, n);
         }
@@ -292,7 +267,8 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       }
       lines << stored_line(line, id, n);
     }
-    if (const QString refused = outgoing.finish(); !refused.isEmpty()) {
+    for (const QString& refused : {outgoing.finish(), incoming.finish()}) {
+      if (refused.isEmpty()) continue;
       result.message = refused;
       d.header = before;
       return result;
@@ -360,7 +336,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
       if (kind->djlx == 28 || kind->djlx == 30) {
         const QString refused = kind->djlx == 28
                                     ? serials::give_back(conn(), stock::taken_serials(*kind, doc_id, spbm))
-                                    : consign_returned_again(doc_id, spbm, ckbm);
+                                    : serials::give_back_consigned(conn(), doc_id, spbm, ckbm);
         if (!refused.isEmpty()) {
           result.message = refused;
           return result;

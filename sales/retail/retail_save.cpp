@@ -140,6 +140,7 @@ SaveResult save_retail(Bill& b, int kind) {
     QList<StoredLine> stored;
     int lineno = 0;
     serials::Outgoing numbers(conn(), me);
+    serials::Incoming returned(conn(), me);
     for (qsizetype i = 0; i < lines.size(); ++i) {
       const QVariantMap& line = lines[i];
       bool negative = false;
@@ -154,7 +155,15 @@ SaveResult save_retail(Bill& b, int kind) {
           result.message = spbm + kShortageRefused;
           return result;
         }
-        if (uses_serials(spbm)) serials::take_back_sold(conn(), me, kRetailReturnKind, spbm, id, lineno, ckbm);
+        if (uses_serials(spbm)) {
+          const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
+                                    .vchtype = kRetailReturnKind, .vchlineno = lineno, .role = 10,
+                                    .comes = serials::Comes::Sold};
+          if (const QString refused = returned.take(back); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
+        }
       } else {
         const double before = stock_of(ckbm, spbm);
         if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {
@@ -176,7 +185,8 @@ SaveResult save_retail(Bill& b, int kind) {
       }
       stored << StoredLine{i, negative};
     }
-    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+    for (const QString& refused : {numbers.finish(), returned.finish()}) {
+      if (refused.isEmpty()) continue;
       result.message = refused;
       return result;
     }

@@ -93,6 +93,7 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
 
     QList<QVariantMap> lines;
     int n = 0;
+    serials::Incoming numbers(conn(), me);
     for (const QVariantMap& line : b.lines) {
       if (!has_goods(line)) continue;
       ++n;
@@ -106,10 +107,23 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
       if (text::round6(zkdj) > 0)
         record_last_price(PriceSide::Sale, spbm, text_of(line, "spmc"), o.partner_code, o.partner_name, zkdj,
                           number_of(line, "zk"), stamp, true);
-      if (uses_serials(spbm)) serials::take_back_sold(conn(), me, kSalesReturnKind, spbm, id, n, ckbm);
+      if (uses_serials(spbm)) {
+        const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = number_of(line, "sl"), .prindxid = id,
+                                  .vchtype = kSalesReturnKind, .vchlineno = n, .role = 10,
+                                  .comes = serials::Comes::Sold};
+        if (const QString refused = numbers.take(back); !refused.isEmpty()) {
+          result.message = refused;
+          return result;
+        }
+      }
       QVariantMap stored = stored_line(line, id);
       stored["hh"] = n;
       lines << stored;
+    }
+
+    if (const QString refused = numbers.finish(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
     }
 
     const double je = number_of(h, "je");

@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
@@ -80,25 +82,23 @@ const QString kInStock = QStringLiteral("((update_flag=2 and tag=0 and vchtype<>
 const QString kCountRefused = QStringLiteral("商品序列号个数与数量不符。  ");
 const QString kMovedRefused = QStringLiteral("商品序列号已变动，不能红冲。  ");
 
+const QString kNotSold = QStringLiteral(" 没有售出，不能退回。  ");
+const QString kNotConsigned = QStringLiteral(" 没有委托发出，不能退回。  ");
+
 namespace {
 
-// The received rows a transfer may take; other outgoing lines take opening
-// stock as well.
-const QString kReceivedInStock = QStringLiteral("(update_flag=2 and tag=0 and vchtype<>2)");
+constexpr int kProductIssue = 40;
 
-QString stock_rows(bool opening) {
-  return opening ? QStringLiteral("((update_flag=2 and vchtype<>2) or update_flag=5)")
-                 : QStringLiteral("(update_flag=2 and vchtype<>2)");
-}
+// Every row that is or was a number in stock, whatever its tag now.
+const QString kStockRows = QStringLiteral("((update_flag=2 and vchtype<>2) or update_flag=5)");
 
 }  // namespace
 
 QString Outgoing::take(const Take& t) {
-  const bool opening = t.move_to.isEmpty();
   const qint64 n = qRound64(t.quantity);
   bool known = false;
   for (const Source& s : used_) known = known || (s.spbm == t.spbm && s.ckbm == t.ckbm);
-  if (!known) used_.push_back({t.spbm, t.ckbm, opening});
+  if (!known) used_.push_back({t.spbm, t.ckbm});
   if (n < 0 || text::round6(t.quantity - double(n)) != 0) return t.spbm + kCountRefused;
   // Every number of the goods the operator ticked in the warehouse, in stock
   // or not any more.
@@ -106,7 +106,7 @@ QString Outgoing::take(const Take& t) {
   {
     db::Query q = c_.run(QStringLiteral("select id, update_flag, tag from serial where checkczy=? and spbm=? and "
                                         "checkflag=1 and ckbm=? and ") +
-                             stock_rows(opening) + QStringLiteral(" order by sn"),
+                             kStockRows + QStringLiteral(" order by sn"),
                          {op_, t.spbm, t.ckbm});
     while (q.next()) {
       const int role = int(db::to_int64(q.value(1)));
@@ -123,13 +123,27 @@ QString Outgoing::take(const Take& t) {
                            "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,?,'' "
                            "from serial where id=?"),
             {t.prindxid, t.vchtype, t.vchlineno, op_, t.role, t.djbh, id});
-    const int marked =
-        opening ? c_.execAffected(QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") +
-                                      kInStock,
-                                  {role == 2 ? t.stock_tag : t.opening_tag, id})
-                : c_.execAffected(QStringLiteral("update serial set ckbm=?, checkflag=0, checkczy='' where id=? and ") +
-                                      kReceivedInStock,
-                                  {t.move_to, id});
+    int marked = 0;
+    if (t.move_to.isEmpty()) {
+      marked = c_.execAffected(QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") +
+                                   kInStock,
+                               {role == 2 ? t.stock_tag : t.opening_tag, id});
+    } else if (role == 2) {
+      marked = c_.execAffected(QStringLiteral("update serial set ckbm=?, checkflag=0, checkczy='' where id=? and ") +
+                                   kInStock,
+                               {t.move_to, id});
+    } else {
+      // The opening stock of the warehouse stays as entered: the number is
+      // held there as moved, and in stock where it went as the transfer's.
+      marked = c_.execAffected(QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and "
+                                              "update_flag=5 and tag=-1"),
+                               {kOpeningMoved, id});
+      c_.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                             "select ?,?,vchcode,?,spbm,dwbm,?,?,serialInputId,sn,comment,0,billdate,goodsid,2,0,'','' "
+                             "from serial where id=?"),
+              {t.prindxid, t.vchtype, t.vchlineno, t.move_to, op_, id});
+    }
     if (marked != 1) return t.spbm + shell::kShortageRefused;
   }
   return {};
@@ -139,7 +153,7 @@ QString Outgoing::finish() {
   for (const Source& s : used_) {
     const QVariant left = c_.scalar(QStringLiteral("select 1 from serial where checkczy=? and spbm=? and checkflag=1 "
                                                    "and ckbm=? and ") +
-                                        (s.opening ? kInStock : kReceivedInStock) + QStringLiteral(" limit 1"),
+                                        kInStock + QStringLiteral(" limit 1"),
                                     {op_, s.spbm, s.ckbm});
     if (!left.isNull()) return s.spbm + kCountRefused;
   }
@@ -153,6 +167,7 @@ namespace {
 // again has an older row that stays out of stock).
 struct StockRow {
   bool found = false;
+  qint64 id = 0;
   int role = 0;
   int tag = 0;
   QString ckbm;
@@ -163,10 +178,11 @@ const QString kLatestStockRow = QStringLiteral(
 
 StockRow latest_stock_row(db::Connection& c, const QString& sn, const QString& spbm) {
   StockRow r;
-  db::Query q = c.run(QStringLiteral("select update_flag, tag, ckbm from serial where id=") + kLatestStockRow,
+  db::Query q = c.run(QStringLiteral("select update_flag, tag, ckbm, id from serial where id=") + kLatestStockRow,
                       {sn, spbm});
   if (!q.next()) return r;
   r.found = true;
+  r.id = db::to_int64(q.value(3));
   r.role = int(db::to_int64(q.value(0)));
   r.tag = int(db::to_int64(q.value(1)));
   r.ckbm = q.value(2).toString();
@@ -235,10 +251,23 @@ QString give_back(db::Connection& c, const Moved& m) {
                                   kLatestStockRow + QStringLiteral(" and ((update_flag=2 and tag=?) or "
                                                                    "(update_flag=5 and tag=?))"),
                               {own.sn, m.spbm, m.stock_tag, m.opening_tag});
-    else if (m.way == Way::MovedOn)
-      undone = c.execAffected(QStringLiteral("update serial set ckbm=? where id=") + kLatestStockRow +
-                                  QStringLiteral(" and ckbm=?"),
-                              {m.back_to, own.sn, m.spbm, m.ckbm});
+    else if (m.way == Way::MovedOn) {
+      // An opening number the document moved is held by its own received
+      // row: that row goes and the opening row is in stock again.
+      const StockRow s = latest_stock_row(c, own.sn, m.spbm);
+      const QVariant own_row = c.scalar(QStringLiteral("select 1 from serial where id=? and prindxid=? and vchtype=? "
+                                                       "and update_flag=2"),
+                                        {s.id, m.prindxid, m.vchtype});
+      if (!own_row.isNull()) {
+        c.exec(QStringLiteral("delete from serial where id=?"), {s.id});
+        undone = c.execAffected(QStringLiteral("update serial set tag=-1 where id=(select max(id) from serial where "
+                                               "sn=? and spbm=? and update_flag=5) and tag=? and ckbm=?"),
+                                {own.sn, m.spbm, kOpeningMoved, m.back_to});
+      } else {
+        undone = c.execAffected(QStringLiteral("update serial set ckbm=? where id=? and ckbm=?"),
+                                {m.back_to, s.id, m.ckbm});
+      }
+    }
     // A number taken with another document's tag was not left by this one.
     if (undone != 1) return m.spbm + kMovedRefused;
   }
@@ -274,12 +303,24 @@ void copy_source_serials(shell::SourceKind source, qint64 source_id) {
   db::Connection& c = account_db();
   db::Transaction t(c);
   drop_source_serials(source);
-  c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                        "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
-                        "select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
-                        "goodsid,?,1,%1,? from serial where prindxid=? and update_flag=?")
-             .arg(how.typed ? QStringLiteral("''") : QStringLiteral("djbh")),
-         {how.vchtype, me(), how.copy_role, me(), source_id, how.source_role});
+  const QString copy = QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                                      "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,"
+                                      "checkczy) select 0,?,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,"
+                                      "comment,tag,billdate,goodsid,?,1,%1,? from serial where prindxid=? and "
+                                      "update_flag=?%2")
+                           .arg(how.typed ? QStringLiteral("''") : QStringLiteral("djbh"),
+                                how.typed ? QStringLiteral(" and tag=0") : QString());
+  c.exec(copy, {how.vchtype, me(), how.copy_role, me(), source_id, how.source_role});
+  // A bill whose issue waited for the warehouse sold the numbers its
+  // product issue took; only those still sold are returned.
+  if (source == shell::SourceKind::SalesBill) {
+    db::Query q = c.run(QStringLiteral("select id from prindx where yyid=? and djlx=? and draft=0 and hcbz=0"),
+                        {source_id, kProductIssue});
+    QList<qint64> issues;
+    while (q.next()) issues << db::to_int64(q.value(0));
+    for (const qint64 issue : issues)
+      c.exec(copy, {how.vchtype, me(), how.copy_role, me(), issue, how.source_role});
+  }
   t.commit();
 }
 
@@ -293,43 +334,174 @@ void drop_source_serials(shell::SourceKind source) {
     account_db().exec(sql, {me(), how.copy_role, how.vchtype});
 }
 
-void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, const QString& spbm, qint64 id,
-                    int lineno, const QString& ckbm) {
-  c.exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=10, ckbm=?, "
-                        "checkflag=0, checkczy='' where spbm=? and update_flag=0 and employee=?"),
-         {vchtype, id, lineno, ckbm, spbm, operator_id});
-  db::Query q = c.run(QStringLiteral("select sn from serial where prindxid=? and spbm=? and vchtype=? and "
-                                     "vchlineno=? and update_flag=10"),
-                      {id, spbm, vchtype, lineno});
-  QStringList sns;
-  while (q.next()) sns << q.value(0).toString();
-  for (const QString& sn : sns) {
-    c.exec(QStringLiteral("update serial set tag=2, comment=? where sn=? and spbm=? and update_flag=3 and tag=0"),
-           {QStringLiteral("已退货"), sn, spbm});
-    c.exec(QStringLiteral("update serial set tag=0, ckbm=? where sn=? and spbm=? and update_flag=2 and tag=8"),
-           {ckbm, sn, spbm});
-    c.exec(QStringLiteral("update serial set tag=-1, ckbm=? where sn=? and spbm=? and update_flag=5 and tag=-2"),
-           {ckbm, sn, spbm});
-  }
+namespace {
+
+// A number's latest outbound copy (role 3): the step that last took it out.
+struct Copy {
+  bool found = false;
+  qint64 id = 0;
+  int vchtype = 0;
+  qint64 prindxid = 0;
+  int tag = 0;
+  QString ckbm;
+};
+Copy latest_copy(db::Connection& c, const QString& sn, const QString& spbm, const QString& condition = {}) {
+  Copy r;
+  db::Query q = c.run(QStringLiteral("select id, vchtype, prindxid, tag, ckbm from serial where id=(select max(id) "
+                                     "from serial where sn=? and spbm=? and update_flag=3") +
+                          condition + QStringLiteral(")"),
+                      {sn, spbm});
+  if (!q.next()) return r;
+  r.found = true;
+  r.id = db::to_int64(q.value(0));
+  r.vchtype = int(db::to_int64(q.value(1)));
+  r.prindxid = db::to_int64(q.value(2));
+  r.tag = int(db::to_int64(q.value(3)));
+  r.ckbm = q.value(4).toString();
+  return r;
 }
+
+// The product issue that posted a sales bill's pending issue carries the
+// bill's id in yyid; one the warehouse wrote on its own carries none.
+bool issued_for_a_bill(db::Connection& c, qint64 issue_id) {
+  return db::to_int64(c.scalar(QStringLiteral("select yyid from prindx where id=? and djlx=?"),
+                               {issue_id, kProductIssue})) != 0;
+}
+
+}  // namespace
+
+QList<qint64> Incoming::candidates(const Bring& b) {
+  QList<qint64> ids;
+  auto add = [&](db::Query q) {
+    while (q.next()) {
+      const qint64 id = db::to_int64(q.value(0));
+      if (!taken_.contains(id)) ids << id;
+    }
+  };
+  if (b.waiting_in != 0)
+    add(c_.run(QStringLiteral("select id from serial where prindxid=? and spbm=? and vchtype=1 and update_flag=1 "
+                              "and tag=0 order by vchlineno, sn"),
+               {b.waiting_in, b.spbm}));
+  // The copies a settlement ticks from its dispatch are not typed numbers.
+  QString sql = QStringLiteral("select id from serial where employee=? and update_flag=0 and spbm=? and vchtype<>29");
+  QVariantList values{op_, b.spbm};
+  if (b.by_number) {
+    sql += QStringLiteral(" and djbh=?");
+    values << b.typed_under;
+  }
+  add(c_.run(sql + QStringLiteral(" order by sn"), values));
+  return ids;
+}
+
+QString Incoming::bring_back(const Bring& b, const QString& sn) {
+  const StockRow s = latest_stock_row(c_, sn, b.spbm);
+  const int in_tag = s.role == 2 ? 0 : -1;
+  if (b.comes == Comes::Consigned) {
+    if (!s.found || s.tag != (s.role == 2 ? 7 : -4)) return sn + kNotConsigned;
+  } else {
+    // Sold by a bill, or issued by the product issue that posted a bill's
+    // pending issue.
+    const Copy sold = latest_copy(c_, sn, b.spbm);
+    const bool by_bill = s.found && s.tag == (s.role == 2 ? 8 : -2);
+    const bool by_issue = s.found && s.tag == (s.role == 2 ? 9 : -12) && sold.found && sold.tag == 0 &&
+                          sold.vchtype == kProductIssue && issued_for_a_bill(c_, sold.prindxid);
+    if (!by_bill && !by_issue) return sn + kNotSold;
+    if (sold.found && sold.tag == 0 && (by_issue || sold.vchtype == 4 || sold.vchtype == 7))
+      c_.exec(QStringLiteral("update serial set tag=2, comment=? where id=?"), {QStringLiteral("已退货"), sold.id});
+  }
+  c_.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"), {in_tag, b.ckbm, s.id});
+  return {};
+}
+
+QString Incoming::take(const Bring& b) {
+  bool known = false;
+  for (const Bring& u : used_)
+    known = known || (u.spbm == b.spbm && u.waiting_in == b.waiting_in && u.by_number == b.by_number &&
+                      u.typed_under == b.typed_under);
+  if (!known) used_.push_back(b);
+  const qint64 n = qRound64(b.quantity);
+  if (n < 0 || text::round6(b.quantity - double(n)) != 0) return b.spbm + kCountRefused;
+  const QList<qint64> ids = candidates(b);
+  if (ids.size() < n) return b.spbm + kCountRefused;
+  for (qint64 i = 0; i < n; ++i) {
+    const qint64 id = ids[int(i)];
+    taken_.insert(id);
+    const QString sn = c_.scalar(QStringLiteral("select sn from serial where id=?"), {id}).toString();
+    if (b.comes == Comes::Typed || b.comes == Comes::Waiting) {
+      // Each number is in stock at most once.
+      const QVariant held = c_.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and ") + kInStock +
+                                          QStringLiteral(" limit 1"),
+                                      {sn, b.spbm});
+      if (!held.isNull()) return sn + QStringLiteral(" 已经存在");
+    } else if (const QString refused = bring_back(b, sn); !refused.isEmpty()) {
+      return refused;
+    }
+    c_.exec(QStringLiteral("update serial set update_flag=?, prindxid=?, vchtype=?, vchlineno=?, ckbm=?, employee=?, "
+                           "tag=0, checkflag=0, checkczy='' where id=?"),
+            {b.role, b.prindxid, b.vchtype, b.vchlineno, b.ckbm, op_, id});
+    if (!b.djbh.isEmpty()) c_.exec(QStringLiteral("update serial set djbh=? where id=?"), {b.djbh, id});
+  }
+  return {};
+}
+
+QString Incoming::finish() {
+  for (const Bring& b : used_)
+    if (!candidates(b).isEmpty()) return b.spbm + kCountRefused;
+  return {};
+}
+
+namespace {
+
+// The undoing of a return, after moved_since: each number it brought back
+// leaves stock again with the tags `tags` gives for it, and goes to `where`
+// (empty: stays in the return's warehouse).
+struct Undo {
+  std::function<std::pair<int, int>(const OwnRow&)> tags;  // role 2, role 5
+  std::function<QString(const OwnRow&)> where;
+};
+
+QString undo_return(db::Connection& c, const Moved& m, const Undo& u) {
+  if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
+  for (const OwnRow& r : own_rows(c, m)) {
+    const StockRow s = latest_stock_row(c, r.sn, m.spbm);
+    if (!s.in_stock() || s.ckbm != m.ckbm) continue;  // a number the books never held
+    const auto [received, opening] = u.tags(r);
+    const QString to = u.where ? u.where(r) : QString();
+    c.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"),
+           {s.role == 2 ? received : opening, to.isEmpty() ? s.ckbm : to, s.id});
+  }
+  c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=?"),
+         {m.prindxid, m.spbm, m.vchtype, m.role});
+  return {};
+}
+
+}  // namespace
 
 QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
   const Moved m{.spbm = spbm, .prindxid = id, .vchtype = vchtype, .role = 10, .way = Way::TookBack, .ckbm = ckbm};
-  if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
-  for (const OwnRow& r : own_rows(c, m)) {
-    c.exec(QStringLiteral("update serial set tag=8 where sn=? and spbm=? and ckbm=? and update_flag=2 and tag=0"),
-           {r.sn, spbm, ckbm});
-    c.exec(QStringLiteral("update serial set tag=-2 where sn=? and spbm=? and ckbm=? and update_flag=5 and tag=-1"),
-           {r.sn, spbm, ckbm});
-    // The sold copy this return marked: the latest one marked before the
-    // return's row was made.
-    c.exec(QStringLiteral("update serial set tag=0, comment='' where id=(select max(id) from serial where sn=? and "
-                          "spbm=? and update_flag=3 and tag=2 and id<?)"),
-           {r.sn, spbm, r.id});
-  }
-  c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=10"),
-         {id, spbm, vchtype});
-  return {};
+  return undo_return(c, m,
+                     {.tags =
+                          [&](const OwnRow& r) {
+                            // The sold copy this return marked is sold again, and
+                            // the number takes the tags of the step that issued it.
+                            const Copy sold = latest_copy(c, r.sn, spbm, QStringLiteral(" and tag=2"));
+                            if (sold.found)
+                              c.exec(QStringLiteral("update serial set tag=0, comment='' where id=?"), {sold.id});
+                            return sold.found && sold.vchtype == kProductIssue ? std::pair{9, -12}
+                                                                               : std::pair{8, -2};
+                          },
+                      .where = {}});
+}
+
+QString give_back_consigned(db::Connection& c, qint64 id, const QString& spbm, const QString& ckbm) {
+  const Moved m{.spbm = spbm, .prindxid = id, .vchtype = 30, .role = 13, .way = Way::TookBack, .ckbm = ckbm};
+  return undo_return(c, m,
+                     {.tags = [](const OwnRow&) { return std::pair{7, -4}; },
+                      .where =
+                          [&](const OwnRow& r) {
+                            // Consigned again from the warehouse that dispatched it.
+                            return latest_copy(c, r.sn, spbm, QStringLiteral(" and vchtype=28")).ckbm;
+                          }});
 }
 
 }  // namespace serials

@@ -9,6 +9,7 @@
 // the same goods never count or clear each other's numbers.
 #include <QDialog>
 #include <QString>
+#include <QSet>
 #include <QVariantList>
 
 #include <functional>
@@ -67,8 +68,10 @@ struct Take {
   int stock_tag = 8;     // new tag of a taken in-stock row (role 2)
   int opening_tag = -2;  // new tag of a taken opening-stock row (role 5)
   QString djbh;          // carried by the copies (sales bills only)
-  // A transfer: the received numbers taken move, in stock, to this warehouse
-  // instead of leaving stock; opening stock is not taken.
+  // A transfer: the numbers taken move, in stock, to this warehouse instead
+  // of leaving stock. A received number's row moves; an opening number stays
+  // in the opening stock of its warehouse (tag kOpeningMoved) and the
+  // transfer gets a received row of it in this warehouse.
   QString move_to;
 };
 
@@ -93,12 +96,72 @@ class Outgoing {
  private:
   struct Source {
     QString spbm, ckbm;
-    bool opening;
   };
   db::Connection& c_;
   QString op_;
   QList<Source> used_;
 };
+
+// How an incoming line's numbers come in.
+enum class Comes {
+  Typed,      // numbers not in stock anywhere: the line's rows are their stock rows
+  Waiting,    // a receipt waiting for the warehouse: the line's rows wait, in no stock
+  Sold,       // a sales or retail return: numbers a bill sold, whichever step issued them
+  Consigned,  // a consignment return: numbers dispatched on consignment, from any warehouse
+};
+
+// One incoming line's numbers taken by a document save.
+struct Bring {
+  QString spbm;
+  QString ckbm;         // the warehouse the line brings its goods into
+  double quantity = 0;  // the line takes exactly this many numbers
+  qint64 prindxid = 0;
+  int vchtype = 0;
+  int vchlineno = 0;
+  int role = 2;  // role of the line's rows
+  Comes comes = Comes::Typed;
+  QString djbh;  // when not empty, the line's rows carry it
+  // The purchase receipt takes only the numbers typed under the number its
+  // window showed.
+  bool by_number = false;
+  QString typed_under;
+  // Rows of an earlier document that come first: a draft's own rows when it
+  // is finished, the numbers a receipt keeps waiting when its pending
+  // receipt is posted (role 1 of kind 1 with this id).
+  qint64 waiting_in = 0;
+};
+
+// The incoming lines of one save, inside its transaction: each line takes,
+// in number order, exactly its quantity of the operator's typed numbers of
+// the goods (after the waiting rows it names), and they become the line's
+// rows. Returns put the numbers they bring back in stock in the line's
+// warehouse and mark the sale's copy returned. Every answer is empty, or the
+// refusal after which the save rolls back: fewer numbers than the quantity,
+// or a quantity that is not whole, gives the goods code and kCountRefused; a
+// typed number already in stock "<sn> 已经存在"; a returned number that no
+// bill sold kNotSold, one not consigned kNotConsigned, after the number.
+class Incoming {
+ public:
+  Incoming(db::Connection& c, const QString& operator_id) : c_(c), op_(operator_id) {}
+  QString take(const Bring& b);
+  // After the last line: numbers of the goods left over (typed, or waiting
+  // in the named document) are refused as well.
+  QString finish();
+
+ private:
+  QList<qint64> candidates(const Bring& b);
+  QString bring_back(const Bring& b, const QString& sn);
+  db::Connection& c_;
+  QString op_;
+  QList<Bring> used_;
+  QSet<qint64> taken_;
+};
+extern const QString kNotSold;       // " 没有售出，不能退回。  "
+extern const QString kNotConsigned;  // " 没有委托发出，不能退回。  "
+
+// The tag an opening number gets while a transfer holds it in another
+// warehouse as a received row of the transfer.
+constexpr int kOpeningMoved = -14;
 
 // How a document moved one goods item's numbers, for its reversal.
 enum class Way {
@@ -131,7 +194,8 @@ QString moved_since(db::Connection& c, const Moved& m);
 QString give_back(db::Connection& c, const Moved& m);
 
 // A return's source document (原进货单 PurchaseReceipt, 原销售单 SalesBill):
-// the numbers the source moved are copied, ticked, as the operator's rows of
+// the numbers the source moved (a sales bill's: those its pending issue
+// issued as well) are copied, ticked, as the operator's rows of
 // the return, to be taken back by its save. They live only while the return
 // is entered: the next copy, the save and leaving the window drop them, and
 // only the operator's own copies. A sales bill's copies are typed rows of the
@@ -141,19 +205,15 @@ QString give_back(db::Connection& c, const Moved& m);
 void copy_source_serials(shell::SourceKind source, qint64 source_id);
 void drop_source_serials(shell::SourceKind source);
 
-// Inside the caller's save transaction, a line of a sales or retail return
-// (kind 5 or 8): the operator's unsaved numbers of the goods (typed or copied
-// from the sales bill) become the line's rows (role 10, untouched); each
-// number's sold copy, whoever sold it, is marked returned (tag 2, "已退货"),
-// and its stock row, in any warehouse, is in stock again in the return's
-// warehouse `ckbm`.
-void take_back_sold(db::Connection& c, const QString& operator_id, int vchtype, const QString& spbm, qint64 id,
-                    int lineno, const QString& ckbm);
-// The reversal of such a return, for the goods: the refusal of moved_since,
-// with nothing written, when a number it brought back has moved since; else
-// its rows are marked reversed (-3), the numbers are out of stock again, and
-// the sold copy each one marked returned is sold again.
+// The reversal of a sales or retail return (kind 5 or 8, role 10), for the
+// goods: the refusal of moved_since, with nothing written, when a number it
+// brought back has moved since; else its rows are marked reversed (-3), the
+// numbers are out of stock again with the tags of the step that issued them,
+// and the sold copy each one marked returned is sold again.
 QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm);
+// The same for a consignment return (kind 30, role 13): the numbers are
+// consigned again from the warehouse that dispatched them.
+QString give_back_consigned(db::Connection& c, qint64 id, const QString& spbm, const QString& ckbm);
 
 }  // namespace serials
 

@@ -62,9 +62,9 @@ QString Tserialinputout::stateWhere(QVariantList* values) const {
   // A settlement not taken from a dispatch has no warehouse (and takes none).
   if (word_ == QLatin1String("wtjsd")) return serials::kInStock;
   // Every other line issues from one warehouse and may take only its
-  // numbers; a transfer moves received numbers only.
+  // numbers, received or opening stock.
   *values << ckbm_;
-  return (word_ == QLatin1String("chykd") ? received : serials::kInStock) + QStringLiteral(" and ckbm=?");
+  return serials::kInStock + QStringLiteral(" and ckbm=?");
 }
 
 QString Tserialinputout::offerWhere(QVariantList* values) {
@@ -142,7 +142,7 @@ void Tserialinputout::toggle_row(int row) {
 
 void Tserialinputout::enter_sn(const QString& sn) {
   bool known = count(QStringLiteral("sn=? and ((update_flag=2 or update_flag=0) and tag=0)"), {sn}) != 0;
-  if (!known && word_ != QLatin1String("chykd"))
+  if (!known)
     known = count(QStringLiteral("sn=? and (update_flag=5 and tag=-1)"), {sn}) != 0;
   QString message;
   if (!known) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
@@ -21,6 +22,8 @@ namespace stock {
 using namespace shell;
 
 namespace {
+
+constexpr int kProductReceiptKind = 11;
 
 // The line tables of the requisition family share these columns, in this
 // order; the transfer pair's add the present cost before fzsl.
@@ -95,14 +98,6 @@ bool post_partner_line(const DocSpec& kind, const QString& dwbm, const QVariantM
 }
 
 const QString kLedgerRefused = QStringLiteral("商品借进借出台帐数量不能为负值。");
-
-// The numbers this operator typed for the goods become the document's
-// in-stock rows.
-void take_typed_serials(const DocSpec& kind, int role, const QString& spbm, qint64 id, int line, const QString& ckbm) {
-  conn().exec(QStringLiteral("update serial set vchtype=?, prindxid=?, vchlineno=?, update_flag=?, ckbm=?, employee=? "
-                             "where spbm=? and update_flag=0 and employee=?"),
-              {kind.djlx, id, line, role, ckbm, me(), spbm, me()});
-}
 
 }  // namespace
 
@@ -247,6 +242,13 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     QList<QVariantList> lines;
     QHash<QString, int> numbers;  // per grid of an assembly
     serials::Outgoing outgoing(conn(), me());
+    serials::Incoming incoming(conn(), me());
+    // A pending product receipt of a purchase receipt brings in the numbers
+    // the receipt keeps waiting for it.
+    const qint64 waiting_in =
+        pending_id != 0 && kind.djlx == kProductReceiptKind
+            ? db::to_int64(conn().scalar(QStringLiteral("select yyid from prindx where id=?"), {pending_id}))
+            : 0;
     // Goods lines in grid order; an assembly posts every consumed line
     // before any produced one (the direction is the same for all other lines).
     QList<QVariantMap> ordered;
@@ -273,15 +275,21 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
             result.message = refused;
             return result;
           }
-        } else if (is_assembly(kind.djlx)) {
-          take_typed_serials(kind, 2, spbm, id, n, text_of(h, "ckbm2"));
         } else {
-          take_typed_serials(kind, kind.serial_role, spbm, id, n, ckbm);
+          // An assembly's produced numbers come into ckbm2.
+          const serials::Bring in{.spbm = spbm, .ckbm = is_assembly(kind.djlx) ? text_of(h, "ckbm2") : ckbm,
+                                  .quantity = number_of(line, "sl"), .prindxid = id, .vchtype = kind.djlx,
+                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in};
+          if (const QString refused = incoming.take(in); !refused.isEmpty()) {
+            result.message = refused;
+            return result;
+          }
         }
       }
       lines << stored_line(line, id, n, columns);
     }
-    if (const QString refused = outgoing.finish(); !refused.isEmpty()) {
+    for (const QString& refused : {outgoing.finish(), incoming.finish()}) {
+      if (refused.isEmpty()) continue;
       result.message = refused;
       return result;
     }

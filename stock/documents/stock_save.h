@@ -5,13 +5,15 @@
 // any refusal or database error rolls back whole. No dialog runs inside it.
 //
 // Each line is posted at its unit cost dj into or out of the header's
-// warehouse; serial numbers follow the kind: an incoming kind (10, 11, 13)
-// takes the numbers this operator typed for the goods as its own in-stock
-// rows; an outgoing kind (9, 12, 40) copies the numbers this operator ticked
-// in the warehouse as its own rows and marks the ticked ones consumed with its
-// tags, exactly as many as each line's quantity. A transfer (14) issues each
-// line out of ckbm at its present cost cbjj and receives it into ckbm2 at its
-// new cost dj, and moves as many in-stock numbers this operator ticked; a
+// warehouse; serial numbers follow the kind, exactly as many as each line's
+// quantity: an incoming line (10, 11, 13, 17, 20, an assembly's produced
+// lines) takes the numbers this operator typed for the goods as its own
+// in-stock rows (serials::Incoming); an outgoing kind (9, 12, 40) copies the
+// numbers this operator ticked in the warehouse as its own rows and marks the
+// ticked ones consumed with its tags (serials::Outgoing). A transfer (14)
+// issues each line out of ckbm at its present cost cbjj and receives it into
+// ckbm2 at its new cost dj, and moves as many in-stock numbers (received or
+// opening) this operator ticked; a
 // price adjustment (15) does the same within one warehouse, without serial
 // numbers. Borrowed and lent goods move the partner's balance in the kind's
 // ledger too (stock first, then the ledger, line by line), refused with the
@@ -55,7 +57,8 @@ shell::SaveResult save_stock_document(StockDocument& d, const shell::DocSpec& ki
 // place: the pending header becomes the posted document under a fresh id,
 // numbered by make_djbh on its own date, with draft 0 and ifcheck 't', and
 // its lines move to that id. Its other columns (the source it came from
-// among them) stay. `stale`, with nothing written, when the row is no longer
+// among them) stay. A pending receipt of a purchase receipt brings in the
+// numbers the receipt kept waiting for it. `stale`, with nothing written, when the row is no longer
 // pending under the lock (another workstation posted it meanwhile).
 struct PendingPostResult : shell::SaveResult {
   bool stale = false;

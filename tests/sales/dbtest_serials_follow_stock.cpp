@@ -1,11 +1,14 @@
 // Serial numbers follow the stock through every kind that moves them: an
 // outgoing line takes exactly its quantity of ticked numbers in its own
-// warehouse, and a reversal is refused while a number it moved has moved on
+// warehouse, an incoming line exactly its quantity of typed (or returned)
+// numbers, and a reversal is refused while a number it moved has moved on
 // since. After every step, per goods and warehouse, the stock quantity equals
-// the count of numbers in stock there.
+// the count of numbers in stock there, and each number is in stock at most
+// once.
 #include <QMap>
 #include <QtTest>
 
+#include "purchase/receipt/receipt_save.h"
 #include "sales/bill/bill_save.h"
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
@@ -97,6 +100,12 @@ class SerialsFollowStockTest : public QObject {
     for (auto it = by.constBegin(); it != by.constEnd(); ++it)
       if (qRound64(it.value().first) != it.value().second)
         out << QString("%1: %2 units, %3 numbers").arg(it.key()).arg(it.value().first).arg(it.value().second);
+    db::Query twice = c().run("select spbm, sn, count(*) from serial where " + kInStock +
+                              " group by spbm, sn having count(*)>1");
+    while (twice.next())
+      out << QString("%1 %2 in stock %3 times")
+                 .arg(twice.value(0).toString(), twice.value(1).toString())
+                 .arg(db::to_int64(twice.value(2)));
     return out.join("; ");
   }
   // Where the number is in stock ("" when it is not).
@@ -110,7 +119,8 @@ class SerialsFollowStockTest : public QObject {
   // A number typed for an incoming line of the kind, as the entry dialog
   // leaves it.
   void typed(const QString& sn, int vchtype) {
-    c().exec("insert into serial (vchtype,spbm,sn,update_flag,employee) values (?,'S',?,0,'7')", {vchtype, sn});
+    c().exec("insert into serial (vchtype,spbm,sn,update_flag,employee,djbh) values (?,'S',?,0,'7','')",
+             {vchtype, sn});
   }
 
   shell::SaveResult sell(const QString& ckbm, const QList<QVariantMap>& lines, const sales::BillSaveOptions& o = {}) {
@@ -156,6 +166,43 @@ class SerialsFollowStockTest : public QObject {
       return sales::save_sales_return(b, {.partner_code = "C1", .partner_name = "客户一"});
     }
     return stock_save(djlx, stock_doc("W1", 1, {}, djlx == 20 ? "C1" : ""));
+  }
+
+  // An incoming document of one line of S, quantity sl, into ckbm, taking
+  // the numbers sns typed for it.
+  shell::SaveResult bring(const QString& kind, const QStringList& sns, double sl, const QString& ckbm = "W1") {
+    static const QMap<QString, int> kinds{
+        {"purchase receipt", 1}, {"sales return", 5}, {"retail return", 8}, {"material return", 10},
+        {"receipt", 11},         {"overage", 13},     {"assembly", 16},     {"borrow", 17},
+        {"lend returned", 20},   {"consignment return", 30}};
+    const int djlx = kinds.value(kind);
+    for (const QString& sn : sns) typed(sn, djlx);
+    if (djlx == 1) {
+      purchase::Receipt r;
+      r.header = {{"djbh", "JH-preview"}, {"rq", kDay},      {"dwbm", "S1"},        {"ckbm", ckbm},
+                  {"xjyhbm", ""},     {"sfje", 0.0},     {"yhje", 0.0},         {"zdr", "张三"},
+                  {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+      r.lines = {goods_line(sl)};
+      if (const auto f = purchase::check_receipt(r)) return refused(f->message);
+      return purchase::save_receipt(r, {.partner_name = "供应商一"});
+    }
+    if (djlx == 5 || djlx == 8) {
+      Bill b = bill(ckbm, {goods_line(sl)});
+      if (djlx == 8) {
+        if (const auto f = sales::check_retail(b, sales::kRetailReturnKind)) return refused(f->message);
+        return sales::save_retail(b, sales::kRetailReturnKind);
+      }
+      if (const auto f = sales::check_sales_return(b)) return refused(f->message);
+      return sales::save_sales_return(b, {.partner_code = "C1", .partner_name = "客户一"});
+    }
+    if (djlx == 30) return consign_save(30, stock_doc(ckbm, sl, {}, "C1"));
+    stock::StockDocument d = stock_doc(ckbm, sl, djlx == 16 ? ckbm : QString(), djlx == 17 || djlx == 20 ? "C1" : "");
+    if (djlx == 16) {
+      // Made of one unit of A.
+      d.lines[0]["rkckbz"] = "1";
+      d.lines.prepend({{"spbm", "A"}, {"sl", 1.0}, {"dj", 10.0}, {"je", 10.0}, {"rkckbz", "0"}});
+    }
+    return stock_save(djlx, d);
   }
 
   // The kind a saved document was saved as.
@@ -204,6 +251,7 @@ class SerialsFollowStockTest : public QObject {
     {
       db::Transaction t(c());
       QVERIFY(post_stock_in("S", "W1", "", 1, 10, {}));
+      QVERIFY(post_stock_in("A", "W1", "", 10, 10, {}));
       t.commit();
     }
     c().exec("insert into serial (spbm,sn,ckbm,update_flag,tag) values ('S','O1','W1',5,-1)");
@@ -231,6 +279,9 @@ class SerialsFollowStockTest : public QObject {
     QTest::newRow("lend, given back") << "lend" << "lend returned" << kMoved;
     QTest::newRow("transfer, sold from there") << "transfer" << "sold" << kMoved;
     QTest::newRow("transfer, moved back") << "transfer" << "moved" << kMoved;
+    QTest::newRow("opening transfer, nothing since") << "opening transfer" << none << none;
+    QTest::newRow("opening transfer, sold from there") << "opening transfer" << "sold" << kMoved;
+    QTest::newRow("opening transfer, moved on") << "opening transfer" << "moved" << kMoved;
     QTest::newRow("dispatch, returned by the consignee") << "dispatch" << "consignee returned" << kMoved;
     QTest::newRow("dispatch, settled") << "dispatch" << "settled" << kMoved;
     QTest::newRow("receipt, moved on") << "receipt" << "moved" << kMoved;
@@ -244,8 +295,9 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, document);
     QFETCH(QString, movement);
     QFETCH(QString, message);
-    // The number the document moves: N1, or P1 that a receipt brings in.
-    const QString sn = document == "receipt" ? "P1" : "N1";
+    // The number the document moves: N1, P1 that a receipt brings in, or
+    // the opening number O1.
+    const QString sn = document == "receipt" ? "P1" : document == "opening transfer" ? "O1" : "N1";
     shell::SaveResult doc;
     if (document == "receipt") {
       doc = bring_in(11, sn);
@@ -256,7 +308,7 @@ class SerialsFollowStockTest : public QObject {
       doc = bring_in(document == "sales return" ? 5 : 30, sn);
     } else {
       tick({sn});
-      doc = issue(document, "W1", 1);
+      doc = issue(document == "opening transfer" ? "transfer" : document, "W1", 1);
     }
     QVERIFY2(doc.ok, qPrintable(doc.message));
     QCOMPARE(disagreement(), QString());
@@ -278,6 +330,8 @@ class SerialsFollowStockTest : public QObject {
       const bool returned = document == "receipt" || document.endsWith("return");
       QCOMPARE(where(sn), returned ? QString() : QString("W1"));
     }
+    // The opening stock of W1 is as entered, whatever moved.
+    QCOMPARE(number("select count(*) from serial where update_flag=5 and ckbm='W1'"), 1.0);
   }
 
   // Each outgoing kind takes exactly its quantity of ticked numbers in stock
@@ -300,8 +354,8 @@ class SerialsFollowStockTest : public QObject {
     }
     QTest::newRow("sale, opening stock") << "sale" << QStringList{"O1", "N1"} << 2.0 << QString();
     QTest::newRow("requisition, opening stock") << "requisition" << QStringList{"O1"} << 1.0 << QString();
-    // A transfer moves received numbers only.
-    QTest::newRow("transfer, opening stock") << "transfer" << QStringList{"O1"} << 1.0 << kCount;
+    QTest::newRow("transfer, opening stock") << "transfer" << QStringList{"O1"} << 1.0 << QString();
+    QTest::newRow("transfer, opening and received") << "transfer" << QStringList{"O1", "N1"} << 2.0 << QString();
   }
   void outgoing_counts() {
     QFETCH(QString, kind);
@@ -333,6 +387,223 @@ class SerialsFollowStockTest : public QObject {
       QCOMPARE(number("select count(*) from serial where checkflag=1"), 0.0);
     }
     QCOMPARE(disagreement(), QString());
+  }
+
+  // Each incoming kind takes exactly its quantity of typed numbers: fewer,
+  // more or part of a unit is refused, naming the goods, with nothing
+  // written; a typed number already in stock is refused, and so is a
+  // returned number that was never sold (or consigned). Returns take back
+  // N1 and N2, sold (dispatched, lent) from W1 first.
+  void incoming_counts_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("sns");
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<QString>("message");  // empty: saved
+    for (const char* k : {"purchase receipt", "material return", "receipt", "overage", "assembly", "borrow",
+                          "lend returned", "sales return", "retail return", "consignment return"}) {
+      const QString kind = k;
+      const bool back = kind.endsWith("return") && kind != "material return";
+      const QString a = back ? "N1" : "P1";
+      const QString b = back ? "N2" : "P2";
+      QTest::addRow("%s, as many as the quantity", k) << kind << QStringList{a, b} << 2.0 << QString();
+      QTest::addRow("%s, fewer", k) << kind << QStringList{a} << 2.0 << kCount;
+      QTest::addRow("%s, none", k) << kind << QStringList() << 1.0 << kCount;
+      QTest::addRow("%s, more", k) << kind << QStringList{a, b} << 1.0 << kCount;
+      QTest::addRow("%s, part of a unit", k) << kind << QStringList{a, b} << 1.5 << kCount;
+      const QString notBack = kind == "consignment return" ? " 没有委托发出，不能退回。  " : " 没有售出，不能退回。  ";
+      QTest::addRow("%s, a number in stock", k) << kind << QStringList{"N3"} << 1.0
+                                                << (back ? "N3" + notBack : QString("N3 已经存在"));
+    }
+  }
+  void incoming_counts() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, sns);
+    QFETCH(double, sl);
+    QFETCH(QString, message);
+    if (kind.endsWith("return") && kind != "material return") {
+      tick({"N1", "N2"});
+      const auto out = issue(kind == "consignment return" ? "dispatch" : kind == "retail return" ? "retail" : "sale",
+                             "W1", 2);
+      QVERIFY2(out.ok, qPrintable(out.message));
+    } else if (kind == "lend returned") {
+      tick({"N1", "N2"});
+      QVERIFY(issue("lend", "W1", 2).ok);
+    }
+    const QString before = test::database_text(c());
+    const auto saved = bring(kind, sns, sl);
+    QCOMPARE(saved.message, message);
+    QCOMPARE(saved.ok, message.isEmpty());
+    if (!saved.ok) {
+      // Only the typed rows, as the entry dialog left them.
+      c().exec("delete from serial where update_flag=0");
+      QCOMPARE(test::database_text(c()), before);
+    } else {
+      for (const QString& sn : sns) QCOMPARE(where(sn), QString("W1"));
+      QCOMPARE(number("select count(*) from serial where update_flag=0"), 0.0);
+    }
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A sales or retail return finds a number its bill sold, whether the bill
+  // issued it or its pending issue did, typed or copied from the bill; its
+  // reversal sends the number back as the issuing step left it, and that
+  // step's reversal then puts it in stock.
+  void returns_find_what_a_bill_sold_data() {
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("copied");
+    for (bool pending : {false, true}) {
+      const char* how = pending ? "pending issue" : "bill";
+      QTest::addRow("%s, sales return typed", how) << pending << "sales return" << false;
+      QTest::addRow("%s, sales return from the bill", how) << pending << "sales return" << true;
+      QTest::addRow("%s, retail return typed", how) << pending << "retail return" << false;
+    }
+  }
+  void returns_find_what_a_bill_sold() {
+    QFETCH(bool, pending);
+    QFETCH(QString, kind);
+    QFETCH(bool, copied);
+    sys_config.xsd_outflag = pending;
+    tick({"N1"});
+    const auto sold = sell("W1", {goods_line(1)});
+    QVERIFY2(sold.ok, qPrintable(sold.message));
+    qint64 issued = sold.id;
+    if (pending) {
+      serials::forget_unsaved(c(), "7");
+      stock::StockDocument d;
+      d.header = shell::read_row("select * from prindx where id=?", {sold.id + 1});
+      d.lines = shell::read_rows("select * from ccpck where id=? order by hh", {sold.id + 1});
+      tick({"N1"});
+      const auto posted = stock::post_pending_document(d, *stock::stock_doc_spec(40), sold.id + 1);
+      QVERIFY2(posted.ok, qPrintable(posted.message));
+      issued = posted.id;
+    }
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(disagreement(), QString());
+    if (copied) serials::copy_source_serials(shell::SourceKind::SalesBill, sold.id);
+    const auto back = bring(kind, copied ? QStringList() : QStringList{"N1"}, 1);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(number("select count(*) from serial where sn='N1' and update_flag=3 and tag=2"), 1.0);
+    QCOMPARE(disagreement(), QString());
+
+    const auto undone = sales::reverse_sales_return(back.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(number("select tag from serial where sn='N1' and update_flag=2"), pending ? 9.0 : 8.0);
+    QCOMPARE(disagreement(), QString());
+    const auto again = pending ? stock::reverse_stock_document(issued, 40) : sales::reverse_bill(issued);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A consignment return brings a consigned number into its own warehouse,
+  // whichever warehouse dispatched it; its reversal consigns it again from
+  // there, and the dispatch's reversal then puts it back in stock there.
+  void consignment_return_into_any_warehouse_data() {
+    QTest::addColumn<QString>("into");
+    QTest::newRow("the dispatching warehouse") << "W1";
+    QTest::newRow("another warehouse") << "W2";
+  }
+  void consignment_return_into_any_warehouse() {
+    QFETCH(QString, into);
+    tick({"N1"});
+    const auto sent = issue("dispatch", "W1", 1);
+    QVERIFY2(sent.ok, qPrintable(sent.message));
+    const auto back = bring("consignment return", {"N1"}, 1, into);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("N1"), into);
+    QCOMPARE(disagreement(), QString());
+    const auto undone = sales::reverse_consignment(back.id, 30);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(rows_text({"select tag, ckbm from serial where sn='N1' and update_flag=2"}), QString("7|W1|\n--\n"));
+    QCOMPARE(disagreement(), QString());
+    const auto recalled = sales::reverse_consignment(sent.id, 28);
+    QVERIFY2(recalled.ok, qPrintable(recalled.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A receipt waiting for the warehouse keeps its numbers as its own rows,
+  // in no stock; posting its pending receipt puts exactly them in stock (a
+  // number the reviewer typed as well is refused), and reversing the receipt
+  // before that takes them away.
+  void pending_receipt_keeps_its_numbers_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("posted") << "post" << QString();
+    QTest::newRow("posted with a number typed by the reviewer") << "post typed" << kCount;
+    QTest::newRow("receipt reversed first") << "reverse" << QString();
+  }
+  void pending_receipt_keeps_its_numbers() {
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    sys_config.jhd_inflag = true;
+    const auto saved = bring("purchase receipt", {"P1", "P2"}, 2);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QCOMPARE(where("P1"), QString());
+    QCOMPARE(number("select count(*) from serial where prindxid=? and update_flag=1 and tag=0", {saved.id}), 2.0);
+    QCOMPARE(disagreement(), QString());
+    if (step == "reverse") {
+      const auto reversed = purchase::reverse_receipt(saved.id);
+      QVERIFY2(reversed.ok, qPrintable(reversed.message));
+      QCOMPARE(number("select count(*) from serial where sn like 'P%' and tag<>-3"), 0.0);
+      QCOMPARE(disagreement(), QString());
+      return;
+    }
+    if (step == "post typed") typed("P3", 11);
+    const qint64 pending = saved.id + 1;
+    stock::StockDocument d;
+    d.header = shell::read_row("select * from prindx where id=?", {pending});
+    d.lines = shell::read_rows("select * from ccprk where id=? order by hh", {pending});
+    const shell::DocSpec& kind = *stock::stock_doc_spec(11);
+    QVERIFY(!stock::check_stock_document(d, kind));
+    const QString before = test::database_text(c());
+    const auto posted = stock::post_pending_document(d, kind, pending);
+    QCOMPARE(posted.message, message);
+    QCOMPARE(disagreement(), QString());
+    if (!message.isEmpty()) {
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(where("P1"), QString("W1"));
+    QCOMPARE(where("P2"), QString("W1"));
+    QCOMPARE(number("select count(*) from serial where prindxid=? and vchtype=11 and update_flag=2", {posted.id}),
+             2.0);
+    const auto undone = stock::reverse_stock_document(posted.id, 11);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("P1"), QString());
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // The statements the incoming step and the returns' reversals add reach
+  // the serial rows through an index.
+  void statements_use_indexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("waiting rows") << "select id from serial where prindxid=? and spbm=? and vchtype=1 and "
+                                     "update_flag=1 and tag=0 order by vchlineno, sn"
+                                  << QVariantList{1, "S"};
+    QTest::newRow("typed rows") << "select id from serial where employee=? and update_flag=0 and spbm=? and "
+                                   "vchtype<>29 and djbh=? order by sn"
+                                << QVariantList{"7", "S", ""};
+    QTest::newRow("in stock once") << "select 1 from serial where sn=? and spbm=? and " + kInStock + " limit 1"
+                                   << QVariantList{"N1", "S"};
+    QTest::newRow("latest copy") << "select id, vchtype, prindxid, tag, ckbm from serial where id=(select max(id) "
+                                    "from serial where sn=? and spbm=? and update_flag=3 and vchtype=28)"
+                                 << QVariantList{"N1", "S"};
+    QTest::newRow("a bill's product issues") << "select id from prindx where yyid=? and djlx=? and draft=0 and hcbz=0"
+                                             << QVariantList{1, 40};
+    QTest::newRow("waiting rows dropped") << "update serial set tag=-3 where prindxid=? and vchtype=? and "
+                                             "update_flag=1"
+                                          << QVariantList{1, 1};
+  }
+  void statements_use_indexes() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
   }
 
   // Two lines of one goods take their own quantities, in number order; with

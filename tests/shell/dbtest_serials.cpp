@@ -329,7 +329,7 @@ class SerialsTest : public QObject {
     QTest::newRow("wtjsd from dispatch") << "wtjsd" << true << QStringList{"W1"};
     QTest::newRow("jhthd") << "jhthd" << false << QStringList{"S1", "S2"};
     QTest::newRow("jhthd from receipt") << "jhthd" << true << QStringList{"C1"};
-    QTest::newRow("chykd from 01") << "chykd" << false << QStringList{"S1"};
+    QTest::newRow("chykd from 01") << "chykd" << false << QStringList{"S1", "S3"};
   }
   void outgoing_listing_by_kind() {
     QFETCH(QString, word);
@@ -365,8 +365,7 @@ class SerialsTest : public QObject {
     QTest::newRow("sale, other warehouse") << "xsd" << QStringList{"S2"} << QStringList() << QStringList();
     QTest::newRow("requisition, other warehouse") << "lld" << QStringList{"S2", "S3"} << QStringList{"S3"}
                                                   << QStringList();
-    QTest::newRow("transfer, opening only") << "chykd" << QStringList{"S3"} << QStringList()
-                                            << QStringList{"S3 不存在"};
+    QTest::newRow("transfer, opening") << "chykd" << QStringList{"S3"} << QStringList{"S3"} << QStringList();
     QTest::newRow("transfer, other warehouse") << "chykd" << QStringList{"S2"} << QStringList() << QStringList();
     QTest::newRow("return, opening") << "jhthd" << QStringList{"S3"} << QStringList() << QStringList();
     QTest::newRow("return, in stock") << "jhthd" << QStringList{"S2"} << QStringList{"S2"} << QStringList();

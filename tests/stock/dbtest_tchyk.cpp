@@ -326,7 +326,7 @@ class TchykTest : public QObject {
   }
 
   // A transfer takes only this operator's ticked in-stock numbers of the
-  // sending warehouse (not opening stock, not another warehouse's), moves
+  // sending warehouse (received or opening, not another warehouse's), moves
   // them unticked and gives the document role-18 copies; its reversal tags
   // the copies -3 and moves the numbers back, and is refused, changing
   // nothing, when a number has left the receiving warehouse since. An
@@ -344,10 +344,16 @@ class TchykTest : public QObject {
     QTest::newRow("two numbers")
         << "'A1', 'A5'" << false << twoMoved
         << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:18:-3:C1:14:2:0 A5:2:0:C1:1:0:0 " + a6 << QString();
-    QTest::newRow("opening and other warehouse ticks are not taken")
-        << "'A1', 'A2', 'A6'" << false
-        << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6
+    QTest::newRow("another warehouse's ticks are not taken")
+        << "'A1', 'A6'" << false << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6
         << "A1:18:-3:C1:14:2:0 A1:2:0:C1:1:0:0 " + a2 + " A5:2:0:C1:1:0:0 " + a6 << QString();
+    // An opening number stays in the opening stock of C1, held there as
+    // moved, and is in stock in C2 as a received row of the transfer.
+    QTest::newRow("an opening number")
+        << "'A2', 'A5'" << false
+        << "A1:2:0:C1:1:0:0 A2:18:0:C1:14:2:0 A2:2:0:C2:14:2:0 A2:5:-14:C1:0:0:0 A5:18:0:C1:14:2:0 "
+           "A5:2:0:C2:1:0:0 " + a6
+        << "A1:2:0:C1:1:0:0 A2:18:-3:C1:14:2:0 " + a2 + " A5:18:-3:C1:14:2:0 A5:2:0:C1:1:0:0 " + a6 << QString();
     QTest::newRow("a number sold since refuses the reversal")
         << "'A1', 'A5'" << true << twoMoved
         << "A1:18:0:C1:14:2:0 A1:2:0:C2:1:0:0 " + a2 + " A5:18:0:C1:14:2:0 A5:2:6:C2:1:0:0 " + a6
@@ -368,7 +374,8 @@ class TchykTest : public QObject {
     QVERIFY(!editable(w, 2, "sl"));
     w->DBGridEh1DblClick(2, "sl");
     QCOMPARE(shown.last(), QStringLiteral("Tserialinputout:chykd|C1|S1"));
-    if (ticked.count(',') == 1) {
+    // A6 lies in C2: a line ticking it moves only what C1 holds.
+    if (!ticked.contains("A6")) {
       QVERIFY(save(w));
     } else {
       // The quantity of the line is what is moved; the save takes only the
@@ -382,7 +389,7 @@ class TchykTest : public QObject {
     QCOMPARE(serials(), saved);
     QCOMPARE(db::to_int64(c().scalar("select count(*) from serial where update_flag=18 and prindxid=? and employee='1'",
                                      {id})),
-             qint64(ticked.count(',') == 1 ? 2 : 1));
+             qint64(ticked.contains("A6") ? 1 : 2));
     if (soldSince) c().exec("update serial set tag=6 where sn='A5' and update_flag=2");
     const QString before = test::database_text(c());
     w = open(14, 2, id);
