@@ -473,7 +473,7 @@ class Walk {
     for (const shell::DocSpec* s : stock::review_doc_specs())
       if (s->djlx == djlx) kind = s;
     QString meanwhile;
-    if (chance(25)) {
+    if (chance(25) && may_reverse(one.value("yyid").toLongLong())) {
       const qint64 source = one.value("yyid").toLongLong();
       as_other_([&] { meanwhile = " (the other workstation reversed its source: " + reverse_id(source) + ")"; });
     }
@@ -536,16 +536,22 @@ class Walk {
     return lines;
   }
 
+  // Whether the walk reverses this document: one a voucher settles only
+  // while that known fault is driven.
+  bool may_reverse(qint64 id) {
+    const bool settled = account_db().scalar("select count(*) from fkd where djid=?", {id}).toInt() +
+                             account_db().scalar("select count(*) from skd where djid=?", {id}).toInt() >
+                         0;
+    return !settled || drives("reversal of a settled document");
+  }
+
   // What the other workstation does to a document meanwhile: reverses it,
   // or settles it with a voucher of its own.
   QString other_touches(qint64 id) {
     QString did;
     as_other_([&] {
       const QVariantMap d = row("select djlx, dwbm from prindx where id=?", {id});
-      const bool settled = account_db().scalar("select count(*) from fkd where djid=?", {id}).toInt() +
-                               account_db().scalar("select count(*) from skd where djid=?", {id}).toInt() >
-                           0;
-      if (chance(50) && (!settled || drives("reversal of a settled document"))) {
+      if (chance(50) && may_reverse(id)) {
         did = QStringLiteral(" (the other workstation reversed %1: %2)").arg(id).arg(reverse_id(id));
         return;
       }
@@ -710,8 +716,7 @@ class Walk {
   QString retail() {
     const int kind = pick<int>({sales::kRetailKind, sales::kRetailKind, 8});
     sales::Bill b;
-    b.header = priced_header(QString(), 0);
-    b.header["dwbm"] = QVariant();
+    b.header = priced_header(pick(kPartners), 0);
     b.lines = goods_lines(b.header.value("ckbm").toString(), true);
     const QString what = QStringLiteral("kind %1 %2 %3").arg(kind).arg(b.header.value("ckbm").toString(), lines_text(b.lines));
     if (const auto f = sales::check_retail(b, kind)) return what + " refused by check \"" + f->message + "\"";
@@ -828,18 +833,19 @@ class BooksWalkTest : public QObject {
   void as_other(const std::function<void()>& fn) {
     const int id = czy_id;
     const QString name = czy_name;
+    TDM1* const me = DM1;
     czy_id = id + 1000;
     czy_name = QStringLiteral("李四");
     if (other_) DM1 = other_.get();
     try {
       fn();
     } catch (...) {
-      DM1 = mine_;
+      DM1 = me;
       czy_id = id;
       czy_name = name;
       throw;
     }
-    DM1 = mine_;
+    DM1 = me;
     czy_id = id;
     czy_name = name;
   }
@@ -869,6 +875,7 @@ class BooksWalkTest : public QObject {
         return false;
       }
     }
+    if (qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0) fprintf(stderr, "seed %u\n%s\n", seed, qPrintable(w.log.join('\n')));
     return true;
   }
 
@@ -897,6 +904,59 @@ class BooksWalkTest : public QObject {
     open_other(set.folder() + "/data", set.code());
     QString message;
     QVERIFY2(walk(seed, steps_from_env(), true, true, &message), qPrintable(message));
+  }
+
+  // The check finds each kind of fault it looks for: books walked by a
+  // seed, one figure or row broken at a time (and put back).
+  void check_finds_faults_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("stock moved without a document") << "update sptz set sl=sl+1 where spbm='A'" << "stock";
+    QTest::newRow("negative stock, not allowed")
+        << "update xtpz set KG10=0 where ID=1;update sptz set sl=sl-100000, qcsl=qcsl-100000 where spbm='A';"
+           "update spbm set kcsl=kcsl-100000 where spbm='A';update ckbm set kczl=kczl-100000 where ckbm in "
+           "(select ckbm from sptz where spbm='A')"
+        << "negative stock";
+    QTest::newRow("goods total") << "update spbm set kcsl=kcsl+1 where spbm='B'" << "goods total";
+    QTest::newRow("a batch lost") << "delete from sppctz where sl>0" << "batches";
+    QTest::newRow("lent goods") << "update jcsptz set sl=sl+1" << "jcsptz";
+    QTest::newRow("receivable") << "update wldwbm set qmys=qmys+0.01 where dwbm='P1'" << "partner";
+    QTest::newRow("account") << "update xjyhbm set qmye=qmye-1 where bm='01'" << "account";
+    QTest::newRow("open amount") << "update prindx set ye=ye+1 where djlx=4 and hcd=0" << "open amount";
+    QTest::newRow("a reversed voucher settles")
+        << "insert into fkd (id,hh,djid,jsje) select id,1,id,0 from prindx where djlx=3 and hcbz=1" << "reversed settles";
+    QTest::newRow("invoice on a reversed bill")
+        << "insert into billtrack (id,prindx_id) select id+100000,id from prindx where djlx=4 and hcbz=1"
+        << "invoice on reversed";
+    QTest::newRow("order over-delivered") << "update xsdd set jhsl=sl+1" << "order";
+    QTest::newRow("lines without their header") << "delete from prindx where djlx=9" << "lines without header";
+    QTest::newRow("a header without lines") << "delete from xsd" << "header without lines";
+    QTest::newRow("reversal copy gone") << "delete from prindx where hcd=1 and djlx=4" << "reversal pair";
+    QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
+  }
+  void check_finds_faults() {
+    QFETCH(QString, sql);
+    QFETCH(QString, rule);
+    if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
+    static std::unique_ptr<test::AccountSet> set;
+    if (!set) {
+      set = std::make_unique<test::AccountSet>();
+      TALLYRA_REQUIRE_ENGINE();
+      QVERIFY(set->ok());
+      sys_config = SysConfig{};
+      log_in();
+      add_master_records(account_db());
+      QString message;
+      for (quint32 seed = 1; seed <= 3; ++seed) QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
+      QCOMPARE(test::books_text(test::check_books(account_db())), QString());
+    }
+    log_in();
+    db::Transaction t(account_db());
+    for (const QString& one : sql.split(';')) account_db().exec(one);
+    QStringList rules;
+    for (const test::BooksViolation& v : test::check_books(account_db())) rules << v.rule;
+    QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
+    if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
   }
 
   // The soak's workstation: one process on a set shared with others.

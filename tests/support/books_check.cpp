@@ -93,6 +93,10 @@ class Checker {
     Sums stored, expected;
     add_rows(c_, stored, QStringLiteral("select spbm, ckbm, sl from sptz"));
     add_rows(c_, expected, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
+    // Every movement in one statement: a check runs after every step of a
+    // walk, and each statement is a round trip to the server.
+    QStringList parts;
+    QVariantList values;
     for (const Moving& m : kMoving) {
       const QString table = QLatin1String(m.table);
       const QString warehouse = kLineWarehouse.contains(table)
@@ -101,30 +105,29 @@ class Checker {
       // A receipt or bill whose movement waits in a pending document moves
       // nothing until that one is posted.
       const QString waiting = m.djlx == 1 || m.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
-      add_rows(c_, expected,
-               QStringLiteral("select l.spbm, %1, sum(l.sl)*%2 from %3 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0 and l.spbm<>'0'%4 group by l.spbm, %1")
+      parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm, l.sl*%2 as sl from %3 l join prindx h on h.id=l.id "
+                              "where h.djlx=? and h.draft=0 and l.spbm<>'0'%4")
                    .arg(warehouse)
                    .arg(m.sign)
-                   .arg(table, waiting),
-               {m.djlx});
+                   .arg(table, waiting);
+      values << m.djlx;
     }
     // Transfers and price adjustments leave ckbm and enter ckbm2; the
     // assembly consumes (rkckbz '0') out of ckbm and produces into ckbm2.
     for (const char* t : {"chyk:14", "chtj:15"}) {
       const QString table = QString::fromLatin1(t).section(':', 0, 0);
       const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
-      add_rows(c_, expected,
-               QStringLiteral("select l.spbm, h.ckbm, -sum(l.sl) from %1 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0 group by l.spbm, h.ckbm").arg(table), {djlx});
-      add_rows(c_, expected,
-               QStringLiteral("select l.spbm, h.ckbm2, sum(l.sl) from %1 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0 group by l.spbm, h.ckbm2").arg(table), {djlx});
+      parts << QStringLiteral("select l.spbm, h.ckbm, -l.sl from %1 l join prindx h on h.id=l.id "
+                              "where h.djlx=? and h.draft=0").arg(table)
+            << QStringLiteral("select l.spbm, h.ckbm2, l.sl from %1 l join prindx h on h.id=l.id "
+                              "where h.djlx=? and h.draft=0").arg(table);
+      values << djlx << djlx;
     }
-    add_rows(c_, expected,
-             QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end, "
-                            "sum(case when l.rkckbz='1' then l.sl else -l.sl end) from zzcx l join prindx h on h.id=l.id "
-                            "where h.djlx=16 and h.draft=0 group by l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end"));
+    parts << QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end, "
+                            "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
+                            "where h.djlx=16 and h.draft=0");
+    add_rows(c_, expected, QStringLiteral("select spbm, ckbm, sum(sl) from (%1) m group by spbm, ckbm")
+                               .arg(parts.join(QStringLiteral(" union all "))), values);
     auto where = [](const QString& k) {
       return QStringLiteral("goods %1 in %2").arg(k.section('|', 0, 0), k.section('|', 1));
     };
@@ -359,19 +362,27 @@ class Checker {
   }
 
   void whole_documents() {
+    // Lines of a header of another kind, or of none (fyzc also holds the
+    // discount documents, kind 21 as well), and headers without lines: each
+    // in one statement over every kind.
+    QStringList orphans, bare;
+    QVariantList orphanValues, bareValues;
     for (const Lined& k : kLined) {
       const QString table = QLatin1String(k.table);
-      // Lines of a header of another kind, or of none. fyzc also holds the
-      // discount documents (kind 21 as well).
-      db::Query orphan = c_.run(QStringLiteral("select l.id, count(*) from %1 l left join prindx h on h.id=l.id "
-                                               "where h.id is null or h.djlx<>? group by l.id").arg(table), {k.djlx});
-      while (orphan.next())
-        add(QStringLiteral("lines without header"), QStringLiteral("%1 id %2").arg(table, orphan.value(0).toString()),
-            QStringLiteral("%1 lines").arg(orphan.value(1).toInt()));
-      db::Query bare = c_.run(QStringLiteral("select h.id from prindx h where h.djlx=? and not exists "
-                                             "(select 1 from %1 l where l.id=h.id)").arg(table), {k.djlx});
-      while (bare.next()) add(QStringLiteral("header without lines"), doc(db::to_int64(bare.value(0))), table);
+      orphans << QStringLiteral("select '%1' as t, l.id as id from %1 l left join prindx h on h.id=l.id "
+                                "where h.id is null or h.djlx<>?").arg(table);
+      orphanValues << k.djlx;
+      bare << QStringLiteral("(h.djlx=? and not exists (select 1 from %1 l where l.id=h.id))").arg(table);
+      bareValues << k.djlx;
     }
+    db::Query orphan = c_.run(QStringLiteral("select t, id, count(*) from (%1) o group by t, id order by t, id")
+                                  .arg(orphans.join(QStringLiteral(" union all "))), orphanValues);
+    while (orphan.next())
+      add(QStringLiteral("lines without header"), QStringLiteral("%1 id %2").arg(orphan.value(0).toString(), orphan.value(1).toString()),
+          QStringLiteral("%1 lines").arg(orphan.value(2).toInt()));
+    db::Query none = c_.run(QStringLiteral("select h.id from prindx h where %1 order by h.id").arg(bare.join(QStringLiteral(" or "))),
+                            bareValues);
+    while (none.next()) add(QStringLiteral("header without lines"), doc(db::to_int64(none.value(0))), {});
     for (const char* t : {"fkd", "skd"}) {
       const int djlx = QLatin1String(t) == QLatin1String("fkd") ? 3 : 6;
       db::Query orphan = c_.run(QStringLiteral("select l.id from %1 l left join prindx h on h.id=l.id "
