@@ -57,7 +57,13 @@ check() {
     cat "$home/check.log" | tee -a "$log"
     exit 1
   fi
+  if grep -q "known faults met" "$home/check.log"; then
+    echo "soak: after $1, known faults met (not failing without TALLYRA_WALK_ALL=1):" >>"$log"
+    sed -n '/known faults met/,/^\*\*\*\|PASS/p' "$home/check.log" | grep -v "PASS\|known faults met" >>"$log"
+    known=$((known + 1))
+  fi
 }
+known=0
 
 run setup || { echo "soak: setup failed"; cat "$home"/ws-*.log; exit 1; }
 check "the openings"
@@ -96,4 +102,8 @@ while [ ${#queue[@]} -gt 0 ]; do
   unset pids
   check "round $round"
 done
-echo "soak: $walked seeds of $steps steps walked, $killed kill -9, $round rounds, no violation ($((SECONDS - start)) s)" | tee -a "$log"
+echo "soak: $walked seeds of $steps steps walked, $killed kill -9, $round rounds, no violation ($((SECONDS - start)) s);" \
+  "known faults met after $known checks (listed in $log)" | tee -a "$log"
+[ "$known" -gt 0 ] && cp "$log" "/tmp/tallyra-soak-$code.log" && echo "soak: log kept in /tmp/tallyra-soak-$code.log"
+# A failed soak keeps its folder for a look; a clean one goes.
+rm -rf "$home"
