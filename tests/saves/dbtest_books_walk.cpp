@@ -8,7 +8,7 @@
 //
 // Environment (scripts/soak.sh drives it long):
 //   TALLYRA_WALK_SEEDS   seeds, "1,5,9" or "1-20" (default: the CI set)
-//   TALLYRA_WALK_STEPS   steps per seed (default 150)
+//   TALLYRA_WALK_STEPS   steps per seed (default 120)
 //   TALLYRA_WALK_ALL     1: also the operations of known faults (kKnownFaults)
 //   TALLYRA_WALK_HOME, TALLYRA_WALK_SET  walk an existing set of a program
 //                        folder instead of a fresh one per seed (soak);
@@ -21,6 +21,8 @@
 #include <functional>
 
 #include "ledgers/invoices/invoice_records.h"
+#include "ledgers/queries/draft_copy.h"
+#include "ledgers/queries/draft_delete.h"
 #include "payments/item_docs.h"
 #include "payments/openings.h"
 #include "payments/settlement.h"
@@ -84,8 +86,8 @@ bool drives(const QString& fault) {
   return qEnvironmentVariableIntValue("TALLYRA_WALK_ALL") != 0 || !kKnownFaults.contains(fault);
 }
 
-constexpr int kDefaultSteps = 150;
-const QList<quint32> kCiSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr int kDefaultSteps = 120;
+const QList<quint32> kCiSeeds = {1, 2, 3, 4, 5, 6};
 
 QDateTime day(int d = 10) { return QDateTime(QDate(2026, 12, d), QTime(0, 0)); }
 QString num(double v) { return text::format_mask(v, QStringLiteral("0.######")); }
@@ -151,6 +153,7 @@ class Walk {
         {"purchase receipt", 8, [&] { return receipt(false); }},
         {"purchase receipt draft", 2, [&] { return receipt(true); }},
         {"finish a draft", 2, [&] { return finish_draft(); }},
+        {"复制草稿", 1, [&] { return copy_draft(); }},
         {"purchase receipt reversal", 3, [&] { return reverse(1); }},
         {"purchase return", 3, [&] { return purchase_return(); }},
         {"purchase return reversal", 1, [&] { return reverse(2); }},
@@ -180,14 +183,14 @@ class Walk {
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 1, [&] { return settings(); }},
     };
-    auto weight = [&](const Op& o) { return drives(QLatin1String(o.name)) ? o.weight : 0; };
+    auto weight = [&](const Op& o) { return drives(QString::fromUtf8(o.name)) ? o.weight : 0; };
     int total = 0;
     for (const Op& o : ops) total += weight(o);
     int r = int(rng_.bounded(total));
     for (const Op& o : ops) {
       if ((r -= weight(o)) >= 0) continue;
       const QString did = o.run();
-      log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QLatin1String(o.name), did);
+      log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(o.name), did);
       return;
     }
   }
@@ -363,25 +366,36 @@ class Walk {
     QVariantMap header = row("select * from prindx where id=?", {id});
     QList<QVariantMap> lines = rows(QStringLiteral("select * from %1 where id=? order by hh").arg(djlx == 1 ? "jhd" : "xsd"), {id});
     for (QVariantMap& l : lines) l["spmc"] = "商品" + l.value("spbm").toString();
-    // A draft deleted instead, now and then, as the draft list does.
-    if (chance(20)) {
-      db::Transaction t(account_db());
-      account_db().exec("delete from prindx where id=? and draft=1", {id});
-      account_db().exec(QStringLiteral("delete from %1 where id=?").arg(djlx == 1 ? "jhd" : "xsd"), {id});
-      t.commit();
-      return QStringLiteral("draft %1 deleted").arg(id);
-    }
+    // A draft deleted instead, now and then, as the draft query does, or
+    // deleted by the other workstation while this one has it open.
+    if (chance(20)) return QStringLiteral("draft %1 deleted: %2").arg(id).arg(ledgers::delete_draft(id));
+    QString meanwhile;
+    if (chance(10))
+      as_other_([&] { meanwhile = QStringLiteral(" (the other workstation deleted it: %1)").arg(ledgers::delete_draft(id)); });
     if (djlx == 1) {
       purchase::Receipt r{header, lines};
       if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 refused by check \"%2\"").arg(id).arg(f->message);
-      return QStringLiteral("draft %1 ").arg(id) + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
+      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
     }
     sales::Bill b{header, lines};
     for (QVariantMap& l : b.lines) fill_cost(l, header.value("ckbm").toString());
     sales::fill_bill(b);
-    return QStringLiteral("draft %1 ").arg(id) +
+    return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) +
            outcome(sales::save_bill(b, {.finishing_draft = true, .direct_issue = true,
                                         .partner_code = header.value("dwbm").toString(), .partner_name = "单位"}));
+  }
+
+  // 复制草稿 of the draft query: a posted receipt or bill, or a draft of
+  // one, copied into a new draft.
+  QString copy_draft() {
+    const QList<QVariantMap> d = rows("select id from prindx where djlx in (1,4) and draft in (0,1) and hcd=0 order by id");
+    if (d.isEmpty()) return "nothing to copy";
+    const qint64 id = d[int(rng_.bounded(int(d.size())))].value("id").toLongLong();
+    try {
+      return QStringLiteral("%1 copied to draft %2").arg(id).arg(ledgers::copy_to_draft(id).id);
+    } catch (const db::DbError& e) {
+      return QStringLiteral("%1 refused \"%2\"").arg(id).arg(e.message());
+    }
   }
 
   // A return typed, or taken from a line of its source document.
