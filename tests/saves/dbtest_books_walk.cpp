@@ -10,6 +10,7 @@
 //   TALLYRA_WALK_SEEDS   seeds, "1,5,9" or "1-20" (default: the CI set)
 //   TALLYRA_WALK_STEPS   steps per seed (default 120)
 //   TALLYRA_WALK_ALL     1: also the operations of known faults (kKnownFaults)
+//   TALLYRA_WALK_FAULTS  known faults to drive, by name, comma-separated
 //   TALLYRA_WALK_HOME, TALLYRA_WALK_SET  walk an existing set of a program
 //                        folder instead of a fresh one per seed (soak);
 //                        TALLYRA_WALK_MODE "setup" makes that set, "check"
@@ -83,7 +84,8 @@ const QHash<QString, QString> kKnownRules = {
 
 // Whether the walk drives the steps of this known fault.
 bool drives(const QString& fault) {
-  return qEnvironmentVariableIntValue("TALLYRA_WALK_ALL") != 0 || !kKnownFaults.contains(fault);
+  return qEnvironmentVariableIntValue("TALLYRA_WALK_ALL") != 0 || !kKnownFaults.contains(fault) ||
+         qEnvironmentVariable("TALLYRA_WALK_FAULTS").split(',').contains(fault);
 }
 
 constexpr int kDefaultSteps = 120;
