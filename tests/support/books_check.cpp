@@ -43,9 +43,10 @@ const Lined kLined[] = {{1, "jhd"},   {2, "jhthd"}, {4, "xsd"},   {5, "xsthd"}, 
 
 // At 6 decimals; figures of many digits are summed in doubles by both sides,
 // whose last places may differ by the rounding of each addition.
-bool differ(double a, double b) {
+// `scale`: the size of the figures a compared one was worked out from.
+bool differ(double a, double b, double scale = 0) {
   const double d = std::fabs(a - b);
-  return d >= 5e-7 && d > 1e-13 * std::max(std::fabs(a), std::fabs(b));
+  return d >= 5e-7 && d > 1e-13 * std::max({std::fabs(a), std::fabs(b), std::fabs(scale)});
 }
 QString num(double v) { return text::format_mask(v, QStringLiteral("0.######")); }
 
@@ -274,7 +275,7 @@ class Checker {
                    settled = db::to_double(q.value(6));
       const bool reversed = q.value(4).toInt() != 0;
       const double expected = djlx == 2 || djlx == 5 ? raised + settled : raised - settled;
-      if (differ(ye, expected))
+      if (differ(ye, expected, std::max(std::fabs(raised), std::fabs(settled))))
         add(QStringLiteral("open amount"), doc(id),
             QStringLiteral("ye %1, expected %2 (raised %3, settled %4)").arg(num(ye), num(expected), num(raised), num(settled)));
       if (text::round6(raised) >= 0 && (text::round6(ye) < 0 || differ(std::max(ye, je), je)))
