@@ -80,6 +80,7 @@ const QHash<QString, QString> kKnownRules = {
     {"reversed settles", "重选单据 with the voucher reversed meanwhile"},
     {"invoice on reversed", "invoice on a bill reversed meanwhile"},
     {"order", "order over-delivered"},
+    {"invoice beyond line", "invoice beyond the bill line"},
 };
 
 // Whether the walk drives the steps of this known fault.

@@ -325,7 +325,7 @@ class Checker {
       }
       const double zkje = db::to_double(l.value(4)), sl = db::to_double(l.value(5));
       if (text::round6(kpje - text::round_to(zkje, 2)) > 0 || text::round6(kpsl - sl) > 0)
-        add(QStringLiteral("invoice"), line,
+        add(QStringLiteral("invoice beyond line"), line,
             QStringLiteral("invoiced %1 / %2 of %3 / %4").arg(num(kpje), num(kpsl), num(zkje), num(sl)));
     }
     // The document's kpje, each record's money and the totals per
