@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs the books walk long: several workstations, each a process of its own,
+# walk one shared account set at the same time, are killed with -9 at random
+# moments and started again; whenever they have all stopped, the books check
+# runs on the set, and the soak ends at the first violation.
+#
+#   SOAK_SEEDS         seeds to walk, "1-20" or "1,4,9" (default 1-20)
+#   SOAK_STEPS         steps of each seed (default 2000)
+#   SOAK_WORKSTATIONS  processes at once (default 4)
+#   SOAK_KILLS         kill -9 per round, at random moments (default 2)
+#   SOAK_ENGINE        sqlite or pg (default sqlite; pg runs in a throwaway
+#                      cluster of scripts/pg.sh unless TALLYRA_TEST_PG is set)
+#   TALLYRA_WALK_ALL   1: also the operations of faults known to be open
+#
+# Example: SOAK_ENGINE=pg SOAK_SEEDS=1-20 SOAK_STEPS=2000 scripts/soak.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${TALLYRA_BUILD_DIR:-$root/build}"
+walker="$build/tests/saves_dbtest_books_walk"
+seeds="${SOAK_SEEDS:-1-20}"
+steps="${SOAK_STEPS:-2000}"
+stations="${SOAK_WORKSTATIONS:-4}"
+kills="${SOAK_KILLS:-2}"
+engine="${SOAK_ENGINE:-sqlite}"
+
+if [ ! -x "$walker" ]; then
+  cmake --build "$build" -j4 --target saves_dbtest_books_walk || exit 1
+fi
+if [ "$engine" = pg ] && [ -z "${TALLYRA_TEST_PG:-}" ]; then
+  # shellcheck source=/dev/null
+  source "$root/scripts/pg.sh"
+fi
+
+expand() {
+  local out=() part
+  IFS=',' read -ra parts <<<"$1"
+  for part in "${parts[@]}"; do
+    if [[ $part == *-* ]]; then out+=($(seq "${part%-*}" "${part#*-}")); else out+=("$part"); fi
+  done
+  echo "${out[@]}"
+}
+
+home=$(mktemp -d /tmp/tallyra-soak.XXXXXX)
+code="SOAK$(date +%s)"
+log="$home/soak.log"
+export QT_QPA_PLATFORM=offscreen TALLYRA_TEST_ENGINE="$engine" TALLYRA_WALK_HOME="$home" TALLYRA_WALK_SET="$code"
+echo "soak: set $code in $home, engine $engine, seeds $seeds x $steps steps, $stations workstations" | tee "$log"
+
+run() {  # mode [seed operator]
+  TALLYRA_WALK_MODE="$1" TALLYRA_WALK_SEEDS="${2:-1}" TALLYRA_WALK_STEPS="$steps" TALLYRA_WALK_OPERATOR="${3:-7}" \
+    "$walker" walk_shared_set >>"$home/ws-${3:-0}.log" 2>&1
+}
+
+check() {
+  if ! TALLYRA_WALK_MODE=check "$walker" walk_shared_set >"$home/check.log" 2>&1; then
+    echo "soak: VIOLATION after $1" | tee -a "$log"
+    cat "$home/check.log" | tee -a "$log"
+    exit 1
+  fi
+  if grep -q "known faults met" "$home/check.log"; then
+    echo "soak: after $1, known faults met (not failing without TALLYRA_WALK_ALL=1):" >>"$log"
+    sed -n '/known faults met/,/^\*\*\*\|PASS/p' "$home/check.log" | grep -v "PASS\|known faults met" >>"$log"
+    known=$((known + 1))
+  fi
+}
+known=0
+
+run setup || { echo "soak: setup failed"; cat "$home"/ws-*.log; exit 1; }
+check "the openings"
+
+queue=($(expand "$seeds"))
+round=0 killed=0 walked=0
+start=$SECONDS
+while [ ${#queue[@]} -gt 0 ]; do
+  round=$((round + 1))
+  declare -A pids=()
+  for ((w = 0; w < stations && ${#queue[@]} > 0; w++)); do
+    seed=${queue[0]}
+    queue=("${queue[@]:1}")
+    run walk "$seed" $((100 + w)) &
+    pids[$!]=$seed
+  done
+  # kill -9 at random moments; a killed seed walks again later (the books
+  # it meets are new, so it walks a new path).
+  for ((k = 0; k < kills; k++)); do
+    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.5 + r % 400 / 100 }')"
+    live=()
+    for p in "${!pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
+    [ ${#live[@]} -eq 0 ] && break
+    victim=${live[$((RANDOM % ${#live[@]}))]}
+    kill -9 "$victim" 2>/dev/null && killed=$((killed + 1)) && queue+=("${pids[$victim]}") && unset "pids[$victim]"
+  done
+  for p in "${!pids[@]}"; do
+    if wait "$p"; then walked=$((walked + 1)); else
+      rc=$?
+      echo "soak: seed ${pids[$p]} failed (exit $rc)" | tee -a "$log"
+      grep -h -A40 "FAIL!" "$home"/ws-*.log | head -80 | tee -a "$log"
+      exit 1
+    fi
+  done
+  wait
+  unset pids
+  check "round $round"
+done
+echo "soak: $walked seeds of $steps steps walked, $killed kill -9, $round rounds, no violation ($((SECONDS - start)) s);" \
+  "known faults met after $known checks (listed in $log)" | tee -a "$log"
+[ "$known" -gt 0 ] && cp "$log" "/tmp/tallyra-soak-$code.log" && echo "soak: log kept in /tmp/tallyra-soak-$code.log"
+# A failed soak keeps its folder for a look; a clean one goes.
+rm -rf "$home"

@@ -1,0 +1,1066 @@
+// A seeded walk over the steps that write the books: from a seed, a random
+// sequence of what users do in the windows (saves, drafts, reversals,
+// returns, settlements and 重选单据, invoices, openings, reviews of pending
+// documents), each through the very functions the window calls, with a
+// second workstation acting between a window's read and its save. After
+// every step the books check (tests/support/books_check) runs; a violation
+// fails with the seed and the steps so far, which replay it.
+//
+// Environment (scripts/soak.sh drives it long):
+//   TALLYRA_WALK_SEEDS   seeds, "1,5,9" or "1-20" (default: the CI set)
+//   TALLYRA_WALK_STEPS   steps per seed (default 120)
+//   TALLYRA_WALK_ALL     1: also the operations of known faults (kKnownFaults)
+//   TALLYRA_WALK_FAULTS  known faults to drive, by name, comma-separated
+//   TALLYRA_WALK_HOME, TALLYRA_WALK_SET  walk an existing set of a program
+//                        folder instead of a fresh one per seed (soak);
+//                        TALLYRA_WALK_MODE "setup" makes that set, "check"
+//                        only checks it, "walk" walks it
+//   TALLYRA_WALK_OPERATOR  operator id of this workstation (soak), default 7
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <functional>
+
+#include "ledgers/invoices/invoice_records.h"
+#include "ledgers/queries/draft_copy.h"
+#include "ledgers/queries/draft_delete.h"
+#include "payments/item_docs.h"
+#include "payments/openings.h"
+#include "payments/settlement.h"
+#include "payments/voucher_save.h"
+#include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
+#include "sales/bill/bill_save.h"
+#include "sales/consignment/consign_save.h"
+#include "sales/retail/retail_save.h"
+#include "sales/return/return_save.h"
+#include "schema/schema.h"
+#include "shell/admin/books.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
+#include "shell/engine/settings.h"
+#include "shell/frame/doc_window.h"
+#include "shell/frame/order_save.h"
+#include "shell/prompter.h"
+#include "shell/shared_state.h"
+#include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
+#include "stock/opening/opening_stock.h"
+#include "tests/support/books_check.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// Operations that trigger faults being mended on other branches: left out
+// unless TALLYRA_WALK_ALL=1, so the walk runs green for every other kind.
+// Each names the fault it meets.
+const QHash<QString, QString> kKnownFaults = {
+    {"stock opening after 开帐", "a stock opening is written after another workstation opened the books"},
+    {"invoice on a bill reversed meanwhile",
+     "an invoice is recorded on a sales bill another workstation reversed after the entry listed it"},
+    {"reversal of a settled document",
+     "a receipt, return or bill a voucher settles is reversed: the voucher still settles the reversed document"},
+    {"重选单据 with the voucher reversed meanwhile",
+     "the new allocation after 重选单据 is written under a voucher another workstation reversed meanwhile"},
+    {"invoice beyond the bill line",
+     "an invoice (全部开票 again, or a change) takes more than the bill line has left: invoiced above the line"},
+    {"order over-delivered", "a receipt or bill takes more of an order line than ordered: delivered above the line"},
+};
+
+// The check's rule each known fault breaks. Workstations racing in separate
+// processes (the soak) meet these faults whatever the walk steers clear of:
+// the soak's check lists them apart and fails on them only with
+// TALLYRA_WALK_ALL=1.
+const QHash<QString, QString> kKnownRules = {
+    {"reversed settled", "reversal of a settled document"},
+    {"reversed settles", "重选单据 with the voucher reversed meanwhile"},
+    {"invoice on reversed", "invoice on a bill reversed meanwhile"},
+    {"order", "order over-delivered"},
+    {"invoice beyond line", "invoice beyond the bill line"},
+};
+
+// Whether the walk drives the steps of this known fault.
+bool drives(const QString& fault) {
+  return qEnvironmentVariableIntValue("TALLYRA_WALK_ALL") != 0 || !kKnownFaults.contains(fault) ||
+         qEnvironmentVariable("TALLYRA_WALK_FAULTS").split(',').contains(fault);
+}
+
+constexpr int kDefaultSteps = 120;
+const QList<quint32> kCiSeeds = {1, 2, 3, 4, 5, 6};
+
+QDateTime day(int d = 10) { return QDateTime(QDate(2026, 12, d), QTime(0, 0)); }
+QString num(double v) { return text::format_mask(v, QStringLiteral("0.######")); }
+
+QList<quint32> seeds_from_env() {
+  const QString s = qEnvironmentVariable("TALLYRA_WALK_SEEDS");
+  if (s.isEmpty()) return kCiSeeds;
+  QList<quint32> out;
+  for (const QString& part : s.split(',', Qt::SkipEmptyParts)) {
+    if (part.contains('-')) {
+      for (quint32 i = part.section('-', 0, 0).toUInt(); i <= part.section('-', 1).toUInt(); ++i) out << i;
+    } else {
+      out << part.toUInt();
+    }
+  }
+  return out;
+}
+
+int steps_from_env() {
+  const int n = qEnvironmentVariableIntValue("TALLYRA_WALK_STEPS");
+  return n > 0 ? n : kDefaultSteps;
+}
+
+// The master records of the walk; goods A and B by moving average, L by
+// batch.
+const QStringList kGoods = {"A", "B", "L"};
+const QStringList kWarehouses = {"W1", "W2"};
+const QStringList kPartners = {"P1", "P2"};
+const QStringList kAccounts = {"01", "02"};
+
+void add_master_records(db::Connection& c) {
+  c.exec("insert into spbm (spbm,spmc,cbsf) values ('A','商品A','加权平均法'),('B','商品B','加权平均法'),"
+         "('L','商品L','指定批次法')");
+  c.exec("insert into ckbm (ckbm,ckmc) values ('W1','仓库W1'),('W2','仓库W2')");
+  c.exec("insert into wldwbm (dwbm,dwmc) values ('P1','单位一'),('P2','单位二')");
+  c.exec("insert into xjyhbm (bm,mc) values ('01','现金'),('02','银行')");
+  c.exec("insert into ygbm (ygbm,ygmc) values ('E1','职员一')");
+  c.exec("insert into bmbm (bmbm,bmmc) values ('D1','部门一')");
+  c.exec("insert into fybm (fybm,fymc) values ('1','费用一')");
+  c.exec("insert into sybm (sybm,symc) values ('1','收入一')");
+}
+
+// A stored row's columns by lower-case name.
+QVariantMap row(const QString& sql, const QVariantList& v = {}) { return shell::read_row(sql, v); }
+QList<QVariantMap> rows(const QString& sql, const QVariantList& v = {}) { return shell::read_rows(sql, v); }
+
+class Walk {
+ public:
+  Walk(quint32 seed, const std::function<void(const std::function<void()>&)>& asOther)
+      : rng_(seed), seed_(seed), as_other_(asOther) {}
+
+  QStringList log;
+  QString failure;  // a step's own assertion that failed
+
+  // One step: an operation drawn by weight; what it did is logged.
+  void step() {
+    struct Op {
+      const char* name;
+      int weight;
+      std::function<QString()> run;
+    };
+    const QList<Op> ops = {
+        {"purchase receipt", 8, [&] { return receipt(false); }},
+        {"purchase receipt draft", 2, [&] { return receipt(true); }},
+        {"finish a draft", 2, [&] { return finish_draft(); }},
+        {"复制草稿", 1, [&] { return copy_draft(); }},
+        {"purchase receipt reversal", 3, [&] { return reverse(1); }},
+        {"purchase return", 3, [&] { return purchase_return(); }},
+        {"purchase return reversal", 1, [&] { return reverse(2); }},
+        {"sales bill", 8, [&] { return bill(false); }},
+        {"sales bill draft", 2, [&] { return bill(true); }},
+        {"sales bill reversal", 3, [&] { return reverse(4); }},
+        {"sales return", 3, [&] { return sales_return(); }},
+        {"sales return reversal", 1, [&] { return reverse(5); }},
+        {"stock document", 8, [&] { return stock_document(); }},
+        {"stock document reversal", 3, [&] { return reverse(pick<int>({9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20})); }},
+        {"assembly", 2, [&] { return assembly(); }},
+        {"pending review", 3, [&] { return review_pending(); }},
+        {"consignment", 3, [&] { return consignment(); }},
+        {"consignment reversal", 1, [&] { return reverse(pick<int>({28, 30})); }},
+        {"voucher", 6, [&] { return voucher(); }},
+        {"重选单据", 2, [&] { return reselect(); }},
+        {"voucher reversal", 2, [&] { return reverse(pick<int>({3, 6})); }},
+        {"item document", 3, [&] { return item_document(); }},
+        {"item document reversal", 1, [&] { return reverse(pick<int>({21, 22, 24, 25, 26, 27})); }},
+        {"cash transfer", 2, [&] { return cash_transfer(); }},
+        {"cash transfer reversal", 1, [&] { return reverse(23); }},
+        {"invoice", 3, [&] { return invoice(); }},
+        {"invoice change", 2, [&] { return invoice_change(); }},
+        {"order", 3, [&] { return order(); }},
+        {"receipt or bill from an order", 4, [&] { return from_order(); }},
+        {"retail", 3, [&] { return retail(); }},
+        {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
+        {"settings", 1, [&] { return settings(); }},
+    };
+    auto weight = [&](const Op& o) { return drives(QString::fromUtf8(o.name)) ? o.weight : 0; };
+    int total = 0;
+    for (const Op& o : ops) total += weight(o);
+    int r = int(rng_.bounded(total));
+    for (const Op& o : ops) {
+      if ((r -= weight(o)) >= 0) continue;
+      const QString did = o.run();
+      log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(o.name), did);
+      return;
+    }
+  }
+
+  // Openings before 开帐, then 开帐 itself.
+  void openings(int count) {
+    for (int i = 0; i < count; ++i) {
+      const QString did = opening();
+      log << QStringLiteral("%1. opening: %2").arg(log.size() + 1).arg(did);
+    }
+    // Another workstation opens the books while this one's opening list is
+    // still on screen: what it writes then is refused.
+    const bool late = chance(30);
+    as_other_([&] {
+      shell::ScriptedPrompter p;
+      shell::open_books();
+    });
+    log << QStringLiteral("%1. 开帐%2").arg(log.size() + 1).arg(late ? " by the other workstation" : "");
+    if (late) {
+      sys_config.okflag = false;  // this workstation has not read it yet
+      const bool stockToo = drives("stock opening after 开帐");
+      const QString before = opening_figures();
+      const QString did = opening(stockToo);
+      log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
+      expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
+    }
+    sys_config.okflag = true;
+  }
+
+  QString opening_figures() {
+    QStringList out;
+    db::Query q = account_db().run(
+        "select 'g', spbm, qckcsl from spbm union all select 'w', ckbm || spbm, qcsl from sptz union all "
+        "select 'b', ckbm || spbm || ph, qcsl from sppctz union all select 'p', dwbm, qcys + qcyf from wldwbm "
+        "union all select 'a', bm, qcye from xjyhbm order by 1, 2");
+    while (q.next()) out << q.value(1).toString() + "=" + num(db::to_double(q.value(2)));
+    return out.join(',');
+  }
+
+  // The walk's own expectation failed: a step did what it must not.
+  void expect(bool ok, const QString& what) {
+    if (!ok && failure.isEmpty()) failure = what;
+  }
+
+ private:
+  QRandomGenerator rng_;
+  quint32 seed_;
+  std::function<void(const std::function<void()>&)> as_other_;
+
+  template <class T>
+  T pick(const QList<T>& from) { return from[int(rng_.bounded(int(from.size())))]; }
+  bool chance(int percent) { return int(rng_.bounded(100)) < percent; }
+
+  // Quantities and prices as users type them: whole, fractional, zero and
+  // large.
+  double quantity() { return pick<double>({1, 1, 2, 3, 0.5, 0.25, 1.125, 10, 0, 1e-6, 7.333333, 1000}); }
+  double price() { return pick<double>({0, 1, 2.5, 10, 0.01, 3.333333, 99.99, 1e6}); }
+
+  // A document of one kind picked from the stored ones: posted, not
+  // reversed, not a copy. 0 when there is none.
+  qint64 posted(int djlx, bool unsettled = false) {
+    const QString settled = unsettled ? QStringLiteral(" and not exists (select 1 from fkd f where f.djid=p.id) and "
+                                                       "not exists (select 1 from skd s where s.djid=p.id)")
+                                      : QString();
+    const QList<QVariantMap> r =
+        rows("select id from prindx p where djlx=? and draft=0 and hcbz=0 and hcd=0" + settled + " order by id", {djlx});
+    if (r.isEmpty()) return 0;
+    return r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
+  }
+
+  // The goods' present cost as the goods lookup fills it; for goods kept
+  // by batch a batch of the warehouse as the batch picker offers it.
+  void fill_cost(QVariantMap& l, const QString& ckbm) {
+    const QString spbm = l.value("spbm").toString();
+    if (spbm == "L") {
+      const QList<QVariantMap> b = rows("select ph, jj, scrq from sppctz where ckbm=? and spbm=? order by id", {ckbm, spbm});
+      if (!b.isEmpty() && chance(85)) {
+        const QVariantMap& one = b[int(rng_.bounded(int(b.size())))];
+        l["ph"] = one.value("ph");
+        l["cbjj"] = one.value("jj").toDouble();
+        l["scrq"] = one.value("scrq");
+        return;
+      }
+      l["ph"] = pick<QString>({"B1", "B2"});
+      l["cbjj"] = pick<double>({1, 2.5});
+      return;
+    }
+    l["cbjj"] = db::to_double(account_db().scalar("select cbjj from spbm where spbm=?", {spbm}));
+  }
+
+  QVariantMap goods_line(const QString& spbm, double sl, double dj) {
+    const double je = text::round_to(sl * dj, 2);
+    return {{"spbm", spbm}, {"spmc", "商品" + spbm}, {"sl", sl},   {"dj", dj},     {"je", je},       {"zk", 1.0},
+            {"zkdj", dj},   {"zkje", je},            {"sll", 0.0}, {"sj", 0.0},    {"hsdj", dj},     {"hsje", je},
+            {"cbjj", 0.0},  {"yyid", 0},             {"yyhh", 0},  {"ph", QString()}, {"bz", QString()}};
+  }
+
+  QList<QVariantMap> goods_lines(const QString& ckbm, bool outgoing) {
+    QList<QVariantMap> lines;
+    const int n = 1 + int(rng_.bounded(3));
+    for (int i = 0; i < n; ++i) {
+      QVariantMap l = goods_line(pick(kGoods), quantity(), price());
+      if (outgoing || l.value("spbm") == "L") fill_cost(l, ckbm);
+      if (!outgoing && l.value("spbm") == "L" && l.value("ph").toString().isEmpty()) l["ph"] = pick<QString>({"B1", "B2"});
+      lines << l;
+    }
+    lines << QVariantMap{{"spbm", QString()}};  // a blank grid row
+    return lines;
+  }
+
+  QVariantMap priced_header(const QString& partner, double paid) {
+    return {{"djbh", "D-preview"}, {"rq", day()},      {"skrq", day()},  {"dwbm", partner},
+            {"ckbm", pick(kWarehouses)}, {"xjyhbm", pick(kAccounts)}, {"sfje", paid}, {"yhje", 0.0},
+            {"zdr", czy_name},     {"djgs", "自定义"}, {"jsr", "E1"},    {"bmbm", "D1"},   {"zy", QString()}};
+  }
+
+  static QString outcome(const shell::SaveResult& r) {
+    return r.ok ? QStringLiteral("saved id %1").arg(r.id) : QStringLiteral("refused \"%1\"").arg(r.message);
+  }
+  static QString outcome(const shell::ReversalResult& r) {
+    return r.ok             ? QStringLiteral("reversed, copy %1").arg(r.copy_id)
+           : r.already_done ? QStringLiteral("already reversed")
+                            : QStringLiteral("refused \"%1\"").arg(r.message);
+  }
+  static QString lines_text(const QList<QVariantMap>& lines) {
+    QStringList out;
+    for (const QVariantMap& l : lines)
+      if (!l.value("spbm").toString().isEmpty())
+        out << QStringLiteral("%1 %2@%3%4").arg(l.value("spbm").toString(), num(l.value("sl").toDouble()),
+                                                 num(l.value("dj").toDouble()),
+                                                 l.value("ph").toString().isEmpty() ? QString() : " " + l.value("ph").toString());
+    return out.join(", ");
+  }
+
+  double paid_of(const QList<QVariantMap>& lines) {
+    double je = 0;
+    for (const QVariantMap& l : lines) je += l.value("zkje").toDouble();
+    return pick<double>({0, 0, text::round_to(je / 2, 2), je});
+  }
+
+  QString receipt(bool draft) {
+    purchase::Receipt r;
+    r.header = priced_header(pick(kPartners), 0);
+    r.lines = goods_lines(r.header.value("ckbm").toString(), false);
+    r.header["sfje"] = paid_of(r.lines);
+    const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(r.header.value("dwbm").toString(),
+        r.header.value("ckbm").toString(), lines_text(r.lines), num(r.header.value("sfje").toDouble()));
+    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(purchase::save_receipt(r, {.draft = draft, .partner_name = "单位"}));
+  }
+
+  QString bill(bool draft) {
+    sales::Bill b;
+    b.header = priced_header(pick(kPartners), 0);
+    b.lines = goods_lines(b.header.value("ckbm").toString(), true);
+    b.header["sfje"] = paid_of(b.lines);
+    sales::fill_bill(b);
+    const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(b.header.value("dwbm").toString(),
+        b.header.value("ckbm").toString(), lines_text(b.lines), num(b.header.value("sfje").toDouble()));
+    const bool direct = !sys_config.xsd_outflag || chance(30);
+    return what + (direct ? "" : " pending issue") + " " +
+           outcome(sales::save_bill(b, {.draft = draft, .direct_issue = direct, .partner_code = b.header.value("dwbm").toString(),
+                                        .partner_name = "单位"}));
+  }
+
+  // A saved draft finished as a posted document (receipt or bill).
+  QString finish_draft() {
+    const QList<QVariantMap> d = rows("select id, djlx from prindx where draft=1 and djlx in (1,4) order by id");
+    if (d.isEmpty()) return "no draft";
+    const QVariantMap one = d[int(rng_.bounded(int(d.size())))];
+    const qint64 id = one.value("id").toLongLong();
+    const int djlx = one.value("djlx").toInt();
+    QVariantMap header = row("select * from prindx where id=?", {id});
+    QList<QVariantMap> lines = rows(QStringLiteral("select * from %1 where id=? order by hh").arg(djlx == 1 ? "jhd" : "xsd"), {id});
+    for (QVariantMap& l : lines) l["spmc"] = "商品" + l.value("spbm").toString();
+    // A draft deleted instead, now and then, as the draft query does, or
+    // deleted by the other workstation while this one has it open.
+    if (chance(20)) return QStringLiteral("draft %1 deleted: %2").arg(id).arg(ledgers::delete_draft(id));
+    QString meanwhile;
+    if (chance(10))
+      as_other_([&] { meanwhile = QStringLiteral(" (the other workstation deleted it: %1)").arg(ledgers::delete_draft(id)); });
+    if (djlx == 1) {
+      purchase::Receipt r{header, lines};
+      if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 refused by check \"%2\"").arg(id).arg(f->message);
+      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
+    }
+    sales::Bill b{header, lines};
+    for (QVariantMap& l : b.lines) fill_cost(l, header.value("ckbm").toString());
+    sales::fill_bill(b);
+    return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) +
+           outcome(sales::save_bill(b, {.finishing_draft = true, .direct_issue = true,
+                                        .partner_code = header.value("dwbm").toString(), .partner_name = "单位"}));
+  }
+
+  // 复制草稿 of the draft query: a posted receipt or bill, or a draft of
+  // one, copied into a new draft.
+  QString copy_draft() {
+    const QList<QVariantMap> d = rows("select id from prindx where djlx in (1,4) and draft in (0,1) and hcd=0 order by id");
+    if (d.isEmpty()) return "nothing to copy";
+    const qint64 id = d[int(rng_.bounded(int(d.size())))].value("id").toLongLong();
+    try {
+      return QStringLiteral("%1 copied to draft %2").arg(id).arg(ledgers::copy_to_draft(id).id);
+    } catch (const db::DbError& e) {
+      return QStringLiteral("%1 refused \"%2\"").arg(id).arg(e.message());
+    }
+  }
+
+  // A return typed, or taken from a line of its source document.
+  QString purchase_return() {
+    purchase::ReturnDocument r;
+    r.header = priced_header(pick(kPartners), 0);
+    const qint64 source = chance(50) ? posted(1) : 0;
+    if (source) {
+      const QVariantMap h = row("select dwbm, ckbm from prindx where id=?", {source});
+      r.header["dwbm"] = h.value("dwbm");
+      r.header["ckbm"] = h.value("ckbm");
+      for (const QVariantMap& s : rows("select * from jhd where id=? order by hh", {source})) {
+        QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
+                                   s.value("zkdj").toDouble());
+        l["ph"] = s.value("ph");
+        l["scrq"] = s.value("scrq");
+        l["yyid"] = source;
+        l["yyhh"] = s.value("hh");
+        fill_cost(l, h.value("ckbm").toString());
+        if (s.value("spbm") == "L") l["cbjj"] = s.value("zkdj");
+        r.lines << l;
+      }
+    } else {
+      r.lines = goods_lines(r.header.value("ckbm").toString(), true);
+    }
+    r.header["sfje"] = paid_of(r.lines);
+    const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from receipt %1 ").arg(source) : QString(),
+                                                      r.header.value("dwbm").toString(), lines_text(r.lines));
+    if (const auto f = purchase::check_return(r)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(purchase::save_return(r, {.partner_name = "单位"}));
+  }
+
+  QString sales_return() {
+    sales::Bill b;
+    b.header = priced_header(pick(kPartners), 0);
+    const qint64 source = chance(50) ? posted(4) : 0;
+    if (source) {
+      const QVariantMap h = row("select dwbm, ckbm from prindx where id=?", {source});
+      b.header["dwbm"] = h.value("dwbm");
+      b.header["ckbm"] = h.value("ckbm");
+      for (const QVariantMap& s : rows("select * from xsd where id=? order by hh", {source})) {
+        QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
+                                   s.value("zkdj").toDouble());
+        for (const char* k : {"ph", "scrq", "cbjj"}) l[k] = s.value(k);
+        l["yyid"] = source;
+        l["yyhh"] = s.value("hh");
+        b.lines << l;
+      }
+    } else {
+      b.lines = goods_lines(b.header.value("ckbm").toString(), true);
+    }
+    b.header["sfje"] = paid_of(b.lines);
+    const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from bill %1 ").arg(source) : QString(),
+                                                      b.header.value("dwbm").toString(), lines_text(b.lines));
+    if (const auto f = sales::check_sales_return(b)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(sales::save_sales_return(b, {}));
+  }
+
+  QString stock_document() {
+    const int djlx = pick<int>({9, 10, 12, 13, 14, 15, 17, 18, 19, 20});
+    const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("xjyhbm");
+    d.header.remove("sfje");
+    const QString ckbm = d.header.value("ckbm").toString();
+    d.header["ckbm2"] = djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QVariant();
+    const bool out = stock::issues_goods(kind) || stock::is_transfer(djlx) || djlx == 18 || djlx == 19;
+    for (const QVariantMap& g : goods_lines(ckbm, out)) {
+      if (g.value("spbm").toString().isEmpty()) continue;
+      QVariantMap l{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
+                    {"cbjj", g.value("cbjj")}, {"bz", QString()}};
+      // An issue goes at the present cost, a receipt at its typed price,
+      // a batch at its own cost.
+      const double dj = out && !stock::is_transfer(djlx) ? g.value("cbjj").toDouble()
+                        : g.value("spbm") == "L" && !stock::is_transfer(djlx) ? g.value("cbjj").toDouble()
+                                                                               : g.value("dj").toDouble();
+      l["dj"] = dj;
+      l["je"] = text::round_to(dj * g.value("sl").toDouble(), 2);
+      d.lines << l;
+    }
+    const QString what = QStringLiteral("kind %1 %2%3 %4").arg(djlx).arg(ckbm,
+        djlx == 14 ? "→" + d.header.value("ckbm2").toString() : QString(), lines_text(d.lines));
+    if (const auto f = stock::check_stock_document(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(stock::save_stock_document(d, kind));
+  }
+
+  // An assembly: goods consumed out of one warehouse at their cost, goods
+  // produced into another (or the same) at a typed cost.
+  QString assembly() {
+    const shell::DocSpec& kind = stock::assembly_doc_spec();
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("xjyhbm");
+    d.header.remove("sfje");
+    const QString ckbm = d.header.value("ckbm").toString();
+    d.header["ckbm2"] = pick(kWarehouses);
+    for (const char* side : {"0", "1"}) {
+      const bool out = QLatin1String(side) == QLatin1String("0");
+      for (const QVariantMap& g : goods_lines(out ? ckbm : d.header.value("ckbm2").toString(), out)) {
+        if (g.value("spbm").toString().isEmpty()) continue;
+        const double dj = out || g.value("spbm") == "L" ? g.value("cbjj").toDouble() : g.value("dj").toDouble();
+        d.lines << QVariantMap{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")},
+                               {"scrq", g.value("scrq")}, {"cbjj", g.value("cbjj")}, {"dj", dj},
+                               {"je", text::round_to(dj * g.value("sl").toDouble(), 2)}, {"bz", QString()},
+                               {"rkckbz", QLatin1String(side)}};
+      }
+    }
+    const QString what = QStringLiteral("%1→%2 %3").arg(ckbm, d.header.value("ckbm2").toString(), lines_text(d.lines));
+    if (const auto f = stock::check_stock_document(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(stock::save_stock_document(d, kind));
+  }
+
+  // The review of a pending product receipt or issue, which another
+  // workstation may post or its source's reversal drop meanwhile.
+  QString review_pending() {
+    const QList<QVariantMap> p = rows("select id, djlx, yyid from prindx where draft=3 order by id");
+    if (p.isEmpty()) return "nothing pending";
+    const QVariantMap one = p[int(rng_.bounded(int(p.size())))];
+    const qint64 id = one.value("id").toLongLong();
+    const int djlx = one.value("djlx").toInt();
+    stock::StockDocument d;
+    d.header = row("select * from prindx where id=?", {id});
+    d.lines = rows(QStringLiteral("select * from %1 where id=? order by hh").arg(djlx == 11 ? "ccprk" : "ccpck"), {id});
+    for (QVariantMap& l : d.lines) l["je"] = text::round_to(l.value("sl").toDouble() * l.value("dj").toDouble(), 2);
+    const shell::DocSpec* kind = nullptr;
+    for (const shell::DocSpec* s : stock::review_doc_specs())
+      if (s->djlx == djlx) kind = s;
+    QString meanwhile;
+    if (chance(25) && may_reverse(one.value("yyid").toLongLong())) {
+      const qint64 source = one.value("yyid").toLongLong();
+      as_other_([&] { meanwhile = " (the other workstation reversed its source: " + reverse_id(source) + ")"; });
+    }
+    if (const auto f = stock::check_stock_document(d, *kind))
+      return QStringLiteral("pending %1 refused by check \"%2\"%3").arg(id).arg(f->message, meanwhile);
+    const stock::PendingPostResult r = stock::post_pending_document(d, *kind, id);
+    return QStringLiteral("pending %1 kind %2%3 %4").arg(id).arg(djlx).arg(meanwhile, r.stale ? "stale" : outcome(r));
+  }
+
+  QString consignment() {
+    const int djlx = pick<int>({28, 28, 30});
+    const shell::DocSpec& kind = *sales::consign_spec(djlx);
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header["sfje"] = 0.0;
+    const QString ckbm = d.header.value("ckbm").toString();
+    for (const QVariantMap& g : goods_lines(ckbm, true)) {
+      if (g.value("spbm").toString().isEmpty()) continue;
+      QVariantMap l{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
+                    {"cbjj", g.value("cbjj")}, {"dj", g.value("dj")}, {"je", g.value("je")}, {"bz", QString()}};
+      if (djlx == 30)
+        l["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm=?",
+                                                      {d.header.value("dwbm"), g.value("spbm")}));
+      d.lines << l;
+    }
+    const QString what = QStringLiteral("kind %1 %2 %3 %4").arg(djlx).arg(d.header.value("dwbm").toString(), ckbm, lines_text(d.lines));
+    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(sales::save_consignment(d, kind, false));
+  }
+
+  // A voucher: the window lists the partner's open documents and
+  // allocates the payment over them (自动分配); the other workstation may
+  // settle or reverse one of them before the save.
+  QString voucher() {
+    const payments::VoucherKind& kind = chance(50) ? payments::payment_voucher() : payments::receipt_voucher();
+    const QString dwbm = pick(kPartners);
+    const QVector<shell::OpenDocument> items = payments::open_items(kind, dwbm);
+    const double payment = pick<double>({10, 55.5, 100, 1000, 0.01});
+    QList<payments::SettledLine> lines = allocation(kind, items, payment);
+    QString meanwhile;
+    if (!items.isEmpty() && chance(30)) meanwhile = other_touches(items[int(rng_.bounded(int(items.size())))].id);
+    payments::Voucher v;
+    v.header = {{"djbh", "V-preview"}, {"rq", day()}, {"dwbm", dwbm}, {"xjyhbm", pick(kAccounts)}, {"sfje", payment},
+                {"yhje", 0.0}, {"zdr", czy_name}, {"zy", QVariant()}, {"jsr", "E1"}, {"bmbm", "D1"}};
+    v.lines = lines;
+    const QString what = QStringLiteral("kind %1 %2 paying %3 over %4 documents%5").arg(kind.djlx).arg(dwbm, num(payment))
+                             .arg(lines.size()).arg(meanwhile);
+    if (const auto f = payments::check_voucher(kind, v.header)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(payments::save_voucher(kind, v));
+  }
+
+  QList<payments::SettledLine> allocation(const payments::VoucherKind& kind, const QVector<shell::OpenDocument>& items,
+                                          double payment) {
+    QVector<std::optional<double>> ye;
+    for (const shell::OpenDocument& it : items) ye << (it.djlx == kind.return_kind ? -it.ye : it.ye);
+    const payments::Allocation a = payments::allocate(ye, payment, 0);
+    QList<payments::SettledLine> lines;
+    for (int i = 0; i < items.size(); ++i)
+      lines << payments::SettledLine{i + 1, items[i].id, items[i].djlx, a.jsje[i], *ye[i]};
+    return lines;
+  }
+
+  // Whether the walk reverses this document: one a voucher settles only
+  // while that known fault is driven.
+  bool may_reverse(qint64 id) {
+    const bool settled = account_db().scalar("select count(*) from fkd where djid=?", {id}).toInt() +
+                             account_db().scalar("select count(*) from skd where djid=?", {id}).toInt() >
+                         0;
+    return !settled || drives("reversal of a settled document");
+  }
+
+  // What the other workstation does to a document meanwhile: reverses it,
+  // or settles it with a voucher of its own.
+  QString other_touches(qint64 id) {
+    QString did;
+    as_other_([&] {
+      const QVariantMap d = row("select djlx, dwbm from prindx where id=?", {id});
+      if (chance(50) && may_reverse(id)) {
+        did = QStringLiteral(" (the other workstation reversed %1: %2)").arg(id).arg(reverse_id(id));
+        return;
+      }
+      const int djlx = d.value("djlx").toInt();
+      const payments::VoucherKind& kind = djlx == 1 || djlx == 2 ? payments::payment_voucher() : payments::receipt_voucher();
+      const QVector<shell::OpenDocument> items = payments::open_items(kind, d.value("dwbm").toString());
+      payments::Voucher v;
+      v.header = {{"djbh", "V-preview"}, {"rq", day()}, {"dwbm", d.value("dwbm")}, {"xjyhbm", "01"}, {"sfje", 5.0},
+                  {"yhje", 0.0}, {"zdr", czy_name}, {"zy", QVariant()}, {"jsr", "E1"}, {"bmbm", "D1"}};
+      v.lines = allocation(kind, items, 5.0);
+      if (payments::check_voucher(kind, v.header)) return;
+      did = QStringLiteral(" (the other workstation settled 5: %1)").arg(outcome(payments::save_voucher(kind, v)));
+    });
+    return did;
+  }
+
+  // 重选单据: the voucher's lines give back what they settled, the open
+  // documents are listed again and allocated anew; the other workstation
+  // may act in between.
+  QString reselect() {
+    const int djlx = pick<int>({3, 6});
+    const qint64 id = posted(djlx);
+    if (!id) return "no voucher";
+    const payments::VoucherKind& kind = *payments::find_voucher(djlx);
+    const QVariantMap h = row("select dwbm, sfje, yhje from prindx where id=?", {id});
+    if (!payments::release_settlement(kind, id)) return QStringLiteral("voucher %1 release failed").arg(id);
+    const QVector<shell::OpenDocument> items = payments::open_items(kind, h.value("dwbm").toString());
+    const QList<payments::SettledLine> lines =
+        allocation(kind, items, h.value("sfje").toDouble() + h.value("yhje").toDouble());
+    QString meanwhile;
+    if (chance(40)) {
+      if (!items.isEmpty() && chance(50)) meanwhile = other_touches(items[int(rng_.bounded(int(items.size())))].id);
+      else if (drives("重选单据 with the voucher reversed meanwhile"))
+        as_other_([&] { meanwhile = QStringLiteral(" (the other workstation reversed the voucher: %1)").arg(reverse_id(id)); });
+    }
+    return QStringLiteral("voucher %1 over %2 documents%3 %4").arg(id).arg(lines.size()).arg(meanwhile,
+                                                                                           outcome(payments::save_settlement(kind, id, lines)));
+  }
+
+  QString item_document() {
+    const int djlx = pick<int>({21, 22, 24, 25, 26, 27});
+    const payments::ItemDocKind& kind = *payments::find_item_kind(djlx);
+    payments::ItemDoc d;
+    d.header = {{"djbh", "I-preview"}, {"rq", day()}, {"dwbm", pick(kPartners)}, {"xjyhbm", pick(kAccounts)},
+                {"jsr", "E1"}, {"bmbm", "D1"}, {"zdr", czy_name}, {"zy", QString()}};
+    d.lines << payments::ItemLine{"1", price(), QVariant()};
+    const QString what = QStringLiteral("kind %1 of %2").arg(djlx).arg(num(d.lines[0].je));
+    if (const auto f = payments::check_item_doc(kind, d)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(payments::save_item_doc(kind, d));
+  }
+
+  QString cash_transfer() {
+    QVariantMap h{{"djbh", "YX-preview"}, {"rq", day()}, {"xjyhbm", "01"}, {"ckbm2", "02"}, {"je", price()},
+                  {"djgs", "自定义"}, {"zdr", czy_name}};
+    if (chance(50)) std::swap(h["xjyhbm"], h["ckbm2"]);
+    const QString what = QStringLiteral("%1→%2 %3").arg(h.value("xjyhbm").toString(), h.value("ckbm2").toString(),
+                                                       num(h.value("je").toDouble()));
+    if (const auto f = payments::check_transfer(h, h.value("xjyhbm").toString(), h.value("ckbm2").toString()))
+      return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(payments::save_transfer(h));
+  }
+
+  // An invoice of a sales bill: the entry lists its lines; the other
+  // workstation may reverse the bill before it is recorded.
+  QString invoice() {
+    const qint64 id = posted(4);
+    if (!id) return "no bill";
+    QList<QVariantMap> lines = ledgers::invoice_entry_lines(id, "4", day(12));
+    // Part of what is left, all of it, or 全部开票 (the whole line,
+    // whatever earlier invoices took).
+    const bool whole = chance(20) && drives("invoice beyond the bill line");
+    for (QVariantMap& l : lines) {
+      const double share = pick<double>({0, 0.5, 1});
+      l["kpje"] = whole ? l.value("xsje").toDouble() : text::round_to(l.value("wkpje").toDouble() * share, 2);
+      l["kpsl"] = whole ? l.value("xssl").toDouble() : l.value("wkpsl").toDouble() * share;
+    }
+    QString meanwhile;
+    if (chance(25) && drives("invoice on a bill reversed meanwhile"))
+      as_other_([&] { meanwhile = QStringLiteral(" (the other workstation reversed it: %1)").arg(reverse_id(id)); });
+    try {
+      const qint64 record = ledgers::record_invoice(id, lines, day(12));
+      return QStringLiteral("bill %1%2 recorded %3").arg(id).arg(meanwhile).arg(record);
+    } catch (const db::DbError& e) {
+      return QStringLiteral("bill %1%2 refused \"%3\"").arg(id).arg(meanwhile, e.message());
+    }
+  }
+
+  QString invoice_change() {
+    const QList<QVariantMap> r = rows("select id from billtrack order by id");
+    if (r.isEmpty()) return "no invoice";
+    const qint64 id = r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
+    try {
+      if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(ledgers::delete_invoice(id));
+      QList<QVariantMap> lines = ledgers::invoice_lines(id);
+      // What each line may take: what the bill line has left, besides what
+      // this record holds (the record's own open figures are as of its
+      // recording).
+      const qint64 bill = account_db().scalar("select prindx_id from billtrack where id=?", {id}).toLongLong();
+      QHash<int, QVariantMap> left;
+      for (const QVariantMap& e : ledgers::invoice_entry_lines(bill, "4", day(12))) left.insert(e.value("hh").toInt(), e);
+      const bool beyond = chance(20) && drives("invoice beyond the bill line");
+      for (QVariantMap& l : lines) {
+        const QVariantMap e = left.value(l.value("hh").toInt());
+        const double share = beyond ? 2 : pick<double>({0, 0.5, 1});
+        l["kpje"] = text::round_to((l.value("kpje").toDouble() + e.value("wkpje").toDouble()) * share, 2);
+        l["kpsl"] = (l.value("kpsl").toDouble() + e.value("wkpsl").toDouble()) * share;
+      }
+      return QStringLiteral("record %1 changed: %2").arg(id).arg(ledgers::update_invoice(id, lines));
+    } catch (const db::DbError& e) {
+      return QStringLiteral("record %1 refused \"%2\"").arg(id).arg(e.message());
+    }
+  }
+
+  QString order() {
+    const int djlx = pick<int>({1, 2});
+    shell::Order o;
+    o.header = {{"djbh", "DD-preview"}, {"rq", day()}, {"dwbm", pick(kPartners)}, {"jsr", "E1"},
+                {"zdr", czy_name}, {"zy", QString()}, {"ckbm", pick(kWarehouses)}};
+    o.lines = goods_lines(o.header.value("ckbm").toString(), false);
+    const QString what = QStringLiteral("kind %1 %2").arg(djlx).arg(lines_text(o.lines));
+    if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " refused by check \"" + f->message + "\"";
+    const shell::OrderSaveResult r = shell::save_order(*shell::find_order_kind(djlx), o, shell::OrderSave::New);
+    return what + (r.ok ? QStringLiteral(" saved id %1").arg(r.id) : " refused \"" + r.message + "\"");
+  }
+
+  // A purchase receipt or sales bill taking the open lines of an order
+  // (选择订单): each line what is left of it, or less, or more.
+  QString from_order() {
+    const QList<QVariantMap> open = rows("select id, djlx, dwbm from prindxdd where wcbz=0 order by id");
+    if (open.isEmpty()) return "no open order";
+    const QVariantMap o = open[int(rng_.bounded(int(open.size())))];
+    const qint64 id = o.value("id").toLongLong();
+    const bool purchase = o.value("djlx").toInt() == 1;
+    const QString ckbm = pick(kWarehouses);
+    QList<QVariantMap> lines;
+    for (const QVariantMap& l : rows(QStringLiteral("select * from %1 where id=? order by hh").arg(purchase ? "jhdd" : "xsdd"), {id})) {
+      const double left = l.value("sl").toDouble() - l.value("jhsl").toDouble();
+      if (text::round6(left) <= 0) continue;
+      QVariantMap g = goods_line(l.value("spbm").toString(), pick<double>({left, left, left / 2, drives("order over-delivered") ? left + 1 : left}), l.value("zkdj").toDouble());
+      g["yyid"] = id;
+      g["yyhh"] = l.value("hh");
+      g["ph"] = l.value("ph").isNull() ? QString() : l.value("ph").toString();
+      if (!purchase || g.value("spbm") == "L") fill_cost(g, ckbm);
+      lines << g;
+    }
+    if (lines.isEmpty()) return QStringLiteral("order %1 taken whole").arg(id);
+    QVariantMap h = priced_header(o.value("dwbm").toString(), 0);
+    h["ckbm"] = ckbm;
+    const QString what = QStringLiteral("order %1 %2").arg(id).arg(lines_text(lines));
+    if (purchase) {
+      purchase::Receipt r{h, lines};
+      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
+    }
+    sales::Bill b{h, lines};
+    sales::fill_bill(b);
+    return what + " " + outcome(sales::save_bill(b, {.direct_issue = true, .partner_code = h.value("dwbm").toString(),
+                                                      .partner_name = "单位"}));
+  }
+
+  // A retail bill or return at the counter.
+  QString retail() {
+    const int kind = pick<int>({sales::kRetailKind, sales::kRetailKind, 8});
+    sales::Bill b;
+    b.header = priced_header(pick(kPartners), 0);
+    b.lines = goods_lines(b.header.value("ckbm").toString(), true);
+    const QString what = QStringLiteral("kind %1 %2 %3").arg(kind).arg(b.header.value("ckbm").toString(), lines_text(b.lines));
+    if (const auto f = sales::check_retail(b, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(sales::save_retail(b, kind));
+  }
+
+  // The switches a step may find changed: negative stock, pending
+  // receipts and issues.
+  QString settings() {
+    const int which = int(rng_.bounded(3));
+    // Negative stock is not allowed again while some is left: the setting
+    // speaks for the stock made under it.
+    if (which == 0 && (!sys_config.KG[10] || account_db().scalar("select count(*) from sptz where sl<0").toInt() +
+                                                     account_db().scalar("select count(*) from sppctz where sl<0").toInt() ==
+                                                 0))
+      sys_config.KG[10] = !sys_config.KG[10];
+    if (which == 1) sys_config.jhd_inflag = !sys_config.jhd_inflag;
+    if (which == 2) sys_config.xsd_outflag = !sys_config.xsd_outflag;
+    account_db().exec("update xtpz set KG10=?, jhd_inflag=?, xsd_outflag=? where ID=1",
+                      {sys_config.KG[10] ? 1 : 0, sys_config.jhd_inflag ? 1 : 0, sys_config.xsd_outflag ? 1 : 0});
+    return QStringLiteral("negative stock %1, pending receipts %2, pending issues %3")
+        .arg(sys_config.KG[10]).arg(sys_config.jhd_inflag).arg(sys_config.xsd_outflag);
+  }
+
+  QString reverse(int djlx) {
+    const qint64 id = posted(djlx, !drives("reversal of a settled document"));
+    if (!id) return QStringLiteral("no document of kind %1").arg(djlx);
+    QString meanwhile;
+    // Both workstations reverse it: the second finds it done.
+    if (chance(10)) as_other_([&] { meanwhile = QStringLiteral(" (the other workstation first: %1)").arg(reverse_id(id)); });
+    return QStringLiteral("%1%2 %3").arg(id).arg(meanwhile, reverse_id(id));
+  }
+
+ public:
+  // The reversal the window of the document's kind runs.
+  QString reverse_id(qint64 id) {
+    const int djlx = account_db().scalar("select djlx from prindx where id=?", {id}).toInt();
+    switch (djlx) {
+      case 1: return outcome(purchase::reverse_receipt(id));
+      case 2: return outcome(purchase::reverse_return(id));
+      case 4:
+      case 7: return outcome(sales::reverse_bill(id));
+      case 5:
+      case 8: return outcome(sales::reverse_sales_return(id));
+      case 3:
+      case 6: return outcome(payments::reverse_voucher(*payments::find_voucher(djlx), id));
+      case 23: return outcome(payments::reverse_transfer(id));
+      case 21:
+      case 22:
+      case 24:
+      case 25:
+      case 26:
+      case 27: return outcome(payments::reverse_item_doc(*payments::find_item_kind(djlx), id));
+      case 28:
+      case 29:
+      case 30:
+      case 31: return outcome(sales::reverse_consignment(id, djlx));
+      case 0: return "gone";
+      default: return outcome(stock::reverse_stock_document(id, djlx));
+    }
+  }
+
+ private:
+  // An opening of stock, a batch, a partner or an account, before 开帐;
+  // the other workstation may open the books meanwhile.
+  QString opening(bool stockToo = true) {
+    const int which = stockToo ? int(rng_.bounded(4)) : 2 + int(rng_.bounded(2));
+    db::Connection& c = account_db();
+    if (which == 0) {
+      const stock::OpeningRow r{pick(kWarehouses), pick<QString>({"A", "B"}), quantity(), price(), false};
+      stock::save_opening_row(c, r, QString::number(czy_id));
+      return QStringLiteral("stock %1 %2 %3@%4").arg(r.spbm, r.ckbm, num(r.qty), num(r.cost));
+    }
+    if (which == 1) {
+      stock::OpeningBatch b;
+      b.ckbm = pick(kWarehouses);
+      b.spbm = "L";
+      b.ph = pick<QString>({"B1", "B2", "B3"});
+      b.qty = quantity();
+      b.cost = pick<double>({1, 2.5});
+      stock::BatchRefusal why = stock::BatchRefusal::None;
+      const qint64 id = stock::save_opening_batch(c, b, false, QString::number(czy_id), &why);
+      return QStringLiteral("batch %1 %2 %3@%4: %5").arg(b.ckbm, b.ph, num(b.qty), num(b.cost)).arg(id);
+    }
+    const payments::OpeningSpec& spec = which == 2 ? payments::partner_openings() : payments::account_openings();
+    const QString key = which == 2 ? pick(kPartners) : pick(kAccounts);
+    const payments::OpeningChange ch{key, which == 2 ? int(rng_.bounded(2)) : 0, price()};
+    const bool ok = payments::write_openings(spec, {ch});
+    return QStringLiteral("%1 %2 pair %3 = %4: %5").arg(which == 2 ? "partner" : "account", key).arg(ch.pair).arg(num(ch.value)).arg(ok);
+  }
+};
+
+}  // namespace
+
+class BooksWalkTest : public QObject {
+  Q_OBJECT
+ private:
+  // The other workstation: on PostgreSQL a session of its own; SQLite keeps
+  // one Qt connection per name, so there it acts on the set's connection
+  // (no transaction is open between a window's read and its save), as
+  // another operator either way.
+  std::unique_ptr<TDM1> other_;
+  TDM1* mine_ = nullptr;
+
+  void open_other(const QString& dataDir, const QString& code) {
+    mine_ = DM1;
+    if (test::engine() != db::Engine::PostgreSQL) return;
+    other_ = std::make_unique<TDM1>();
+    QString error;
+    if (!other_->ADOConnection1.open(schema::account_set_params(test::master_params(dataDir), dataDir, code), &error))
+      qWarning("the other workstation's session: %s", qPrintable(error));
+  }
+
+  void as_other(const std::function<void()>& fn) {
+    const int id = czy_id;
+    const QString name = czy_name;
+    TDM1* const me = DM1;
+    czy_id = id + 1000;
+    czy_name = QStringLiteral("李四");
+    if (other_) DM1 = other_.get();
+    try {
+      fn();
+    } catch (...) {
+      DM1 = me;
+      czy_id = id;
+      czy_name = name;
+      throw;
+    }
+    DM1 = me;
+    czy_id = id;
+    czy_name = name;
+  }
+
+  static void log_in() {
+    login_date = day(12);
+    min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    min_rq2 = QDateTime();
+    czy_id = qEnvironmentVariableIsSet("TALLYRA_WALK_OPERATOR") ? qEnvironmentVariableIntValue("TALLYRA_WALK_OPERATOR") : 7;
+    czy_name = QStringLiteral("张三");
+  }
+
+  // Walks one seed on the open set; false with the message on a violation.
+  bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
+    Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
+    if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
+    for (int i = 0; i <= steps; ++i) {
+      if (i > 0) w.step();
+      if (!checkEach && w.failure.isEmpty()) continue;
+      const QList<test::BooksViolation> v = test::check_books(account_db());
+      if (!v.isEmpty() || !w.failure.isEmpty()) {
+        *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
+                       .arg(seed).arg(w.log.size())
+                       .arg(test::books_text(v), w.failure.isEmpty() ? QString() : "\n" + w.failure, w.log.join('\n'));
+        // Whole, for the replay: the test log cuts long messages.
+        fprintf(stderr, "%s\n", qPrintable(*message));
+        return false;
+      }
+    }
+    if (qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0) fprintf(stderr, "seed %u\n%s\n", seed, qPrintable(w.log.join('\n')));
+    return true;
+  }
+
+ private slots:
+  void cleanup() {
+    DM1 = mine_ ? mine_ : DM1;
+    other_.reset();
+    reset_shared_state();
+  }
+
+  // The fixed seeds, each on a fresh set: openings, 开帐, then the walk.
+  void walk_seeds_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 s : seeds_from_env()) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
+  }
+  void walk_seeds() {
+    QFETCH(quint32, seed);
+    if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
+    test::AccountSet set;
+    TALLYRA_REQUIRE_ENGINE();
+    QVERIFY(set.ok());
+    sys_config = SysConfig{};
+    log_in();
+    account_db().exec("insert into czyxx (id,name,mm) values (?,?,'')", {czy_id, czy_name});
+    add_master_records(account_db());
+    open_other(set.folder() + "/data", set.code());
+    QString message;
+    QVERIFY2(walk(seed, steps_from_env(), true, true, &message), qPrintable(message));
+  }
+
+  // The check finds each kind of fault it looks for: books walked by a
+  // seed, one figure or row broken at a time (and put back).
+  void check_finds_faults_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("stock moved without a document") << "update sptz set sl=sl+1 where spbm='A'" << "stock";
+    QTest::newRow("negative stock, not allowed")
+        << "update xtpz set KG10=0 where ID=1;update sptz set sl=sl-100000, qcsl=qcsl-100000 where spbm='A';"
+           "update spbm set kcsl=kcsl-100000 where spbm='A';update ckbm set kczl=kczl-100000 where ckbm in "
+           "(select ckbm from sptz where spbm='A')"
+        << "negative stock";
+    QTest::newRow("goods total") << "update spbm set kcsl=kcsl+1 where spbm='B'" << "goods total";
+    QTest::newRow("a batch lost") << "delete from sppctz where sl>0" << "batches";
+    QTest::newRow("lent goods") << "update jcsptz set sl=sl+1" << "jcsptz";
+    QTest::newRow("receivable") << "update wldwbm set qmys=qmys+0.01 where dwbm='P1'" << "partner";
+    QTest::newRow("account") << "update xjyhbm set qmye=qmye-1 where bm='01'" << "account";
+    QTest::newRow("open amount") << "update prindx set ye=ye+1 where djlx=4 and hcd=0" << "open amount";
+    QTest::newRow("a reversed voucher settles")
+        << "insert into fkd (id,hh,djid,jsje) select id,1,id,0 from prindx where djlx=3 and hcbz=1" << "reversed settles";
+    QTest::newRow("invoice on a reversed bill")
+        << "insert into billtrack (id,prindx_id) select id+100000,id from prindx where djlx=4 and hcbz=1"
+        << "invoice on reversed";
+    QTest::newRow("order over-delivered") << "update xsdd set jhsl=sl+1" << "order";
+    QTest::newRow("lines without their header") << "delete from prindx where djlx=9" << "lines without header";
+    QTest::newRow("a header without lines") << "delete from xsd" << "header without lines";
+    QTest::newRow("reversal copy gone") << "delete from prindx where hcd=1 and djlx=4" << "reversal pair";
+    QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
+  }
+  void check_finds_faults() {
+    QFETCH(QString, sql);
+    QFETCH(QString, rule);
+    if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
+    static std::unique_ptr<test::AccountSet> set;
+    if (!set) {
+      set = std::make_unique<test::AccountSet>();
+      TALLYRA_REQUIRE_ENGINE();
+      QVERIFY(set->ok());
+      sys_config = SysConfig{};
+      log_in();
+      add_master_records(account_db());
+      QString message;
+      for (quint32 seed = 1; seed <= 3; ++seed) QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
+      QCOMPARE(test::books_text(test::check_books(account_db())), QString());
+    }
+    log_in();
+    db::Transaction t(account_db());
+    for (const QString& one : sql.split(';')) account_db().exec(one);
+    QStringList rules;
+    for (const test::BooksViolation& v : test::check_books(account_db())) rules << v.rule;
+    QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
+    if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
+  }
+
+  // The soak's workstation: one process on a set shared with others.
+  void walk_shared_set() {
+    const QString code = qEnvironmentVariable("TALLYRA_WALK_SET");
+    if (code.isEmpty()) QSKIP("no shared set (TALLYRA_WALK_SET)");
+    TALLYRA_REQUIRE_ENGINE();
+    const QString home = qEnvironmentVariable("TALLYRA_WALK_HOME");
+    const QString dataDir = home + "/data";
+    const QString mode = qEnvironmentVariable("TALLYRA_WALK_MODE", "walk");
+    app_path = home;
+    QDir().mkpath(dataDir);
+    TDM1* dm = create_data_module();
+    QString error;
+    QVERIFY2(dm->ADOConnection2.isOpen() || dm->ADOConnection2.open(test::master_params(dataDir), &error), qPrintable(error));
+    if (mode == "setup") {
+      QVERIFY2(schema::create_account_set(dm->ADOConnection2, test::template_file(), dataDir, code, &error), qPrintable(error));
+    }
+    QVERIFY2(dm->ADOConnection1.open(schema::account_set_params(test::master_params(dataDir), dataDir, code), &error),
+             qPrintable(error));
+    zt_code = code;
+    sys_config = SysConfig{};
+    log_in();
+    if (mode == "setup") {
+      account_db().exec("insert into czyxx (id,name,mm) values (?,?,'')", {czy_id, czy_name});
+      add_master_records(account_db());
+      Walk w(1, [](const std::function<void()>& fn) { fn(); });
+      w.openings(4);
+      return;
+    }
+    QVERIFY(load_settings());
+    log_in();
+    if (mode == "check") {
+      QList<test::BooksViolation> v = test::check_books(account_db()), known;
+      for (qsizetype i = v.size() - 1; i >= 0; --i)
+        if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
+      if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));
+      QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+      return;
+    }
+    open_other(dataDir, code);
+    QString message;
+    // With other workstations writing at the same time the books are
+    // checked once they have all stopped (the soak's check run); alone, after
+    // every step.
+    const bool alone = qEnvironmentVariableIntValue("TALLYRA_WALK_ALONE") != 0;
+    for (quint32 seed : seeds_from_env()) QVERIFY2(walk(seed, steps_from_env(), false, alone, &message), qPrintable(message));
+  }
+};
+
+TALLYRA_TEST_MAIN(BooksWalkTest)
+#include "dbtest_books_walk.moc"

@@ -1,0 +1,43 @@
+#pragma once
+// What must always hold in the books, read in plain SQL from the stored rows
+// alone, without any of the saving code: the running ledgers against the
+// documents that moved them, settlements and invoices within their bounds,
+// whole documents and reversal pairs. Every rule that fails gives one
+// violation per goods, partner, account or document it concerns; an empty
+// list means the books agree. Figures are compared at 6 decimals.
+//
+// What is taken as a movement:
+//  - stock: every posted line (draft 0) of the goods kinds, by the kind's
+//    direction, in the header's warehouse (the line's own when the header has
+//    none); a purchase receipt or sales bill whose movement waits in a pending
+//    document (in_out_flag 1) moves nothing itself. Transfers and assemblies
+//    leave ckbm and enter ckbm2.
+//  - partners: the open amount each posted document raises (bills
+//    je - sfje - yhje, returns -(je - sfje), vouchers -sfje, adjustments
+//    +/-je, consignment settlements je - sfje).
+//  - accounts: what each posted document paid or received (sfje), item
+//    documents' je (a discount document, booked as item 1000, moves none),
+//    transfers out of xjyhbm into ckbm2.
+// A reversal copy carries the negated figures, so it takes its original's
+// movement back by the same formulas.
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace test {
+
+struct BooksViolation {
+  QString rule;     // "stock", "serials", "partner", ...
+  QString subject;  // "goods A in W1", "document 12 (XS-2026-12-10-1)", ...
+  QString detail;   // the figures that disagree
+};
+
+// Negative stock is a violation unless the settings (xtpz KG10) allow it.
+QList<BooksViolation> check_books(db::Connection& c);
+// The violations one per line, for a failure message.
+QString books_text(const QList<BooksViolation>& v);
+
+}  // namespace test
