@@ -912,6 +912,15 @@ using GPtr = std::unique_ptr<T, GObjectUnref>;
 // a formula is read like any other value.
 WorkbookReader::Status WorkbookReader::readXls(const QString& path, const WorkbookLimits& limits) {
   using enum Status;
+  // libgsf tells of a damaged compound file on the standard error; the
+  // status returned tells it here.
+  static const bool quiet = [] {
+    for (const char* domain : {"libgsf", "libgsf:msole"})
+      g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    return true;
+  }();
+  Q_UNUSED(quiet);
   GError* error = nullptr;
   GPtr<GsfInput> file(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
   if (error) g_error_free(std::exchange(error, nullptr));

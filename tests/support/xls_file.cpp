@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace test {
@@ -47,6 +48,30 @@ QByteArray unicode_string(const QString& s, bool shortLength) {
   b.append('\x01');
   for (QChar ch : s) put16(b, ch.unicode());
   return b;
+}
+
+// The RK value of a plain number, when one holds it exactly: a 30-bit
+// whole number, hundredths of one, or a double whose low 34 bits are zero.
+bool rk_number(const BookCell& cell, quint32& rk) {
+  const QVariant& v = cell.value;
+  if (cell.kind != BookCell::Value || v.isNull() || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool)
+    return false;
+  const double d = v.toDouble();
+  constexpr double kLimit = 1 << 29;
+  if (d == std::floor(d) && std::fabs(d) < kLimit) {
+    rk = (static_cast<quint32>(static_cast<qint32>(d)) << 2) | 2;
+    return true;
+  }
+  const double hundredths = std::round(d * 100);
+  if (std::fabs(hundredths) < kLimit && hundredths / 100 == d) {
+    rk = (static_cast<quint32>(static_cast<qint32>(hundredths)) << 2) | 3;
+    return true;
+  }
+  quint64 bits;
+  std::memcpy(&bits, &d, 8);
+  if ((bits & 0x3FFFFFFFFULL) != 0) return false;
+  rk = static_cast<quint32>(bits >> 32);
+  return true;
 }
 
 QByteArray workbook_stream(const QVector<QVariantList>& rows) {
@@ -137,6 +162,9 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
     put16(b, 0); put16(b, static_cast<quint16>(columns)); put16(b, 0);
     record(sheet, 0x0200, b);  // DIMENSIONS
   }
+  auto xf_of = [&](const BookCell& cell) {
+    return cell.format.isEmpty() ? 15 : 16 + static_cast<int>(formats.indexOf(cell.format));
+  };
   for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size(); ++c) {
       const BookCell cell = book_cell(rows[r][c]);
@@ -144,7 +172,28 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
       if (cell.kind == BookCell::Value &&
           (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
         continue;
-      const int xf = cell.format.isEmpty() ? 15 : 16 + static_cast<int>(formats.indexOf(cell.format));
+      const int xf = xf_of(cell);
+      // Numbers an RK value holds go in as Excel writes them: RK, or MULRK
+      // for a run of them side by side.
+      quint32 rk = 0;
+      if (rk_number(cell, rk)) {
+        QByteArray b;
+        put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c));
+        int last = c;
+        do {
+          put16(b, static_cast<quint16>(xf_of(book_cell(rows[r][last]))));
+          put32(b, rk);
+          ++last;
+        } while (last < rows[r].size() && rk_number(book_cell(rows[r][last]), rk));
+        if (last - c == 1) {
+          record(sheet, 0x027E, b);  // RK
+        } else {
+          put16(b, static_cast<quint16>(last - 1));
+          record(sheet, 0x00BD, b);  // MULRK
+        }
+        c = last - 1;
+        continue;
+      }
       QByteArray b;
       put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c)); put16(b, static_cast<quint16>(xf));
       if (cell.kind != BookCell::Value) {
