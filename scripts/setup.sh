@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config ccache ninja-build clang lld
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
-  libssl-dev libsqlite3-dev libpq-dev libjpeg-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
+  libssl-dev libsqlite3-dev libpq-dev libjpeg-dev libxlsxwriter-dev libminizip-dev libgsf-1-dev
   postgresql xvfb xauth fonts-noto-cjk qt6-translations-l10n fonts-wqy-microhei poppler-utils
   openbox xdotool x11-apps)
 missing=()

@@ -423,6 +423,12 @@ void Texcel::import_file(int tab) {
         QString name;
         for (int i = 0; i < k.columnCount; ++i) {
           const ImportColumn& col = k.columns[i];
+          // A cell with no value to read (a formula whose result the file
+          // does not store, an error) refuses the file, naming the cell.
+          if (!book.readable(row, i)) {
+            failure = QStringLiteral("第%1列（%2）的值无法读取").arg(QChar(u'A' + i)).arg(masterdata::L(col.caption));
+            throw db::DbError(failure);
+          }
           const QString cell = book.text(row, i);
           // A cell that is blank after trimming leaves its column unset.
           if (cell.trimmed().isEmpty()) continue;

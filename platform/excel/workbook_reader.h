@@ -1,10 +1,13 @@
 #pragma once
-// Reads the cells of one sheet of a workbook as text: .xlsx (shared and inline
-// strings, numbers, the stored result of a formula; nothing is evaluated, no
-// macro, link or external data is followed) and .xls (through freexl). The
-// file, the unpacked parts, the row count and the text kept are capped, and an
-// .xlsx is read as a stream, so a crafted or huge file is refused instead of
-// filling the memory.
+// Reads the cells of one sheet of a workbook as text: .xlsx and .xls (Excel 97
+// to 2003, its compound file opened by libgsf). Texts, numbers, truth values
+// and the stored result of a formula are read alike; nothing is evaluated, no
+// macro, link or external data is followed. A number shows as its cell's
+// format shows it where that is its text: a date, a time, a whole number
+// padded with zeros; otherwise in the general form. The file, the unpacked
+// parts, the row count and the text kept are capped, and both formats are
+// read as a stream, so a crafted or huge file is refused instead of filling
+// the memory.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,7 +28,8 @@ class WorkbookReader {
  public:
   enum class Status { Ok, CannotOpen, NotAWorkbook, TooLarge };
 
-  // Reads the workbook's active sheet (.xlsx; the first sheet of an .xls).
+  // Reads the workbook's active sheet (the first worksheet when the active
+  // one is a chart).
   // The kind is told by the file's first bytes, not by its name.
   Status read(const QString& path, const WorkbookLimits& limits = {});
 
@@ -36,6 +40,9 @@ class WorkbookReader {
   // The cell's text as the sheet shows it (row and column from 0); empty
   // outside the used range or beyond keepColumns.
   QString text(int row, int column) const;
+  // False for a cell that holds something with no value to read: a formula
+  // whose result the file does not store, an error. Its text is empty.
+  bool readable(int row, int column) const;
 
  private:
   Status readXlsx(const QString& path, const WorkbookLimits& limits);
@@ -44,6 +51,8 @@ class WorkbookReader {
   // is kept: as the kept text number `text`, or (text < 0) as a new text
   // `own`. False when the kept bytes would pass the cap.
   bool setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits);
+  // Counts and keeps a cell without a readable value; false past the cap.
+  bool setUnreadable(int row, int column, const WorkbookLimits& limits);
   quint32 addText(QStringView s);
   qint64 keptBytes() const;
   void finish();
@@ -52,8 +61,10 @@ class WorkbookReader {
   struct Cell {
     quint32 row;
     quint32 column;
-    quint32 text;
+    quint32 text;  // kUnreadable for a cell with no value to read
   };
+  static constexpr quint32 kUnreadable = 0xFFFFFFFF;
+  const Cell* find(int row, int column) const;
   // Every kept text one after another (shared strings first, then the texts
   // of other cells): text i runs from starts_[i] to starts_[i + 1].
   QString chars_;

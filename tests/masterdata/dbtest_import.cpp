@@ -17,8 +17,10 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "tests/support/book_cell.h"
 #include "tests/support/fixture.h"
 #include "tests/support/xls_file.h"
+#include "tests/support/xlsx_parts.h"
 #include "tests/shell/shots/shots.h"
 
 namespace {
@@ -33,6 +35,14 @@ void write_book(const QString& format, const QString& path, const QVector<QVaria
     QVERIFY(test::write_xls(path, rows));
     return;
   }
+  // Formulas and number formats as an office suite writes them; plain
+  // values through the program's own writer.
+  for (const QVariantList& r : rows)
+    for (const QVariant& v : r)
+      if (v.typeId() == qMetaTypeId<test::BookCell>()) {
+        QVERIFY(test::write_xlsx_cells(path, rows));
+        return;
+      }
   excel::XlsxWriter w(path);
   for (int r = 0; r < rows.size(); ++r) w.writeRow(r, rows[r]);
   QString error;
@@ -138,6 +148,10 @@ class ImportTest : public QObject {
       QTest::addRow("%s code too long", f) << f << "long" << "第3行商品编码超过20个字节";
       QTest::addRow("%s no name", f) << f << "noname" << "第3行商品全名不能为空";
       QTest::addRow("%s empty sheet", f) << f << "empty" << "的工作表是空的，没有可以导入的数据。";
+      QTest::addRow("%s formula without result", f) << f << "unstored"
+                                                     << "第3行第H列（库存上限）的值无法读取，导入已取消，没有导入任何数据。";
+      QTest::addRow("%s formula error", f) << f << "error" << "第3行第B列（商品全名）的值无法读取，导入已取消";
+      QTest::addRow("%s time as a limit", f) << f << "time" << "第3行库存上限不是整数，导入已取消";
     }
   }
   void refused_workbooks_write_nothing() {
@@ -150,6 +164,11 @@ class ImportTest : public QObject {
       bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString("十个")};
     if (damage == "long") bad = {QString("D0123456789012345678901"), QString("名")};
     if (damage == "noname") bad = {QString("D01"), QVariant(), QString("只有简称")};
+    if (damage == "unstored")
+      bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), test::formula_unstored()};
+    if (damage == "error") bad = {QString("D01"), test::formula_error()};
+    if (damage == "time")
+      bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), test::formatted(0.5, "h:mm")};
     QVector<QVariantList> rows = {kGoodsHeader, {QString("B01"), QString("第一行")}, bad, {QString("A01"), QString("x")}};
     if (damage == "empty") rows.clear();
     Texcel* w = importing(Texcel::Goods, format, rows);
@@ -165,6 +184,62 @@ class ImportTest : public QObject {
     QCOMPARE(number("select count(*) from spbm"), 1);
     QCOMPARE(number("select count(*) from spbm_tmp"), 0);
     QVERIFY(w->pages[0].ProblemLabel->isHidden());
+  }
+
+  // A workbook as an office suite saves it: formulas import with the results
+  // the file stores, a code padded with zeros by its format and a time as
+  // they are shown; each row stored is compared with what the sheet shows.
+  void stored_results_and_shown_codes_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+  }
+  void stored_results_and_shown_codes() {
+    QFETCH(QString, format);
+    using test::formatted;
+    using test::formula;
+    shell::ScriptedPrompter p;
+    Texcel* w = importing(Texcel::Goods, format,
+                          {kGoodsHeader,
+                           {formatted(42, "000000"), formula(QString("六角螺母")), formula(QString("螺") + "母"),
+                            formatted(0.5, "h:mm"), formatted(0.375, "hh:mm:ss"), QString("个"), formula(true),
+                            formula(30), formula(3, "0"), formula(QString("备注公式"))},
+                           {formula(QString("G0010")), QString("垫片"), QVariant(), QVariant(), QVariant(),
+                            QVariant(), QVariant(), formatted(7, "0000"), 2},
+                           {formula(7, "\"P\"000"), QString("弹簧"), formula(QString("")), QVariant(),
+                            formatted(46023, "yyyy/m/d")}});
+    w->import_file(Texcel::Goods);
+    QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
+    const QVector<QStringList> goods = {
+        {"000042", "六角螺母", "螺母", "12:00", "09:00:00", "个", "TRUE", "30", "3", "备注公式"},
+        {"G0010", "垫片", "", "", "", "", "", "7", "2", ""},
+        {"P007", "弹簧", "", "", "2026-01-01", "", "", "0", "0", ""},  // unset limits: the table's 0
+    };
+    db::Query q = c().run("select spbm, spmc, spjc, spxh, spgg, jbdw, spcd, kcsx, kcxx, bz from spbm "
+                          "where spbm <> 'A01' order by spbm");
+    for (const QStringList& expected : goods) {
+      QVERIFY(q.next());
+      QStringList stored;
+      for (int i = 0; i < expected.size(); ++i) stored << q.value(i).toString();
+      QCOMPARE(stored, expected);
+    }
+    QVERIFY(!q.next());
+    QCOMPARE(number("select count(*) from spbm_tmp"), 0);
+
+    // Partners: a padded code and a padded telephone number.
+    p.clear();
+    w = importing(Texcel::Partners, format,
+                  {{QString("往来单位编号"), QString("往来单位名称")},
+                   {formatted(7, "0000"), formula(QString("华东贸易")), QVariant(), QVariant(),
+                    formatted(5712345678, "00000000000"), QVariant(), formula(QString("上海")), QVariant(),
+                    formatted(0.75, "h:mm AM/PM")}});
+    w->import_file(Texcel::Partners);
+    QCOMPARE(p.messages(), QStringList{"往来信息导入完毕"});
+    db::Query partner = c().run("select dwbm, dwmc, dh, dz, bz from wldwbm where dwbm='0007'");
+    QVERIFY(partner.next());
+    QStringList stored;
+    for (int i = 0; i < 5; ++i) stored << partner.value(i).toString();
+    QCOMPARE(stored, (QStringList{"0007", "华东贸易", "05712345678", "上海", "6:00 PM"}));
   }
 
   // Rows go in a statement at a time: a code that repeats in another

@@ -1,5 +1,7 @@
-// Reading workbooks: both formats give the same cells as text, nothing looks
-// like a formula to the reader, and broken or oversized files are refused.
+// Reading workbooks: both formats give the same cells as text (a formula's
+// stored result, a number as its format shows a date, a time or padded
+// zeros), nothing looks like a formula to the reader, a cell with no value
+// to read is told, and broken or oversized files are refused.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -9,6 +11,7 @@
 
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_writer.h"
+#include "tests/support/book_cell.h"
 #include "tests/support/fixture.h"
 #include "tests/support/xls_file.h"
 #include "tests/support/xlsx_parts.h"
@@ -119,6 +122,90 @@ class WorkbookReaderTest : public QObject {
     QCOMPARE(book.text(9, 9), QString());
   }
 
+  // One cell per row, written by each format's writer and read back as the
+  // office suite shows it.
+  void stored_results_and_formats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("readable");
+    struct Case {
+      const char* name;
+      QVariant cell;
+      const char* shown;
+      bool readable;
+    };
+    const Case cases[] = {
+        {"formula number", test::formula(30), "30", true},
+        {"formula fraction", test::formula(2.75), "2.75", true},
+        {"formula text", test::formula(QString("备注公式")), "备注公式", true},
+        {"formula truth", test::formula(true), "TRUE", true},
+        {"formula empty text", test::formula(QString("")), "", true},
+        {"formula error", test::formula_error(), "", false},
+        {"formula without result", test::formula_unstored(), "", false},
+        {"truth value", QVariant(false), "FALSE", true},
+        {"hundredths", QVariant(12.34), "12.34", true},
+        {"large whole number", QVariant(1099511627776.0), "1099511627776", true},
+        {"fraction", QVariant(1.0 / 3), "0.333333333333333", true},
+        {"padded code", test::formatted(42, "000000"), "000042", true},
+        {"padded with text", test::formatted(42, "\"G\"0000"), "G0042", true},
+        {"padded half up", test::formatted(41.5, "000000"), "000042", true},
+        {"padded negative", test::formatted(-42, "0000"), "-0042", true},
+        {"padded formula", test::formula(7, "0000"), "0007", true},
+        {"padded wider than asked", test::formatted(1234567, "0000"), "1234567", true},
+        {"time h:mm", test::formatted(0.5, "h:mm"), "12:00", true},
+        {"time hh:mm:ss", test::formatted(0.375, "hh:mm:ss"), "09:00:00", true},
+        {"time AM/PM", test::formatted(0.75, "h:mm AM/PM"), "6:00 PM", true},
+        {"time elapsed", test::formatted(1.5, "[h]:mm"), "36:00", true},
+        {"time minutes", test::formatted(1.0 / 1440, "mm:ss"), "01:00", true},
+        {"time tenths", test::formatted(0.5 + 1.25 / 86400, "h:mm:ss.0"), "12:00:01.3", true},
+        {"time Chinese", test::formatted(0.5, "h\"时\"mm\"分\""), "12时00分", true},
+        {"time formula", test::formula(0.5, "hh:mm"), "12:00", true},
+        {"date", test::formatted(46023, "yyyy/m/d"), "2026-01-01", true},
+        {"date and time", test::formatted(46023.5, "yyyy-mm-dd hh:mm"), "2026-01-01 12:00", true},
+        {"decimals stay general", test::formatted(2.5, "0.00"), "2.5", true},
+        {"thousands stay general", test::formatted(1234567, "#,##0"), "1234567", true},
+        {"percent stays general", test::formatted(0.5, "0%"), "0.5", true},
+        {"text format", test::formatted(42, "@"), "42", true},
+    };
+    for (const char* f : {"xlsx", "xls"})
+      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << c.readable;
+  }
+  void stored_results_and_formats() {
+    QFETCH(QString, format);
+    QFETCH(QVariant, cell);
+    QFETCH(QString, shown);
+    QFETCH(bool, readable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    const QVector<QVariantList> rows = {{QString("值")}, {QString("A01"), cell, QString("后")}};
+    if (format == "xls") QVERIFY(test::write_xls(path, rows));
+    else QVERIFY(test::write_xlsx_cells(path, rows));
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QCOMPARE(book.text(1, 1), shown);
+    QCOMPARE(book.readable(1, 1), readable);
+    QCOMPARE(book.text(1, 2), QString("后"));
+    QVERIFY(book.readable(1, 2));
+  }
+
+  // Many and long shared strings in an .xls go on in CONTINUE records, cut
+  // inside a string's characters too.
+  void long_shared_strings() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xls");
+    QVector<QVariantList> rows;
+    const QString longText = QString("长文本abc").repeated(1500);
+    for (int i = 0; i < 3000; ++i) rows << QVariantList{QStringLiteral("商品%1").arg(i), i == 1234 ? longText : QString("x")};
+    QVERIFY(test::write_xls(path, rows));
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QCOMPARE(book.rowCount(), 3000);
+    for (int i = 0; i < 3000; ++i) QCOMPARE(book.text(i, 0), QStringLiteral("商品%1").arg(i));
+    QCOMPARE(book.text(1234, 1), longText);
+    QCOMPARE(book.text(1235, 1), QString("x"));
+  }
+
   void refusals_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("damage");
@@ -188,6 +275,9 @@ class WorkbookReaderTest : public QObject {
     QCOMPARE(book.text(2, 0), QString("=A1&\"x\""));  // inline text stays text
     QCOMPARE(book.text(2, 1), QString("3"));            // a formula's stored result
     QCOMPARE(book.text(2, 2), QString());               // no stored result: nothing is evaluated
+    QVERIFY(!book.readable(2, 2));                      // and the cell says so
+    QVERIFY(book.readable(2, 1));
+    QVERIFY(book.readable(5, 5));                       // outside the range: nothing to read
     QCOMPARE(book.text(2, 3), QString("商品"));
     QCOMPARE(book.text(2, 4), QString("TRUE"));
     QCOMPARE(book.text(2, 5), QString("2026-01-01"));

@@ -1,11 +1,14 @@
 #include "tests/support/xls_file.h"
 
+#include "tests/support/book_cell.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace test {
@@ -47,24 +50,61 @@ QByteArray unicode_string(const QString& s, bool shortLength) {
   return b;
 }
 
+// The RK value of a plain number, when one holds it exactly: a 30-bit
+// whole number, hundredths of one, or a double whose low 34 bits are zero.
+bool rk_number(const BookCell& cell, quint32& rk) {
+  const QVariant& v = cell.value;
+  if (cell.kind != BookCell::Value || v.isNull() || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool)
+    return false;
+  const double d = v.toDouble();
+  constexpr double kLimit = 1 << 29;
+  if (d == std::floor(d) && std::fabs(d) < kLimit) {
+    rk = (static_cast<quint32>(static_cast<qint32>(d)) << 2) | 2;
+    return true;
+  }
+  const double hundredths = std::round(d * 100);
+  if (std::fabs(hundredths) < kLimit && hundredths / 100 == d) {
+    rk = (static_cast<quint32>(static_cast<qint32>(hundredths)) << 2) | 3;
+    return true;
+  }
+  quint64 bits;
+  std::memcpy(&bits, &d, 8);
+  if ((bits & 0x3FFFFFFFFULL) != 0) return false;
+  rk = static_cast<quint32>(bits >> 32);
+  return true;
+}
+
 QByteArray workbook_stream(const QVector<QVariantList>& rows) {
   QStringList strings;
   QHash<QString, int> index;
+  QStringList formats;  // number formats 164 onwards, cell styles 16 onwards
   int columns = 0;
   for (const QVariantList& r : rows) {
     columns = qMax(columns, static_cast<int>(r.size()));
-    for (const QVariant& v : r)
-      if (v.typeId() == QMetaType::QString && !v.toString().isEmpty() && !index.contains(v.toString())) {
+    for (const QVariant& cell : r) {
+      const BookCell b = book_cell(cell);
+      const QVariant& v = b.value;
+      if (b.kind == BookCell::Value && v.typeId() == QMetaType::QString && !v.toString().isEmpty() &&
+          !index.contains(v.toString())) {
         index.insert(v.toString(), static_cast<int>(strings.size()));
         strings << v.toString();
       }
+      if (!b.format.isEmpty() && !formats.contains(b.format)) formats << b.format;
+    }
   }
 
   QByteArray globals;
   record(globals, 0x0809, bof(0x0005));
   { QByteArray b; put16(b, 0x04B0); record(globals, 0x0042, b); }  // CODEPAGE: UTF-16
   { QByteArray b; put16(b, 0); record(globals, 0x0022, b); }       // DATEMODE 1900
-  // One cell format, the default one, for every cell.
+  // The number formats the cells use, as FORMAT records.
+  for (int i = 0; i < formats.size(); ++i) {
+    QByteArray b;
+    put16(b, static_cast<quint16>(164 + i));
+    b.append(unicode_string(formats[i], false));
+    record(globals, 0x041E, b);
+  }
+  // The default cell format, then one for each number format.
   {
     QByteArray font;
     put16(font, 200); put16(font, 0); put16(font, 0x7FFF); put16(font, 400);
@@ -72,22 +112,42 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
     font.append(unicode_string(QStringLiteral("Arial"), true));
     for (int i = 0; i < 5; ++i) record(globals, 0x0031, font);  // FONT (index 4 is skipped)
   }
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 16 + formats.size(); ++i) {
     QByteArray xf;
-    put16(xf, 0); put16(xf, 0);
-    put16(xf, i < 15 ? 0xFFF5 : 0x0001);  // style XFs, then one cell XF
+    put16(xf, 0); put16(xf, static_cast<quint16>(i < 16 ? 0 : 164 + i - 16));
+    put16(xf, i < 15 ? 0xFFF5 : 0x0001);  // style XFs, then the cell XFs
     put16(xf, 0x20); put16(xf, 0); put32(xf, 0); put32(xf, 0); put16(xf, 0x20C0);
     record(globals, 0x00E0, xf);
   }
   const int boundsheetAt = static_cast<int>(globals.size());
   QByteArray sheetName = unicode_string(QStringLiteral("Sheet1"), true);
   { QByteArray b; put32(b, 0); b.append('\0'); b.append('\0'); b.append(sheetName); record(globals, 0x0085, b); }
+  // SST: a record holds at most 8224 bytes, the rest goes on in CONTINUE
+  // records; a string cut there goes on after a byte repeating its flags.
   {
+    constexpr int kMax = 8224;
     QByteArray b;
     put32(b, static_cast<quint32>(strings.size()));
     put32(b, static_cast<quint32>(strings.size()));
-    for (const QString& s : strings) b.append(unicode_string(s, false));
-    record(globals, 0x00FC, b);
+    quint16 type = 0x00FC;
+    auto flush = [&] {
+      record(globals, type, b);
+      b.clear();
+      type = 0x003C;
+    };
+    for (const QString& s : strings) {
+      if (b.size() + 5 > kMax) flush();  // the header and one character stay together
+      put16(b, static_cast<quint16>(s.size()));
+      b.append('\x01');
+      for (QChar ch : s) {
+        if (b.size() + 2 > kMax) {
+          flush();
+          b.append('\x01');
+        }
+        put16(b, ch.unicode());
+      }
+    }
+    flush();
   }
   record(globals, 0x000A, {});  // EOF
 
@@ -102,15 +162,74 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
     put16(b, 0); put16(b, static_cast<quint16>(columns)); put16(b, 0);
     record(sheet, 0x0200, b);  // DIMENSIONS
   }
+  auto xf_of = [&](const BookCell& cell) {
+    return cell.format.isEmpty() ? 15 : 16 + static_cast<int>(formats.indexOf(cell.format));
+  };
   for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size(); ++c) {
-      const QVariant& v = rows[r][c];
-      if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
+      const BookCell cell = book_cell(rows[r][c]);
+      const QVariant& v = cell.value;
+      if (cell.kind == BookCell::Value &&
+          (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
+        continue;
+      const int xf = xf_of(cell);
+      // Numbers an RK value holds go in as Excel writes them: RK, or MULRK
+      // for a run of them side by side.
+      quint32 rk = 0;
+      if (rk_number(cell, rk)) {
+        QByteArray b;
+        put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c));
+        int last = c;
+        do {
+          put16(b, static_cast<quint16>(xf_of(book_cell(rows[r][last]))));
+          put32(b, rk);
+          ++last;
+        } while (last < rows[r].size() && rk_number(book_cell(rows[r][last]), rk));
+        if (last - c == 1) {
+          record(sheet, 0x027E, b);  // RK
+        } else {
+          put16(b, static_cast<quint16>(last - 1));
+          record(sheet, 0x00BD, b);  // MULRK
+        }
+        c = last - 1;
+        continue;
+      }
       QByteArray b;
-      put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c)); put16(b, 15);
-      if (v.typeId() == QMetaType::QString) {
+      put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c)); put16(b, static_cast<quint16>(xf));
+      if (cell.kind != BookCell::Value) {
+        // FORMULA: the stored result, then the parsed formula, a constant
+        // giving that result; a text result follows in a STRING record.
+        const bool text = cell.kind == BookCell::UnstoredFormula || v.typeId() == QMetaType::QString;
+        QByteArray tokens;
+        if (cell.kind == BookCell::ErrorFormula) {
+          b.append("\x02\0\x07\0\0\0\xFF\xFF", 8);  // #DIV/0!
+          tokens.append("\x1C\x07", 2);
+        } else if (text) {
+          b.append("\0\0\0\0\0\0\xFF\xFF", 8);
+          tokens.append('\x17');
+          tokens.append(unicode_string(v.toString(), true));
+        } else if (v.typeId() == QMetaType::Bool) {
+          b.append("\x01\0", 2); b.append(v.toBool() ? '\x01' : '\0'); b.append("\0\0\0\xFF\xFF", 5);
+          tokens.append('\x1D'); tokens.append(v.toBool() ? '\x01' : '\0');
+        } else {
+          const double d = v.toDouble();
+          char x[8];
+          std::memcpy(x, &d, 8);
+          b.append(x, 8);
+          tokens.append('\x1F');
+          tokens.append(x, 8);
+        }
+        put16(b, 0); put32(b, 0);
+        put16(b, static_cast<quint16>(tokens.size()));
+        b.append(tokens);
+        record(sheet, 0x0006, b);
+        if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false));
+      } else if (v.typeId() == QMetaType::QString) {
         put32(b, static_cast<quint32>(index.value(v.toString())));
         record(sheet, 0x00FD, b);  // LABELSST
+      } else if (v.typeId() == QMetaType::Bool) {
+        b.append(v.toBool() ? '\x01' : '\0'); b.append('\0');
+        record(sheet, 0x0205, b);  // BOOLERR
       } else {
         const double d = v.toDouble();
         char x[8];
@@ -137,10 +256,12 @@ bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
   Q_UNUSED(streamSize);
   const int streamSectors = (stream.size() + 511) / 512;
   stream.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
-  const int fatSectors = 1;
-  // Sector 0: FAT; 1 … n: the stream; n + 1: the directory.
-  const int dirSector = 1 + streamSectors;
-  if (dirSector + 1 > 128) return false;  // one FAT sector maps 128 sectors
+  // Sectors 0 … f - 1: the FAT; then the stream; then the directory.
+  int fatSectors = 1;
+  while (fatSectors * 128 < fatSectors + streamSectors + 1) ++fatSectors;
+  if (fatSectors > 109) return false;  // past what the header lists
+  const int streamStart = fatSectors;
+  const int dirSector = streamStart + streamSectors;
 
   QByteArray header;
   header.append(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
@@ -149,22 +270,22 @@ bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
   put16(header, 9); put16(header, 6);
   header.append(QByteArray(6, '\0'));
   put32(header, 0);             // directory sectors (version 3)
-  put32(header, fatSectors);
-  put32(header, dirSector);
+  put32(header, static_cast<quint32>(fatSectors));
+  put32(header, static_cast<quint32>(dirSector));
   put32(header, 0);
   put32(header, 4096);          // mini stream cutoff
   put32(header, 0xFFFFFFFE);    // no mini FAT
   put32(header, 0);
   put32(header, 0xFFFFFFFE);    // no DIFAT sectors
   put32(header, 0);
-  put32(header, 0);             // DIFAT[0]: the FAT is sector 0
-  for (int i = 1; i < 109; ++i) put32(header, 0xFFFFFFFF);
+  for (int i = 0; i < 109; ++i) put32(header, i < fatSectors ? static_cast<quint32>(i) : 0xFFFFFFFF);
 
   QByteArray fat;
-  put32(fat, 0xFFFFFFFD);
-  for (int i = 1; i <= streamSectors; ++i) put32(fat, i == streamSectors ? 0xFFFFFFFE : i + 1);
+  for (int i = 0; i < fatSectors; ++i) put32(fat, 0xFFFFFFFD);
+  for (int i = 0; i < streamSectors; ++i)
+    put32(fat, i == streamSectors - 1 ? 0xFFFFFFFE : static_cast<quint32>(streamStart + i + 1));
   put32(fat, 0xFFFFFFFE);
-  while (fat.size() < 512) put32(fat, 0xFFFFFFFF);
+  while (fat.size() < fatSectors * 512) put32(fat, 0xFFFFFFFF);
 
   auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
     QByteArray e;
@@ -185,7 +306,7 @@ bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
   };
   QByteArray dir;
   dir.append(entry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0));
-  dir.append(entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 1, paddedSize));
+  dir.append(entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, static_cast<quint32>(streamStart), paddedSize));
   dir.append(entry(QString(), 0, 0xFFFFFFFF, 0xFFFFFFFF, 0));
   dir.append(entry(QString(), 0, 0xFFFFFFFF, 0xFFFFFFFF, 0));
 

@@ -1,15 +1,19 @@
 #pragma once
 // Small .xls workbooks for tests: one sheet in the BIFF8 format inside a
-// compound file, text cells through the shared string table, numbers as
-// NUMBER records. Enough for a reader to open; nothing else.
+// compound file, text cells through the shared string table (long ones
+// going on in CONTINUE records), numbers as NUMBER records, number formats
+// as FORMAT and XF records, formulas as FORMULA records with their stored
+// result (a text result in the STRING record after). Enough for a reader to
+// open; nothing else.
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 namespace test {
 
-// rows[r][c]: a QString becomes a text cell, a number a numeric cell, an
-// empty or null value no cell. False when the file cannot be written.
+// rows[r][c]: a QString becomes a text cell, a number a numeric cell, a bool
+// a truth value, a BookCell (book_cell.h) what it says, an empty or null
+// value no cell. False when the file cannot be written.
 bool write_xls(const QString& path, const QVector<QVariantList>& rows);
 
 }  // namespace test

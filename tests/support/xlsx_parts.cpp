@@ -1,6 +1,10 @@
 #include "tests/support/xlsx_parts.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringList>
+
+#include "tests/support/book_cell.h"
 
 #include <minizip/zip.h>
 
@@ -49,6 +53,84 @@ bool write_oversized(const QString& path, const QString& kind, int megabytes) {
                           {"xl/sharedStrings.xml", item, bytes / item.size(), "<sst>", "</sst>"},
                           {"xl/worksheets/sheet1.xml",
                            R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>)"}});
+}
+
+bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
+  QStringList strings, formats;
+  QHash<QString, int> index;
+  QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  auto escaped = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
+  for (int r = 0; r < rows.size(); ++r) {
+    sheet += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+    for (int c = 0; c < rows[r].size(); ++c) {
+      const BookCell cell = book_cell(rows[r][c]);
+      const QVariant& v = cell.value;
+      if (cell.kind == BookCell::Value && (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
+        continue;
+      QByteArray ref;
+      for (int n = c + 1; n > 0; n = (n - 1) / 26) ref.prepend(char('A' + (n - 1) % 26));
+      ref += QByteArray::number(r + 1);
+      QByteArray attrs = " r=\"" + ref + "\"";
+      if (!cell.format.isEmpty()) {
+        if (!formats.contains(cell.format)) formats << cell.format;
+        attrs += " s=\"" + QByteArray::number(formats.indexOf(cell.format) + 1) + "\"";
+      }
+      const bool text = v.typeId() == QMetaType::QString;
+      const bool truth = v.typeId() == QMetaType::Bool;
+      if (cell.kind == BookCell::Value) {
+        if (text) {
+          if (!index.contains(v.toString())) {
+            index.insert(v.toString(), static_cast<int>(strings.size()));
+            strings << v.toString();
+          }
+          sheet += "<c" + attrs + " t=\"s\"><v>" + QByteArray::number(index.value(v.toString())) + "</v></c>";
+        } else if (truth) {
+          sheet += "<c" + attrs + " t=\"b\"><v>" + (v.toBool() ? "1" : "0") + "</v></c>";
+        } else {
+          sheet += "<c" + attrs + "><v>" + QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
+        }
+      } else if (cell.kind == BookCell::ErrorFormula) {
+        sheet += "<c" + attrs + " t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>";
+      } else if (cell.kind == BookCell::UnstoredFormula) {
+        sheet += "<c" + attrs + "><f>NOW()</f></c>";
+      } else if (text) {
+        sheet += "<c" + attrs + " t=\"str\"><f>\"" + escaped(v.toString()) + "\"</f><v>" + escaped(v.toString()) + "</v></c>";
+      } else if (truth) {
+        sheet += "<c" + attrs + " t=\"b\"><f>" + (v.toBool() ? "TRUE()" : "FALSE()") + "</f><v>" + (v.toBool() ? "1" : "0") + "</v></c>";
+      } else {
+        const QByteArray n = QByteArray::number(v.toDouble(), 'g', 17);
+        sheet += "<c" + attrs + "><f>" + n + "</f><v>" + n + "</v></c>";
+      }
+    }
+    sheet += "</row>";
+  }
+  sheet += "</sheetData></worksheet>";
+
+  QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (const QString& s : strings) shared += "<si><t xml:space=\"preserve\">" + escaped(s) + "</t></si>";
+  shared += "</sst>";
+  QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>";
+  for (int i = 0; i < formats.size(); ++i)
+    styles += "<numFmt numFmtId=\"" + QByteArray::number(164 + i) + "\" formatCode=\"" + escaped(formats[i]) + "\"/>";
+  styles += "</numFmts><cellXfs><xf numFmtId=\"0\"/>";
+  for (int i = 0; i < formats.size(); ++i)
+    styles += "<xf numFmtId=\"" + QByteArray::number(164 + i) + "\" applyNumberFormat=\"1\"/>";
+  styles += "</cellXfs></styleSheet>";
+  const QByteArray workbook =
+      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+      R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+  const QByteArray rels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+      R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+      R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+      R"(</Relationships>)";
+  return write_zip(path, {{"xl/workbook.xml", workbook},
+                          {"xl/_rels/workbook.xml.rels", rels},
+                          {"xl/sharedStrings.xml", shared},
+                          {"xl/styles.xml", styles},
+                          {"xl/worksheets/sheet1.xml", sheet}});
 }
 
 }  // namespace test

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 namespace test {
 
@@ -23,5 +25,10 @@ bool write_zip(const QString& path, const QList<ZipPart>& parts);
 // cells (kind "blank": no cell holds anything) or of one-letter shared
 // strings (kind "strings": cell A1 shows the first), as a small file.
 bool write_oversized(const QString& path, const QString& kind, int megabytes);
+
+// A workbook of one sheet as an office suite writes it: the rows as
+// write_xls takes them (book_cell.h), texts as shared strings, number
+// formats in the styles part, formulas with their stored result.
+bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows);
 
 }  // namespace test

@@ -1,0 +1,19 @@
+#include "tests/support/book_cell.h"
+
+namespace test {
+
+QVariant formatted(double v, const QString& format) {
+  return QVariant::fromValue(BookCell{BookCell::Value, v, format});
+}
+QVariant formula(const QVariant& stored, const QString& format) {
+  return QVariant::fromValue(BookCell{BookCell::Formula, stored, format});
+}
+QVariant formula_error() { return QVariant::fromValue(BookCell{BookCell::ErrorFormula, {}, {}}); }
+QVariant formula_unstored() { return QVariant::fromValue(BookCell{BookCell::UnstoredFormula, {}, {}}); }
+
+BookCell book_cell(const QVariant& v) {
+  if (v.canConvert<BookCell>() && v.typeId() == qMetaTypeId<BookCell>()) return v.value<BookCell>();
+  return BookCell{BookCell::Value, v, {}};
+}
+
+}  // namespace test

@@ -1,0 +1,34 @@
+#pragma once
+// A cell of a test workbook with more to it than a plain value: a number
+// format, or a formula and the result the file stores for it. Put in a row
+// of write_xls or write_xlsx_cells as a QVariant.
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+namespace test {
+
+struct BookCell {
+  enum Kind {
+    Value,          // the value itself
+    Formula,        // a formula whose stored result is the value (a number, text or truth value)
+    ErrorFormula,   // a formula whose stored result is an error (#DIV/0!)
+    UnstoredFormula // a formula with no stored result (a text result whose record is missing)
+  };
+  Kind kind = Value;
+  QVariant value;
+  QString format;  // the number format's code; empty for the general one
+};
+
+// 42 shown through `format`, e.g. "000000" or "h:mm".
+QVariant formatted(double v, const QString& format);
+QVariant formula(const QVariant& stored, const QString& format = {});
+QVariant formula_error();
+QVariant formula_unstored();
+
+// The cell a row's QVariant stands for: plain values as Value cells.
+BookCell book_cell(const QVariant& v);
+
+}  // namespace test
+
+Q_DECLARE_METATYPE(test::BookCell)
