@@ -376,7 +376,7 @@ class PrintTest : public QObject {
     QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
     int heading = -1;
     for (int r = 0; r < reader.rowCount() && heading < 0; ++r)
-      if (reader.text(r, 0) == QLatin1String("商品编码")) heading = r;
+      if (reader.text(r, 0) == QStringLiteral("商品编码")) heading = r;
     QVERIFY(heading >= 0);
     auto number = [](QString s) { return s.remove(QLatin1Char(',')).toDouble(); };
     for (int i = 0; i < values.size(); ++i) QCOMPARE(number(reader.text(heading + 1 + i, 1)), number(shown[i]));
