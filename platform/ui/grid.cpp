@@ -45,14 +45,23 @@ class GridDelegate : public QStyledItemDelegate {
       o->checkState = truthy(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
       return;
     }
-    // Masked numbers and dates read as printouts and workbooks show them.
+    // Numbers and dates read as printouts and workbooks show them.
     const QString field = grid_->columnField(i.column()).toLower();
     if (dates.contains(field)) {
       o->text = text::display_value(i.data(Qt::EditRole), kDateFormat);
       return;
     }
     const QString m = masks.value(field);
-    if (m.isEmpty()) return;
+    if (m.isEmpty()) {
+      // A number without a mask reads in full, without a locale's grouping
+      // (a model may show a name for it instead).
+      const QVariant shown = i.data(Qt::DisplayRole);
+      const int type = shown.typeId();
+      if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+          type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+        o->text = text::display_value(shown, m);
+      return;
+    }
     const QVariant v = i.data(Qt::EditRole);
     o->text = v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty() ? QString() : text::display_value(v, m);
     o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
