@@ -454,15 +454,8 @@ void StatWindowBase::select_shown(int position) {
 
 shell::PrintOptions StatWindowBase::shown_dataset(db::Dataset& ds) const {
   rows_.copy_to(ds, shown_rows());
-  shell::PrintOptions options;
-  options.view = dxDBGrid1;
-  const QHeaderView* h = dxDBGrid1->horizontalHeader();
-  for (int visual = 0; visual < model_->columnCount(); ++visual) {
-    const int logical = h->logicalIndex(visual);
-    if (dxDBGrid1->isColumnHidden(logical)) continue;
-    options.columns.push_back({model_->field(logical), model_->headerData(logical, Qt::Horizontal).toString()});
-  }
-  return options;
+  // The grid's shown columns, with their masks and totals.
+  return {.view = dxDBGrid1};
 }
 
 void StatWindowBase::print() {

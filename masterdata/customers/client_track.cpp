@@ -283,8 +283,9 @@ bool TFclient_track::export_to(const QString& path, QString* error) {
   const auto* model = DBGrid1->model();
   const int columns = model->columnCount();
   for (int c = 0; c < columns; ++c) w.writeHeading(0, c, model->headerData(c, Qt::Horizontal).toString());
+  // Each cell as the grid shows it, as text (a telephone's leading zeros stay).
   for (int r = 0; r < model->rowCount(); ++r)
-    for (int c = 0; c < columns; ++c) w.write(r + 1, c, model->index(r, c).data().toString());
+    for (int c = 0; c < columns; ++c) w.write(r + 1, c, DBGrid1->cellText(r, DBGrid1->columnField(c)));
   return w.close(error);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <xlsxwriter.h>
@@ -20,6 +21,7 @@ struct XlsxWriter::Impl {
   lxw_workbook* book = nullptr;
   lxw_worksheet* sheet = nullptr;
   lxw_format* bold = nullptr;
+  QHash<QString, lxw_format*> numberFormats;
   QString error;
   bool failed = false;
 
@@ -66,10 +68,23 @@ void XlsxWriter::addSheet(const QString& name) {
   }
 }
 
-void XlsxWriter::write(int row, int column, const QVariant& value) {
+void XlsxWriter::write(int row, int column, const QVariant& value) { write(row, column, value, QString()); }
+
+void XlsxWriter::write(int row, int column, const QVariant& value, const QString& mask) {
   if (!d_->book) return;
   if (!d_->sheet) addSheet();
   if (!d_->sheet || !value.isValid() || value.isNull()) return;
+  lxw_format* format = nullptr;
+  const int dot = static_cast<int>(mask.indexOf(QLatin1Char('.')));
+  if (mask.contains(QLatin1Char(',')) || (dot >= 0 && mask.indexOf(QLatin1Char('0'), dot) > dot)) {
+    auto it = d_->numberFormats.constFind(mask);
+    if (it == d_->numberFormats.constEnd()) {
+      lxw_format* f = workbook_add_format(d_->book);
+      format_set_num_format(f, mask.toUtf8().constData());
+      it = d_->numberFormats.insert(mask, f);
+    }
+    format = *it;
+  }
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -79,7 +94,7 @@ void XlsxWriter::write(int row, int column, const QVariant& value) {
     case QMetaType::Float:
     case QMetaType::Short:
     case QMetaType::UShort:
-      d_->fail(worksheet_write_number(d_->sheet, row, column, value.toDouble(), nullptr));
+      d_->fail(worksheet_write_number(d_->sheet, row, column, value.toDouble(), format));
       return;
     case QMetaType::Bool:
       d_->fail(worksheet_write_number(d_->sheet, row, column, value.toBool() ? 1 : 0, nullptr));

@@ -24,6 +24,10 @@ class XlsxWriter {
   // numbers, a null or invalid value leaves the cell empty, dates as text
   // "yyyy-MM-dd" (date-times "yyyy-MM-dd hh:mm:ss"), the rest as text.
   void write(int row, int column, const QVariant& value);
+  // A number shown through a display mask ("0.00", "#,##0.00", "0.##"): a
+  // mask with fixed places or thousands gives the cell that number format;
+  // the others show the number as it is, which the caller has rounded.
+  void write(int row, int column, const QVariant& value, const QString& mask);
   void writeRow(int row, const QVariantList& values);
   // Bold text, for headings.
   void writeHeading(int row, int column, const QString& text);

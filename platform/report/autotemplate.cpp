@@ -1,6 +1,7 @@
-#include <QFontMetricsF>
+#include <cmath>
 
 #include "platform/report/engine.h"
+#include "platform/text/display.h"
 
 namespace report {
 namespace {
@@ -13,14 +14,6 @@ bool isCompanyVar(const QString& n) {
   for (const char* c : kCompanyVars)
     if (n == QString::fromUtf8(c)) return true;
   return false;
-}
-
-// Width of a text in millimetres at the detail font, roughly: a CJK
-// character takes two Latin ones.
-double detailWidth(const QString& s) {
-  double w = 0;
-  for (QChar c : s) w += c.unicode() >= 0x2E80 ? 3.2 : 1.75;
-  return w;
 }
 
 Item text(double x, double y, double w, double h, const QString& t, double size = 9, int align = 0,
@@ -58,59 +51,181 @@ bool addsUp(const Column& c) {
   return c.caption.contains(QString::fromUtf8("数量")) || c.caption.contains(QString::fromUtf8("额"));
 }
 
-}  // namespace
+// The table's font: 9 pt, painted 32 tenths of a millimetre high; it may
+// shrink to 21 (6 pt) before the table is printed in parts across.
+constexpr int kBasePx = 32;
+constexpr int kFloorPx = 21;
+double pointsOf(int px) { return px * 72.0 / 254.0; }
+// A cell's air (0.8 mm either side, as the engine leaves it, and a little more).
+constexpr double kPad = 2.2;
+constexpr double kMinContent = 6;
+// A text column is at most this wide; longer texts end in "…". Figures are
+// never held to it.
+constexpr double kTextCap = 60;
 
-Template default_template(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
-                          const Page& page, const QString& name) {
-  Template t;
-  t.name = name;
-  t.page = page;
-  QVector<Column> cols = columns;
-  if (cols.isEmpty())
-    for (const QString& c : rows.columns()) cols.push_back({c, c});
+double toNumber(const QVariant& v) {
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : 0;
+}
 
-  // Kind and width of each column from its heading and the first rows.
-  struct Info {
-    int index;
-    bool number;  // right-aligned
-    bool money;   // summed
-    double width;
-  };
-  QVector<Info> info;
-  const int sample = qMin(rows.rowCount(), 200);
-  for (const Column& c : cols) {
-    Info in{rows.columnIndex(c.field), false, false, detailWidth(c.caption)};
-    bool allNumbers = in.index >= 0 && sample > 0, anyDouble = false, anyValue = false;
-    for (int r = 0; r < sample && in.index >= 0; ++r) {
+bool isNumberType(int type) {
+  return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+         type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong ||
+         type == QMetaType::Short;
+}
+
+struct Info {
+  Column col;
+  int index = -1;
+  bool number = false;  // right-aligned
+  bool money = false;   // totalled
+  double content = 0;   // the widest of its values, heading and total at the base font, mm
+};
+
+// Kind and width of each column, from every row and the total. Measuring
+// stays cheap on long lists: a value is formatted and measured only when the
+// most it could take (its character count, a number's from its magnitude and
+// its mask's places) is more than the widest found so far, and a width is
+// added up from cached character advances.
+QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
+  const TextWidths plain(Font{{}, pointsOf(kBasePx), false, false});
+  const TextWidths bold(Font{{}, pointsOf(kBasePx), true, false});
+  double figure = 0;  // the widest character a number is written with
+  for (QChar c : QStringLiteral("0123456789-.,")) figure = qMax(figure, plain.width(QString(c)));
+  const int n = rows.rowCount();
+  QVector<Info> out;
+  for (int i = 0; i < cols.size(); ++i) {
+    const Column& c = cols[i];
+    Info in;
+    in.col = c;
+    in.index = rows.columnIndex(c.field);
+    const bool masked = text::is_number_mask(c.format);
+    const int dot = static_cast<int>(c.format.indexOf(QLatin1Char('.')));
+    const int places = masked && dot >= 0 ? static_cast<int>(c.format.size()) - dot : 0;
+    const bool grouped = masked && c.format.contains(QLatin1Char(','));
+    bool allNumbers = in.index >= 0 && n > 0, anyDouble = false, anyValue = false;
+    double widest = 0;
+    for (int r = 0; r < n && in.index >= 0; ++r) {
       const QVariant v = rows.value(r, in.index);
       if (v.isNull()) continue;
       anyValue = true;
       const int type = v.typeId();
+      const bool isNumber = isNumberType(type);
       const bool isDouble = type == QMetaType::Double || type == QMetaType::Float;
-      const bool isInt = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
-                         type == QMetaType::ULongLong || type == QMetaType::Short;
       anyDouble = anyDouble || isDouble;
-      if (!isDouble && !isInt) allNumbers = false;
-      in.width = qMax(in.width, detailWidth(format_value(v, {})));
+      allNumbers = allNumbers && isNumber;
+      if (isNumber) {
+        const double a = std::fabs(v.toDouble());
+        const int whole = a < 10 ? 2 : static_cast<int>(std::log10(a)) + 2;  // one more for rounding up
+        int most = whole + 1 + (grouped ? whole / 3 : 0);
+        most += masked ? places : isDouble ? 17 : 0;
+        if (most * figure <= widest) continue;
+      } else if (type == QMetaType::QString && c.format.isEmpty() && plain.bound(v.toString().size()) <= widest) {
+        // Shown as it is (a stored date only gets shorter).
+        continue;
+      }
+      widest = qMax(widest, plain.width(text::display_value(v, c.format)));
     }
-    in.number = allNumbers && anyValue;
-    in.money = in.number && anyDouble && addsUp(c);
-    in.width = qBound(10.0, in.width + 3, 70.0);
-    info.push_back(in);
+    in.number = (allNumbers && anyValue) || masked;
+    in.money = (allNumbers && anyValue && anyDouble && addsUp(c)) || !c.sumFormat.isEmpty();
+    if (!in.number) widest = qMin(widest, kTextCap);
+    widest = qMax(widest, bold.width(c.caption));
+    if (in.money) {
+      // The total as the engine adds it: every row in order.
+      double sum = 0;
+      for (int r = 0; r < n && in.index >= 0; ++r) sum += toNumber(rows.value(r, in.index));
+      widest = qMax(widest, bold.width(text::display_value(sum, c.sumFormat.isEmpty() ? c.format : c.sumFormat)));
+    } else if (i == 0) {
+      widest = qMax(widest, bold.width(QString::fromUtf8("合计")));
+    }
+    in.content = qMax(widest, kMinContent);
+    out.push_back(in);
   }
+  return out;
+}
 
-  double total = 0;
-  for (const Info& in : info) total += in.width;
-  double avail = t.page.paperWidth() - t.page.left - t.page.right;
-  if (total > avail && !t.page.landscape) {
-    t.page.landscape = true;
-    avail = t.page.paperWidth() - t.page.left - t.page.right;
+// Where the table goes: the page (turned when the columns need it), the
+// font, each column's width and the parts printed one after the other.
+struct Plan {
+  Page page;
+  double avail = 0;
+  int px = kBasePx;
+  QVector<double> widths;
+  QVector<QVector<int>> parts;
+};
+
+Plan plan(const QVector<Info>& info, const Page& page) {
+  Plan p;
+  p.page = page;
+  const int n = static_cast<int>(info.size());
+  auto widthsAt = [&](int px) {
+    QVector<double> w;
+    for (const Info& in : info) w << in.content * px / kBasePx + kPad;
+    return w;
+  };
+  auto sum = [](const QVector<double>& w) {
+    double t = 0;
+    for (double x : w) t += x;
+    return t;
+  };
+  p.avail = p.page.paperWidth() - p.page.left - p.page.right;
+  p.widths = widthsAt(kBasePx);
+  double total = sum(p.widths);
+  if (total > p.avail && !p.page.landscape) {
+    p.page.landscape = true;
+    p.avail = p.page.paperWidth() - p.page.left - p.page.right;
   }
-  // Fill the line when the columns are few, squeeze them when they are many.
-  const double factor = total > 0 ? avail / total : 1;
-  if (factor < 1 || total < avail) {
-    for (Info& in : info) in.width *= factor;
+  // A smaller font while the columns do not fit, down to the floor.
+  while (total > p.avail && p.px > kFloorPx) {
+    --p.px;
+    p.widths = widthsAt(p.px);
+    total = sum(p.widths);
   }
+  QVector<int> all;
+  for (int i = 0; i < n; ++i) all << i;
+  if (total <= p.avail) {
+    // One part filling the line.
+    if (total > 0)
+      for (double& w : p.widths) w *= p.avail / total;
+    p.parts << all;
+    return p;
+  }
+  // Parts across, each repeating the first column when it is narrow.
+  const bool repeat = n > 1 && p.widths[0] <= p.avail / 3;
+  QVector<int> part;
+  double used = 0;
+  auto start = [&] {
+    part.clear();
+    used = 0;
+    if (repeat) {
+      part << 0;
+      used = p.widths[0];
+    }
+  };
+  start();
+  for (int i = repeat ? 1 : 0; i < n; ++i) {
+    const bool fresh = part.size() == (repeat ? 1 : 0);
+    if (!fresh && used + p.widths[i] > p.avail) {
+      p.parts << part;
+      start();
+    }
+    part << i;
+    used += p.widths[i];
+  }
+  p.parts << part;
+  // A column wider than the page on its own keeps to it.
+  for (double& w : p.widths) w = qMin(w, p.avail);
+  return p;
+}
+
+Template makeTemplate(const QVector<Info>& info, const Plan& plan, const QVector<int>& shown, const Variables& vars,
+                      const QString& name) {
+  Template t;
+  t.name = name;
+  t.page = plan.page;
+  const double avail = plan.avail;
+  const double size = pointsOf(plan.px);
 
   // Title: the company and the caller's variables, two to a line.
   Band title;
@@ -118,12 +233,12 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
   double y = 0;
   title.items.push_back(text(0, y, avail, 9, ref(QString::fromUtf8(kCompanyVars[0])), 16, 1, 0, true));
   y += 10;
-  QVector<Variable> shown;
+  QVector<Variable> listed;
   QString titleRef;
   for (const Variable& v : vars) {
     if (isCompanyVar(v.name)) continue;
     bool seen = false;
-    for (const Variable& s : shown) seen = seen || s.name == v.name;
+    for (const Variable& s : listed) seen = seen || s.name == v.name;
     if (seen) continue;
     if (v.name == QString::fromUtf8("标题")) {
       title.items.push_back(text(0, y, avail, 7, ref(v.name), 13, 1, 0, true));
@@ -131,13 +246,13 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
       y += 8;
       continue;
     }
-    shown.push_back(v);
+    listed.push_back(v);
   }
   const double half = avail / 2;
-  for (int i = 0; i < shown.size(); ++i) {
+  for (int i = 0; i < listed.size(); ++i) {
     const double x = (i % 2) * half;
-    title.items.push_back(text(x, y, half, 5.5, literal(shown[i].name) + QString::fromUtf8("：") + ref(shown[i].name)));
-    if (i % 2 == 1 || i == shown.size() - 1) y += 5.5;
+    title.items.push_back(text(x, y, half, 5.5, literal(listed[i].name) + QString::fromUtf8("：") + ref(listed[i].name)));
+    if (i % 2 == 1 || i == listed.size() - 1) y += 5.5;
   }
   title.items.push_back(text(0, y, avail, 5, QString::fromUtf8("打印日期：[#date]"), 8, 2));
   y += 5;
@@ -155,20 +270,24 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
   summary.height = 6;
   double x = 0;
   bool anySum = false;
-  for (int i = 0; i < cols.size(); ++i) {
-    const Info& in = info[i];
-    header.items.push_back(text(x, 0, in.width, 7, literal(cols[i].caption), 9, 1, FrameAll, true));
-    Item cell = text(x, 0, in.width, 6, ref(cols[i].field), 9, in.number ? 2 : 0, FrameAll);
+  for (int k = 0; k < shown.size(); ++k) {
+    const Info& in = info[shown[k]];
+    const double w = plan.widths[shown[k]];
+    header.items.push_back(text(x, 0, w, 7, literal(in.col.caption), size, 1, FrameAll, true));
+    Item cell = text(x, 0, w, 6, ref(in.col.field), size, in.number ? 2 : 0, FrameAll);
+    cell.format = in.col.format;
     detail.items.push_back(cell);
     QString sum;
     if (in.money) {
-      sum = QStringLiteral("[sum:%1]").arg(cols[i].field);
+      sum = QStringLiteral("[sum:%1]").arg(in.col.field);
       anySum = true;
-    } else if (i == 0) {
+    } else if (k == 0) {
       sum = QString::fromUtf8("合计");
     }
-    summary.items.push_back(text(x, 0, in.width, 6, sum, 9, in.money ? 2 : 0, FrameAll, true));
-    x += in.width;
+    Item total = text(x, 0, w, 6, sum, size, in.money ? 2 : 0, FrameAll, true);
+    if (in.money) total.format = in.col.sumFormat.isEmpty() ? in.col.format : in.col.sumFormat;
+    summary.items.push_back(total);
+    x += w;
   }
   t.bands.push_back(header);
   t.bands.push_back(detail);
@@ -193,6 +312,36 @@ Template default_template(const RowSource& rows, const Variables& vars, const QV
   pageHeader.items.push_back(rule);
   t.bands.insert(0, pageHeader);
   return t;
+}
+
+QVector<Column> columnsOf(const RowSource& rows, const QVector<Column>& columns) {
+  if (!columns.isEmpty()) return columns;
+  QVector<Column> cols;
+  for (const QString& c : rows.columns()) cols.push_back({c, c});
+  return cols;
+}
+
+}  // namespace
+
+QVector<Template> automatic_parts(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
+                                  const Page& page, const QString& name) {
+  const QVector<Info> info = measure(rows, columnsOf(rows, columns));
+  const Plan p = plan(info, page);
+  QVector<Template> out;
+  for (const QVector<int>& part : p.parts) out << makeTemplate(info, p, part, vars, name);
+  return out;
+}
+
+Template default_template(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
+                          const Page& page, const QString& name) {
+  // One template of every column (the designer's start, a workbook's columns):
+  // at the size the printout takes, running past the page when it is printed
+  // in parts.
+  const QVector<Info> info = measure(rows, columnsOf(rows, columns));
+  const Plan p = plan(info, page);
+  QVector<int> all;
+  for (int i = 0; i < info.size(); ++i) all << i;
+  return makeTemplate(info, p, all, vars, name);
 }
 
 }  // namespace report

@@ -11,30 +11,10 @@
 #include <QRegularExpression>
 
 #include "platform/report/expression.h"
-#include "platform/text/numfmt.h"
+#include "platform/text/display.h"
 
 namespace report {
 namespace {
-
-bool isNumberMask(const QString& f) {
-  if (f.isEmpty()) return false;
-  for (QChar c : f)
-    if (c != QLatin1Char('0') && c != QLatin1Char('#') && c != QLatin1Char(',') && c != QLatin1Char('.')) return false;
-  return true;
-}
-
-QDateTime stampOf(const QString& s) {
-  static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
-  if (s.size() < 10 || !re.match(s).hasMatch()) return {};
-  if (s.size() == 10) return QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-  return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-QString dateText(const QDateTime& dt, const QString& format) {
-  if (!format.isEmpty()) return dt.toString(format);
-  return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                  : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 
 double toNumber(const QVariant& v) {
   if (v.isNull()) return 0;
@@ -291,6 +271,9 @@ QFont fontOf(const Font& f) {
   q.setPixelSize(qMax(1, qRound(f.size * 254.0 / 72.0)));
   q.setBold(f.bold);
   q.setItalic(f.italic);
+  // The advances the PDF holds, not those rounded for a screen: what is
+  // measured to fit a cell then fits it on paper too.
+  q.setHintingPreference(QFont::PreferNoHinting);
   return q;
 }
 
@@ -299,9 +282,51 @@ struct FontCache {
   QFontMetricsF metrics;
 };
 
+// A number, a date, a time or a code: one word of digits, Latin letters and
+// the signs figures are written with. It is never cut on paper.
+bool isFigure(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u > 0x7E || u <= 0x20) return false;
+  }
+  return true;
+}
+
 QRectF tenths(const QRectF& r) { return QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10); }
 
 }  // namespace
+
+struct TextWidths::Impl {
+  explicit Impl(const QFont& f) : metrics(f) {}
+  QFontMetricsF metrics;
+  QHash<char16_t, double> others;
+};
+
+TextWidths::TextWidths(const Font& font) : d_(std::make_shared<Impl>(fontOf(font))) {
+  // Painted in tenths of a millimetre.
+  for (int c = 0; c < 128; ++c) ascii_[c] = d_->metrics.horizontalAdvance(QChar(c)) / 10;
+  ideograph_ = d_->metrics.horizontalAdvance(QChar(0x56FD)) / 10;
+  widest_ = ideograph_;
+  for (double a : ascii_) widest_ = qMax(widest_, a);
+}
+
+double TextWidths::width(const QString& s) const {
+  double w = 0;
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u < 128) {
+      w += ascii_[u];
+    } else if (u >= 0x4E00 && u <= 0x9FFF) {
+      w += ideograph_;  // the common ideographs share one advance
+    } else {
+      auto it = d_->others.constFind(u);
+      if (it == d_->others.constEnd()) it = d_->others.insert(u, d_->metrics.horizontalAdvance(c) / 10);
+      w += *it;
+    }
+  }
+  return w;
+}
 
 QString Document::text(const Op& op) const {
   if (op.parts.size() == 1) return op.parts.first();
@@ -315,41 +340,17 @@ QString Document::pageText(int page) const {
   return out.join(QLatin1Char('\n'));
 }
 
-QString format_value(const QVariant& v, const QString& format) {
-  if (v.isNull() || !v.isValid()) return {};
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return isNumberMask(format) ? text::format_mask(v.toDouble(), format) : text::plain_number(v.toDouble());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-      return isNumberMask(format) ? text::format_mask(v.toDouble(), format) : v.toString();
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QDateTime: return dateText(v.toDateTime(), format);
-    case QMetaType::QDate: return dateText(QDateTime(v.toDate(), QTime(0, 0)), format);
-    default: break;
-  }
-  const QString s = v.toString();
-  if (isNumberMask(format)) {
-    bool ok = false;
-    const double d = s.trimmed().toDouble(&ok);
-    return ok ? text::format_mask(d, format) : s;
-  }
-  const QDateTime dt = stampOf(s);
-  if (dt.isValid()) return dateText(dt, format);
-  return s;
-}
+QString format_value(const QVariant& v, const QString& format) { return text::display_value(v, format); }
 
 Document build(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
   Document doc;
-  auto tpl = std::make_shared<Template>(
-      t.automatic ? default_template(rows, vars, columns, t.page, t.name) : t);
-  doc.source = tpl;
-  doc.page = tpl->page;
-  Layout(*tpl, rows, vars, doc).run();
+  const QVector<Template> parts = t.automatic ? automatic_parts(rows, vars, columns, t.page, t.name) : QVector<Template>{t};
+  for (const Template& part : parts) {
+    auto tpl = std::make_shared<Template>(part);
+    doc.sources.push_back(tpl);
+    doc.page = tpl->page;
+    Layout(*tpl, rows, vars, doc).run();
+  }
   return doc;
 }
 
@@ -405,15 +406,35 @@ void paint_page(QPainter& p, const Document& d, int page, double pxPerMm) {
             if (it.valign == 1) y = inner.top() + (inner.height() - h) / 2 + fm.ascent();
             else if (it.valign == 2) y = inner.bottom() - fm.descent();
             const bool overflows = w > inner.width() + 0.5 || h > inner.height() + 0.5;
-            if (overflows) {
-              // Too long for its cell: cut at the cell, keeping the start in view.
-              if (w > inner.width()) x = inner.left();
-              p.save();
-              p.setClipRect(r, Qt::IntersectClip);
+            if (!overflows) {
               p.drawText(QPointF(x, y), s);
+            } else if (isFigure(s) && inner.width() > 0 && inner.height() > 0) {
+              // A figure is never cut: it is drawn smaller, whole, in its place.
+              const double f = qMin(inner.width() / w, inner.height() / h);
+              const double sw = w * f;
+              x = it.halign == 1 ? inner.left() + (inner.width() - sw) / 2
+                  : it.halign == 2 ? inner.right() - sw
+                                   : inner.left();
+              const double top = it.valign == 0   ? inner.top()
+                                 : it.valign == 2 ? inner.bottom() - h * f
+                                                  : inner.top() + (inner.height() - h * f) / 2;
+              p.save();
+              p.translate(x, top + fm.ascent() * f);
+              p.scale(f, f);
+              p.drawText(QPointF(0, 0), s);
               p.restore();
             } else {
-              p.drawText(QPointF(x, y), s);
+              // A text too long for its cell ends in "…"; one too tall for it
+              // keeps to the cell.
+              const QString shown = w > inner.width() ? fm.elidedText(s, Qt::ElideRight, inner.width()) : s;
+              const double sw = fm.horizontalAdvance(shown);
+              if (it.halign == 1) x = inner.left() + (inner.width() - sw) / 2;
+              else if (it.halign == 2) x = inner.right() - sw;
+              else x = inner.left();
+              p.save();
+              p.setClipRect(r, Qt::IntersectClip);
+              p.drawText(QPointF(x, y), shown);
+              p.restore();
             }
           }
         }

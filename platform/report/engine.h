@@ -33,8 +33,9 @@ class Document {
   QString text(const Op& op) const;
   // Every text on a page joined by new lines (find, tests).
   QString pageText(int page) const;
-  // The template the ops point into; shared so copies stay valid.
-  std::shared_ptr<const Template> source;
+  // The templates the ops point into (an automatic one too wide for the
+  // page is printed in parts, one after the other); shared so copies stay valid.
+  QVector<std::shared_ptr<const Template>> sources;
 };
 
 // An automatic template is expanded first (see default_template).
@@ -47,6 +48,32 @@ Document build(const Template& t, const RowSource& rows, const Variables& vars,
 // columns given, else every column of the rows.
 Template default_template(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
                           const Page& page, const QString& name = {});
+
+// The template "系统提供模板" as printed: default_template fitted to the
+// page. Each column is as wide as its widest value over all rows, its total
+// and its heading; columns too wide for the page take a smaller font, down to
+// a floor, and beyond that the table is printed in parts across (all rows of
+// the first columns, then of the next), each part repeating the first column.
+QVector<Template> automatic_parts(const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
+                                  const Page& page, const QString& name = {});
+
+// Widths of one-line texts in millimetres at a font, added up from each
+// character's advance (looked up once): cheap enough to measure every value
+// of a long list.
+class TextWidths {
+ public:
+  explicit TextWidths(const Font& font);
+  double width(const QString& s) const;
+  // The most a text of n characters can take (each as wide as a Chinese one).
+  double bound(qsizetype n) const { return double(n) * widest_; }
+
+ private:
+  double ascii_[128];
+  double widest_ = 0;
+  double ideograph_ = 0;
+  struct Impl;
+  std::shared_ptr<Impl> d_;
+};
 
 // Paints a page; pxPerMm maps millimetres to the painter's device pixels.
 void paint_page(QPainter& p, const Document& d, int page, double pxPerMm);

@@ -18,10 +18,15 @@ class RowSource {
   virtual QVariant value(int row, int column) const = 0;
 };
 
-// A column shown by the default template: the field and its heading.
+// A column shown by the default template: the field, its heading and how
+// the grid shows it: `format` for its values (a number mask or a date
+// format; empty: as stored) and, when the grid totals the column, `sumFormat`
+// for the total (the column is then always totalled).
 struct Column {
   QString field;
   QString caption;
+  QString format = {};
+  QString sumFormat = {};
 };
 
 // Report variables in the order they were given; a later pair of the same

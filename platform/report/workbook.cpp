@@ -8,6 +8,7 @@
 #include "platform/excel/xlsx_writer.h"
 #include "platform/report/engine.h"
 #include "platform/report/expression.h"
+#include "platform/text/display.h"
 
 namespace report {
 namespace {
@@ -90,18 +91,19 @@ class Evaluator {
     return out;
   }
 
-  // A cell: a lone field keeps its number; everything else is its printed text.
+  // A cell: a lone field keeps its number, as printed (rounded by its mask);
+  // everything else is its printed text.
   QVariant cell(const Item& it, int row) {
     const QVector<Segment> segs = Expression::compile(it.text);
     const int col = loneField(segs);
     if (col >= 0 && row >= 0 && row < rows_.rowCount()) {
       const QVariant v = rows_.value(row, col);
       if (v.isNull()) return {};
-      if (isNumber(v)) return v;
+      if (isNumber(v)) return text::is_number_mask(it.format) ? QVariant(text::mask_value(v.toDouble(), it.format)) : v;
       return format_value(v, it.format);
     }
     const QString sum = loneSum(segs);
-    if (!sum.isEmpty()) return total(sum);
+    if (!sum.isEmpty()) return text::is_number_mask(it.format) ? text::mask_value(total(sum), it.format) : total(sum);
     return text(segs, row, it.format);
   }
 
@@ -195,6 +197,7 @@ Sheet tabulate(const Template& source, const RowSource& rows, const Variables& v
   QHash<QString, QString> captions;
   for (const Column& c : columns) captions.insert(c.field.toLower(), c.caption);
   for (const Item* c : cells) {
+    sheet.formats << (text::is_number_mask(c->format) ? c->format : QString());
     QString h;
     if (const Item* above = alignedWith(*c, headings)) {
       h = ev.text(Expression::compile(above->text), 0, above->format);
@@ -219,12 +222,15 @@ Sheet tabulate(const Template& source, const RowSource& rows, const Variables& v
     const Item* below = alignedWith(*c, sums);
     QVariant v;
     // A wide total under several columns is written once, under the first.
+    QString format;
     if (below && !used.contains(below)) {
       used << below;
       v = ev.cell(*below, rows.rowCount() - 1);
+      if (text::is_number_mask(below->format)) format = below->format;
     }
     if (!v.toString().isEmpty()) any = true;
     totals << v;
+    sheet.totalFormats << format;
   }
   if (any) sheet.totals = totals;
   return sheet;
@@ -246,11 +252,13 @@ bool write_xlsx(const Sheet& sheet, const QString& file, QString* error) {
   }
   ++row;
   for (const QVariantList& values : sheet.rows) {
-    w.writeRow(row++, values);
-    for (int c = 0; c < values.size() && c < widths.size(); ++c)
-      widths[c] = qMax(widths[c], widthOf(values[c].toString()) + 2);
+    for (int c = 0; c < values.size(); ++c) {
+      w.write(row, c, values[c], sheet.formats.value(c));
+      if (c < widths.size()) widths[c] = qMax(widths[c], widthOf(text::display_value(values[c], sheet.formats.value(c))) + 2);
+    }
+    ++row;
   }
-  if (!sheet.totals.isEmpty()) w.writeRow(row, sheet.totals);
+  for (int c = 0; c < sheet.totals.size(); ++c) w.write(row, c, sheet.totals[c], sheet.totalFormats.value(c));
   for (int c = 0; c < sheet.headers.size(); ++c) w.setColumnWidth(c, qMin(widths[c], 50.0));
   return w.close(error);
 }

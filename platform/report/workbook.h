@@ -3,7 +3,7 @@
 // the column headings, then the totals. The columns are the text objects of
 // the detail band from left to right, each headed by the column-heading text
 // above it; a cell that shows one field alone keeps the field's value, so
-// numbers stay numbers.
+// numbers stay numbers, rounded as the report prints them.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +20,10 @@ struct Sheet {
   QStringList headers;
   QVector<QVariantList> rows;
   QVariantList totals;  // empty when the report has no totals under the columns
+  // The mask each column's figures (and each total) are printed with: the
+  // cells hold the figures rounded by it and show them as printed.
+  QStringList formats;
+  QStringList totalFormats;
 };
 
 // An automatic template is expanded first, as when it is printed.

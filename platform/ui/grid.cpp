@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "platform/text/display.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
 #include "platform/ui/validators.h"
@@ -26,12 +27,13 @@ bool truthy(const QVariant& v) {
   return v.toBool();
 }
 
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
 // Draws masked numbers and check boxes; everything else as the style does.
 class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-  QString mask(const QModelIndex& i) const { return masks.value(grid_->columnField(i.column()).toLower()); }
   bool check(const QModelIndex& i) const {
     return checks.contains(grid_->columnField(i.column()).toLower());
   }
@@ -44,24 +46,25 @@ class GridDelegate : public QStyledItemDelegate {
       o->checkState = truthy(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
       return;
     }
-    if (dates.contains(grid_->columnField(i.column()).toLower())) {
-      const QVariant v = i.data(Qt::EditRole);
-      // Dates come as date-times or as their stored text.
-      o->text = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
-                    ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                    : v.toString().left(10);
+    // Numbers and dates read as printouts and workbooks show them.
+    const QString field = grid_->columnField(i.column()).toLower();
+    if (dates.contains(field)) {
+      o->text = text::display_value(i.data(Qt::EditRole), kDateFormat);
       return;
     }
-    const QString m = mask(i);
-    if (m.isEmpty()) return;
-    const QVariant v = i.data(Qt::EditRole);
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
-      o->text.clear();
-    } else {
-      bool ok = false;
-      const double d = v.toDouble(&ok);
-      if (ok) o->text = text::format_mask(d, m);
+    const QString m = masks.value(field);
+    if (m.isEmpty()) {
+      // A number without a mask reads in full, without a locale's grouping
+      // (a model may show a name for it instead).
+      const QVariant shown = i.data(Qt::DisplayRole);
+      const int type = shown.typeId();
+      if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+          type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+        o->text = text::display_value(shown, m);
+      return;
     }
+    const QVariant v = i.data(Qt::EditRole);
+    o->text = v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty() ? QString() : text::display_value(v, m);
     o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
   }
 
@@ -311,6 +314,17 @@ QString Grid::cellText(int row, const QString& field) const {
   o.initFrom(this);
   static_cast<GridDelegate*>(itemDelegate())->initStyleOption(&o, model()->index(row, c));
   return o.text;
+}
+
+QString Grid::displayFormat(const QString& field) const {
+  const auto* d = static_cast<const GridDelegate*>(itemDelegate());
+  if (d->dates.contains(field.toLower())) return kDateFormat;
+  return d->masks.value(field.toLower());
+}
+
+QString Grid::footerMask(const QString& field) const {
+  const auto it = footers_.constFind(field.toLower());
+  return it != footers_.cend() && it->kind == FooterKind::Sum ? it->text : QString();
 }
 
 void Grid::setDateField(const QString& field) {

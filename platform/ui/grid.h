@@ -57,6 +57,10 @@ class Grid : public QTableView {
   void setTextLimit(const QString& field, int bytes);
   // Cells of the field show their date as yyyy-MM-dd, whatever time it holds.
   void setDateField(const QString& field);
+  // How the field's cells show their values (text::display_value): its mask,
+  // "yyyy-MM-dd" for a date field, else empty. Printouts and exports of the
+  // grid show its values through the same format.
+  QString displayFormat(const QString& field) const;
   // The text a cell shows (masked); empty for a check box.
   QString cellText(int row, const QString& field) const;
   // Cells of the field show a check box, ticked when the value is true.
@@ -76,6 +80,8 @@ class Grid : public QTableView {
   bool hasFooter() const { return !footers_.isEmpty(); }
   // What the footer shows under the field (empty when nothing).
   QString footerText(const QString& field) const;
+  // The mask of the field's Sum footer; empty when it has none.
+  QString footerMask(const QString& field) const;
   // The unrounded sum of a Sum footer (0 for other footers).
   double footerSum(const QString& field) const;
 

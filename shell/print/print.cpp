@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/grid.h"
 #include "shell/mainform.h"
 #include "shell/print/tprintform.h"
 #include "shell/registry.h"
@@ -58,17 +59,32 @@ QVector<report::Column> visible_columns(const QTableView* view) {
   const QAbstractItemModel* m = view->model();
   const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(m);
   const auto* dm = qobject_cast<const db::DatasetModel*>(proxy ? proxy->sourceModel() : m);
-  if (!dm || !dm->dataset()) return out;
   const QHeaderView* h = view->horizontalHeader();
   for (int visual = 0; visual < m->columnCount(); ++visual) {
     const int logical = h->logicalIndex(visual);
     if (view->isColumnHidden(logical)) continue;
-    // A sorting or filtering proxy keeps the source's columns.
-    const int field = dm->fieldColumn(logical);
-    if (field < 0) continue;
-    out.push_back({dm->dataset()->columns()[field], m->headerData(logical, Qt::Horizontal).toString()});
+    // Every grid model names the field behind a column (a sorting or
+    // filtering proxy keeps the source's columns).
+    QString field = m->headerData(logical, Qt::Horizontal, ui::FieldNameRole).toString();
+    if (dm) {
+      const int c = dm->dataset() ? dm->fieldColumn(logical) : -1;
+      if (c < 0) continue;
+      field = dm->dataset()->columns()[c];
+    }
+    if (field.isEmpty()) continue;
+    out.push_back({field, m->headerData(logical, Qt::Horizontal).toString()});
   }
+  take_grid_formats(out, view);
   return out;
+}
+
+void take_grid_formats(QVector<report::Column>& columns, const QTableView* view) {
+  const auto* grid = qobject_cast<const ui::Grid*>(view);
+  if (!grid) return;
+  for (report::Column& c : columns) {
+    c.format = grid->displayFormat(c.field);
+    c.sumFormat = grid->footerMask(c.field);
+  }
 }
 
 void print_rows(db::Dataset& ds, const QString& key, const PrintVars& vars, const QString& djlx,

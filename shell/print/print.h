@@ -55,8 +55,13 @@ bool drop_blank_rows(db::Dataset& ds, const QString& djlx);
 // then the caller's pairs from print_var_names / print_var_values.
 report::Variables print_variables();
 
-// The visible columns of a grid over a dataset, in their shown order.
+// The visible columns of a grid, in their shown order, with the formats the
+// grid shows them in.
 QVector<report::Column> visible_columns(const QTableView* view);
+// Gives each column the format the grid shows its field's values and total
+// in (a ui::Grid's masks, date fields and footer sums), so that a printout or
+// a workbook of the rows reads as the grid does.
+void take_grid_formats(QVector<report::Column>& columns, const QTableView* view);
 
 // Rows of a dataset as the report engine reads them.
 class DatasetRows : public report::RowSource {

@@ -149,15 +149,17 @@ db::Dataset& Tzzcx::print_set() {
 
 void Tzzcx::print_button() {
   if (mode() == 1 && !save_check()) return;
-  const QVector<report::Column> cols{{QStringLiteral("hh"), QStringLiteral("行号")},
-                                     {QStringLiteral("spbm"), QStringLiteral("商品编码")},
-                                     {QStringLiteral("spmc"), QStringLiteral("商品名称")},
-                                     {QStringLiteral("spgg"), QStringLiteral("规格")},
-                                     {QStringLiteral("spxh"), QStringLiteral("型号")},
-                                     {QStringLiteral("spcd"), QStringLiteral("产地")},
-                                     {QStringLiteral("sl"), QStringLiteral("数量")},
-                                     {QStringLiteral("dj"), QStringLiteral("成本价")},
-                                     {QStringLiteral("je"), QStringLiteral("金额")}};
+  QVector<report::Column> cols{{QStringLiteral("hh"), QStringLiteral("行号")},
+                               {QStringLiteral("spbm"), QStringLiteral("商品编码")},
+                               {QStringLiteral("spmc"), QStringLiteral("商品名称")},
+                               {QStringLiteral("spgg"), QStringLiteral("规格")},
+                               {QStringLiteral("spxh"), QStringLiteral("型号")},
+                               {QStringLiteral("spcd"), QStringLiteral("产地")},
+                               {QStringLiteral("sl"), QStringLiteral("数量")},
+                               {QStringLiteral("dj"), QStringLiteral("成本价")},
+                               {QStringLiteral("je"), QStringLiteral("金额")}};
+  // Both grids show their figures alike.
+  shell::take_grid_formats(cols, print_view());
   shell::print_rows(print_set(), QString::fromLatin1(spec().print_key), print_vars(), QString::number(spec().djlx),
                     {.columns = cols, .title = document_title()});
   print_set_.clear();

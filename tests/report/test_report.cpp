@@ -39,6 +39,69 @@ Variables company() {
           {QStringLiteral("单据编号"), QStringLiteral("XS-2026-12-13-1")}};
 }
 
+// The goods list as wide as it gets: nineteen columns under long headings,
+// six-character codes and figures of six whole digits.
+struct Listing {
+  TableSource rows;
+  QVector<Column> columns;
+};
+
+Listing wideGoods(int columnCount) {
+  static const char* const captions[] = {"商品编码", "商品全名", "规格型号", "基本单位", "商品类别", "条形码",
+                                         "参考进价", "参考售价", "批发价格", "零售价格", "最低售价", "会员价格",
+                                         "库存上限", "库存下限", "库存数量", "库存金额", "重量千克", "产地", "备注说明"};
+  QStringList fields;
+  QVector<Column> columns;
+  for (int c = 0; c < columnCount; ++c) {
+    const QString field = QStringLiteral("f%1").arg(c);
+    fields << field;
+    const QString caption = QString::fromUtf8(captions[c % 19]) + (c >= 19 ? QString::number(c) : QString());
+    columns.push_back({field, caption, c % 19 >= 6 && c % 19 <= 11 ? QStringLiteral("0.##") : QString()});
+  }
+  Listing l{TableSource(fields), columns};
+  for (int r = 1; r <= 60; ++r) {
+    QVariantList line;
+    for (int c = 0; c < columnCount; ++c) {
+      switch (c % 19) {
+        case 0: line << QStringLiteral("G%1").arg(r, 5, 10, QLatin1Char('0')); break;
+        case 1: line << QStringLiteral("不锈钢十字螺丝刀%1号").arg(r); break;
+        case 2: line << QStringLiteral("PH%1x100").arg(r % 3); break;
+        case 3: line << QStringLiteral("把"); break;
+        case 4: line << QStringLiteral("五金工具"); break;
+        case 5: line << QStringLiteral("69%1").arg(r, 11, 10, QLatin1Char('0')); break;
+        case 12: line << (r == 10 ? 999999 : r * 10); break;
+        case 13: line << (r == 20 ? 999999 : r); break;
+        case 14: line << (r == 30 ? 999999.0 : r * 1.5); break;
+        case 15: line << (r == 40 ? 999999.99 : r * 12.25); break;
+        case 16: line << 0.125 * r; break;
+        case 17: line << QStringLiteral("浙江"); break;
+        case 18: line << (r % 2 ? QString() : QStringLiteral("常备")); break;
+        default: line << (r == 50 ? 999999.0 : 12.3456 * r); break;
+      }
+    }
+    l.rows.addRow(line);
+  }
+  return l;
+}
+
+// A receipt's lines whose quantities add up to 122.75.
+Listing receipt() {
+  Listing l{TableSource({QStringLiteral("hh"), QStringLiteral("spbm"), QStringLiteral("spmc"), QStringLiteral("jbdw"),
+                         QStringLiteral("sl"), QStringLiteral("dj"), QStringLiteral("je")}),
+            {{QStringLiteral("hh"), QStringLiteral("行号")},
+             {QStringLiteral("spbm"), QStringLiteral("商品编码")},
+             {QStringLiteral("spmc"), QStringLiteral("商品名称")},
+             {QStringLiteral("jbdw"), QStringLiteral("单位")},
+             {QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("0.####"), QStringLiteral("0.####")},
+             {QStringLiteral("dj"), QStringLiteral("单价"), QStringLiteral("0.####")},
+             {QStringLiteral("je"), QStringLiteral("金额"), QStringLiteral("0.##"), QStringLiteral("0.##")}}};
+  const double sl[] = {100.25, 12.5, 10};
+  for (int i = 0; i < 3; ++i)
+    l.rows.addRow({i + 1, QStringLiteral("G0001%1").arg(i), QStringLiteral("螺丝刀"), QStringLiteral("把"), sl[i], 3.5,
+                   sl[i] * 3.5});
+  return l;
+}
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -225,6 +288,95 @@ class ReportTest : public QObject {
       QVERIFY(pages[p].contains(QStringLiteral("spmc")));
       QVERIFY(QString(pages[p]).remove(QLatin1Char(' ')).contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages.size())));
     }
+  }
+
+  // On paper every heading, value and total of the system template lies
+  // whole inside its column, however wide the list: the columns are sized
+  // from every row and the totals, a smaller font takes them onto the page,
+  // and beyond its floor the list is printed in parts across.
+  void figures_lie_inside_their_columns_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("goods list") << "goods" << 19 << true << QStringList{"G00010", "999999", "999999.99", "商品编码", "库存金额"} << 1;
+    QTest::newRow("receipt") << "receipt" << 0 << false << QStringList{"122.75", "429.63", "100.25"} << 1;
+    QTest::newRow("forty columns") << "goods" << 40 << true << QStringList{"G00010", "999999", "备注说明37"} << 2;
+  }
+  void figures_lie_inside_their_columns() {
+    QFETCH(QString, kind);
+    QFETCH(int, columns);
+    QFETCH(bool, landscape);
+    QFETCH(QStringList, shown);
+    QFETCH(int, parts);
+    const Listing l = kind == QLatin1String("receipt") ? receipt() : wideGoods(columns);
+    Template t = automatic_template(QStringLiteral("系统提供模板"));
+    t.page.landscape = landscape;
+    const Document d = build(t, l.rows, company(), l.columns);
+    if (parts == 1) QCOMPARE(d.sources.size(), 1);
+    else QVERIFY(d.sources.size() >= parts);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    QVERIFY(write_pdf(d, file));
+    const QVector<test::PdfWord> words = test::pdf_words(file);
+    if (words.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    QStringList printed;
+    for (int p = 0; p < d.pageCount(); ++p) {
+      for (const Op& op : d.pages[p]) {
+        const QString s = d.text(op);
+        // The table's cells: framed, one word each.
+        if (op.kind != ItemKind::Text || op.item->frame != FrameAll || s.isEmpty() || s.contains(QLatin1Char(' ')))
+          continue;
+        const test::PdfWord* found = nullptr;
+        for (const test::PdfWord& w : words)
+          if (w.page == p && w.text == s && op.rect.contains(w.box.center())) found = &w;
+        QVERIFY2(found, qPrintable(QStringLiteral("%1 on page %2 is not whole").arg(s).arg(p + 1)));
+        QVERIFY2(found->box.left() >= op.rect.left() - 0.1 && found->box.right() <= op.rect.right() + 0.1,
+                 qPrintable(QStringLiteral("%1 runs out of its column").arg(s)));
+        printed << s;
+      }
+    }
+    for (const QString& s : shown) QVERIFY2(printed.contains(s), qPrintable(s));
+  }
+
+  // A designed cell too narrow for its value: a figure is drawn smaller,
+  // whole; a text ends in "…".
+  void the_engine_never_cuts_a_figure() {
+    TableSource rows({QStringLiteral("je"), QStringLiteral("spmc")});
+    rows.addRow({1234567.89, QStringLiteral("不锈钢十字螺丝刀特大号")});
+    Template t;
+    Band detail;
+    detail.kind = BandKind::Detail;
+    Item figure;
+    figure.w = 10;
+    figure.h = 6;
+    figure.text = QStringLiteral("[je]");
+    figure.frame = FrameAll;
+    figure.halign = 2;
+    Item name = figure;
+    name.x = 10;
+    name.w = 20;
+    name.text = QStringLiteral("[spmc]");
+    name.halign = 0;
+    detail.items = {figure, name};
+    t.bands << detail;
+    const Document d = build(t, rows, {});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("narrow.pdf"));
+    QVERIFY(write_pdf(d, file));
+    const QVector<test::PdfWord> words = test::pdf_words(file);
+    if (words.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    const QRectF cell(t.page.left, t.page.top, 10, 6);
+    bool figureWhole = false, textEnds = false;
+    for (const test::PdfWord& w : words) {
+      if (w.text == QLatin1String("1234567.89"))
+        figureWhole = w.box.left() >= cell.left() && w.box.right() <= cell.right() + 0.05;
+      if (w.text.startsWith(QStringLiteral("不锈钢")))
+        textEnds = w.text.endsWith(QStringLiteral("…")) && w.box.right() <= cell.right() + 20.05;
+    }
+    QVERIFY(figureWhole);
+    QVERIFY(textEnds);
   }
 
   // The preview pages, finds and saves what the engine laid out.

@@ -125,8 +125,8 @@ class WorkbookTest : public QObject {
   }
 
   // A designed template: texts of several parts are written as printed, a
-  // heading spanning two columns heads both, masks shape the text but a lone
-  // number stays a number.
+  // heading spanning two columns heads both, a lone number stays a number,
+  // rounded by its mask as printed (the rows keep theirs).
   void designed_columns() {
     const QByteArray json = kDesignedColumns;
     Template t;
@@ -137,7 +137,8 @@ class WorkbookTest : public QObject {
     QCOMPARE(s.title, (QVector<QStringList>{{"东方商贸有限公司", "客户：客户甲"}}));
     QCOMPARE(s.headers, QStringList({"商品", "商品", "金额"}));
     QCOMPARE(s.rows.size(), 3);
-    QCOMPARE(s.rows[0], (QVariantList{QStringLiteral("1. SP001"), QStringLiteral("螺丝刀"), 12.25}));
+    QCOMPARE(s.rows[0], (QVariantList{QStringLiteral("1. SP001"), QStringLiteral("螺丝刀"), 12.3}));
+    QCOMPARE(rows.value(0, 3), QVariant(12.25));
     QCOMPARE(s.rows[2][0], QVariant(QStringLiteral("3. 007")));
     QCOMPARE(s.totals, (QVariantList{QVariant(), QVariant(), 73.5}));
 
@@ -147,7 +148,7 @@ class WorkbookTest : public QObject {
     const QHash<QString, QVariant> c = readSheet(file);
     QCOMPARE(c.value("B1").toString(), QStringLiteral("客户：客户甲"));
     QCOMPARE(c.value("A4").toString(), QStringLiteral("1. SP001"));
-    QCOMPARE(c.value("C6"), QVariant(36.75));
+    QCOMPARE(c.value("C6"), QVariant(36.8));
     QCOMPARE(c.value("C7"), QVariant(73.5));
   }
 };

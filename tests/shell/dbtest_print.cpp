@@ -11,8 +11,10 @@
 
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
+#include "platform/excel/workbook_reader.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "platform/ui/grid.h"
 #include "shell/admin/maintenance_windows.h"
 #include "shell/app_paths.h"
 #include "shell/engine/oplog.h"
@@ -314,6 +316,73 @@ class PrintTest : public QObject {
                              QStringLiteral("SP001"), QStringLiteral("SP002"), QStringLiteral("SP003"), names[0],
                              names[1], names[2], QStringLiteral("73.5"), QStringLiteral("合计")})
       QVERIFY2(text.contains(s), qPrintable(s + "\n" + text));
+  }
+
+  // A grid's figures print and export as the grid shows them: rounded by
+  // its masks, the total by its footer's; the rows keep their figures.
+  void figures_print_and_export_as_the_grid_shows_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("places dropped") << "0.##" << QVariantList{43.2075, 499.9975, 496.31}
+                                    << QStringList{"43.21", "500", "496.31"} << "1039.52";
+    QTest::newRow("places kept") << "0.00" << QVariantList{2.005, 10.0} << QStringList{"2.01", "10.00"} << "12.01";
+    QTest::newRow("thousands") << "#,##0.00" << QVariantList{1234.5, 0.125} << QStringList{"1,234.50", "0.13"}
+                               << "1,234.63";
+  }
+  void figures_print_and_export_as_the_grid_shows() {
+    QFETCH(QString, mask);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, total);
+    db::Dataset ds;
+    ds.load(c(), "select '' as spbm, 0.0 as je from xtpz where 1=2");
+    for (int i = 0; i < values.size(); ++i) {
+      const int r = ds.appendRow();
+      ds.setValue(r, "spbm", QStringLiteral("G%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+      ds.setValue(r, "je", values[i]);
+    }
+    ui::Grid grid;
+    auto* model = new db::DatasetModel(&ds, &grid);
+    model->setColumns({{"spbm", "商品编码"}, {"je", "金额"}});
+    grid.setModel(model);
+    grid.setDisplayMask("je", mask);
+    grid.setFooterText("spbm", "合计");
+    grid.setFooterSum("je", mask);
+    for (int i = 0; i < values.size(); ++i) QCOMPARE(grid.cellText(i, "je"), shown[i]);
+    QCOMPARE(grid.footerText("je"), total);
+
+    QTemporaryDir out;
+    const QString book = out.filePath("list.xlsx");
+    QString page;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* w) {
+      auto* pv = static_cast<report::Preview*>(w);
+      page = pv->document().pageText(0);
+      pv->askXlsxFile = [&] { return book; };
+      pv->saveXlsx();
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    shell::print_rows(ds, "spbm", {}, "-100", {.view = &grid});
+    QVERIFY(script.done() && !script.failed());
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    for (const QString& s : shown + QStringList{total}) QVERIFY2(lines.contains(s), qPrintable(s + "\n" + page));
+
+    // The workbook holds the figures as shown, as numbers.
+    excel::WorkbookReader reader;
+    QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
+    int heading = -1;
+    for (int r = 0; r < reader.rowCount() && heading < 0; ++r)
+      if (reader.text(r, 0) == QStringLiteral("商品编码")) heading = r;
+    QVERIFY(heading >= 0);
+    auto number = [](QString s) { return s.remove(QLatin1Char(',')).toDouble(); };
+    for (int i = 0; i < values.size(); ++i) QCOMPARE(number(reader.text(heading + 1 + i, 1)), number(shown[i]));
+    QCOMPARE(number(reader.text(heading + 1 + int(values.size()), 1)), number(total));
+    // Stored figures are not changed.
+    for (int i = 0; i < values.size(); ++i) QCOMPARE(ds.value(i, "je").toDouble(), values[i].toDouble());
   }
 
   // 预览 lays the rows out with the grid's columns and the variables.

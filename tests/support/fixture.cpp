@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -627,6 +628,31 @@ QString pdf_text(const QString& file) {
   p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QVector<PdfWord> pdf_words(const QString& file) {
+  QVector<PdfWord> out;
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return out;
+  QProcess p;
+  p.start(tool, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+  p.waitForFinished(60000);
+  // <page ...> opens each page; <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>, in points.
+  QXmlStreamReader x(p.readAllStandardOutput());
+  int page = -1;
+  const double mm = 25.4 / 72;
+  while (!x.atEnd()) {
+    if (x.readNext() != QXmlStreamReader::StartElement) continue;
+    if (x.name() == u"page") {
+      ++page;
+    } else if (x.name() == u"word") {
+      const auto a = x.attributes();
+      const double left = a.value("xMin").toDouble() * mm, top = a.value("yMin").toDouble() * mm;
+      const double right = a.value("xMax").toDouble() * mm, bottom = a.value("yMax").toDouble() * mm;
+      out.push_back({page, x.readElementText(), QRectF(QPointF(left, top), QPointF(right, bottom))});
+    }
+  }
+  return out;
 }
 
 QString database_text(db::Connection& c, const QStringList& skip) {

@@ -2,9 +2,11 @@
 // Test fixtures: the engine under test, a throwaway program folder and a fresh
 // account set per case, opened on the data module's connections.
 #include <QElapsedTimer>
+#include <QRectF>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVector>
 #include <QtTest>
 
 #include <functional>
@@ -100,6 +102,16 @@ QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantL
 // The text of a PDF file through pdftotext (pages end in form feeds); empty
 // when the tool is not installed.
 QString pdf_text(const QString& file);
+
+// A word of a PDF as pdftotext -bbox places it: its page (from 0), its text
+// and its box in millimetres from the paper's top left.
+struct PdfWord {
+  int page = 0;
+  QString text;
+  QRectF box;
+};
+// Every word of a PDF; empty when the tool is not installed.
+QVector<PdfWord> pdf_words(const QString& file);
 
 // Main of a test executable: runs the object, mapping "all skipped" to the
 // skip code that CTest reports as skipped.
