@@ -292,9 +292,10 @@ QString restore_checked(db::Connection& set, const QString& path, int version) {
     db::Connection up(unique_name(QStringLiteral("upgrade-")));
     if (!open_file(up, source, false, nullptr)) return kDamaged;
     try {
-      db::Transaction t(up);
+      // Step by step, each in its own transaction as at a sign-in: one
+      // transaction around them all would ask for table locks against the
+      // program's order. The copy is thrown away on any failure.
       schema::upgrade_account_set(up, version);
-      t.commit();
       up.execDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const db::DbError&) {
       return kDamaged;

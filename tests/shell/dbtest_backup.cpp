@@ -658,6 +658,7 @@ class BackupTest : public QObject {
 
   void clean_up_window_defaults_and_refill() {
     Tsjql w;
+    w.show();  // a closed window's boxes leave their focus without a word
     w.FormShow();
     QCOMPARE(w.DateEdit1->date(), QDate(2025, 12, 13));
     QCOMPARE(w.DateEdit2->date(), QDate(2026, 12, 14));
