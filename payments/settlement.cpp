@@ -1,5 +1,6 @@
 #include "payments/settlement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/values.h"
@@ -55,39 +56,34 @@ QVector<shell::OpenDocument> open_items(const VoucherKind& kind, const QString& 
 Allocation allocate(const QVector<std::optional<double>>& ye, double payment, double discount) {
   Allocation a;
   a.jsje.fill(0.0, ye.size());
-  // Amounts are kept at 6 decimals, so that no residue of the arithmetic is
-  // settled on a further line.
+  // A line takes a document's whole balance as it stands, or all that is
+  // left of the pool: the pool is carried exactly, so the lines add up to it
+  // and never settle more than the voucher by rounding. What is left is told
+  // at 6 decimals, so that no residue of the arithmetic is settled on a
+  // further line.
   double pool = text::round6(payment + discount);
+  auto pool_left = [&pool] { return text::round6(pool) > 0; };
   for (int i = 0; i < ye.size(); ++i) {
     if (!ye[i] || *ye[i] >= 0) continue;
     a.jsje[i] = *ye[i];
-    pool = text::round6(pool - *ye[i]);
+    pool -= *ye[i];
   }
-  if (pool > 0) {
-    for (int i = 0; i < ye.size(); ++i) {
-      if (!ye[i] || *ye[i] <= 0) continue;
-      if (*ye[i] < pool) {
-        a.jsje[i] = *ye[i];
-        pool = text::round6(pool - *ye[i]);
-      } else {
-        a.jsje[i] = pool;
-        pool = 0;
-      }
+  for (int i = 0; i < ye.size() && pool_left(); ++i) {
+    if (!ye[i] || *ye[i] <= 0) continue;
+    a.jsje[i] = std::min(*ye[i], pool);
+    pool -= a.jsje[i];
+  }
+  for (int i = 0; i < ye.size() && pool_left(); ++i) {
+    if (!ye[i] || *ye[i] >= 0) continue;
+    if (std::fabs(*ye[i]) >= pool) {
+      a.jsje[i] += pool;
+      pool = 0;
+    } else {
+      a.jsje[i] = 0;
+      pool -= std::fabs(*ye[i]);
     }
   }
-  if (pool > 0) {
-    for (int i = 0; i < ye.size(); ++i) {
-      if (!ye[i] || *ye[i] >= 0) continue;
-      if (std::fabs(*ye[i]) >= pool) {
-        a.jsje[i] = text::round6(a.jsje[i] + pool);
-        pool = 0;
-      } else {
-        a.jsje[i] = 0;
-        pool = text::round6(pool - std::fabs(*ye[i]));
-      }
-    }
-  }
-  a.left = pool;
+  a.left = text::round6(pool);
   return a;
 }
 

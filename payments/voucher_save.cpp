@@ -333,10 +333,7 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
     const qint64 copy_id = next_prindx_id();
     // Of two workstations reversing one document, the second finds it
     // reversed.
-    if (conn().execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
-      r.already_done = true;
-      return r;
-    }
+    if (!shell::claim_reversal(id, r)) return r;
     const QVariantMap copy = reversal_copy(doc, copy_id, negated, copied);
     undo(doc, copy);
     insert_header(copy);

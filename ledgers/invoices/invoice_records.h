@@ -4,9 +4,12 @@
 // (hh, the bill line's number). Every record, edit and delete is one
 // transaction under the header lock and then the billtrack lock (the order
 // of a bill's reversal, which deletes the bill's invoices); under them the
-// bill is read again and must be posted and not reversed, and what is
-// written passes the save check (numbers finite and within range, texts
-// within their columns). Each step keeps
+// bill is read again and must be posted and not reversed, what is written
+// passes the save check (numbers finite and within range, texts within their
+// columns), and no step raises what the bill's invoices take of a bill line
+// above the line's amount or quantity ("第n行开票金额不能大于未开票金额。  ",
+// "第n行开票数量不能大于未开票数量。  "; n the line's row in the entry).
+// Each step keeps
 //  - the document's invoiced amount prindx.kpje equal to the sum of its
 //    records' money,
 //  - a record's money equal to the sum of its lines' kpje,

@@ -294,10 +294,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one receipt, the
     // second finds it reversed.
-    if (!claim_reversal(receipt_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(receipt_id, result)) return result;
     const bool received = receipt.value("in_out_flag").toInt() == 0;
     if (!received) {
       // The goods wait in a pending product receipt: it goes with the

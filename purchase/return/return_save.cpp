@@ -199,10 +199,7 @@ ReversalResult reverse_return(qint64 return_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.
-    if (!claim_reversal(return_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(return_id, result)) return result;
 
     QVariantMap copy;
     for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"}) copy[key] = doc.value(key);

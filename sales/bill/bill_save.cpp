@@ -254,10 +254,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one bill, the
     // second finds it reversed.
-    if (!claim_reversal(bill_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(bill_id, result)) return result;
     const bool issued = bill.value("in_out_flag").toInt() == 0;
     // The goods wait in a pending product issue: it goes with the reversal,
     // unless the warehouse has reviewed it already.

@@ -323,10 +323,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
 
     db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
-    if (!claim_reversal(doc_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(doc_id, result)) return result;
     const QString ckbm = text_of(doc, "ckbm");
     QSet<QString> done;
     for (const QVariantMap& line : lines) {

@@ -170,10 +170,7 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.
-    if (!claim_reversal(return_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(return_id, result)) return result;
     const double je = number_of(doc, "je");
     const double sfje = number_of(doc, "sfje");
     QVariantMap copy;

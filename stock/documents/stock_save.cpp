@@ -355,10 +355,7 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one document,
     // the second finds it reversed.
-    if (!claim_reversal(doc_id)) {
-      result.already_done = true;
-      return result;
-    }
+    if (!claim_reversal(doc_id, result)) return result;
     // Serial numbers, once per goods and direction: each number the document
     // brought in, took out or moved on must still be where it left it; then
     // the document's rows become reversed and the numbers go back.

@@ -127,7 +127,7 @@ class InvoicesTest : public QObject {
     QTest::addColumn<double>("kpje");      // bill 1's invoiced amount at the end
     QTest::addColumn<double>("totalA");    // the invoiced total of W1/A at the end
     QTest::addColumn<double>("totalAsl");  // and its quantity
-    QTest::newRow("first invoice") << QStringList{"r A 300 5"} << 300.0 << 300.0 << 5.0;
+    QTest::newRow("first invoice") << QStringList{"r A 250 5"} << 250.0 << 250.0 << 5.0;
     QTest::newRow("negative invoice") << QStringList{"r A 100 2", "r A -40 -1"} << 60.0 << 60.0 << 1.0;
     QTest::newRow("edit 50 to 60 of 150") << QStringList{"r A 50 1", "r B 100 2", "e1 A 60 1"} << 160.0 << 60.0 << 1.0;
     QTest::newRow("edit to a negative") << QStringList{"r A 50 1", "e1 A -20 0"} << -20.0 << -20.0 << 0.0;
@@ -209,10 +209,11 @@ class InvoicesTest : public QObject {
   }
 
   // The entry window: 按销售金额开 puts each line's whole sales amount and
-  // quantity into the new invoice, whatever was invoiced before; the record
-  // list shows it, and a double click edits it.
+  // quantity into the new invoice, whatever was invoiced before (here a
+  // negative invoice, so no line ends above the bill's); the record list
+  // shows it, and a double click edits it.
   void entry_window() {
-    ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
+    ledgers::record_invoice(1, entry(1, {{"A", {-100, -2}}}), QDateTime::currentDateTime());
     Tbilltrace trace;
     trace.set_values("2026-12-10", "XS-1", "4", 1);
     trace.FormShow();
@@ -228,19 +229,19 @@ class InvoicesTest : public QObject {
     QVERIFY(script.done());
     QCOMPARE(trace.list.rowCount(), 2);
     QCOMPARE(number("select money from billtrack where id=2"), 430.0);
-    QCOMPARE(number("select kpje from prindx where id=1"), 530.0);
-    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), 7.0);
-    // Ordered by amount: record 1 (100) first.
+    QCOMPARE(number("select kpje from prindx where id=1"), 330.0);
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), 3.0);
+    // Ordered by amount: record 1 (-100) first.
     trace.select_row(0);
     test::ModalScript edit;
     edit.on("Tbilltraceupdate", [](QWidget* w) {
       auto* up = static_cast<Tbilltraceupdate*>(w);
-      up->lines.setValue(0, "kpje", 90.0);
+      up->lines.setValue(0, "kpje", -90.0);
       QVERIFY(up->okClick());
     });
     trace.editClick();
     QVERIFY(edit.done());
-    QCOMPARE(number("select kpje from prindx where id=1"), 520.0);
+    QCOMPARE(number("select kpje from prindx where id=1"), 340.0);
     trace.select_row(0);
     trace.deleteClick();
     QCOMPARE(trace.list.rowCount(), 1);
@@ -314,6 +315,71 @@ class InvoicesTest : public QObject {
     QCOMPARE(broken_sums(), QString());
   }
 
+  // No step leaves a bill line invoiced above its amount or quantity: a
+  // second 按销售金额开 or an edit taking more than the line has left, alone
+  // or because another workstation invoiced the line since the entry (or the
+  // record) was read, is refused naming the line, nothing written. Taking
+  // all that is left, a negative invoice and an edit lowering a line go
+  // through. Record 1 holds 100 of line A (250, quantity 5) with quantity 2.
+  void beyond_the_bill_line_data() {
+    QTest::addColumn<QString>("step");  // r record on line A, e edit record 1's line A
+    QTest::addColumn<double>("kpje");
+    QTest::addColumn<double>("kpsl");
+    QTest::addColumn<QString>("other");  // committed by the other workstation meanwhile
+    QTest::addColumn<QString>("message");
+    const QString amount = "第1行开票金额不能大于未开票金额。  ";
+    const QString quantity = "第1行开票数量不能大于未开票数量。  ";
+    // Another workstation's record of 50 (quantity 1) on line A.
+    const QString fifty =
+        "insert into billtrack (id,prindx_id,money) values (99,1,50);"
+        "insert into billtrackspbm (billtrack_id,ckbm,spbm,hh,kpje,kpsl) values (99,'W1','A',1,50,1);"
+        "update prindx set kpje=kpje+50 where id=1;"
+        "update billtrackspbmsumtable set kpje=kpje+50, kpsl=kpsl+1 where ckbm='W1' and spbm='A'";
+    QTest::newRow("r, all that is left") << "r" << 150.0 << 3.0 << "" << "";
+    QTest::newRow("r, 按销售金额开 again") << "r" << 250.0 << 5.0 << "" << amount;
+    QTest::newRow("r, the amount left, a quantity beyond") << "r" << 150.0 << 4.0 << "" << quantity;
+    QTest::newRow("r, all that was left, 50 invoiced meanwhile") << "r" << 150.0 << 3.0 << fifty << amount;
+    QTest::newRow("r, what is still left, 50 invoiced meanwhile") << "r" << 100.0 << 2.0 << fifty << "";
+    QTest::newRow("r, a negative invoice") << "r" << -40.0 << -1.0 << "" << "";
+    QTest::newRow("r, a negative invoice on a line invoiced above it")
+        << "r" << -40.0 << -1.0 << "update billtrackspbm set kpje=300, kpsl=6 where billtrack_id=1 and hh=1;"
+                                   "update billtrack set money=300 where id=1;update prindx set kpje=300 where id=1;"
+                                   "update billtrackspbmsumtable set kpje=300, kpsl=6 where ckbm='W1' and spbm='A'"
+        << "";
+    QTest::newRow("e, raised to the whole line") << "e" << 250.0 << 5.0 << "" << "";
+    QTest::newRow("e, raised above the line") << "e" << 250.01 << 5.0 << "" << amount;
+    QTest::newRow("e, raised to the whole line, 50 invoiced meanwhile") << "e" << 250.0 << 5.0 << fifty << amount;
+    QTest::newRow("e, lowered, 50 invoiced meanwhile") << "e" << 60.0 << 1.0 << fifty << "";
+  }
+  void beyond_the_bill_line() {
+    QFETCH(QString, step);
+    QFETCH(double, kpje);
+    QFETCH(double, kpsl);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
+    // The rows as the window read them, before the other workstation's step.
+    const QList<QVariantMap> rows = step == "r" ? entry(1, {{"A", {kpje, kpsl}}})
+                                                : with_amount(ledgers::invoice_lines(1), "A", kpje, kpsl);
+    if (!other.isEmpty()) {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");  // the header lock, then the invoices', as its invoice step does
+      session->lockTable("billtrack");
+      for (const QString& sql : other.split(';')) session->exec(sql);
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    const double kpje_before = number("select kpje from prindx where id=1");
+    const shell::SaveResult r =
+        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime()) : ledgers::update_invoice(1, rows);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.ok, message.isEmpty());
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    else QCOMPARE(number("select kpje from prindx where id=1"), kpje_before + (step == "r" ? kpje : kpje - 100));
+    QCOMPARE(broken_sums(), QString());
+  }
+
   // What a record or an edit writes passes the save check: amounts and
   // quantities finite and within ±10^12, remarks within their column; the
   // refusal names the line and writes nothing.
@@ -332,7 +398,8 @@ class InvoicesTest : public QObject {
                                                       << "第1行备注不能超过200个字节。  ";
       QTest::addRow("%s, remark of 100 Chinese characters", step)
           << st << "comment" << QVariant(QString(100, QChar(0x4E2D))) << "";
-      QTest::addRow("%s, amount 10^12", step) << st << "kpje" << QVariant(1e12) << "";
+      // At the bound, lowering what the line has invoiced.
+      QTest::addRow("%s, amount -10^12", step) << st << "kpje" << QVariant(-1e12) << "";
     }
   }
   void written_values_checked() {
@@ -490,9 +557,9 @@ class InvoicesTest : public QObject {
     QTest::addColumn<double>("kpje");
     QTest::addColumn<double>("kpsl");
     // Sales of A: W1 99.999 (1) + 40 (1, bill 2) + draft 7 (1), W2 50 (2); a
-    // reversed W1 bill of 1000. Invoiced: W1 30 (3), W2 20 (2).
-    QTest::newRow("every warehouse") << "" << 197.0 << 5.0 << 50.0 << 5.0;
-    QTest::newRow("W1") << "W1" << 147.0 << 3.0 << 30.0 << 3.0;
+    // reversed W1 bill of 1000. Invoiced: W1 30 (1), W2 20 (2).
+    QTest::newRow("every warehouse") << "" << 197.0 << 5.0 << 50.0 << 3.0;
+    QTest::newRow("W1") << "W1" << 147.0 << 3.0 << 30.0 << 1.0;
     QTest::newRow("W2") << "W2" << 50.0 << 2.0 << 20.0 << 2.0;
   }
   void goods_query_warehouse() {
@@ -506,8 +573,8 @@ class InvoicesTest : public QObject {
     bill(3, "W2", {{"A", 50, 2}});
     bill(4, "W1", {{"A", 1000, 10}}, 1);
     bill(5, "W1", {{"A", 7, 1}}, 0, 1);
-    ledgers::record_invoice(1, entry(1, {{"A", {30, 3}}}), QDateTime::currentDateTime());
-    ledgers::record_invoice(3, entry(3, {{"A", {20, 2}}}), QDateTime::currentDateTime());
+    QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {30, 1}}}), QDateTime::currentDateTime()).ok);
+    QVERIFY(ledgers::record_invoice(3, entry(3, {{"A", {20, 2}}}), QDateTime::currentDateTime()).ok);
     Tbilltracespbm w;
     w.FormShow();
     if (!ckbm.isEmpty()) w.set_warehouse(ckbm, ckbm);
@@ -560,6 +627,11 @@ class InvoicesTest : public QObject {
         << "select b.hh,coalesce(sum(b.kpje),0) from billtrack a,billtrackspbm b where a.id=b.billtrack_id "
            "and a.prindx_id=? group by b.hh"
         << QVariantList{1};
+    QTest::newRow("every invoice line of a document, under the lock")
+        << "select b.hh, b.kpje, b.kpsl, a.id from billtrack a, billtrackspbm b where a.prindx_id=? and b.billtrack_id=a.id"
+        << QVariantList{1};
+    QTest::newRow("the bill's lines, under the lock") << "select hh, zkje, sl from xsd where id=? order by hh"
+                                                     << QVariantList{1};
     QTest::newRow("lines of a record") << "select * from billtrackspbm where billtrack_id=? order by hh"
                                        << QVariantList{1};
     QTest::newRow("totals row") << "select count(*) from billtrackspbmsumtable where ckbm=? and spbm=?"

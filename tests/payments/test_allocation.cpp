@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "payments/settlement.h"
+#include "platform/text/numfmt.h"
 #include "tests/support/fixture.h"
 
 using Balances = QVector<std::optional<double>>;
@@ -34,6 +35,13 @@ class AllocationTest : public QObject {
         << 200.0 << 0.0 << Balances{-30.0, 80.0, empty, -20.0} << QVector<double>{0, 80, 0, 0} << 120.0;
     QTest::newRow("no residue of the arithmetic reaches a further line")
         << 0.1 << 0.2 << Balances{0.3, 0.5} << QVector<double>{0.3, 0} << 0.0;
+    // Balances carrying more places than the pool is told at: the pool is
+    // used up by the first three and nothing is left for a fourth.
+    QTest::newRow("balances with more than 6 decimals never settle beyond the payment")
+        << 100.0 << 0.0 << Balances{33.3333333, 33.3333333, 33.3333333, 10.0}
+        << QVector<double>{33.3333333, 33.3333333, 33.3333333, 0} << 0.0;
+    QTest::newRow("a return with more than 6 decimals adds to the pool as it stands")
+        << 10.0 << 0.0 << Balances{-20.0000004, 30.0000004} << QVector<double>{-20.0000004, 30.0000004} << 0.0;
     QTest::newRow("no open documents")
         << 100.0 << 0.0 << Balances{empty, empty} << QVector<double>{0, 0} << 100.0;
   }
@@ -44,8 +52,15 @@ class AllocationTest : public QObject {
     QFETCH(QVector<double>, jsje);
     QFETCH(double, left);
     const payments::Allocation a = payments::allocate(ye, payment, discount);
-    QCOMPARE(a.jsje, jsje);
+    QCOMPARE(a.jsje.size(), jsje.size());
+    for (qsizetype i = 0; i < jsje.size(); ++i) QCOMPARE(text::round6(a.jsje[i]), text::round6(jsje[i]));
     QCOMPARE(a.left, left);
+    // What the lines settle is the pool less what is left, to the last place
+    // of the number rule, never more.
+    double settled = 0;
+    for (double j : a.jsje) settled += j;
+    QVERIFY2(text::round6(settled + a.left - text::round6(payment + discount)) <= 0,
+             qPrintable(text::plain_number(settled)));
   }
 };
 

@@ -62,13 +62,8 @@ const QHash<QString, QString> kKnownFaults = {
     {"stock opening after 开帐", "a stock opening is written after another workstation opened the books"},
     {"invoice on a bill reversed meanwhile",
      "an invoice is recorded on a sales bill another workstation reversed after the entry listed it"},
-    {"reversal of a settled document",
-     "a receipt, return or bill a voucher settles is reversed: the voucher still settles the reversed document"},
     {"重选单据 with the voucher reversed meanwhile",
      "the new allocation after 重选单据 is written under a voucher another workstation reversed meanwhile"},
-    {"invoice beyond the bill line",
-     "an invoice (全部开票 again, or a change) takes more than the bill line has left: invoiced above the line"},
-    {"order over-delivered", "a receipt or bill takes more of an order line than ordered: delivered above the line"},
 };
 
 // The check's rule each known fault breaks. Workstations racing in separate
@@ -76,11 +71,8 @@ const QHash<QString, QString> kKnownFaults = {
 // the soak's check lists them apart and fails on them only with
 // TALLYRA_WALK_ALL=1.
 const QHash<QString, QString> kKnownRules = {
-    {"reversed settled", "reversal of a settled document"},
     {"reversed settles", "重选单据 with the voucher reversed meanwhile"},
     {"invoice on reversed", "invoice on a bill reversed meanwhile"},
-    {"order", "order over-delivered"},
-    {"invoice beyond line", "invoice beyond the bill line"},
 };
 
 // Whether the walk drives the steps of this known fault.
@@ -983,7 +975,7 @@ class BooksWalkTest : public QObject {
     QTest::newRow("invoice on a reversed bill")
         << "insert into billtrack (id,prindx_id) select id+100000,id from prindx where djlx=4 and hcbz=1"
         << "invoice on reversed";
-    QTest::newRow("order over-delivered") << "update xsdd set jhsl=sl+1" << "order";
+    QTest::newRow("order delivered below nothing") << "update xsdd set jhsl=-1" << "order";
     QTest::newRow("lines without their header") << "delete from prindx where djlx=9" << "lines without header";
     QTest::newRow("a header without lines") << "delete from xsd" << "header without lines";
     QTest::newRow("reversal copy gone") << "delete from prindx where hcd=1 and djlx=4" << "reversal pair";

@@ -392,6 +392,9 @@ class SaveChecksTest : public QObject {
     }
     const QString settled = "select id, djlx, ye from prindx where hcbz=0 and draft=0 and id in (?,?)";
     if (const QString plan = test::full_scan_in_plan(c(), settled, {1, 2}); !plan.isEmpty()) scans << plan;
+    // Whether a voucher settles a document its reversal is about to claim.
+    const QString claimed = "select 1 from fkd where djid=? union all select 1 from skd where djid=?";
+    if (const QString plan = test::full_scan_in_plan(c(), claimed, {1, 1}); !plan.isEmpty()) scans << plan;
     QCOMPARE(scans.join('\n'), QString());
   }
 
@@ -463,6 +466,66 @@ class SaveChecksTest : public QObject {
     QCOMPARE(saved.message, message);
     if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
     QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
+  }
+
+  // A document a voucher settles is not reversed: the voucher would go on
+  // settling what no longer stands. Each kind a voucher settles, settled
+  // alone before the reversal or by another workstation after the window
+  // showed it, is refused with nothing written; unsettled, or once the
+  // voucher is reversed, it is reversed.
+  void reversal_of_settled_documents_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("settled");  // "", "voucher", "meanwhile", "voucher reversed"
+    QTest::addColumn<QString>("message");
+    const QString refused = "单据已经结算，不能红冲。  ";
+    for (const char* save : {"receipt", "purchase return", "sales bill", "sales return"}) {
+      QTest::addRow("%s, not settled", save) << save << "" << "";
+      QTest::addRow("%s, settled in part by a voucher", save) << save << "voucher" << refused;
+      QTest::addRow("%s, settled by another workstation meanwhile", save) << save << "meanwhile" << refused;
+      QTest::addRow("%s, its voucher reversed", save) << save << "voucher reversed" << "";
+    }
+  }
+  void reversal_of_settled_documents() {
+    QFETCH(QString, save);
+    QFETCH(QString, settled);
+    QFETCH(QString, message);
+    const QHash<QString, int> kinds{{"receipt", 1}, {"purchase return", 2}, {"sales bill", 4}, {"sales return", 5}};
+    const int djlx = kinds.value(save);
+    Doc d = document(save);
+    QCOMPARE(run(save, d), QString());
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=? and hcd=0", {djlx}));
+    const payments::VoucherKind& kind = djlx <= 2 ? payments::payment_voucher() : payments::receipt_voucher();
+    // A voucher settling 5 of it, as its window lists the document.
+    const double ye = c().scalar("select ye from prindx where id=?", {id}).toDouble();
+    const double shown = djlx == kind.return_kind ? -ye : ye;
+    const double jsje = djlx == kind.return_kind ? -5 : 5;
+    if (settled.startsWith("voucher")) {
+      Doc v = document("payment");
+      v.header["sfje"] = 5.0;
+      payments::Voucher voucher{v.header, {{1, id, djlx, jsje, shown}}};
+      QVERIFY(!payments::check_voucher(kind, voucher.header));
+      const shell::SaveResult s = payments::save_voucher(kind, voucher);
+      QVERIFY2(s.ok, qPrintable(s.message));
+      if (settled == "voucher reversed") QVERIFY(payments::reverse_voucher(kind, s.id).ok);
+    } else if (settled == "meanwhile") {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");  // as that workstation's voucher save does
+      session->exec(QString("insert into %1 (id,hh,djid,jsje) values (999,1,?,?)").arg(kind.line_table), {id, jsje});
+      session->exec("update prindx set ye=ye-5 where id=?", {id});
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    shell::ReversalResult r;
+    if (save == "receipt") r = purchase::reverse_receipt(id);
+    else if (save == "purchase return") r = purchase::reverse_return(id);
+    else if (save == "sales bill") r = sales::reverse_bill(id);
+    else r = sales::reverse_sales_return(id);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.ok, message.isEmpty());
+    QVERIFY(!r.already_done);
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    else QCOMPARE(c().scalar("select hcbz from prindx where id=?", {id}).toInt(), 1);
   }
 
   // Two steps writing one table through two column lists, the same columns

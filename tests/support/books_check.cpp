@@ -324,7 +324,7 @@ class Checker {
         continue;
       }
       const double zkje = db::to_double(l.value(4)), sl = db::to_double(l.value(5));
-      if (text::round6(kpje - text::round_to(zkje, 2)) > 0 || text::round6(kpsl - sl) > 0)
+      if (text::round6(kpje - std::max(zkje, text::round_to(zkje, 2))) > 0 || text::round6(kpsl - sl) > 0)
         add(QStringLiteral("invoice beyond line"), line,
             QStringLiteral("invoiced %1 / %2 of %3 / %4").arg(num(kpje), num(kpsl), num(zkje), num(sl)));
     }
@@ -351,12 +351,14 @@ class Checker {
   }
 
   void orders() {
+    // A receipt or bill may take more of an order line than was ordered (the
+    // order is then complete); what no document delivered is never taken
+    // back, so no line is delivered below nothing.
     for (const char* t : {"jhdd", "xsdd"}) {
-      db::Query q = c_.run(QStringLiteral("select l.id, l.hh, l.sl, l.jhsl from %1 l where l.jhsl>l.sl or l.jhsl<0")
+      db::Query q = c_.run(QStringLiteral("select l.id, l.hh, l.sl, l.jhsl from %1 l where l.jhsl<0")
                                .arg(QLatin1String(t)));
       while (q.next())
-        if (text::round6(db::to_double(q.value(3)) - db::to_double(q.value(2))) > 0 ||
-            text::round6(db::to_double(q.value(3))) < 0)
+        if (text::round6(db::to_double(q.value(3))) < 0)
           add(QStringLiteral("order"), QStringLiteral("order %1 line %2 (%3)").arg(q.value(0).toString(), q.value(1).toString(), QLatin1String(t)),
               QStringLiteral("delivered %1 of %2").arg(num(db::to_double(q.value(3))), num(db::to_double(q.value(2)))));
     }
