@@ -1062,8 +1062,8 @@ class Walk {
       const int n = 1 + int(rng_.bounded(3));
       for (int i = 0; i < n; ++i)
         c.exec("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,serialInputId,sn,comment,"
-               "tag,billdate,goodsid,update_flag,checkflag) values (0,0,0,0,'S','',?,?,?,?,'',0,'',0,6,0)",
-               {ckbm, QString::number(czy_id), i + 1, new_number()});
+               "tag,billdate,goodsid,update_flag,checkflag) values (0,0,0,0,'S','',?,?,?,?,'',0,?,0,6,0)",
+               {ckbm, QString::number(czy_id), i + 1, new_number(), day()});
       const double qty = c.scalar("select count(*) from serial where spbm='S' and ckbm=? and ((update_flag=5 and "
                                   "tag=-1) or (update_flag=6 and employee=?))",
                                   {ckbm, QString::number(czy_id)}).toDouble();
