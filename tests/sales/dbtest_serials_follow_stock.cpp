@@ -445,24 +445,29 @@ class SerialsFollowStockTest : public QObject {
   }
 
   // A sales or retail return finds a number its bill sold, whether the bill
-  // issued it or its pending issue did, typed or copied from the bill; its
-  // reversal sends the number back as the issuing step left it, and that
-  // step's reversal then puts it in stock.
+  // issued it or its pending issue did, typed or copied from the bill, and
+  // brings it into its own warehouse; its reversal sends the number back as
+  // the issuing step left it, sold from the warehouse that sold it, and that
+  // step's reversal then puts it in stock there.
   void returns_find_what_a_bill_sold_data() {
     QTest::addColumn<bool>("pending");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("into");
     for (bool pending : {false, true}) {
       const char* how = pending ? "pending issue" : "bill";
-      QTest::addRow("%s, sales return typed", how) << pending << "sales return" << false;
-      QTest::addRow("%s, sales return from the bill", how) << pending << "sales return" << true;
-      QTest::addRow("%s, retail return typed", how) << pending << "retail return" << false;
+      QTest::addRow("%s, sales return typed", how) << pending << "sales return" << false << "W1";
+      QTest::addRow("%s, sales return from the bill", how) << pending << "sales return" << true << "W1";
+      QTest::addRow("%s, retail return typed", how) << pending << "retail return" << false << "W1";
+      QTest::addRow("%s, sales return into another warehouse", how) << pending << "sales return" << false << "W2";
+      QTest::addRow("%s, retail return into another warehouse", how) << pending << "retail return" << false << "W2";
     }
   }
   void returns_find_what_a_bill_sold() {
     QFETCH(bool, pending);
     QFETCH(QString, kind);
     QFETCH(bool, copied);
+    QFETCH(QString, into);
     sys_config.xsd_outflag = pending;
     tick({"N1"});
     const auto sold = sell("W1", {goods_line(1)});
@@ -481,9 +486,9 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(where("N1"), QString());
     QCOMPARE(disagreement(), QString());
     if (copied) serials::copy_source_serials(shell::SourceKind::SalesBill, sold.id);
-    const auto back = bring(kind, copied ? QStringList() : QStringList{"N1"}, 1);
+    const auto back = bring(kind, copied ? QStringList() : QStringList{"N1"}, 1, into);
     QVERIFY2(back.ok, qPrintable(back.message));
-    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(where("N1"), into);
     QCOMPARE(number("select count(*) from serial where sn='N1' and update_flag=3 and tag=2"), 1.0);
     QCOMPARE(disagreement(), QString());
 

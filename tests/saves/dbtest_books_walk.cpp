@@ -848,13 +848,14 @@ class Walk {
     return sns;
   }
   // Up to n numbers in stock in the warehouse ticked, as the picker of an
-  // outgoing line does.
+  // outgoing line does: not one another workstation has ticked.
   QStringList tick_numbers(const QString& ckbm, int n) {
     QList<QVariantMap> r = rows("select sn from serial where spbm='S' and ckbm=? and " + in_stock() + " order by sn", {ckbm});
     QStringList sns;
     while (sns.size() < n && !r.isEmpty()) sns << r.takeAt(int(rng_.bounded(int(r.size())))).value("sn").toString();
     for (const QString& sn : sns)
-      account_db().exec("update serial set checkflag=1, checkczy=? where spbm='S' and sn=? and " + in_stock(), {me(), sn});
+      account_db().exec("update serial set checkflag=1, checkczy=? where spbm='S' and sn=? and ckbm=? and (checkflag=0 or "
+                        "checkczy=?) and " + in_stock(), {me(), sn, ckbm, me()});
     return sns;
   }
   // A quantity for n numbers: now and then one they do not fit.
@@ -962,12 +963,12 @@ class Walk {
   // through the returns of the other goods.
   QString serial_return() {
     const int djlx = pick<int>({5, 5, 8, 30, 30, 20});
-    // Numbers the kind's outgoing documents took and that are in no stock
-    // now, with the partner they went to.
+    // Numbers the kind's outgoing documents took (a product issue only for
+    // a bill) and that are in no stock now, with the partner they went to.
     const QVariantList kinds = djlx == 30 ? QVariantList{28, 28, 28} : djlx == 20 ? QVariantList{19, 19, 19} : QVariantList{4, 7, 40};
     const QList<QVariantMap> out = rows(
         "select r.sn, p.dwbm from serial r join prindx p on p.id=r.prindxid where r.spbm='S' and r.update_flag=3 and "
-        "r.vchtype in (?,?,?) and r.tag=0 and not exists (select 1 from serial s where s.spbm='S' and s.sn=r.sn "
+        "r.vchtype in (?,?,?) and (r.vchtype<>40 or coalesce(p.yyid,0)<>0) and r.tag=0 and not exists (select 1 from serial s where s.spbm='S' and s.sn=r.sn "
         "and ((s.update_flag=2 and s.tag=0 and s.vchtype<>2) or (s.update_flag=5 and s.tag=-1))) order by r.sn",
         kinds);
     const QString ckbm = pick(kWarehouses);
