@@ -16,6 +16,7 @@
 //                        TALLYRA_WALK_MODE "setup" makes that set, "check"
 //                        only checks it, "walk" walks it
 //   TALLYRA_WALK_OPERATOR  operator id of this workstation (soak), default 7
+//   TALLYRA_WALK_LOG     1: each step printed as it is done
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -1153,8 +1154,11 @@ class BooksWalkTest : public QObject {
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
+    const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     for (int i = 0; i <= steps; ++i) {
       if (i > 0) w.step();
+      // As they happen: a workstation killed in the soak leaves its steps.
+      if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
       const QList<test::BooksViolation> v = test::check_books(account_db());
       if (!v.isEmpty() || !w.failure.isEmpty()) {
@@ -1166,7 +1170,6 @@ class BooksWalkTest : public QObject {
         return false;
       }
     }
-    if (qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0) fprintf(stderr, "seed %u\n%s\n", seed, qPrintable(w.log.join('\n')));
     return true;
   }
 
