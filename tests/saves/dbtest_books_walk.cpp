@@ -66,6 +66,7 @@ const QHash<QString, QString> kKnownFaults = {
     {"invoice beyond the bill line",
      "an invoice (全部开票 again, or a change) takes more than the bill line has left: invoiced above the line"},
     {"order over-delivered", "a receipt or bill takes more of an order line than ordered: delivered above the line"},
+    {"voucher rounding residue", "a voucher allocated over many documents settles a millionth more than it pays"},
 };
 
 // The check's rule each known fault breaks. Workstations racing in separate
@@ -78,6 +79,7 @@ const QHash<QString, QString> kKnownRules = {
     {"invoice on reversed", "invoice on a bill reversed meanwhile"},
     {"order", "order over-delivered"},
     {"invoice beyond line", "invoice beyond the bill line"},
+    {"voucher settles", "voucher rounding residue"},
 };
 
 // Whether the walk drives the steps of this known fault.
