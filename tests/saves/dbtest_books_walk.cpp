@@ -1,7 +1,9 @@
 // A seeded walk over the steps that write the books: from a seed, a random
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
-// documents), each through the very functions the window calls, with a
+// documents, serial goods in and out with their numbers typed and ticked as
+// the number dialogs leave them), each through the very functions the
+// window calls, with a
 // second workstation acting between a window's read and its save. After
 // every step the books check (tests/support/books_check) runs; a violation
 // fails with the seed and the steps so far, which replay it.
@@ -222,9 +224,8 @@ class Walk {
     log << QStringLiteral("%1. 开帐%2").arg(log.size() + 1).arg(late ? " by the other workstation" : "");
     if (late) {
       sys_config.okflag = false;  // this workstation has not read it yet
-      const bool stockToo = drives("stock opening after 开帐");
       const QString before = opening_figures();
-      const QString did = opening(stockToo);
+      const QString did = opening();
       log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
       expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
     }
@@ -236,7 +237,8 @@ class Walk {
     db::Query q = account_db().run(
         "select 'g', spbm, qckcsl from spbm union all select 'w', ckbm || spbm, qcsl from sptz union all "
         "select 'b', ckbm || spbm || ph, qcsl from sppctz union all select 'p', dwbm, qcys + qcyf from wldwbm "
-        "union all select 'a', bm, qcye from xjyhbm order by 1, 2");
+        "union all select 'a', bm, qcye from xjyhbm union all select 'n', ckbm, count(*) from serial where update_flag=5 "
+        "group by ckbm order by 1, 2");
     while (q.next()) out << q.value(1).toString() + "=" + num(db::to_double(q.value(2)));
     return out.join(',');
   }
@@ -1054,10 +1056,11 @@ class Walk {
   }
 
  private:
-  // An opening of stock, a batch, a partner or an account, before 开帐;
+  // An opening of stock, a batch, serial numbers, a partner or an account,
+  // before 开帐;
   // the other workstation may open the books meanwhile.
-  QString opening(bool stockToo = true) {
-    const int which = stockToo ? int(rng_.bounded(5)) : 2 + int(rng_.bounded(2));
+  QString opening() {
+    const int which = int(rng_.bounded(5));
     db::Connection& c = account_db();
     if (which == 4) {
       // Opening numbers of S typed in the opening dialog, the quantity the
