@@ -241,6 +241,12 @@ QString moved_since(db::Connection& c, const Moved& m) {
   return {};
 }
 
+bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm, const QString& comment) {
+  return c.execAffected(QStringLiteral("update serial set tag=0, comment=? where id=") + kLatestStockRow +
+                            QStringLiteral(" and update_flag=2 and tag=1 and comment='已退货'"),
+                        {comment, sn, spbm}) == 1;
+}
+
 QString give_back(db::Connection& c, const Moved& m) {
   if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
   for (const OwnRow& own : own_rows(c, m)) {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
 #include "sales/bill/bill_save.h"
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
@@ -580,6 +581,44 @@ class SerialsFollowStockTest : public QObject {
     const auto undone = stock::reverse_stock_document(posted.id, 11);
     QVERIFY2(undone.ok, qPrintable(undone.message));
     QCOMPARE(where("P1"), QString());
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A purchase return's reversal puts in stock again the row it marked
+  // returned, and only that: the same number returned once before and
+  // received again since is in stock once.
+  void purchase_return_reversal_puts_back_its_own_row_data() {
+    QTest::addColumn<bool>("before");
+    QTest::newRow("returned once") << false;
+    QTest::newRow("returned before, received again") << true;
+  }
+  void purchase_return_reversal_puts_back_its_own_row() {
+    QFETCH(bool, before);
+    auto give_back = [&] {
+      tick({"N1"});
+      purchase::ReturnDocument r;
+      r.header = {{"djbh", "JT-preview"}, {"rq", kDay},      {"dwbm", "S1"},         {"ckbm", "W1"},
+                  {"xjyhbm", ""},         {"sfje", 0.0},     {"yhje", 0.0},          {"zdr", "张三"},
+                  {"djgs", "自定义"},     {"jsr", QString()}, {"bmbm", QString()}};
+      r.lines = {goods_line(1)};
+      if (const auto f = purchase::check_return(r)) return refused(f->message);
+      return purchase::save_return(r, {.partner_name = "供应商一"});
+    };
+    if (before) {
+      const auto first = give_back();
+      QVERIFY2(first.ok, qPrintable(first.message));
+      QCOMPARE(where("N1"), QString());
+      const auto again = bring_in(13, "N1");
+      QVERIFY2(again.ok, qPrintable(again.message));
+      QCOMPARE(where("N1"), QString("W1"));
+    }
+    const auto returned = give_back();
+    QVERIFY2(returned.ok, qPrintable(returned.message));
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(disagreement(), QString());
+    const auto undone = purchase::reverse_return(returned.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("N1"), QString("W1"));
     QCOMPARE(disagreement(), QString());
   }
 
