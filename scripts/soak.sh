@@ -11,6 +11,7 @@
 #   SOAK_ENGINE        sqlite or pg (default sqlite; pg runs in a throwaway
 #                      cluster of scripts/pg.sh unless TALLYRA_TEST_PG is set)
 #   TALLYRA_WALK_ALL   1: also the operations of faults known to be open
+#   TALLYRA_WALK_LOG   1: every step in the workstations' logs, and counted
 #
 # Example: SOAK_ENGINE=pg SOAK_SEEDS=1-20 SOAK_STEPS=2000 scripts/soak.sh
 set -uo pipefail
@@ -50,6 +51,14 @@ run() {  # mode [seed operator]
   TALLYRA_WALK_MODE="$1" TALLYRA_WALK_SEEDS="${2:-1}" TALLYRA_WALK_STEPS="$steps" TALLYRA_WALK_OPERATOR="${3:-7}" \
     "$walker" walk_shared_set >>"$home/ws-${3:-0}.log" 2>&1
 }
+# A workstation in the background: the walker itself is the background
+# process, so that $! is its pid and kill -9 ends it (a function run in the
+# background is a subshell: killing that leaves the walker running on, and
+# writing while the books are checked).
+start() {  # seed operator
+  TALLYRA_WALK_MODE=walk TALLYRA_WALK_SEEDS="$1" TALLYRA_WALK_STEPS="$steps" TALLYRA_WALK_OPERATOR="$2" \
+    "$walker" walk_shared_set >>"$home/ws-$2.log" 2>&1 &
+}
 
 check() {
   if ! TALLYRA_WALK_MODE=check "$walker" walk_shared_set >"$home/check.log" 2>&1; then
@@ -77,7 +86,7 @@ while [ ${#queue[@]} -gt 0 ]; do
   for ((w = 0; w < stations && ${#queue[@]} > 0; w++)); do
     seed=${queue[0]}
     queue=("${queue[@]:1}")
-    run walk "$seed" $((100 + w)) &
+    start "$seed" $((100 + w))
     pids[$!]=$seed
   done
   # kill -9 at random moments; a killed seed walks again later (the books
@@ -88,7 +97,10 @@ while [ ${#queue[@]} -gt 0 ]; do
     for p in "${!pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
     [ ${#live[@]} -eq 0 ] && break
     victim=${live[$((RANDOM % ${#live[@]}))]}
-    kill -9 "$victim" 2>/dev/null && killed=$((killed + 1)) && queue+=("${pids[$victim]}") && unset "pids[$victim]"
+    if kill -9 "$victim" 2>/dev/null; then
+      wait "$victim" 2>/dev/null
+      killed=$((killed + 1)) && queue+=("${pids[$victim]}") && unset "pids[$victim]"
+    fi
   done
   for p in "${!pids[@]}"; do
     if wait "$p"; then walked=$((walked + 1)); else
@@ -102,7 +114,12 @@ while [ ${#queue[@]} -gt 0 ]; do
   unset pids
   check "round $round"
 done
-echo "soak: $walked seeds of $steps steps walked, $killed kill -9, $round rounds, no violation ($((SECONDS - start)) s);" \
+# With TALLYRA_WALK_LOG=1 each step done is a line of its workstation's log,
+# the steps of killed walks included.
+done_steps=$((walked * steps))
+[ "${TALLYRA_WALK_LOG:-0}" = 1 ] && done_steps=$(cat "$home"/ws-1*.log | grep -c "^seed [0-9]* op ")
+echo "soak: $walked seeds of $steps steps walked, $done_steps steps done in all, $killed kill -9," \
+  "$round rounds, no violation ($((SECONDS - start)) s);" \
   "known faults met after $known checks (listed in $log)" | tee -a "$log"
 [ "$known" -gt 0 ] && cp "$log" "/tmp/tallyra-soak-$code.log" && echo "soak: log kept in /tmp/tallyra-soak-$code.log"
 # A failed soak keeps its folder for a look; a clean one goes.

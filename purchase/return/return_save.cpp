@@ -236,9 +236,7 @@ ReversalResult reverse_return(qint64 return_id) {
       conn().exec(QStringLiteral("update serial set tag=-3 where prindxid=? and spbm=? and vchtype=? and update_flag=9"),
                   {return_id, spbm, kReturn});
       for (const QVariantMap& row : rows)
-        conn().exec(QStringLiteral("update serial set tag=0, comment=? where sn=? and spbm=? and update_flag=2 and "
-                                   "tag=1 and comment='已退货'"),
-                    {row.value("comment").toString(), row.value("sn").toString(), spbm});
+        serials::put_back_returned(conn(), row.value("sn").toString(), spbm, row.value("comment").toString());
     }
 
     QList<QVariantMap> copied;

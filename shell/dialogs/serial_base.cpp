@@ -241,6 +241,12 @@ QString moved_since(db::Connection& c, const Moved& m) {
   return {};
 }
 
+bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm, const QString& comment) {
+  return c.execAffected(QStringLiteral("update serial set tag=0, comment=? where id=") + kLatestStockRow +
+                            QStringLiteral(" and update_flag=2 and tag=1 and comment='已退货'"),
+                        {comment, sn, spbm}) == 1;
+}
+
 QString give_back(db::Connection& c, const Moved& m) {
   if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
   for (const OwnRow& own : own_rows(c, m)) {
@@ -479,18 +485,23 @@ QString undo_return(db::Connection& c, const Moved& m, const Undo& u) {
 
 QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
   const Moved m{.spbm = spbm, .prindxid = id, .vchtype = vchtype, .role = 10, .way = Way::TookBack, .ckbm = ckbm};
+  QString soldFrom;  // the warehouse of the sold copy, found by `tags` (asked first)
   return undo_return(c, m,
                      {.tags =
                           [&](const OwnRow& r) {
                             // The sold copy this return marked is sold again, and
                             // the number takes the tags of the step that issued it.
                             const Copy sold = latest_copy(c, r.sn, spbm, QStringLiteral(" and tag=2"));
+                            soldFrom = sold.ckbm;
                             if (sold.found)
                               c.exec(QStringLiteral("update serial set tag=0, comment='' where id=?"), {sold.id});
                             return sold.found && sold.vchtype == kProductIssue ? std::pair{9, -12}
                                                                                : std::pair{8, -2};
                           },
-                      .where = {}});
+                      // Sold again from the warehouse that sold it, whichever
+                      // warehouse the return brought it into: the reversal of
+                      // that sale puts it in stock there, with its goods.
+                      .where = [&](const OwnRow&) { return soldFrom; }});
 }
 
 QString give_back_consigned(db::Connection& c, qint64 id, const QString& spbm, const QString& ckbm) {

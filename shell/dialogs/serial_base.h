@@ -163,6 +163,13 @@ extern const QString kNotConsigned;  // " 没有委托发出，不能退回。  
 // warehouse as a received row of the transfer.
 constexpr int kOpeningMoved = -14;
 
+// The reversal of a purchase return, for one number it returned: the
+// number's latest stock row, when that is the one a purchase return marked
+// returned, is in stock again with the note `comment`. Only that row: the
+// same number returned before, received again since, stays returned.
+// False when the latest stock row is not a returned one.
+bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm, const QString& comment);
+
 // How a document moved one goods item's numbers, for its reversal.
 enum class Way {
   BroughtIn,  // its rows (role 2) are the numbers it brought into stock

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
 #include "sales/bill/bill_save.h"
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
@@ -445,24 +446,29 @@ class SerialsFollowStockTest : public QObject {
   }
 
   // A sales or retail return finds a number its bill sold, whether the bill
-  // issued it or its pending issue did, typed or copied from the bill; its
-  // reversal sends the number back as the issuing step left it, and that
-  // step's reversal then puts it in stock.
+  // issued it or its pending issue did, typed or copied from the bill, and
+  // brings it into its own warehouse; its reversal sends the number back as
+  // the issuing step left it, sold from the warehouse that sold it, and that
+  // step's reversal then puts it in stock there.
   void returns_find_what_a_bill_sold_data() {
     QTest::addColumn<bool>("pending");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("into");
     for (bool pending : {false, true}) {
       const char* how = pending ? "pending issue" : "bill";
-      QTest::addRow("%s, sales return typed", how) << pending << "sales return" << false;
-      QTest::addRow("%s, sales return from the bill", how) << pending << "sales return" << true;
-      QTest::addRow("%s, retail return typed", how) << pending << "retail return" << false;
+      QTest::addRow("%s, sales return typed", how) << pending << "sales return" << false << "W1";
+      QTest::addRow("%s, sales return from the bill", how) << pending << "sales return" << true << "W1";
+      QTest::addRow("%s, retail return typed", how) << pending << "retail return" << false << "W1";
+      QTest::addRow("%s, sales return into another warehouse", how) << pending << "sales return" << false << "W2";
+      QTest::addRow("%s, retail return into another warehouse", how) << pending << "retail return" << false << "W2";
     }
   }
   void returns_find_what_a_bill_sold() {
     QFETCH(bool, pending);
     QFETCH(QString, kind);
     QFETCH(bool, copied);
+    QFETCH(QString, into);
     sys_config.xsd_outflag = pending;
     tick({"N1"});
     const auto sold = sell("W1", {goods_line(1)});
@@ -481,9 +487,9 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(where("N1"), QString());
     QCOMPARE(disagreement(), QString());
     if (copied) serials::copy_source_serials(shell::SourceKind::SalesBill, sold.id);
-    const auto back = bring(kind, copied ? QStringList() : QStringList{"N1"}, 1);
+    const auto back = bring(kind, copied ? QStringList() : QStringList{"N1"}, 1, into);
     QVERIFY2(back.ok, qPrintable(back.message));
-    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(where("N1"), into);
     QCOMPARE(number("select count(*) from serial where sn='N1' and update_flag=3 and tag=2"), 1.0);
     QCOMPARE(disagreement(), QString());
 
@@ -575,6 +581,44 @@ class SerialsFollowStockTest : public QObject {
     const auto undone = stock::reverse_stock_document(posted.id, 11);
     QVERIFY2(undone.ok, qPrintable(undone.message));
     QCOMPARE(where("P1"), QString());
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A purchase return's reversal puts in stock again the row it marked
+  // returned, and only that: the same number returned once before and
+  // received again since is in stock once.
+  void purchase_return_reversal_puts_back_its_own_row_data() {
+    QTest::addColumn<bool>("before");
+    QTest::newRow("returned once") << false;
+    QTest::newRow("returned before, received again") << true;
+  }
+  void purchase_return_reversal_puts_back_its_own_row() {
+    QFETCH(bool, before);
+    auto give_back = [&] {
+      tick({"N1"});
+      purchase::ReturnDocument r;
+      r.header = {{"djbh", "JT-preview"}, {"rq", kDay},      {"dwbm", "S1"},         {"ckbm", "W1"},
+                  {"xjyhbm", ""},         {"sfje", 0.0},     {"yhje", 0.0},          {"zdr", "张三"},
+                  {"djgs", "自定义"},     {"jsr", QString()}, {"bmbm", QString()}};
+      r.lines = {goods_line(1)};
+      if (const auto f = purchase::check_return(r)) return refused(f->message);
+      return purchase::save_return(r, {.partner_name = "供应商一"});
+    };
+    if (before) {
+      const auto first = give_back();
+      QVERIFY2(first.ok, qPrintable(first.message));
+      QCOMPARE(where("N1"), QString());
+      const auto again = bring_in(13, "N1");
+      QVERIFY2(again.ok, qPrintable(again.message));
+      QCOMPARE(where("N1"), QString("W1"));
+    }
+    const auto returned = give_back();
+    QVERIFY2(returned.ok, qPrintable(returned.message));
+    QCOMPARE(where("N1"), QString());
+    QCOMPARE(disagreement(), QString());
+    const auto undone = purchase::reverse_return(returned.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("N1"), QString("W1"));
     QCOMPARE(disagreement(), QString());
   }
 

@@ -1,7 +1,9 @@
 // A seeded walk over the steps that write the books: from a seed, a random
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
-// documents), each through the very functions the window calls, with a
+// documents, serial goods in and out with their numbers typed and ticked as
+// the number dialogs leave them), each through the very functions the
+// window calls, with a
 // second workstation acting between a window's read and its save. After
 // every step the books check (tests/support/books_check) runs; a violation
 // fails with the seed and the steps so far, which replay it.
@@ -16,6 +18,7 @@
 //                        TALLYRA_WALK_MODE "setup" makes that set, "check"
 //                        only checks it, "walk" walks it
 //   TALLYRA_WALK_OPERATOR  operator id of this workstation (soak), default 7
+//   TALLYRA_WALK_LOG     1: each step printed as it is done
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -38,6 +41,7 @@
 #include "sales/return/return_save.h"
 #include "schema/schema.h"
 #include "shell/admin/books.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
@@ -59,11 +63,6 @@ namespace {
 // unless TALLYRA_WALK_ALL=1, so the walk runs green for every other kind.
 // Each names the fault it meets.
 const QHash<QString, QString> kKnownFaults = {
-    {"stock opening after 开帐", "a stock opening is written after another workstation opened the books"},
-    {"invoice on a bill reversed meanwhile",
-     "an invoice is recorded on a sales bill another workstation reversed after the entry listed it"},
-    {"重选单据 with the voucher reversed meanwhile",
-     "the new allocation after 重选单据 is written under a voucher another workstation reversed meanwhile"},
 };
 
 // The check's rule each known fault breaks. Workstations racing in separate
@@ -71,8 +70,6 @@ const QHash<QString, QString> kKnownFaults = {
 // the soak's check lists them apart and fails on them only with
 // TALLYRA_WALK_ALL=1.
 const QHash<QString, QString> kKnownRules = {
-    {"reversed settles", "重选单据 with the voucher reversed meanwhile"},
-    {"invoice on reversed", "invoice on a bill reversed meanwhile"},
 };
 
 // Whether the walk drives the steps of this known fault.
@@ -107,7 +104,8 @@ int steps_from_env() {
 }
 
 // The master records of the walk; goods A and B by moving average, L by
-// batch.
+// batch, S by moving average with serial numbers (moved only by the serial
+// steps, which type and tick its numbers as the number dialogs do).
 const QStringList kGoods = {"A", "B", "L"};
 const QStringList kWarehouses = {"W1", "W2"};
 const QStringList kPartners = {"P1", "P2"};
@@ -115,7 +113,8 @@ const QStringList kAccounts = {"01", "02"};
 
 void add_master_records(db::Connection& c) {
   c.exec("insert into spbm (spbm,spmc,cbsf) values ('A','商品A','加权平均法'),('B','商品B','加权平均法'),"
-         "('L','商品L','指定批次法')");
+         "('L','商品L','指定批次法'),('S','商品S','加权平均法')");
+  c.exec("update spbm set isusesn=1 where spbm='S'");
   c.exec("insert into ckbm (ckbm,ckmc) values ('W1','仓库W1'),('W2','仓库W2')");
   c.exec("insert into wldwbm (dwbm,dwmc) values ('P1','单位一'),('P2','单位二')");
   c.exec("insert into xjyhbm (bm,mc) values ('01','现金'),('02','银行')");
@@ -177,6 +176,11 @@ class Walk {
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 1, [&] { return settings(); }},
+        {"serial goods in", 5, [&] { return serial_in(); }},
+        {"serial goods out", 5, [&] { return serial_out(); }},
+        {"serial goods returned", 3, [&] { return serial_return(); }},
+        {"serial document reversal", 3, [&] { return reverse(pick<int>({1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17,
+                                                                     19, 20, 28, 30, 40})); }},
     };
     auto weight = [&](const Op& o) { return drives(QString::fromUtf8(o.name)) ? o.weight : 0; };
     int total = 0;
@@ -185,6 +189,8 @@ class Walk {
     for (const Op& o : ops) {
       if ((r -= weight(o)) >= 0) continue;
       const QString did = o.run();
+      // The window is left: numbers typed or ticked for a refused save go.
+      serials::forget_unsaved(account_db(), QString::number(czy_id));
       log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(o.name), did);
       return;
     }
@@ -206,9 +212,8 @@ class Walk {
     log << QStringLiteral("%1. 开帐%2").arg(log.size() + 1).arg(late ? " by the other workstation" : "");
     if (late) {
       sys_config.okflag = false;  // this workstation has not read it yet
-      const bool stockToo = drives("stock opening after 开帐");
       const QString before = opening_figures();
-      const QString did = opening(stockToo);
+      const QString did = opening();
       log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
       expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
     }
@@ -220,7 +225,8 @@ class Walk {
     db::Query q = account_db().run(
         "select 'g', spbm, qckcsl from spbm union all select 'w', ckbm || spbm, qcsl from sptz union all "
         "select 'b', ckbm || spbm || ph, qcsl from sppctz union all select 'p', dwbm, qcys + qcyf from wldwbm "
-        "union all select 'a', bm, qcye from xjyhbm order by 1, 2");
+        "union all select 'a', bm, qcye from xjyhbm union all select 'n', ckbm, count(*) from serial where update_flag=5 "
+        "group by ckbm order by 1, 2");
     while (q.next()) out << q.value(1).toString() + "=" + num(db::to_double(q.value(2)));
     return out.join(',');
   }
@@ -233,6 +239,7 @@ class Walk {
  private:
   QRandomGenerator rng_;
   quint32 seed_;
+  int serial_no_ = 0;
   std::function<void(const std::function<void()>&)> as_other_;
 
   template <class T>
@@ -393,6 +400,12 @@ class Walk {
     }
   }
 
+  // The numbers of a source's line copied for its return (ticked copies).
+  double copied_numbers(int vchtype, int hh) {
+    return account_db().scalar("select count(*) from serial where prindxid=0 and vchtype=? and employee=? and checkflag=1 "
+                               "and vchlineno=? and spbm='S'", {vchtype, me(), hh}).toDouble();
+  }
+
   // A return typed, or taken from a line of its source document.
   QString purchase_return() {
     purchase::ReturnDocument r;
@@ -402,9 +415,11 @@ class Walk {
       const QVariantMap h = row("select dwbm, ckbm from prindx where id=?", {source});
       r.header["dwbm"] = h.value("dwbm");
       r.header["ckbm"] = h.value("ckbm");
+      serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, source);
       for (const QVariantMap& s : rows("select * from jhd where id=? order by hh", {source})) {
         QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
                                    s.value("zkdj").toDouble());
+        if (s.value("spbm") == "S") l["sl"] = copied_numbers(2, s.value("hh").toInt());
         l["ph"] = s.value("ph");
         l["scrq"] = s.value("scrq");
         l["yyid"] = source;
@@ -431,9 +446,11 @@ class Walk {
       const QVariantMap h = row("select dwbm, ckbm from prindx where id=?", {source});
       b.header["dwbm"] = h.value("dwbm");
       b.header["ckbm"] = h.value("ckbm");
+      serials::copy_source_serials(shell::SourceKind::SalesBill, source);
       for (const QVariantMap& s : rows("select * from xsd where id=? order by hh", {source})) {
         QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
                                    s.value("zkdj").toDouble());
+        if (s.value("spbm") == "S") l["sl"] = copied_numbers(5, s.value("hh").toInt());
         for (const char* k : {"ph", "scrq", "cbjj"}) l[k] = s.value(k);
         l["yyid"] = source;
         l["yyhh"] = s.value("hh");
@@ -524,6 +541,10 @@ class Walk {
       const qint64 source = one.value("yyid").toLongLong();
       as_other_([&] { meanwhile = " (the other workstation reversed its source: " + reverse_id(source) + ")"; });
     }
+    // The warehouse ticks the numbers a pending issue of S takes.
+    if (djlx == 40)
+      for (const QVariantMap& l : d.lines)
+        if (l.value("spbm") == "S") tick_numbers(d.header.value("ckbm").toString(), qRound(l.value("sl").toDouble()));
     if (const auto f = stock::check_stock_document(d, *kind))
       return QStringLiteral("pending %1 refused by check \"%2\"%3").arg(id).arg(f->message, meanwhile);
     const stock::PendingPostResult r = stock::post_pending_document(d, *kind, id);
@@ -624,7 +645,23 @@ class Walk {
     if (!id) return "no voucher";
     const payments::VoucherKind& kind = *payments::find_voucher(djlx);
     const QVariantMap h = row("select dwbm, sfje, yhje from prindx where id=?", {id});
-    if (!payments::release_settlement(kind, id)) return QStringLiteral("voucher %1 release failed").arg(id);
+    // The lines its window shows, released as shown: another workstation's
+    // release or allocation meanwhile refuses it.
+    QList<payments::SettledLine> shown;
+    for (const QVariantMap& l : rows(QStringLiteral("select a.hh, a.djid, a.jsje, b.djlx from %1 a left join prindx b on "
+                                                    "b.id=a.djid where a.id=? order by a.hh").arg(QLatin1String(kind.line_table)),
+                                     {id}))
+      shown << payments::SettledLine{l.value("hh").toInt(), l.value("djid").toLongLong(), l.value("djlx").toInt(),
+                                     l.value("jsje").toDouble(), 0};
+    if (chance(10)) {
+      QString did;
+      as_other_([&] { did = outcome(payments::release_settlement(kind, id, shown)); });
+      const shell::SaveResult mine = payments::release_settlement(kind, id, shown);
+      if (!mine.ok)
+        return QStringLiteral("voucher %1 (the other workstation released it first: %2) %3").arg(id).arg(did, outcome(mine));
+    } else if (const shell::SaveResult released = payments::release_settlement(kind, id, shown); !released.ok) {
+      return QStringLiteral("voucher %1 release %2").arg(id).arg(outcome(released));
+    }
     const QVector<shell::OpenDocument> items = payments::open_items(kind, h.value("dwbm").toString());
     const QList<payments::SettledLine> lines =
         allocation(kind, items, h.value("sfje").toDouble() + h.value("yhje").toDouble());
@@ -676,11 +713,10 @@ class Walk {
       l["kpsl"] = whole ? l.value("xssl").toDouble() : l.value("wkpsl").toDouble() * share;
     }
     QString meanwhile;
-    if (chance(25) && drives("invoice on a bill reversed meanwhile"))
+    if (chance(25) && drives("invoice on a bill reversed meanwhile") && may_reverse(id))
       as_other_([&] { meanwhile = QStringLiteral(" (the other workstation reversed it: %1)").arg(reverse_id(id)); });
     try {
-      const qint64 record = ledgers::record_invoice(id, lines, day(12));
-      return QStringLiteral("bill %1%2 recorded %3").arg(id).arg(meanwhile).arg(record);
+      return QStringLiteral("bill %1%2 %3").arg(id).arg(meanwhile, outcome(ledgers::record_invoice(id, lines, day(12))));
     } catch (const db::DbError& e) {
       return QStringLiteral("bill %1%2 refused \"%3\"").arg(id).arg(meanwhile, e.message());
     }
@@ -691,7 +727,7 @@ class Walk {
     if (r.isEmpty()) return "no invoice";
     const qint64 id = r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
     try {
-      if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(ledgers::delete_invoice(id));
+      if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(outcome(ledgers::delete_invoice(id)));
       QList<QVariantMap> lines = ledgers::invoice_lines(id);
       // What each line may take: what the bill line has left, besides what
       // this record holds (the record's own open figures are as of its
@@ -706,7 +742,7 @@ class Walk {
         l["kpje"] = text::round_to((l.value("kpje").toDouble() + e.value("wkpje").toDouble()) * share, 2);
         l["kpsl"] = (l.value("kpsl").toDouble() + e.value("wkpsl").toDouble()) * share;
       }
-      return QStringLiteral("record %1 changed: %2").arg(id).arg(ledgers::update_invoice(id, lines));
+      return QStringLiteral("record %1 changed: %2").arg(id).arg(outcome(ledgers::update_invoice(id, lines)));
     } catch (const db::DbError& e) {
       return QStringLiteral("record %1 refused \"%2\"").arg(id).arg(e.message());
     }
@@ -788,6 +824,187 @@ class Walk {
         .arg(sys_config.KG[10]).arg(sys_config.jhd_inflag).arg(sys_config.xsd_outflag);
   }
 
+  // Serial goods S. A number new to the books: of this workstation and seed
+  // (a killed seed walked again meets its own numbers, and is refused).
+  QString new_number() { return QStringLiteral("N%1-%2-%3").arg(czy_id).arg(seed_).arg(++serial_no_); }
+  static QString me() { return QString::number(czy_id); }
+  static QString in_stock() {
+    return QStringLiteral("((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))");
+  }
+
+  // Numbers typed for an incoming line of the kind, as the entry dialog
+  // leaves them.
+  QStringList type_numbers(const QStringList& sns, int vchtype) {
+    for (const QString& sn : sns)
+      account_db().exec("insert into serial (vchtype,spbm,sn,update_flag,employee,djbh) values (?,'S',?,0,?,'')",
+                        {vchtype, sn, me()});
+    return sns;
+  }
+  // Up to n numbers in stock in the warehouse ticked, as the picker of an
+  // outgoing line does: not one another workstation has ticked.
+  QStringList tick_numbers(const QString& ckbm, int n) {
+    QList<QVariantMap> r = rows("select sn from serial where spbm='S' and ckbm=? and " + in_stock() + " order by sn", {ckbm});
+    QStringList sns;
+    while (sns.size() < n && !r.isEmpty()) sns << r.takeAt(int(rng_.bounded(int(r.size())))).value("sn").toString();
+    for (const QString& sn : sns)
+      account_db().exec("update serial set checkflag=1, checkczy=? where spbm='S' and sn=? and ckbm=? and (checkflag=0 or "
+                        "checkczy=?) and " + in_stock(), {me(), sn, ckbm, me()});
+    return sns;
+  }
+  // A quantity for n numbers: now and then one they do not fit.
+  double serial_quantity(int n) { return chance(8) ? pick<double>({n + 1.0, n - 0.5, 0}) : double(n); }
+
+  QString stock_save(int djlx, stock::StockDocument d) {
+    const shell::DocSpec& kind = djlx == 16 ? stock::assembly_doc_spec() : *stock::stock_doc_spec(djlx);
+    if (const auto f = stock::check_stock_document(d, kind)) return "refused by check \"" + f->message + "\"";
+    return outcome(stock::save_stock_document(d, kind));
+  }
+  stock::StockDocument serial_stock_doc(const QString& ckbm, double sl, double dj, const QString& ckbm2 = {}) {
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("xjyhbm");
+    d.header.remove("sfje");
+    d.header["ckbm"] = ckbm;
+    d.header["ckbm2"] = ckbm2.isEmpty() ? QVariant() : QVariant(ckbm2);
+    d.lines = {{{"spbm", "S"}, {"sl", sl}, {"dj", dj}, {"je", text::round_to(sl * dj, 2)}, {"cbjj", dj},
+                {"ph", QString()}, {"bz", QString()}}};
+    return d;
+  }
+  double serial_cost() { return db::to_double(account_db().scalar("select cbjj from spbm where spbm='S'")); }
+
+  // S brought in with new numbers: purchase receipt (in stock, or waiting
+  // for the warehouse), product receipt, material return, overage,
+  // assembly, borrowing.
+  QString serial_in() {
+    const int djlx = pick<int>({1, 1, 10, 11, 13, 16, 17});
+    const QString ckbm = pick(kWarehouses);
+    const QStringList sns = type_numbers(QStringList{new_number(), new_number(), new_number()}.mid(0, 1 + int(rng_.bounded(3))), djlx);
+    const double sl = serial_quantity(int(sns.size()));
+    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, num(sl), sns.join(' '));
+    if (djlx == 1) {
+      purchase::Receipt r;
+      r.header = priced_header(pick(kPartners), 0);
+      r.header["ckbm"] = ckbm;
+      r.lines = {goods_line("S", sl, price())};
+      r.header["sfje"] = paid_of(r.lines);
+      const QString pending = sys_config.jhd_inflag ? " waiting for the warehouse" : "";
+      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+      return what + pending + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
+    }
+    stock::StockDocument d = serial_stock_doc(ckbm, sl, pick<double>({1, 10, 2.5}), djlx == 16 ? pick(kWarehouses) : QString());
+    if (djlx == 16) {
+      // Made of A taken out of the first warehouse.
+      d.lines[0]["rkckbz"] = "1";
+      const double a = db::to_double(account_db().scalar("select cbjj from spbm where spbm='A'"));
+      d.lines.prepend({{"spbm", "A"}, {"sl", 1.0}, {"dj", a}, {"je", text::round_to(a, 2)}, {"cbjj", a},
+                       {"ph", QString()}, {"bz", QString()}, {"rkckbz", "0"}});
+    }
+    return what + " " + stock_save(djlx, d);
+  }
+
+  // S taken out with numbers ticked in its warehouse: sales bill (issued,
+  // or its issue waiting for the warehouse), retail bill, purchase return,
+  // requisition, product issue, loss, lending, transfer (opening numbers as
+  // well as received ones), consignment dispatch.
+  QString serial_out() {
+    const int djlx = pick<int>({4, 4, 7, 2, 9, 40, 12, 19, 14, 14, 28});
+    const QString ckbm = pick(kWarehouses);
+    const QStringList sns = tick_numbers(ckbm, 1 + int(rng_.bounded(3)));
+    const double sl = serial_quantity(std::max(1, int(sns.size())));
+    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, num(sl), sns.join(' '));
+    QVariantMap l = goods_line("S", sl, price());
+    l["cbjj"] = serial_cost();
+    if (djlx == 4 || djlx == 7) {
+      sales::Bill b;
+      b.header = priced_header(pick(kPartners), 0);
+      b.header["ckbm"] = ckbm;
+      b.lines = {l};
+      if (djlx == 7) {
+        if (const auto f = sales::check_retail(b, sales::kRetailKind)) return what + " refused by check \"" + f->message + "\"";
+        return what + " " + outcome(sales::save_retail(b, sales::kRetailKind));
+      }
+      b.header["sfje"] = paid_of(b.lines);
+      sales::fill_bill(b);
+      const bool direct = !sys_config.xsd_outflag || chance(30);
+      return what + (direct ? "" : " pending issue") + " " +
+             outcome(sales::save_bill(b, {.direct_issue = direct, .partner_code = b.header.value("dwbm").toString(),
+                                          .partner_name = "单位"}));
+    }
+    if (djlx == 2) {
+      purchase::ReturnDocument r;
+      r.header = priced_header(pick(kPartners), 0);
+      r.header["ckbm"] = ckbm;
+      r.lines = {l};
+      if (const auto f = purchase::check_return(r)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(purchase::save_return(r, {.partner_name = "单位"}));
+    }
+    stock::StockDocument d = serial_stock_doc(ckbm, sl, serial_cost(), djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QString());
+    if (djlx == 28) {
+      d.header["sfje"] = 0.0;
+      d.lines[0]["dj"] = l.value("dj");
+      d.lines[0]["je"] = l.value("je");
+      const shell::DocSpec& kind = *sales::consign_spec(28);
+      if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(sales::save_consignment(d, kind, false));
+    }
+    return what + " " + stock_save(djlx, d);
+  }
+
+  // S back with numbers that left: a sales or retail return typed with sold
+  // numbers, a consignment return (into any warehouse) of consigned ones, a
+  // lending given back; the source's own returns (原销售单, 原进货单) go
+  // through the returns of the other goods.
+  QString serial_return() {
+    const int djlx = pick<int>({5, 5, 8, 30, 30, 20});
+    // Numbers the kind's outgoing documents took (a product issue only for
+    // a bill) and that are in no stock now, with the partner they went to.
+    const QVariantList kinds = djlx == 30 ? QVariantList{28, 28, 28} : djlx == 20 ? QVariantList{19, 19, 19} : QVariantList{4, 7, 40};
+    const QList<QVariantMap> out = rows(
+        "select r.sn, p.dwbm from serial r join prindx p on p.id=r.prindxid where r.spbm='S' and r.update_flag=3 and "
+        "r.vchtype in (?,?,?) and (r.vchtype<>40 or coalesce(p.yyid,0)<>0) and r.tag=0 and not exists (select 1 from serial s where s.spbm='S' and s.sn=r.sn "
+        "and ((s.update_flag=2 and s.tag=0 and s.vchtype<>2) or (s.update_flag=5 and s.tag=-1))) order by r.sn",
+        kinds);
+    const QString ckbm = pick(kWarehouses);
+    QString dwbm = pick(kPartners);
+    QStringList sns;
+    if (!out.isEmpty() && chance(90)) {
+      const QVariantMap one = out[int(rng_.bounded(int(out.size())))];
+      dwbm = one.value("dwbm").toString();
+      sns << one.value("sn").toString();
+      for (const QVariantMap& o : out)
+        if (sns.size() < 2 && o.value("dwbm") == dwbm && !sns.contains(o.value("sn").toString()) && chance(50))
+          sns << o.value("sn").toString();
+    } else {
+      sns << new_number();  // never sold: refused
+    }
+    type_numbers(sns, djlx);
+    const double sl = serial_quantity(int(sns.size()));
+    const QString what = QStringLiteral("kind %1 %2 into %3 S %4 with %5").arg(djlx).arg(dwbm, ckbm, num(sl), sns.join(' '));
+    if (djlx == 5 || djlx == 8) {
+      sales::Bill b;
+      b.header = priced_header(dwbm, 0);
+      b.header["ckbm"] = ckbm;
+      b.lines = {goods_line("S", sl, price())};
+      b.lines[0]["cbjj"] = serial_cost();
+      if (djlx == 8) {
+        if (const auto f = sales::check_retail(b, sales::kRetailReturnKind)) return what + " refused by check \"" + f->message + "\"";
+        return what + " " + outcome(sales::save_retail(b, sales::kRetailReturnKind));
+      }
+      if (const auto f = sales::check_sales_return(b)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(sales::save_sales_return(b, {.partner_code = dwbm, .partner_name = "单位"}));
+    }
+    stock::StockDocument d = serial_stock_doc(ckbm, sl, serial_cost());
+    d.header["dwbm"] = dwbm;
+    if (djlx == 30) {
+      d.header["sfje"] = 0.0;
+      d.lines[0]["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'", {dwbm}));
+      const shell::DocSpec& kind = *sales::consign_spec(30);
+      if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(sales::save_consignment(d, kind, false));
+    }
+    return what + " " + stock_save(djlx, d);
+  }
+
   QString reverse(int djlx) {
     const qint64 id = posted(djlx, !drives("reversal of a settled document"));
     if (!id) return QStringLiteral("no document of kind %1").arg(djlx);
@@ -827,15 +1044,35 @@ class Walk {
   }
 
  private:
-  // An opening of stock, a batch, a partner or an account, before 开帐;
+  // An opening of stock, a batch, serial numbers, a partner or an account,
+  // before 开帐;
   // the other workstation may open the books meanwhile.
-  QString opening(bool stockToo = true) {
-    const int which = stockToo ? int(rng_.bounded(4)) : 2 + int(rng_.bounded(2));
+  QString opening() {
+    const int which = int(rng_.bounded(5));
     db::Connection& c = account_db();
+    if (which == 4) {
+      // Opening numbers of S typed in the opening dialog, the quantity the
+      // count of the warehouse's opening numbers.
+      const QString ckbm = pick(kWarehouses);
+      const int n = 1 + int(rng_.bounded(3));
+      for (int i = 0; i < n; ++i)
+        c.exec("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,serialInputId,sn,comment,"
+               "tag,billdate,goodsid,update_flag,checkflag) values (0,0,0,0,'S','',?,?,?,?,'',0,?,0,6,0)",
+               {ckbm, QString::number(czy_id), i + 1, new_number(), day()});
+      const double qty = c.scalar("select count(*) from serial where spbm='S' and ckbm=? and ((update_flag=5 and "
+                                  "tag=-1) or (update_flag=6 and employee=?))",
+                                  {ckbm, QString::number(czy_id)}).toDouble();
+      const stock::OpeningRow r{ckbm, "S", qty, price(), true};
+      const QString refused = stock::save_opening_row(c, r, QString::number(czy_id));
+      c.exec("delete from serial where update_flag=6 and employee=?", {QString::number(czy_id)});
+      return QStringLiteral("stock S %1 %2 numbers@%3%4").arg(ckbm, num(qty), num(r.cost),
+                                                            refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
+    }
     if (which == 0) {
       const stock::OpeningRow r{pick(kWarehouses), pick<QString>({"A", "B"}), quantity(), price(), false};
-      stock::save_opening_row(c, r, QString::number(czy_id));
-      return QStringLiteral("stock %1 %2 %3@%4").arg(r.spbm, r.ckbm, num(r.qty), num(r.cost));
+      const QString refused = stock::save_opening_row(c, r, QString::number(czy_id));
+      return QStringLiteral("stock %1 %2 %3@%4%5").arg(r.spbm, r.ckbm, num(r.qty), num(r.cost),
+                                                      refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
     }
     if (which == 1) {
       stock::OpeningBatch b;
@@ -844,15 +1081,16 @@ class Walk {
       b.ph = pick<QString>({"B1", "B2", "B3"});
       b.qty = quantity();
       b.cost = pick<double>({1, 2.5});
-      stock::BatchRefusal why = stock::BatchRefusal::None;
-      const qint64 id = stock::save_opening_batch(c, b, false, QString::number(czy_id), &why);
-      return QStringLiteral("batch %1 %2 %3@%4: %5").arg(b.ckbm, b.ph, num(b.qty), num(b.cost)).arg(id);
+      QString refused;
+      const qint64 id = stock::save_opening_batch(c, b, false, QString::number(czy_id), &refused);
+      return QStringLiteral("batch %1 %2 %3@%4: %5 %6").arg(b.ckbm, b.ph, num(b.qty), num(b.cost)).arg(id).arg(refused);
     }
     const payments::OpeningSpec& spec = which == 2 ? payments::partner_openings() : payments::account_openings();
     const QString key = which == 2 ? pick(kPartners) : pick(kAccounts);
     const payments::OpeningChange ch{key, which == 2 ? int(rng_.bounded(2)) : 0, price()};
-    const bool ok = payments::write_openings(spec, {ch});
-    return QStringLiteral("%1 %2 pair %3 = %4: %5").arg(which == 2 ? "partner" : "account", key).arg(ch.pair).arg(num(ch.value)).arg(ok);
+    const QString refused = payments::write_openings(spec, {ch});
+    return QStringLiteral("%1 %2 pair %3 = %4%5").arg(which == 2 ? "partner" : "account", key).arg(ch.pair).arg(num(ch.value))
+        .arg(refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
   }
 };
 
@@ -909,8 +1147,11 @@ class BooksWalkTest : public QObject {
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
+    const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     for (int i = 0; i <= steps; ++i) {
       if (i > 0) w.step();
+      // As they happen: a workstation killed in the soak leaves its steps.
+      if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
       const QList<test::BooksViolation> v = test::check_books(account_db());
       if (!v.isEmpty() || !w.failure.isEmpty()) {
@@ -922,7 +1163,6 @@ class BooksWalkTest : public QObject {
         return false;
       }
     }
-    if (qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0) fprintf(stderr, "seed %u\n%s\n", seed, qPrintable(w.log.join('\n')));
     return true;
   }
 

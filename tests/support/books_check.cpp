@@ -71,15 +71,18 @@ class Checker {
   void add(const QString& rule, const QString& subject, const QString& detail) { out << BooksViolation{rule, subject, detail}; }
 
   // Two sums that must agree key by key (a key missing on one side is 0).
+  // `scale`: per key, the size of all that moved it (the sum of the
+  // movements' absolute values): a running total over amounts of 10^9 and
+  // the sum that checks it each carry the rounding of doubles at that size.
   void compare(const QString& rule, const Sums& stored, const Sums& expected, const QString& what,
-               const std::function<QString(const QString&)>& subject) {
+               const std::function<QString(const QString&)>& subject, const Sums& scale = {}) {
     QSet<QString> keys(stored.keyBegin(), stored.keyEnd());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) keys.insert(it.key());
     QStringList sorted(keys.begin(), keys.end());
     sorted.sort();
     for (const QString& k : sorted) {
       const double s = stored.value(k), e = expected.value(k);
-      if (differ(s, e)) add(rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
+      if (differ(s, e, scale.value(k))) add(rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
     }
   }
 
@@ -229,12 +232,14 @@ class Checker {
       Sums stored, expected;
       add_rows(c_, stored, QStringLiteral("select dwbm, %1 from wldwbm").arg(QLatin1String(present)));
       add_rows(c_, expected, QStringLiteral("select dwbm, %1 from wldwbm").arg(QLatin1String(opening)));
-      add_rows(c_, expected,
-               QStringLiteral("select dwbm, sum(%1) from (select dwbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
-                              "yhje from prindx where draft=0 and dwbm is not null) d group by dwbm")
-                   .arg(formula));
+      Sums scale;
+      for (const auto& [into, sum] : {std::pair{&expected, QStringLiteral("sum(%1)")}, std::pair{&scale, QStringLiteral("sum(abs(%1))")}})
+        add_rows(c_, *into,
+                 QStringLiteral("select dwbm, %1 from (select dwbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
+                                "yhje from prindx where draft=0 and dwbm is not null) d group by dwbm")
+                     .arg(sum.arg(formula)));
       compare(QStringLiteral("partner"), stored, expected, side,
-              [](const QString& k) { return QStringLiteral("partner ") + k; });
+              [](const QString& k) { return QStringLiteral("partner ") + k; }, scale);
     }
 
     // Accounts: what each posted document paid (-) or received (+).
@@ -245,17 +250,20 @@ class Checker {
     Sums stored, expected;
     add_rows(c_, stored, QStringLiteral("select bm, qmye from xjyhbm"));
     add_rows(c_, expected, QStringLiteral("select bm, qcye from xjyhbm"));
-    add_rows(c_, expected,
-             QStringLiteral("select xjyhbm, sum(%1) from (select xjyhbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
-                            "case when djlx=21 and exists (select 1 from fyzc f where f.id=p.id and f.bm='1000') "
-                            "then 1 else 0 end discount from prindx p where draft=0 and xjyhbm is not null) d "
-                            "group by xjyhbm")
-                 .arg(cash));
-    add_rows(c_, expected,
-             QStringLiteral("select ckbm2, sum(je) from prindx where djlx=23 and draft=0 and ckbm2 is not null "
-                            "group by ckbm2"));
+    Sums scale;
+    for (const auto& [into, sum] : {std::pair{&expected, QStringLiteral("sum(%1)")}, std::pair{&scale, QStringLiteral("sum(abs(%1))")}}) {
+      add_rows(c_, *into,
+               QStringLiteral("select xjyhbm, %1 from (select xjyhbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
+                              "case when djlx=21 and exists (select 1 from fyzc f where f.id=p.id and f.bm='1000') "
+                              "then 1 else 0 end discount from prindx p where draft=0 and xjyhbm is not null) d "
+                              "group by xjyhbm")
+                   .arg(sum.arg(cash)));
+      add_rows(c_, *into,
+               QStringLiteral("select ckbm2, %1 from prindx where djlx=23 and draft=0 and ckbm2 is not null "
+                              "group by ckbm2").arg(sum.arg(QStringLiteral("je"))));
+    }
     compare(QStringLiteral("account"), stored, expected, QStringLiteral("balance"),
-            [](const QString& k) { return QStringLiteral("account ") + k; });
+            [](const QString& k) { return QStringLiteral("account ") + k; }, scale);
   }
 
   void settlements() {
