@@ -51,6 +51,7 @@
 #include "shell/frame/order_save.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
+#include "stock/borrowed/opening_ledger.h"
 #include "stock/documents/stock_kinds.h"
 #include "stock/documents/stock_save.h"
 #include "stock/opening/opening_stock.h"
@@ -1154,12 +1155,24 @@ class Walk {
   }
 
  private:
-  // An opening of stock, a batch, serial numbers, a partner or an account,
-  // before 开帐;
+  // An opening of stock, a batch, serial numbers, a partner, an account or
+  // goods lent, borrowed or consigned, before 开帐;
   // the other workstation may open the books meanwhile.
   QString opening() {
-    const int which = int(rng_.bounded(5));
+    const int which = int(rng_.bounded(6));
     db::Connection& c = account_db();
+    if (which == 5) {
+      const stock::OpeningLedger& l =
+          *pick<const stock::OpeningLedger*>({&stock::lent_ledger(), &stock::borrowed_ledger(), &stock::consigned_ledger()});
+      const QString dwbm = pick(kPartners), spbm = pick(kGoods);
+      stock::OpeningEntry e;
+      e.qcsl = quantity();
+      for (int k = 0; k < l.amounts.size(); ++k) e.price << price();
+      QString refused;
+      const bool written = stock::write_opening(c, l, dwbm, spbm, e, &refused).has_value();
+      return QStringLiteral("%1 %2 %3 %4%5").arg(QLatin1String(l.table), dwbm, spbm, num(e.qcsl),
+                                                 written ? QString() : " refused \"" + refused + "\"");
+    }
     if (which == 4) {
       // Opening numbers of S typed in the opening dialog, the quantity the
       // count of the warehouse's opening numbers.
@@ -1259,6 +1272,8 @@ class BooksWalkTest : public QObject {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); }, shared_);
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
+    if (logSteps)
+      for (const QString& opened : std::as_const(w.log)) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(opened));
     for (int i = 0; i <= steps; ++i) {
       if (i > 0) w.step();
       // As they happen: a workstation killed in the soak leaves its steps.
