@@ -262,8 +262,13 @@ class Walk {
     const QString settled = unsettled ? QStringLiteral(" and not exists (select 1 from fkd f where f.djid=p.id) and "
                                                        "not exists (select 1 from skd s where s.djid=p.id)")
                                       : QString();
+    // Half the time one of the latest: users mostly undo what was just
+    // done, and undoing in turn what moved the same goods walks the paths
+    // back through every step.
+    const QString latest = chance(50) ? QStringLiteral(" desc limit 6") : QString();
     const QList<QVariantMap> r =
-        rows("select id from prindx p where djlx=? and draft=0 and hcbz=0 and hcd=0" + settled + " order by id", {djlx});
+        rows("select id from prindx p where djlx=? and draft=0 and hcbz=0 and hcd=0" + settled + " order by id" + latest,
+             {djlx});
     if (r.isEmpty()) return 0;
     return r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
   }
