@@ -90,12 +90,14 @@ while [ ${#queue[@]} -gt 0 ]; do
     pids[$!]=$seed
   done
   # kill -9 at random moments; a killed seed walks again later (the books
-  # it meets are new, so it walks a new path).
+  # it meets are new, so it walks a new path). The last walker of a round
+  # is never killed: a round always ends with a seed walked, so the queue
+  # drains.
   for ((k = 0; k < kills; k++)); do
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.5 + r % 400 / 100 }')"
     live=()
     for p in "${!pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
-    [ ${#live[@]} -eq 0 ] && break
+    [ ${#live[@]} -le 1 ] && break
     victim=${live[$((RANDOM % ${#live[@]}))]}
     if kill -9 "$victim" 2>/dev/null; then
       wait "$victim" 2>/dev/null

@@ -193,14 +193,17 @@ struct OwnRow {
   qint64 id;
   QString sn;
   int tag;
+  QString ckbm;  // where the number was when the document moved it
 };
 
 QList<OwnRow> own_rows(db::Connection& c, const Moved& m) {
   QList<OwnRow> rows;
-  db::Query q = c.run(QStringLiteral("select id, sn, tag from serial where prindxid=? and spbm=? and vchtype=? and "
-                                     "update_flag=? order by id"),
+  db::Query q = c.run(QStringLiteral("select id, sn, tag, ckbm from serial where prindxid=? and spbm=? and vchtype=? "
+                                     "and update_flag=? order by id"),
                       {m.prindxid, m.spbm, m.vchtype, m.role});
-  while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString(), int(db::to_int64(q.value(2)))});
+  while (q.next())
+    rows.push_back({db::to_int64(q.value(0)), q.value(1).toString(), int(db::to_int64(q.value(2))),
+                    q.value(3).toString()});
   return rows;
 }
 
@@ -216,7 +219,9 @@ QString moved_since(db::Connection& c, const Moved& m) {
       case Way::BroughtIn:
         break;
       case Way::TookOut:
-        if (!s.found || s.in_stock()) return moved;
+        // Put back in stock where it was taken from: the reversal's stock
+        // goes there.
+        if (!s.found || s.in_stock() || s.ckbm != own.ckbm) return moved;
         break;
       case Way::MovedOn:
         if (!s.in_stock() || s.role != 2 || s.ckbm != m.ckbm) return moved;
@@ -510,8 +515,9 @@ QString give_back_consigned(db::Connection& c, qint64 id, const QString& spbm, c
                      {.tags = [](const OwnRow&) { return std::pair{7, -4}; },
                       .where =
                           [&](const OwnRow& r) {
-                            // Consigned again from the warehouse that dispatched it.
-                            return latest_copy(c, r.sn, spbm, QStringLiteral(" and vchtype=28")).ckbm;
+                            // Consigned again from the warehouse of the dispatch
+                            // still holding it (not one reversed since).
+                            return latest_copy(c, r.sn, spbm, QStringLiteral(" and vchtype=28 and tag<>-3")).ckbm;
                           }});
 }
 

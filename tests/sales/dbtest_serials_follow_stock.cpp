@@ -507,13 +507,19 @@ class SerialsFollowStockTest : public QObject {
   // A consignment return brings a consigned number into its own warehouse,
   // whichever warehouse dispatched it; its reversal consigns it again from
   // there, and the dispatch's reversal then puts it back in stock there.
+  // `again`: the number is dispatched again from where it came back, and
+  // that dispatch reversed, before the return is: the return's reversal
+  // still sends it to the dispatch it came back from.
   void consignment_return_into_any_warehouse_data() {
     QTest::addColumn<QString>("into");
-    QTest::newRow("the dispatching warehouse") << "W1";
-    QTest::newRow("another warehouse") << "W2";
+    QTest::addColumn<bool>("again");
+    QTest::newRow("the dispatching warehouse") << "W1" << false;
+    QTest::newRow("another warehouse") << "W2" << false;
+    QTest::newRow("another warehouse, dispatched from there and recalled") << "W2" << true;
   }
   void consignment_return_into_any_warehouse() {
     QFETCH(QString, into);
+    QFETCH(bool, again);
     tick({"N1"});
     const auto sent = issue("dispatch", "W1", 1);
     QVERIFY2(sent.ok, qPrintable(sent.message));
@@ -521,6 +527,14 @@ class SerialsFollowStockTest : public QObject {
     QVERIFY2(back.ok, qPrintable(back.message));
     QCOMPARE(where("N1"), into);
     QCOMPARE(disagreement(), QString());
+    if (again) {
+      tick({"N1"});
+      const auto resent = issue("dispatch", into, 1);
+      QVERIFY2(resent.ok, qPrintable(resent.message));
+      const auto recalled = sales::reverse_consignment(resent.id, 28);
+      QVERIFY2(recalled.ok, qPrintable(recalled.message));
+      QCOMPARE(where("N1"), into);
+    }
     const auto undone = sales::reverse_consignment(back.id, 30);
     QVERIFY2(undone.ok, qPrintable(undone.message));
     QCOMPARE(where("N1"), QString());

@@ -51,6 +51,7 @@
 #include "shell/frame/order_save.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
+#include "stock/borrowed/opening_ledger.h"
 #include "stock/documents/stock_kinds.h"
 #include "stock/documents/stock_save.h"
 #include "stock/opening/opening_stock.h"
@@ -130,8 +131,9 @@ QList<QVariantMap> rows(const QString& sql, const QVariantList& v = {}) { return
 
 class Walk {
  public:
-  Walk(quint32 seed, const std::function<void(const std::function<void()>&)>& asOther)
-      : rng_(seed), seed_(seed), as_other_(asOther) {}
+  // `shared`: other processes walk the same set at the same time.
+  Walk(quint32 seed, const std::function<void(const std::function<void()>&)>& asOther, bool shared = false)
+      : rng_(seed), seed_(seed), shared_(shared), as_other_(asOther) {}
 
   QStringList log;
   QString failure;  // a step's own assertion that failed
@@ -161,7 +163,9 @@ class Walk {
         {"assembly", 2, [&] { return assembly(); }},
         {"pending review", 3, [&] { return review_pending(); }},
         {"consignment", 3, [&] { return consignment(); }},
-        {"consignment reversal", 1, [&] { return reverse(pick<int>({28, 30})); }},
+        {"consignment settlement", 3, [&] { return consignment_settlement(); }},
+        {"consignment price adjustment", 1, [&] { return consignment_price(); }},
+        {"consignment reversal", 2, [&] { return reverse(pick<int>({28, 29, 30, 31})); }},
         {"voucher", 6, [&] { return voucher(); }},
         {"重选单据", 2, [&] { return reselect(); }},
         {"voucher reversal", 2, [&] { return reverse(pick<int>({3, 6})); }},
@@ -239,6 +243,7 @@ class Walk {
  private:
   QRandomGenerator rng_;
   quint32 seed_;
+  bool shared_;
   int serial_no_ = 0;
   std::function<void(const std::function<void()>&)> as_other_;
 
@@ -257,8 +262,13 @@ class Walk {
     const QString settled = unsettled ? QStringLiteral(" and not exists (select 1 from fkd f where f.djid=p.id) and "
                                                        "not exists (select 1 from skd s where s.djid=p.id)")
                                       : QString();
+    // Half the time one of the latest: users mostly undo what was just
+    // done, and undoing in turn what moved the same goods walks the paths
+    // back through every step.
+    const QString latest = chance(50) ? QStringLiteral(" desc limit 6") : QString();
     const QList<QVariantMap> r =
-        rows("select id from prindx p where djlx=? and draft=0 and hcbz=0 and hcd=0" + settled + " order by id", {djlx});
+        rows("select id from prindx p where djlx=? and draft=0 and hcbz=0 and hcd=0" + settled + " order by id" + latest,
+             {djlx});
     if (r.isEmpty()) return 0;
     return r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
   }
@@ -572,6 +582,98 @@ class Walk {
     return what + " " + outcome(sales::save_consignment(d, kind, false));
   }
 
+  // Goods the partner holds on consignment, as the goods lookup of a
+  // settlement or price adjustment lists them: 1 to 2 lines at the
+  // ledger's cost.
+  QList<QVariantMap> consigned_lines(const QString& dwbm) {
+    const QList<QVariantMap> held = rows("select spbm, sl, cbjj from wtdxtz where dwbm=? order by spbm", {dwbm});
+    QList<QVariantMap> lines;
+    const int n = 1 + int(rng_.bounded(2));
+    for (int i = 0; i < n; ++i) {
+      const QVariantMap g = !held.isEmpty() && chance(90) ? held[int(rng_.bounded(int(held.size())))]
+                                                          : QVariantMap{{"spbm", pick<QString>({"A", "B", "L", "S"})}};
+      const double sl = chance(50) && db::to_double(g.value("sl")) > 0 ? db::to_double(g.value("sl")) : quantity();
+      const double dj = price();
+      lines << QVariantMap{{"spbm", g.value("spbm")}, {"sl", sl}, {"dj", dj}, {"je", text::round_to(sl * dj, 2)},
+                           {"cbjj", db::to_double(g.value("cbjj"))}, {"ph", QString()}, {"scrq", QVariant()},
+                           {"bz", QString()}};
+    }
+    lines << QVariantMap{{"spbm", QString()}};
+    return lines;
+  }
+
+  // A consignment settlement: typed, or taken from one of the partner's
+  // dispatches (委托发货单) with the dispatch's numbers of S as candidates,
+  // of which the operator leaves ticked those sold; the other workstation
+  // may reverse the dispatch meanwhile.
+  QString consignment_settlement() {
+    const shell::DocSpec& kind = *sales::consign_spec(29);
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("ckbm");
+    const qint64 dispatch = chance(60) ? posted(28) : 0;
+    QString meanwhile;
+    if (dispatch) {
+      d.header["dwbm"] = account_db().scalar("select dwbm from prindx where id=?", {dispatch}).toString();
+      const QString dwbm = d.header.value("dwbm").toString();
+      for (const QVariantMap& w : rows("select spbm, sl, dj, ph, scrq, bz from wtfh where id=? order by hh", {dispatch})) {
+        QVariantMap l = w;
+        l["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm=?", {dwbm, w.value("spbm")}));
+        double sl = db::to_double(w.value("sl"));
+        if (l.value("spbm") == "S") {
+          sales::copy_dispatch_serials(dispatch);
+          // The dialog: some numbers unticked, the quantity the count left.
+          const QList<QVariantMap> offered =
+              rows("select sn from serial where vchtype=29 and update_flag=0 and checkflag=1 and employee=? and spbm='S' "
+                   "order by sn", {me()});
+          int ticked = int(offered.size());
+          for (const QVariantMap& o : offered)
+            if (ticked > 0 && chance(30)) {
+              account_db().exec("update serial set checkflag=0 where vchtype=29 and update_flag=0 and employee=? and sn=?",
+                                {me(), o.value("sn")});
+              --ticked;
+            }
+          sl = ticked;
+        } else if (chance(30)) {
+          sl = text::round_to(sl / 2, 6);
+        }
+        l["sl"] = sl;
+        l["je"] = text::round_to(sl * db::to_double(l.value("dj")), 2);
+        d.lines << l;
+      }
+      if (chance(15) && may_reverse(dispatch))
+        as_other_([&] { meanwhile = " (the other workstation reversed the dispatch: " + reverse_id(dispatch) + ")"; });
+    } else {
+      d.lines = consigned_lines(d.header.value("dwbm").toString());
+    }
+    double je = 0;
+    for (const QVariantMap& l : d.lines) je += l.value("je").toDouble();
+    d.header["sfje"] = chance(50) ? 0.0 : pick<double>({text::round_to(je, 2), text::round_to(je / 3, 2), 1.0});
+    const QString what = QStringLiteral("%1%2 %3%4").arg(d.header.value("dwbm").toString(),
+        dispatch ? QStringLiteral(" from dispatch %1").arg(dispatch) : QString(), lines_text(d.lines), meanwhile);
+    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(sales::save_consignment(d, kind, dispatch != 0));
+  }
+
+  // A consignment price adjustment (委托调价单): the value of goods the
+  // partner holds raised or lowered.
+  QString consignment_price() {
+    const shell::DocSpec& kind = *sales::consign_spec(31);
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("ckbm");
+    d.header["sfje"] = 0.0;
+    d.lines = consigned_lines(d.header.value("dwbm").toString());
+    for (QVariantMap& l : d.lines)
+      if (!l.value("spbm").toString().isEmpty() && chance(40)) {
+        l["dj"] = -l.value("dj").toDouble();
+        l["je"] = -l.value("je").toDouble();
+      }
+    const QString what = QStringLiteral("%1 %2").arg(d.header.value("dwbm").toString(), lines_text(d.lines));
+    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(sales::save_consignment(d, kind, false));
+  }
+
   // A voucher: the window lists the partner's open documents and
   // allocates the payment over them (自动分配); the other workstation may
   // settle or reverse one of them before the save.
@@ -810,16 +912,30 @@ class Walk {
   // receipts and issues.
   QString settings() {
     const int which = int(rng_.bounded(3));
+    // The settings window shows what is stored, and each option it saves is
+    // its own column: another workstation's choices stay.
+    const QVariantMap stored = row("select KG10, jhd_inflag, xsd_outflag from xtpz where ID=1");
     // Negative stock is not allowed again while some is left: the setting
-    // speaks for the stock made under it.
-    if (which == 0 && (!sys_config.KG[10] || account_db().scalar("select count(*) from sptz where sl<0").toInt() +
-                                                     account_db().scalar("select count(*) from sppctz where sl<0").toInt() ==
-                                                 0))
-      sys_config.KG[10] = !sys_config.KG[10];
-    if (which == 1) sys_config.jhd_inflag = !sys_config.jhd_inflag;
-    if (which == 2) sys_config.xsd_outflag = !sys_config.xsd_outflag;
-    account_db().exec("update xtpz set KG10=?, jhd_inflag=?, xsd_outflag=? where ID=1",
-                      {sys_config.KG[10] ? 1 : 0, sys_config.jhd_inflag ? 1 : 0, sys_config.xsd_outflag ? 1 : 0});
+    // speaks for the stock made under it. A workstation keeps the setting it
+    // logged in with, so with others walking at the same time it is not
+    // changed at all: stock they make under their own would be judged by it.
+    if (which == 0 && !shared_) {
+      const bool allowed = stored.value("kg10").toInt() != 0;
+      if (!allowed || account_db().scalar("select count(*) from sptz where sl<0").toInt() +
+                              account_db().scalar("select count(*) from sppctz where sl<0").toInt() ==
+                          0) {
+        sys_config.KG[10] = !allowed;
+        account_db().exec("update xtpz set KG10=? where ID=1", {sys_config.KG[10] ? 1 : 0});
+      }
+    }
+    if (which == 1) {
+      sys_config.jhd_inflag = stored.value("jhd_inflag").toInt() == 0;
+      account_db().exec("update xtpz set jhd_inflag=? where ID=1", {sys_config.jhd_inflag ? 1 : 0});
+    }
+    if (which == 2) {
+      sys_config.xsd_outflag = stored.value("xsd_outflag").toInt() == 0;
+      account_db().exec("update xtpz set xsd_outflag=? where ID=1", {sys_config.xsd_outflag ? 1 : 0});
+    }
     return QStringLiteral("negative stock %1, pending receipts %2, pending issues %3")
         .arg(sys_config.KG[10]).arg(sys_config.jhd_inflag).arg(sys_config.xsd_outflag);
   }
@@ -1044,12 +1160,24 @@ class Walk {
   }
 
  private:
-  // An opening of stock, a batch, serial numbers, a partner or an account,
-  // before 开帐;
+  // An opening of stock, a batch, serial numbers, a partner, an account or
+  // goods lent, borrowed or consigned, before 开帐;
   // the other workstation may open the books meanwhile.
   QString opening() {
-    const int which = int(rng_.bounded(5));
+    const int which = int(rng_.bounded(6));
     db::Connection& c = account_db();
+    if (which == 5) {
+      const stock::OpeningLedger& l =
+          *pick<const stock::OpeningLedger*>({&stock::lent_ledger(), &stock::borrowed_ledger(), &stock::consigned_ledger()});
+      const QString dwbm = pick(kPartners), spbm = pick(kGoods);
+      stock::OpeningEntry e;
+      e.qcsl = quantity();
+      for (int k = 0; k < l.amounts.size(); ++k) e.price << price();
+      QString refused;
+      const bool written = stock::write_opening(c, l, dwbm, spbm, e, &refused).has_value();
+      return QStringLiteral("%1 %2 %3 %4%5").arg(QLatin1String(l.table), dwbm, spbm, num(e.qcsl),
+                                                 written ? QString() : " refused \"" + refused + "\"");
+    }
     if (which == 4) {
       // Opening numbers of S typed in the opening dialog, the quantity the
       // count of the warehouse's opening numbers.
@@ -1105,6 +1233,7 @@ class BooksWalkTest : public QObject {
   // another operator either way.
   std::unique_ptr<TDM1> other_;
   TDM1* mine_ = nullptr;
+  bool shared_ = false;  // other processes walk the set too
 
   void open_other(const QString& dataDir, const QString& code) {
     mine_ = DM1;
@@ -1145,9 +1274,11 @@ class BooksWalkTest : public QObject {
 
   // Walks one seed on the open set; false with the message on a violation.
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
-    Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
+    Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); }, shared_);
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
+    if (logSteps)
+      for (const QString& opened : std::as_const(w.log)) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(opened));
     for (int i = 0; i <= steps; ++i) {
       if (i > 0) w.step();
       // As they happen: a workstation killed in the soak leaves its steps.
@@ -1290,6 +1421,7 @@ class BooksWalkTest : public QObject {
     // checked once they have all stopped (the soak's check run); alone, after
     // every step.
     const bool alone = qEnvironmentVariableIntValue("TALLYRA_WALK_ALONE") != 0;
+    shared_ = !alone;
     for (quint32 seed : seeds_from_env()) QVERIFY2(walk(seed, steps_from_env(), false, alone, &message), qPrintable(message));
   }
 };
