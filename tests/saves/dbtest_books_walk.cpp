@@ -177,6 +177,7 @@ class Walk {
         {"invoice change", 2, [&] { return invoice_change(); }},
         {"order", 3, [&] { return order(); }},
         {"receipt or bill from an order", 4, [&] { return from_order(); }},
+        {"order changed or stopped", 2, [&] { return order_change(); }},
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 1, [&] { return settings(); }},
@@ -864,8 +865,42 @@ class Walk {
 
   // A purchase receipt or sales bill taking the open lines of an order
   // (选择订单): each line what is left of it, or less, or more.
-  QString from_order() {
-    const QList<QVariantMap> open = rows("select id, djlx, dwbm from prindxdd where wcbz=0 order by id");
+  // An open order changed in its window and saved again, or stopped
+  // (执行中止); the other workstation may take it into a receipt or bill
+  // meanwhile.
+  QString order_change() {
+    const QList<QVariantMap> open = rows("select id, djlx from prindxdd where wcbz=0 order by id desc limit 6");
+    if (open.isEmpty()) return "no open order";
+    const QVariantMap one = open[int(rng_.bounded(int(open.size())))];
+    const qint64 id = one.value("id").toLongLong();
+    const int djlx = one.value("djlx").toInt();
+    shell::Order o;
+    o.header = row("select * from prindxdd where id=?", {id});
+    o.lines = rows(QStringLiteral("select * from %1 where id=? order by hh").arg(djlx == 1 ? "jhdd" : "xsdd"), {id});
+    const bool stop = chance(30);
+    if (!stop)
+      for (QVariantMap& l : o.lines) {
+        const double sl = quantity();
+        l["sl"] = sl;
+        for (const auto& [amount, price] : {std::pair{"je", "dj"}, {"zkje", "zkdj"}, {"hsje", "hsdj"}})
+          l[amount] = text::round_to(sl * l.value(price).toDouble(), 2);
+      }
+    QString meanwhile;
+    if (chance(25)) as_other_([&] { meanwhile = " (the other workstation: " + from_order(id) + ")"; });
+    const QString what = QStringLiteral("order %1 %2%3%4").arg(id).arg(stop ? "stopped" : "rewritten", lines_text(o.lines), meanwhile);
+    if (!stop)
+      if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " refused by check \"" + f->message + "\"";
+    const shell::OrderSaveResult r =
+        shell::save_order(*shell::find_order_kind(djlx), o, stop ? shell::OrderSave::Stop : shell::OrderSave::Rewrite);
+    return what + (r.ok ? QStringLiteral(" saved") : r.stale ? QStringLiteral(" stale") : " refused \"" + r.message + "\"");
+  }
+
+  // `only`: that order, as the other workstation takes the one this one
+  // has on screen.
+  QString from_order(qint64 only = 0) {
+    const QList<QVariantMap> open =
+        only ? rows("select id, djlx, dwbm from prindxdd where wcbz=0 and id=?", {only})
+             : rows("select id, djlx, dwbm from prindxdd where wcbz=0 order by id");
     if (open.isEmpty()) return "no open order";
     const QVariantMap o = open[int(rng_.bounded(int(open.size())))];
     const qint64 id = o.value("id").toLongLong();
