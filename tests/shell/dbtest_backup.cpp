@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
+
+#include <future>
+#include <thread>
 
 #include "platform/db/script.h"
 #include "platform/db/values.h"
@@ -545,6 +549,39 @@ class BackupTest : public QObject {
                                                : QStringLiteral("已经成功反开帐")});
     QCOMPARE(sys_config.okflag, refused);
     QCOMPARE(count(c(), "select okflag from xtpz where id=1"), refused ? 1 : 0);
+  }
+
+  // Another workstation saving a document while the opening is taken
+  // back: the count waits for its save and finds the document.
+  void taking_back_the_opening_waits_for_a_save() {
+    {
+      shell::ScriptedPrompter p;
+      shell::open_books();
+    }
+    const QString dataDir = set->folder() + QStringLiteral("/data");
+    const db::ConnectParams params = schema::account_set_params(test::master_params(dataDir), dataDir, set->code());
+    std::promise<void> locked;
+    std::thread other([&] {
+      db::Connection o(QStringLiteral("saving-workstation"));
+      QString error;
+      if (!o.open(params, &error)) {
+        locked.set_value();
+        return;
+      }
+      db::Transaction t(o);
+      o.lockTable(QStringLiteral("prindx"));
+      o.exec("insert into prindx (id, rq, djbh, djlx, draft) values (1, '2026-12-13 00:00:00', 'X-1', 4, 0)");
+      locked.set_value();
+      QThread::msleep(300);
+      t.commit();
+    });
+    locked.get_future().wait();
+    shell::ScriptedPrompter p;
+    shell::take_back_opening();
+    other.join();
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("已录入单据,不能反开账")});
+    QVERIFY(sys_config.okflag);
+    QCOMPARE(count(c(), "select okflag from xtpz where id=1"), 1);
   }
 
   void clearing_the_set_data() {
