@@ -9,6 +9,7 @@
 #include "shell/app_paths.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/oplog.h"
 #include "shell/engine/settings.h"
 #include "shell/login/tlogin1.h"
@@ -101,13 +102,22 @@ void open_books() {
 }
 
 void take_back_opening() {
-  const qint64 posted =
-      db::to_int64(account_db().scalar(QStringLiteral("select count(*) as count from prindx where draft=0")));
-  if (posted > 0) {
-    show_info(QStringLiteral("已录入单据,不能反开账"));
-    return;
+  {
+    db::Transaction t(account_db());
+    // Under the header lock no document is being saved on another
+    // workstation: the count and the change of state are one step.
+    lock_header();
+    account_db().lockTable(QStringLiteral("xtpz"));
+    const qint64 posted =
+        db::to_int64(account_db().scalar(QStringLiteral("select count(*) as count from prindx where draft=0")));
+    if (posted > 0) {
+      t.commit();
+      show_info(QStringLiteral("已录入单据,不能反开账"));
+      return;
+    }
+    account_db().exec(QStringLiteral("update xtpz set okflag=0 where id=1"));
+    t.commit();
   }
-  account_db().exec(QStringLiteral("update xtpz set okflag=0 where id=1"));
   sys_config.okflag = false;
   show_info(QStringLiteral("已经成功反开帐"));
   apply_set_switches();

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
+
+#include <future>
+#include <thread>
 
 #include "platform/db/script.h"
 #include "platform/db/values.h"
@@ -545,6 +549,62 @@ class BackupTest : public QObject {
                                                : QStringLiteral("已经成功反开帐")});
     QCOMPARE(sys_config.okflag, refused);
     QCOMPARE(count(c(), "select okflag from xtpz where id=1"), refused ? 1 : 0);
+  }
+
+  // Another workstation saving a document (under the header lock, as every
+  // save) while the opening is taken back, or the set cleared: the step
+  // waits for that save and finds its document.
+  void waiting_for_a_save_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("反开帐") << "take back";
+    QTest::newRow("clearing the set") << "clear";
+    QTest::newRow("cleaning up documents") << "clean up";
+  }
+  void waiting_for_a_save() {
+    QFETCH(QString, step);
+    {
+      shell::ScriptedPrompter p;
+      shell::open_books();
+    }
+    c().exec("insert into sptz (ckbm, spbm, qcsl, sl) values ('01', 'G1', 5, 5)");
+    const QString dataDir = set->folder() + QStringLiteral("/data");
+    const db::ConnectParams params = schema::account_set_params(test::master_params(dataDir), dataDir, set->code());
+    std::promise<void> locked;
+    std::thread other([&] {
+      db::Connection o(QStringLiteral("saving-workstation"));
+      QString error;
+      if (!o.open(params, &error)) {
+        locked.set_value();
+        return;
+      }
+      db::Transaction t(o);
+      o.lockTable(QStringLiteral("prindx"));
+      o.exec("insert into prindx (id, rq, djbh, djlx, draft) values (1, '2026-12-13 00:00:00', 'X-1', 9, 0)");
+      o.exec("update sptz set sl=sl-1 where spbm='G1'");
+      locked.set_value();
+      QThread::msleep(300);
+      t.commit();
+    });
+    locked.get_future().wait();
+    shell::ScriptedPrompter p;
+    if (step == "take back") shell::take_back_opening();
+    if (step == "clear") shell::clear_account_set(c(), false);
+    if (step == "clean up") {
+      int kind = 0;
+      while (shell::cleanup_kinds().at(kind).djlx != 9 || shell::cleanup_kinds().at(kind).order) ++kind;
+      shell::clean_up_documents(c(), QDate(2026, 12, 1), QDate(2026, 12, 31), {kind});
+    }
+    other.join();
+    if (step == "take back") {
+      QCOMPARE(p.messages(), QStringList{QStringLiteral("已录入单据,不能反开账")});
+      QVERIFY(sys_config.okflag);
+      QCOMPARE(count(c(), "select okflag from xtpz where id=1"), 1);
+      return;
+    }
+    QCOMPARE(count(c(), "select count(*) from prindx"), 0);
+    // Cleared, the stock is its opening again; cleaned up, it keeps what
+    // the document moved.
+    QCOMPARE(count(c(), "select sl from sptz where spbm='G1'"), step == "clear" ? 5 : 4);
   }
 
   void clearing_the_set_data() {
