@@ -27,6 +27,7 @@
 #include "ledgers/invoices/invoice_records.h"
 #include "ledgers/queries/draft_copy.h"
 #include "ledgers/queries/draft_delete.h"
+#include "masterdata/common/use_check.h"
 #include "payments/item_docs.h"
 #include "payments/openings.h"
 #include "payments/settlement.h"
@@ -178,6 +179,7 @@ class Walk {
         {"order", 3, [&] { return order(); }},
         {"receipt or bill from an order", 4, [&] { return from_order(); }},
         {"order changed or stopped", 2, [&] { return order_change(); }},
+        {"a record deleted meanwhile", 1, [&] { return record_deleted_meanwhile(); }},
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 1, [&] { return settings(); }},
@@ -865,6 +867,40 @@ class Walk {
 
   // A purchase receipt or sales bill taking the open lines of an order
   // (选择订单): each line what is left of it, or less, or more.
+  // A partner or goods record made for this document, which the other
+  // workstation deletes while the document is on screen (the record list's
+  // delete: refused once a saved row uses it); the save then finds it gone.
+  QString record_deleted_meanwhile() {
+    const bool partner = chance(50);
+    const QString code = QStringLiteral("R%1-%2-%3").arg(czy_id).arg(seed_).arg(++serial_no_);
+    if (partner)
+      account_db().exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {code, "单位" + code});
+    else
+      account_db().exec("insert into spbm (spbm,spmc,cbsf) values (?,?,'加权平均法')", {code, "商品" + code});
+    const QString ckbm = pick(kWarehouses);
+    purchase::Receipt r;
+    r.header = priced_header(partner ? code : pick(kPartners), 0);
+    r.header["ckbm"] = ckbm;
+    r.lines = goods_lines(ckbm, false);
+    if (!partner) r.lines.prepend(goods_line(code, quantity(), price()));
+    r.header["sfje"] = paid_of(r.lines);
+    QString meanwhile;
+    if (chance(60))
+      as_other_([&] {
+        db::Connection& c = account_db();
+        const masterdata::CodeKind kind = partner ? masterdata::CodeKind::Partner : masterdata::CodeKind::Goods;
+        db::Transaction t(c);
+        masterdata::lock_uses(c, kind);
+        const bool used = masterdata::code_in_use(c, kind, code);
+        if (!used) c.exec(partner ? "delete from wldwbm where dwbm=?" : "delete from spbm where spbm=?", {code});
+        t.commit();
+        meanwhile = used ? " (the other workstation could not delete it)" : " (the other workstation deleted it)";
+      });
+    const QString what = QStringLiteral("%1 %2%3 %4").arg(partner ? "partner" : "goods", code, meanwhile, lines_text(r.lines));
+    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    return what + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
+  }
+
   // An open order changed in its window and saved again, or stopped
   // (执行中止); the other workstation may take it into a receipt or bill
   // meanwhile.
