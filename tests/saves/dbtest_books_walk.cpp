@@ -872,7 +872,11 @@ class Walk {
   // delete: refused once a saved row uses it); the save then finds it gone.
   QString record_deleted_meanwhile() {
     const bool partner = chance(50);
-    const QString code = QStringLiteral("R%1-%2-%3").arg(czy_id).arg(seed_).arg(++serial_no_);
+    // A seed walked again after a kill meets the codes it made before.
+    QString code;
+    do code = QStringLiteral("R%1-%2-%3").arg(czy_id).arg(seed_).arg(++serial_no_);
+    while (!account_db().scalar("select 1 from wldwbm where dwbm=? union all select 1 from spbm where spbm=?",
+                                {code, code}).isNull());
     if (partner)
       account_db().exec("insert into wldwbm (dwbm,dwmc) values (?,?)", {code, "单位" + code});
     else
