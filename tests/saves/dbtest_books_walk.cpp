@@ -1416,6 +1416,10 @@ class BooksWalkTest : public QObject {
     QTest::newRow("receivable") << "update wldwbm set qmys=qmys+0.01 where dwbm='P1'" << "partner";
     QTest::newRow("account") << "update xjyhbm set qmye=qmye-1 where bm='01'" << "account";
     QTest::newRow("open amount") << "update prindx set ye=ye+1 where djlx=4 and hcd=0" << "open amount";
+    QTest::newRow("a voucher settles more than its pool")
+        << "update skd set jsje=jsje+1 where id=(select max(s.id) from skd s join prindx p on p.id=s.id where p.hcbz=0) "
+           "and hh=1"
+        << "voucher settles";
     QTest::newRow("a reversed voucher settles")
         << "insert into fkd (id,hh,djid,jsje) select id,1,id,0 from prindx where djlx=3 and hcbz=1" << "reversed settles";
     QTest::newRow("invoice on a reversed bill")

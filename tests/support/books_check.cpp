@@ -295,8 +295,11 @@ class Checker {
     // stored amount is the payment less the discount); a reversed one
     // settles nothing.
     for (const char* t : {"fkd", "skd"}) {
-      db::Query v = c_.run(QStringLiteral("select p.id, p.je, coalesce(p.yhje,0), p.hcbz, sum(l.jsje), count(*) "
-                                          "from prindx p join %1 l on l.id=p.id group by p.id, p.je, p.yhje, p.hcbz")
+      // Lines of returns settle negative amounts, so a pool of 100 may be
+      // made of lines of 10^9: their sum carries the rounding of that size.
+      db::Query v = c_.run(QStringLiteral("select p.id, p.je, coalesce(p.yhje,0), p.hcbz, sum(l.jsje), count(*), "
+                                          "sum(abs(l.jsje)) from prindx p join %1 l on l.id=p.id "
+                                          "group by p.id, p.je, p.yhje, p.hcbz")
                                .arg(QLatin1String(t)));
       while (v.next()) {
         const qint64 id = db::to_int64(v.value(0));
@@ -304,7 +307,7 @@ class Checker {
         const double settled = db::to_double(v.value(4));
         if (v.value(3).toInt() != 0)
           add(QStringLiteral("reversed settles"), doc(id), QStringLiteral("%1 lines settling %2").arg(v.value(5).toInt()).arg(num(settled)));
-        else if (text::round6(settled - pool) > 0)
+        else if (settled > pool && differ(settled, pool, db::to_double(v.value(6))))
           add(QStringLiteral("voucher settles"), doc(id), QStringLiteral("settles %1 of %2").arg(num(settled), num(pool)));
       }
     }
