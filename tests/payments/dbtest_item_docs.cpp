@@ -83,12 +83,7 @@ class ItemDocsTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    QVERIFY(load_settings());
-    sys_config.okflag = true;
-    czy_id = 1;
-    czy_name = QStringLiteral("管理员");
-    login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
-    shell::set_current_rights(shell::all_rights());
+    QVERIFY(test::log_in_as_administrator(QDate(2026, 12, 12)));
     c().exec("insert into wldwbm (dwbm, dwmc, qmys, qmyf) values ('P1', '客户一', 1000, 2000)");
     c().exec("insert into xjyhbm (bm, mc, qmye) values ('01', '现金', 10000)");
     c().exec("insert into fybm (fybm, fymc) values ('F1', '差旅费'), ('F2', '房租')");

@@ -95,12 +95,7 @@ class MoneyWindowsTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    QVERIFY(load_settings());
-    sys_config.okflag = true;
-    czy_id = 1;
-    czy_name = QStringLiteral("管理员");
-    login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
-    shell::set_current_rights(shell::all_rights());
+    QVERIFY(test::log_in_as_administrator(QDate(2026, 12, 12)));
     c().exec("insert into wldwbm (dwbm, dwmc, qmys, qmyf) values ('S1', '供应商一', 0, 2000), ('C1', '客户一', 3000, 0)");
     c().exec("insert into xjyhbm (bm, mc, qmye) values ('01', '现金', 10000), ('02', '银行', 500), ('03', '现金', 0)");
     doc(1, 1, "S1", 1050, 1050);

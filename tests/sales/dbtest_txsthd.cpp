@@ -67,13 +67,8 @@ class TxsthdTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    QVERIFY(load_settings());
-    sys_config.okflag = true;
-    czy_id = 1;
-    czy_name = QStringLiteral("管理员");
-    login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
+    QVERIFY(test::log_in_as_administrator(QDate(2026, 5, 20)));
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-    shell::set_current_rights(shell::all_rights());
     c().exec("insert into wldwbm (dwbm, dwmc, dz) values ('P1', '华东商贸', '上海'), ('P2', '华南商贸', '广州')");
     c().exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库')");
     c().exec("insert into ygbm (ygbm, ygmc) values ('01', '张三')");

@@ -107,13 +107,8 @@ class TchykTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    QVERIFY(load_settings());
-    sys_config.okflag = true;
-    czy_id = 1;
-    czy_name = QStringLiteral("管理员");
-    login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
+    QVERIFY(test::log_in_as_administrator(QDate(2026, 5, 20)));
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-    shell::set_current_rights(shell::all_rights());
     c().exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库'), ('C2', '二号库')");
     c().exec("insert into spbm (spbm, spmc, sptm, jbdw, dunitratio, isusesn, cbsf, cbjj, zxjj, kcsl, kcje) values "
              "('G1', '螺丝', '690001', '个', 4, 0, '加权平均法', 2.5, 3, 100, 250), "

@@ -23,8 +23,10 @@
 
 #include "schema/schema.h"
 #include "shell/dm1.h"
+#include "shell/engine/settings.h"
 #include "shell/login/account_sets.h"
 #include "shell/registry.h"
+#include "shell/rights.h"
 #include "shell/shared_state.h"
 
 #include "platform/db/script.h"
@@ -39,6 +41,16 @@ db::Engine engine() {
 
 bool engine_available() {
   return engine() == db::Engine::SQLite || !qEnvironmentVariable("TALLYRA_TEST_PG").isEmpty();
+}
+
+bool log_in_as_administrator(const QDate& day) {
+  if (!load_settings()) return false;
+  sys_config.okflag = true;
+  czy_id = 1;
+  czy_name = QStringLiteral("管理员");
+  login_date = QDateTime(day, QTime(0, 0));
+  shell::set_current_rights(shell::all_rights());
+  return true;
 }
 
 QString template_file() { return QStringLiteral(TALLYRA_TEMPLATE_FILE); }

@@ -1,6 +1,7 @@
 #pragma once
 // Test fixtures: the engine under test, a throwaway program folder and a fresh
 // account set per case, opened on the data module's connections.
+#include <QDate>
 #include <QElapsedTimer>
 #include <QRectF>
 #include <QString>
@@ -22,6 +23,11 @@ bool engine_available();  // PostgreSQL needs TALLYRA_TEST_PG
 // in dataDir (SQLite).
 db::ConnectParams master_params(const QString& dataDir);
 QString template_file();
+
+// The administrator (operator 1, every right) at work on the open account set
+// from `day`: the set's settings loaded, its books opened. False when the
+// settings cannot be read.
+bool log_in_as_administrator(const QDate& day);
 
 // Skips the current test function when the engine under test is not available.
 #define TALLYRA_REQUIRE_ENGINE()                                               \

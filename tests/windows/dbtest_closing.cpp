@@ -102,12 +102,7 @@ class ClosingTest : public QObject {
   void init() {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
-    QVERIFY(load_settings());
-    sys_config.okflag = true;
-    czy_id = 1;
-    czy_name = QStringLiteral("管理员");
-    login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
-    shell::set_current_rights(shell::all_rights());
+    QVERIFY(test::log_in_as_administrator(QDate(2026, 5, 20)));
     sales::ensure_counter_row(set->db(), czy_id);
     set->db().exec("update xtpz set DWBM='P1', CKBM='C1', ZHBM='01' where czyid=?", {czy_id});
     set->db().exec("insert into wldwbm (dwbm, dwmc) values ('P1', '华东商贸')");
