@@ -117,6 +117,9 @@ QSet<QString> lower_names(db::Connection& c, bool indexes) {
 // finds the table or index made. (SQLite: the write transaction holds the file.)
 void lock_for_changes(db::Connection& c) { c.lockTable(QStringLiteral("xtpz")); }
 
+// Taken while the registry of account sets is made on a server.
+constexpr qint64 kRegistryLock = 0x74616c6c7972LL;
+
 }  // namespace
 
 QStringList account_set_scripts() { return scriptsMatching(false); }
@@ -226,8 +229,16 @@ void seed_account_set(db::Connection& c) {
 }
 
 void install_master(db::Connection& master) {
-  if (!master.tableExists(QStringLiteral("erp_ztmc")))
-    db::run_script(master, readResource(QStringLiteral("master.sql")));
+  const QString registry = QStringLiteral("erp_ztmc");
+  if (master.tableExists(registry)) return;
+  // Workstations starting on a new server at once: one makes the registry,
+  // the others wait and find it made. There is no table to lock yet; on
+  // SQLite the write transaction holds the file.
+  db::Transaction t(master);
+  if (master.engine() == db::Engine::PostgreSQL)
+    master.scalar(QStringLiteral("select pg_advisory_xact_lock(?)"), {kRegistryLock});
+  if (!master.tableExists(registry)) db::run_script(master, readResource(QStringLiteral("master.sql")));
+  t.commit();
 }
 
 bool build_template(const QString& path, QString* error) {

@@ -3,10 +3,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringEncoder>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,7 +287,21 @@ bool Connection::open(const ConnectParams& params, QString* error) {
       execDirect(QStringLiteral("PRAGMA cache_size=-%1").arg(kSqliteCacheKib));
     }
     if (sqlite && !params.readOnly) {
-      execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
+      // Sessions opening a file not yet on the write-ahead log switch it
+      // together; the engine refuses all but one at once rather than let them
+      // wait on each other, and the others find it switched when they try again.
+      QElapsedTimer clock;
+      clock.start();
+      for (;;) {
+        try {
+          execDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
+          break;
+        } catch (const DbError&) {
+          if (sqlite3_errcode(static_cast<sqlite3*>(handle_)) != SQLITE_BUSY || clock.elapsed() > kBusyTimeoutMs)
+            throw;
+          QThread::msleep(10);
+        }
+      }
       execDirect(QStringLiteral("PRAGMA synchronous=FULL"));
       if (!params.exclusive && !params.database.isEmpty() && params.database != QLatin1String(":memory:"))
         writers_ = std::make_unique<detail::WriterQueue>(params.database);

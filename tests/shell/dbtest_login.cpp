@@ -229,7 +229,7 @@ class LoginTest : public QObject {
     QCOMPARE(user, QStringLiteral("sa"));
     QVERIFY(password.isEmpty());
     QVERIFY(windowsMode);
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("成功完成！   ")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("成功完成！   "));
 
     QVERIFY(main.isVisible());
     QCOMPARE(login_step, QStringLiteral("1"));
@@ -528,7 +528,7 @@ class LoginTest : public QObject {
     page.dxEdit1->setText(code);
     page.dxEdit2->setText(name);
     page.BitBtn1Click();
-    QCOMPARE(prompts.messages(), QStringList{message});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), message);
     QVERIFY(page.isVisible());
     QCOMPARE(db::to_int64(master_db().scalar(QStringLiteral("select count(*) from erp_ztmc"))), before);
     if (!code.trimmed().isEmpty()) QVERIFY(!home.setExists(shell::normalized_set_code(code)));
@@ -545,7 +545,7 @@ class LoginTest : public QObject {
       page.dxEdit1->setText(code);
       page.dxEdit2->setText(QStringLiteral("测试公司"));
       page.BitBtn1Click();
-      QCOMPARE(prompts.messages(), QStringList{QStringLiteral("成功完成！   ")});
+      QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("成功完成！   "));
       QVERIFY(!page.isVisible());
       QVERIFY(page.dxEdit1->text().isEmpty());
       QVERIFY(page.dxEdit2->text().isEmpty());
@@ -563,7 +563,7 @@ class LoginTest : public QObject {
     again.dxEdit1->setText(QStringLiteral(" ") + code.toLower());
     again.dxEdit2->setText(QStringLiteral("另一家"));
     again.BitBtn1Click();
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("帐套代码已经使用。   ")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("帐套代码已经使用。   "));
     QVERIFY(again.isVisible());
     QCOMPARE(home.registered(code), 1);
     QCOMPARE(home.inSet(code, QStringLiteral("select title from sjlog where id=1")).toString(),
@@ -608,7 +608,7 @@ class LoginTest : public QObject {
       QVERIFY(c.tableExists(QStringLiteral("foreign_data")));
       QVERIFY(!c.tableExists(QStringLiteral("czyxx")));
     } else {
-      QCOMPARE(prompts.messages(), QStringList{QStringLiteral("成功完成！   ")});
+      QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("成功完成！   "));
       QCOMPARE(home.registered(code), 1);
       QCOMPARE(home.inSet(code, QStringLiteral("select name from czyxx where id=1")).toString(),
                QStringLiteral("系统管理员"));
@@ -627,7 +627,7 @@ class LoginTest : public QObject {
     page.dxEdit1->setText(code);
     page.dxEdit2->setText(QStringLiteral("公司"));
     page.BitBtn1Click();
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("建立帐套出现错误，请重新输入一个新的帐套代码再试。   ")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("建立帐套出现错误，请重新输入一个新的帐套代码再试。   "));
     QVERIFY(!page.isVisible());
     QCOMPARE(home.registered(code), 0);
     QVERIFY(!home.setExists(code));
@@ -673,7 +673,7 @@ class LoginTest : public QObject {
     page.show();
     chooseSet(&page, registered);
     page.BitBtn1Click();
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("数据库连接失败!")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("数据库连接失败!"));
     QVERIFY(page.isVisible());
     QCOMPARE(zt_code, QStringLiteral("BEFORE"));
     QVERIFY(!account_db().isOpen());
@@ -800,7 +800,7 @@ class LoginTest : public QObject {
     login_step = QStringLiteral("0");
     page.BitBtn1Click();
     if (!ok) {
-      QCOMPARE(prompts.messages(), QStringList{QStringLiteral("密码错误!")});
+      QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("密码错误!"));
       QVERIFY(page.isVisible());
       QCOMPARE(login_step, QStringLiteral("0"));
       QCOMPARE(czy_id, 9);
@@ -850,7 +850,7 @@ class LoginTest : public QObject {
     // The set in use: refused before any question.
     chooseSet(&page, inUse);
     page.Button2Click();
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("正在打开的帐套不能在这里删除！    ")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("正在打开的帐套不能在这里删除！    "));
     QCOMPARE(prompts.entries().size(), 1);
 
     // Answered No (the default): nothing.
@@ -876,7 +876,7 @@ class LoginTest : public QObject {
     chooseSet(&page, other);
     page.Button2Click();
     QVERIFY(wrong.done() && !wrong.failed());
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("密码错误!")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("密码错误!"));
     QVERIFY(home.setExists(other));
     QCOMPARE(home.registered(other), 1);
 
@@ -896,7 +896,7 @@ class LoginTest : public QObject {
       chooseSet(&page, other);
       page.Button2Click();
       QVERIFY(inUse.done() && !inUse.failed());
-      QCOMPARE(prompts.messages(), QStringList{QStringLiteral("删除出错！    ")});
+      QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("删除出错！    "));
       QVERIFY(home.setExists(other));
       QCOMPARE(home.registered(other), 1);
       QVERIFY(rowOf(page.ADOQuery1, QStringLiteral("code"), other) >= 0);
@@ -1053,7 +1053,7 @@ class LoginTest : public QObject {
       master_db().execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true")
                                  .arg(schema::pg_database(first)));
     QVERIFY(script.done() && !script.failed());
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("数据库连接失败!")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("数据库连接失败!"));
     if (!onPg()) QVERIFY(!QFileInfo::exists(file));  // never made by reconnecting
     QCOMPARE(login_step, QStringLiteral("1"));
     QCOMPARE(zt_code, second);
@@ -1080,7 +1080,7 @@ class LoginTest : public QObject {
     chooseSet(&page, code);
     page.BitBtn1Click();
     QVERIFY(script.done() && !script.failed());
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   ")});
+    QCOMPARE(prompts.messages().join(QLatin1Char('|')), QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   "));
     QVERIFY(page.isVisible());
     QCOMPARE(login_step, QStringLiteral("0"));
     QCOMPARE(zt_name, QStringLiteral("之前"));

@@ -10,6 +10,11 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
@@ -157,6 +162,53 @@ class SetCreationTest : public QObject {
     left.removeAll(code + QStringLiteral(".db-shm"));
     left.removeAll(code + QStringLiteral(".db-lock"));
     QCOMPARE(left, expected);
+  }
+
+  // Several workstations starting on a new server (or a new shared folder) at
+  // once: each finds the registry made, none fails making it.
+  void registry_made_by_several_at_once() {
+    TALLYRA_REQUIRE_ENGINE();
+    QTemporaryDir dir;
+    db::ConnectParams params = test::master_params(dir.path());
+    db::Connection admin(QStringLiteral("registry-admin"));
+    if (onPg()) {
+      QVERIFY(admin.open(params));
+      params.database = QStringLiteral("tallyra_registry_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+      admin.execDirect(QStringLiteral("CREATE DATABASE %1").arg(schema::pg_identifier(params.database)));
+    }
+    constexpr int kWorkstations = 6;
+    for (int round = 0; round < 5; ++round) {
+      if (!onPg()) params.database = dir.filePath(QStringLiteral("master%1.db").arg(round));
+      std::atomic<int> ready{0};
+      std::atomic<int> made{0};
+      QStringList errors;
+      std::mutex errorsLock;
+      std::vector<std::thread> workstations;
+      for (int i = 0; i < kWorkstations; ++i)
+        workstations.emplace_back([&, i] {
+          db::Connection c(QStringLiteral("starting-%1-%2").arg(round).arg(i));
+          QString error;
+          const bool open = c.open(params, &error);
+          ++ready;
+          while (ready < kWorkstations) std::this_thread::yield();
+          if (open && shell::ensure_registry(c)) {
+            ++made;
+            return;
+          }
+          std::lock_guard<std::mutex> g(errorsLock);
+          errors << error;
+        });
+      for (std::thread& t : workstations) t.join();
+      QVERIFY2(made == kWorkstations, qPrintable(errors.join(QLatin1Char('\n'))));
+      if (onPg()) {
+        db::Connection c(QStringLiteral("registry-check"));
+        QVERIFY(c.open(params));
+        QVERIFY(c.tableExists(QStringLiteral("erp_ztmc")));
+        c.execDirect(QStringLiteral("drop table erp_ztmc"));
+      }
+    }
+    if (onPg())
+      admin.execDirect(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(schema::pg_identifier(params.database)));
   }
 
   // Codes that are words of SQL are valid codes and work like any other.
