@@ -67,7 +67,7 @@ QString write_openings(const OpeningSpec& spec, const QList<OpeningChange>& chan
         QStringLiteral("select %1+?-%2 from %3 where %4=?").arg(current, opening, QLatin1String(spec.table), key),
         {ch.value, ch.key});
     // Deleted by another workstation since the list was read.
-    if (moved.isNull()) return shell::record_word(spec.record) + ch.key + QStringLiteral("不存在，请重新选择。  ");
+    if (moved.isNull()) return shell::record_missing(spec.record, ch.key);
     if (const QString refused = shell::check_written(QLatin1String(spec.table), {{current, moved}});
         !refused.isEmpty())
       return refused;

@@ -326,12 +326,11 @@ class NumberFormat {
     int sections = 1;
     tokens_ = format_tokens(code, sections);
     bool date = false, time = false, other = false;
-    int zeros = 0;
     for (const FormatToken& t : tokens_) {
       if (t.kind == FormatToken::Part) (QStringLiteral("yMd").contains(t.text[0]) ? date : time) = true;
       else if (t.kind == FormatToken::Elapsed || t.kind == FormatToken::AmPm) time = true;
       else if (t.kind == FormatToken::Symbol) other = true;
-      else if (t.kind == FormatToken::Digit && t.text == QLatin1String("0")) ++zeros;
+      else if (t.kind == FormatToken::Digit && t.text == QLatin1String("0")) ++zeros_;
     }
     seconds_ = std::any_of(tokens_.begin(), tokens_.end(), [](const FormatToken& t) {
       return (t.kind == FormatToken::Part || t.kind == FormatToken::Elapsed) && t.text[0] == QLatin1Char('s');
@@ -339,7 +338,7 @@ class NumberFormat {
     if (date) kind_ = time ? DateTime : Date;
     else if (time) kind_ = Time;
     // A whole-number format of two zeros or more (000000, "G"0000) pads.
-    else if (!other && zeros >= 2) kind_ = Padded;
+    else if (!other && zeros_ >= 2) kind_ = Padded;
     sections_ = sections;
   }
 
@@ -373,9 +372,7 @@ class NumberFormat {
         // section says; the general form stands in for it.
         if (std::fabs(v) >= 1e15 || (v < 0 && sections_ > 1)) return number_text(v);
         const qint64 whole = std::llround(std::fabs(v));  // halves away from zero, as shown
-        int zeros = 0;
-        for (const FormatToken& t : tokens_) zeros += t.kind == FormatToken::Digit && t.text == QLatin1String("0");
-        const QString digits = QStringLiteral("%1").arg(whole, zeros, 10, QLatin1Char('0'));
+        const QString digits = QStringLiteral("%1").arg(whole, zeros_, 10, QLatin1Char('0'));
         QString out = v < 0 && whole != 0 ? QStringLiteral("-") : QString();
         bool placed = false;
         for (const FormatToken& t : tokens_) {
@@ -393,6 +390,7 @@ class NumberFormat {
   QVector<FormatToken> tokens_;
   Kind kind_ = Plain;
   int sections_ = 1;
+  int zeros_ = 0;  // the 0 places of a whole-number format
   bool seconds_ = false;
 };
 

@@ -63,18 +63,6 @@ constexpr double kMinContent = 6;
 // never held to it.
 constexpr double kTextCap = 60;
 
-double toNumber(const QVariant& v) {
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok ? d : 0;
-}
-
-bool isNumberType(int type) {
-  return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-         type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong ||
-         type == QMetaType::Short;
-}
-
 struct Info {
   Column col;
   int index = -1;
@@ -111,7 +99,7 @@ QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
       if (v.isNull()) continue;
       anyValue = true;
       const int type = v.typeId();
-      const bool isNumber = isNumberType(type);
+      const bool isNumber = text::is_number(v);
       const bool isDouble = type == QMetaType::Double || type == QMetaType::Float;
       anyDouble = anyDouble || isDouble;
       allNumbers = allNumbers && isNumber;
@@ -134,7 +122,7 @@ QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
     if (in.money) {
       // The total as the engine adds it: every row in order.
       double sum = 0;
-      for (int r = 0; r < n && in.index >= 0; ++r) sum += toNumber(rows.value(r, in.index));
+      for (int r = 0; r < n && in.index >= 0; ++r) sum += summed_value(rows.value(r, in.index));
       widest = qMax(widest, bold.width(text::display_value(sum, c.sumFormat.isEmpty() ? c.format : c.sumFormat)));
     } else if (i == 0) {
       widest = qMax(widest, bold.width(QString::fromUtf8("合计")));

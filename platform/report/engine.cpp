@@ -16,13 +16,6 @@
 namespace report {
 namespace {
 
-double toNumber(const QVariant& v) {
-  if (v.isNull()) return 0;
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok ? d : 0;
-}
-
 // Lays the bands out page by page.
 class Layout {
  public:
@@ -115,7 +108,7 @@ class Layout {
 
   void addRowToSums(int r) {
     for (int i = 0; i < sumColumns_.size(); ++i) {
-      const double v = sumColumns_[i] >= 0 ? toNumber(rows_.value(r, sumColumns_[i])) : 0;
+      const double v = sumColumns_[i] >= 0 ? summed_value(rows_.value(r, sumColumns_[i])) : 0;
       pageSums_[i] += v;
       totalSums_[i] += v;
       for (auto& g : groupSums_) g[i] += v;
@@ -341,6 +334,13 @@ QString Document::pageText(int page) const {
 }
 
 QString format_value(const QVariant& v, const QString& format) { return text::display_value(v, format); }
+
+double summed_value(const QVariant& v) {
+  if (v.isNull()) return 0;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : 0;
+}
 
 Document build(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
   Document doc;

@@ -84,5 +84,7 @@ void print(const Document& d, QPrinter& printer);
 // A value as printed: numbers by their mask, dates by their format, texts as
 // they are.
 QString format_value(const QVariant& v, const QString& format);
+// A value as a total adds it: its number, or 0.
+double summed_value(const QVariant& v);
 
 }  // namespace report

@@ -13,21 +13,6 @@
 namespace report {
 namespace {
 
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-      return true;
-    default:
-      return false;
-  }
-}
-
 double overlap(const Item& a, const Item& b) {
   return qMin(a.x + a.w, b.x + b.w) - qMax(a.x, b.x);
 }
@@ -99,7 +84,7 @@ class Evaluator {
     if (col >= 0 && row >= 0 && row < rows_.rowCount()) {
       const QVariant v = rows_.value(row, col);
       if (v.isNull()) return {};
-      if (isNumber(v)) return text::is_number_mask(it.format) ? QVariant(text::mask_value(v.toDouble(), it.format)) : v;
+      if (text::is_number(v)) return text::is_number_mask(it.format) ? QVariant(text::mask_value(v.toDouble(), it.format)) : v;
       return format_value(v, it.format);
     }
     const QString sum = loneSum(segs);

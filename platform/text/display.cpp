@@ -24,6 +24,21 @@ QString dateText(const QDateTime& dt, const QString& format) {
 
 }  // namespace
 
+bool is_number(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_number_mask(const QString& f) {
   if (f.isEmpty()) return false;
   for (QChar c : f)

@@ -8,6 +8,8 @@
 
 namespace text {
 
+// A value held as a number (not a text of digits, not a truth value).
+bool is_number(const QVariant& value);
 // True for a number mask ("0.##", "#,##0.00"): only 0 # , and one dot.
 bool is_number_mask(const QString& format);
 // The number a mask shows, as a number: the value rounded to the mask's last

@@ -57,10 +57,7 @@ class GridDelegate : public QStyledItemDelegate {
       // A number without a mask reads in full, without a locale's grouping
       // (a model may show a name for it instead).
       const QVariant shown = i.data(Qt::DisplayRole);
-      const int type = shown.typeId();
-      if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-          type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
-        o->text = text::display_value(shown, m);
+      if (text::is_number(shown)) o->text = text::display_value(shown, m);
       return;
     }
     const QVariant v = i.data(Qt::EditRole);

@@ -136,6 +136,9 @@ bool use_applies(const Use& u, const QVariantMap& row) {
   return u.djlx > 0 ? djlx == u.djlx : djlx != -u.djlx;
 }
 
+namespace {
+
+// The record of a kind as a refusal names it ("往来单位", "商品").
 QString record_word(CodeKind kind) {
   switch (kind) {
     case CodeKind::Region: return QStringLiteral("地区");
@@ -154,6 +157,12 @@ QString record_word(CodeKind kind) {
     case CodeKind::MemberCard: return QStringLiteral("会员卡");
   }
   return QString();
+}
+
+}  // namespace
+
+QString record_missing(CodeKind kind, const QString& code) {
+  return record_word(kind) + code + QStringLiteral("不存在，请重新选择。  ");
 }
 
 }  // namespace shell

@@ -59,7 +59,8 @@ QString use_condition(const Use& u);
 // lower-case name).
 bool use_applies(const Use& u, const QVariantMap& row);
 
-// The record of a kind as a refusal names it ("往来单位", "商品").
-QString record_word(CodeKind kind);
+// The refusal of a code naming no record (one deleted by another
+// workstation meanwhile): "商品G1不存在，请重新选择。  ".
+QString record_missing(CodeKind kind, const QString& code);
 
 }  // namespace shell

@@ -207,7 +207,7 @@ QString check_written(const QString& header_table, const QVariantMap& header, co
   if (QString refused = check_values(schema::table_columns(header_table), header, -1); !refused.isEmpty())
     return refused;
   if (const auto missing = missing_code(codes))
-    return record_word(missing->first) + missing->second + QStringLiteral("不存在，请重新选择。  ");
+    return record_missing(missing->first, missing->second);
   return QString();
 }
 
