@@ -264,6 +264,70 @@ class TypedThenSavedTest : public QObject {
     w->hide();
   }
 
+  // A date typed in a line's cell in any usual form is the date of the
+  // line; one that is no date is refused with a message, never emptied.
+  void cell_dates_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // empty: refused
+    QTest::newRow("digits") << "20261201" << "2026-12-01";
+    QTest::newRow("dashes") << "2026-12-01" << "2026-12-01";
+    QTest::newRow("slashes, short") << "2026/12/1" << "2026-12-01";
+    QTest::newRow("no such month") << "20261301" << "";
+    QTest::newRow("before 1900") << "18991231" << "";
+    QTest::newRow("words") << "next week" << "";
+  }
+  void cell_dates() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    shell::ScriptedPrompter p;
+    const Family& fam = families()[family_index("orders: sales")];
+    auto* w = static_cast<shell::GoodsDocWindow*>(fam.open());
+    fam.fill(w);
+    w->lines->type_cell(0, "scrq", "2026-11-11", true);
+    QCOMPARE(p.entries().size(), 0);
+    w->lines->type_cell(0, "scrq", typed, true);
+    const QString now = db::date_text(db::to_date(w->ADOQuery2.value(0, "scrq"))).left(10);
+    if (stored.isEmpty()) {
+      QCOMPARE(now, QStringLiteral("2026-11-11"));
+      QCOMPARE(p.entries().size(), 1);
+      QCOMPARE(p.entries().at(0).text, QStringLiteral("生产日期") + ::text::kDateOutOfRangeAfterName);
+    } else {
+      QCOMPARE(now, stored);
+      QCOMPARE(p.entries().size(), 0);
+    }
+    p.no().answer("exit");
+    w->hide();
+  }
+
+  // Typing goes into the date box the window moved to, from its start: the
+  // handler's Enter moving on, then a year typed and saved at once, is
+  // refused with the box's message rather than lost.
+  void typed_after_moving_on() {
+    register_window_show("Tygbmcx", [] {});
+    shell::ScriptedPrompter p;
+    const Family& fam = families()[family_index("orders: purchase")];
+    shell::DocWindow* w = fam.open();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    fam.fill(w);
+    const qint64 before = db::to_int64(c().scalar("select count(*) from prindxdd"));
+    QWidget* jsr = w->picker("jsr")->edit();
+    jsr->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(jsr, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
+    QTest::keyClicks(w->DBDateTimeEditEh1, "0016");
+    QCOMPARE(w->DBDateTimeEditEh1->text(), QStringLiteral("0016-12-12"));
+    press("Alt+A");
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from prindxdd")), before);
+    QCOMPARE(p.messages(), QStringList{::text::kDateOutOfRange});
+    QCOMPARE(w->DBDateTimeEditEh1->text(), QStringLiteral("2026-12-12"));
+    // Typed again in full, the date is taken, and Enter walks on.
+    QTest::keyClicks(w->DBDateTimeEditEh1, "20261201");
+    QTest::keyClick(w->DBDateTimeEditEh1, Qt::Key_Return);
+    QCOMPARE(db::date_text(db::to_date(w->header("rq"))).left(10), QStringLiteral("2026-12-01"));
+    p.no().answer("exit");
+    w->hide();
+  }
+
   // Printing reads the screen the same way: a date typed and Alt+P at once
   // is the date of the document printed.
   void printed_as_typed() {
