@@ -252,10 +252,10 @@ class ImportTest : public QObject {
     for (int i = 0; i < 5; ++i) stored << partner.value(i).toString();
     QCOMPARE(stored, (QStringList{"0007", "华东贸易", "05712345678", "上海", "6:00 PM"}));
     // A telephone with dashes between its digits, a number with text before and among them.
-    partner = c().run("select dwbm, dwmc, dh, bz from wldwbm where dwbm='0008'");
-    QVERIFY(partner.next());
+    db::Query second = c().run("select dwbm, dwmc, dh, bz from wldwbm where dwbm='0008'");
+    QVERIFY(second.next());
     stored.clear();
-    for (int i = 0; i < 4; ++i) stored << partner.value(i).toString();
+    for (int i = 0; i < 4; ++i) stored << second.value(i).toString();
     QCOMPARE(stored, (QStringList{"0008", "华北商行", "138-0013-8000", "编号20-26"}));
   }
 

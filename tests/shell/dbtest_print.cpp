@@ -385,6 +385,54 @@ class PrintTest : public QObject {
     for (int i = 0; i < values.size(); ++i) QCOMPARE(ds.value(i, "je").toDouble(), values[i].toDouble());
   }
 
+  // A tick-box column prints and exports its tick as the grid shows it, not
+  // the stored 0 or 1; a grid without a footer under a column prints no
+  // total there.
+  void ticks_print_and_export_as_the_grid_shows() {
+    db::Dataset ds;
+    ds.load(c(), "select '' as spbm, 0 as zz, 0.0 as je from xtpz where 1=2");
+    for (int i = 0; i < 3; ++i) {
+      const int r = ds.appendRow();
+      ds.setValue(r, "spbm", QStringLiteral("G%1").arg(i + 1));
+      ds.setValue(r, "zz", i == 1 ? 1 : 0);
+      ds.setValue(r, "je", 2.5 * (i + 1));
+    }
+    ui::Grid grid;
+    auto* model = new db::DatasetModel(&ds, &grid);
+    model->setColumns({{"spbm", "商品编码"}, {"zz", "停用"}, {"je", "金额"}});
+    grid.setModel(model);
+    grid.setCheckField("zz");
+    grid.setDisplayMask("je", "0.##");
+    QTemporaryDir out;
+    const QString book = out.filePath("ticks.xlsx");
+    report::Document doc;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* w) {
+      auto* pv = static_cast<report::Preview*>(w);
+      doc = pv->document();
+      pv->askXlsxFile = [&] { return book; };
+      pv->saveXlsx();
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    shell::print_rows(ds, "spbm", {}, "-100", {.view = &grid});
+    QVERIFY(script.done() && !script.failed());
+    const QStringList lines = doc.pageText(0).split(QLatin1Char('\n'));
+    QCOMPARE(lines.count(ui::kTickMark), 1);
+    QVERIFY(!lines.contains("合计"));  // the grid has no footer
+    QVERIFY(!lines.contains("15"));    // so no total of 金额 either
+    excel::WorkbookReader reader;
+    QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
+    int heading = -1;
+    for (int r = 0; r < reader.rowCount() && heading < 0; ++r)
+      if (reader.text(r, 0) == QStringLiteral("商品编码")) heading = r;
+    QVERIFY(heading >= 0);
+    QCOMPARE(reader.text(heading, 1), QStringLiteral("停用"));
+    for (int i = 0; i < 3; ++i) QCOMPARE(reader.text(heading + 1 + i, 1), i == 1 ? ui::kTickMark : QString());
+    QCOMPARE(reader.rowCount(), heading + 4);  // no total line
+  }
+
   // 预览 lays the rows out with the grid's columns and the variables.
   void preview_shows_the_rows() {
     db::Dataset ds;

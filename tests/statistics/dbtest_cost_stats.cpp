@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -383,8 +384,9 @@ class CostStatsTest : public QObject {
     QProcess info;
     info.start("pdfinfo", {pdf});
     if (!info.waitForFinished(30000) || info.exitCode() != 0) QSKIP("pdfinfo (poppler-utils) is not installed");
-    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains("Title:          " + w.windowTitle()),
-             qPrintable(w.windowTitle()));
+    const QString told = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(told.contains(QRegularExpression("Title: +" + QRegularExpression::escape(w.windowTitle()) + "\n")),
+             qPrintable(told));
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the lines of a sales
