@@ -89,6 +89,11 @@ void fill_set() {
       cols += QStringLiteral(",cbjj");
       vals += QStringLiteral(", 4.25");
     }
+    // The cost amount posted with the line: 4.25 × sl is exact at 2 decimals.
+    if (schema::carries_cost_amount(QString::fromLatin1(k.table))) {
+      cols += QStringLiteral(",cbje");
+      vals += QStringLiteral(", 4.25 * (1 + h.hh)");
+    }
     if (qstrcmp(k.table, "zzcx") == 0) {
       cols += QStringLiteral(",rkckbz");
       vals += QStringLiteral(", case when h.hh <= 4 then '0' else '1' end");
