@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/tcfdj.h"
 #include "shell/dm1.h"
@@ -94,8 +95,9 @@ bool move_line_batch(const BatchLine& l, const BatchTarget& to) {
   const bool second = back ? post_stock_in(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq)
                            : post_stock_out(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq);
   if (!second) return false;
-  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=? where id=? and hh=?").arg(table),
-         {to.ph, stored_date(to.scrq), as_written(to.cost), l.id, l.hh});
+  const double cost = as_written(to.cost);
+  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=?,cbje=? where id=? and hh=?").arg(table),
+         {to.ph, stored_date(to.scrq), cost, schema::cost_amount(l.sl, cost), l.id, l.hh});
   t.commit();
   return true;
 }
@@ -118,8 +120,8 @@ BatchAdjusted adjust_line_batch(int kind, qint64 id, int hh) {
     return done;
   }
   done.moved = true;
-  done.oldAmount = text::round_to(l.sl * l.cbjj, 2);
-  done.newAmount = text::round_to(l.sl * to.cost, 2);
+  done.oldAmount = schema::cost_amount(l.sl, l.cbjj);
+  done.newAmount = schema::cost_amount(l.sl, to.cost);
   return done;
 }
 

@@ -453,6 +453,22 @@ class Checker {
           QStringLiteral("%1 orders").arg(d.value(2).toInt()));
   }
 
+  void cost_amounts() {
+    // Every line that carries its cost keeps the amount of it: sl × cbjj at
+    // 2 decimals, rounded on the product's 15 significant digits.
+    for (const char* table : {"jhthd", "xsd", "xsthd", "lsd", "lsthd", "chtj", "wtfh", "wtjs", "wtth"}) {
+      db::Query q = c_.run(QStringLiteral("select id, hh, sl, cbjj, cbje from %1").arg(QLatin1String(table)));
+      while (q.next()) {
+        const double sl = db::to_double(q.value(2)), cbjj = db::to_double(q.value(3)), cbje = db::to_double(q.value(4));
+        const double amount = text::round_to(sl * cbjj, 2);
+        if (differ(cbje, amount))
+          add(QStringLiteral("cost amount"),
+              QStringLiteral("%1 line %2 of document %3").arg(QLatin1String(table), q.value(1).toString(), q.value(0).toString()),
+              QStringLiteral("cbje %1 for %2 × %3 (%4)").arg(num(cbje), num(sl), num(cbjj), num(amount)));
+      }
+    }
+  }
+
  private:
   db::Connection& c_;
 };
@@ -470,6 +486,7 @@ QList<BooksViolation> check_books(db::Connection& c) {
   k.orders();
   k.whole_documents();
   k.reversals();
+  k.cost_amounts();
   return k.out;
 }
 

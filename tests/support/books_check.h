@@ -19,7 +19,8 @@
 //    documents' je (a discount document, booked as item 1000, moves none),
 //    transfers out of xjyhbm into ckbm2.
 // A reversal copy carries the negated figures, so it takes its original's
-// movement back by the same formulas.
+// movement back by the same formulas. Every line that carries its unit cost
+// (cbjj) carries the amount of it (cbje), sl × cbjj at 2 decimals.
 #include <QList>
 #include <QString>
 
