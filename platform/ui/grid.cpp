@@ -13,6 +13,7 @@
 #include "platform/text/display.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
@@ -151,6 +152,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent), footer_(new GridFooter(this)) 
   setTabKeyNavigation(false);
   setItemDelegate(new GridDelegate(this));
   hold_focus_out_of_closing_windows();
+  commit_before_actions();
   footer_->hide();
   connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
   connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));

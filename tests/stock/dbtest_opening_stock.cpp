@@ -2,8 +2,8 @@
 // quantities and costs, the opening row of moving-average goods, the opening
 // batches, serial goods, and the refusals of both edit windows.
 #include <QApplication>
-#include <QProcess>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -332,6 +332,62 @@ class OpeningStockTest : public QObject {
     e.BitBtn1Click();
     QCOMPARE(num("select qcsl from sptz where ckbm='01' and spbm='S1'"), 3.0);
     QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5 and tag=-1 and ckbm='01'"), 3.0);
+  }
+
+  // The serial dialog is reached by keys as by a click: F4 or Enter on the
+  // quantity, and a digit typed there opens it rather than being dropped.
+  void serial_dialog_by_keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F4") << int(Qt::Key_F4);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("a digit") << int(Qt::Key_2);
+  }
+  void serial_dialog_by_keys() {
+    QFETCH(int, key);
+    opening("01", "S1", 0, 0);
+    int shown = 0;
+    register_window_show("Tserialinputqc", [&shown] {
+      ++shown;
+      serial_count = 0;
+    });
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    Tqcsp1 e;
+    e.set_list(&w, rowOf(w, "S1"));
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit1);
+    QTest::keyClick(e.dxEdit1, Qt::Key(key));
+    QCOMPARE(shown, 1);
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit2);
+    e.BitBtn2Click();
+  }
+
+  // The edit names the goods it is for, and its amount follows every key.
+  void opening_edit_names_goods_and_amount_follows() {
+    opening("01", "A1", 0, 0);
+    shell::ScriptedPrompter prompts;
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    const int row = rowOf(w, "A1");
+    Tqcsp1 e;
+    e.set_list(&w, row);
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QVERIFY2(e.Label1->text().contains("A1") && e.Label1->text().contains(w.list.value(row, "spmc").toString()),
+             qPrintable(e.Label1->text()));
+    QTest::keyClicks(e.dxEdit1, "4");
+    QTest::keyClick(e.dxEdit1, Qt::Key_Return);
+    QTest::keyClicks(e.dxEdit2, "2.5");
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("10"));
+    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
+    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("8"));
+    e.BitBtn2Click();
   }
 
   // ------------------------------------------------------------ batches
