@@ -495,6 +495,47 @@ class InvoicesTest : public QObject {
     QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='G'"), 3.0);
   }
 
+  // A draft takes invoices as a posted bill does, and keeps them when it is
+  // saved again as a draft and when it is posted.
+  void draft_keeps_its_invoices() {
+    add_goods("G", kAverage);
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("G", "W1", "", 20, 5, {}));
+      t.commit();
+    }
+    sales::Bill b;
+    b.header = {{"djbh", "XS-d"},  {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
+                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
+                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
+                {"cbjj", 5.0}}};
+    sales::fill_bill(b);
+    const sales::Bill held = b;
+    const auto draft = sales::save_bill(b, {.draft = true, .partner_code = "C1", .partner_name = "客户一"});
+    QVERIFY2(draft.ok, qPrintable(draft.message));
+    QCOMPARE(number("select draft from prindx where id=?", {draft.id}), 1.0);
+    const shell::SaveResult invoiced =
+        ledgers::record_invoice(draft.id, entry(draft.id, {{"G", {25, 2}}}), QDateTime::currentDateTime());
+    QVERIFY2(invoiced.ok, qPrintable(invoiced.message));
+    QCOMPARE(number("select kpje from prindx where id=?", {draft.id}), 25.0);
+    // The window still holds the draft as it read it, before the invoice.
+    for (const bool again_a_draft : {true, false}) {
+      sales::Bill shown = held;
+      shown.header["id"] = draft.id;
+      shown.header["djbh"] = b.header.value("djbh");
+      shown.header["kpje"] = 0.0;
+      const auto saved = sales::save_bill(shown, {.draft = again_a_draft, .finishing_draft = true,
+                                                  .partner_code = "C1", .partner_name = "客户一"});
+      QVERIFY2(saved.ok, qPrintable(saved.message));
+      QCOMPARE(number("select kpje from prindx where id=?", {draft.id}), 25.0);
+      QCOMPARE(broken_sums(), QString());
+    }
+    QCOMPARE(number("select draft from prindx where id=?", {draft.id}), 0.0);
+  }
+
   // 销售开票查询: the period's sales documents with their invoiced and
   // not-yet-invoiced amounts; 已开完票单据 keeps those with nothing left,
   // 未红冲的单据 drops reversed ones, a partner narrows the list.
