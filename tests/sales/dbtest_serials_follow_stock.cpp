@@ -598,10 +598,11 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, posted);
     QFETCH(QStringList, in_stock);
     sys_config.jhd_inflag = true;
+    const double documents = number("select count(*) from prindx");
     const auto receipt = bring("purchase receipt", kept, 2);
     QCOMPARE(receipt.message, saved);
     if (!saved.isEmpty()) {
-      QCOMPARE(number("select count(*) from prindx where djlx in (1,11)"), 0.0);
+      QCOMPARE(number("select count(*) from prindx"), documents);
       return;
     }
     for (const QString& sn : kept) QCOMPARE(where(sn), QString());

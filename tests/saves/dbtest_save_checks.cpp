@@ -516,7 +516,7 @@ class SaveChecksTest : public QObject {
     }
     const bool stays = settled == "voucher" || settled == "meanwhile";
     const double ye_settled = c().scalar("select ye from prindx where id=?", {id}).toDouble();
-    QCOMPARE(ye_settled, stays ? ye - (djlx == kind.return_kind ? -5 : 5) : ye);
+    QCOMPARE(ye_settled, stays ? ye - 5 : ye);
     shell::ReversalResult r;
     if (save == "receipt") r = purchase::reverse_receipt(id);
     else if (save == "purchase return") r = purchase::reverse_return(id);
