@@ -215,8 +215,13 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     }
 
     // A draft saved again is rewritten under its id; another workstation
-    // that saved it meanwhile leaves no draft row to rewrite.
-    if (o.finishing_draft && !drop_finished_draft(kSalesBill, id)) return refuse(kDraftSavedElsewhere);
+    // that saved it meanwhile leaves no draft row to rewrite. Invoices
+    // recorded on the draft since the window read it stay in its kpje.
+    if (o.finishing_draft) {
+      const QVariant kpje = conn().scalar(QStringLiteral("select kpje from prindx where id=? and draft=1"), {id});
+      if (!kpje.isNull()) h["kpje"] = kpje;
+      if (!drop_finished_draft(kSalesBill, id)) return refuse(kDraftSavedElsewhere);
+    }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
     for (const QVariantMap* line : lines) insert_line(*line, id);
     t.commit();

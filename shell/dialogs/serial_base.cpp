@@ -389,10 +389,15 @@ QList<qint64> Incoming::candidates(const Bring& b) {
       if (!taken_.contains(id)) ids << id;
     }
   };
-  if (b.waiting_in != 0)
+  if (b.waiting_in != 0) {
     add(c_.run(QStringLiteral("select id from serial where prindxid=? and spbm=? and vchtype=1 and update_flag=1 "
                               "and tag=0 order by vchlineno, sn"),
                {b.waiting_in, b.spbm}));
+    if (b.waiting_else_typed) {
+      if (!ids.isEmpty()) waited_.insert(b.spbm);
+      if (waited_.contains(b.spbm)) return ids;
+    }
+  }
   // The copies a settlement ticks from its dispatch are not typed numbers.
   QString sql = QStringLiteral("select id from serial where employee=? and update_flag=0 and spbm=? and vchtype<>29");
   QVariantList values{op_, b.spbm};
@@ -433,7 +438,11 @@ QString Incoming::take(const Bring& b) {
   const qint64 n = qRound64(b.quantity);
   if (n < 0 || text::round6(b.quantity - double(n)) != 0) return b.spbm + kCountRefused;
   const QList<qint64> ids = candidates(b);
+  // A receipt waiting for the warehouse may leave its numbers to the review:
+  // goods of which no number was typed take none.
+  if (b.comes == Comes::Waiting && ids.isEmpty() && !brought_.contains(b.spbm)) return {};
   if (ids.size() < n) return b.spbm + kCountRefused;
+  if (n > 0) brought_.insert(b.spbm);
   for (qint64 i = 0; i < n; ++i) {
     const qint64 id = ids[int(i)];
     taken_.insert(id);

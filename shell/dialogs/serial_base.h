@@ -129,12 +129,16 @@ struct Bring {
   // is finished, the numbers a receipt keeps waiting when its pending
   // receipt is posted (role 1 of kind 1 with this id).
   qint64 waiting_in = 0;
+  // The review of a pending receipt: the numbers waiting in `waiting_in`
+  // when the receipt kept any, else only the numbers typed.
+  bool waiting_else_typed = false;
 };
 
 // The incoming lines of one save, inside its transaction: each line takes,
 // in number order, exactly its quantity of the operator's typed numbers of
 // the goods (after the waiting rows it names), and they become the line's
-// rows. Returns put the numbers they bring back in stock in the line's
+// rows; a receipt waiting for the warehouse (Comes::Waiting) takes either
+// that or, when none of the goods' numbers were typed, none. Returns put the numbers they bring back in stock in the line's
 // warehouse and mark the sale's copy returned. Every answer is empty, or the
 // refusal after which the save rolls back: fewer numbers than the quantity,
 // or a quantity that is not whole, gives the goods code and kCountRefused; a
@@ -155,6 +159,8 @@ class Incoming {
   QString op_;
   QList<Bring> used_;
   QSet<qint64> taken_;
+  QSet<QString> brought_;  // goods of which a line took numbers
+  QSet<QString> waited_;   // goods whose numbers waited in the reviewed receipt
 };
 extern const QString kNotSold;       // " 没有售出，不能退回。  "
 extern const QString kNotConsigned;  // " 没有委托发出，不能退回。  "

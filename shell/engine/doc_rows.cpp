@@ -248,19 +248,10 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
   return make_djbh(djlx, date_of(header.value("rq")));
 }
 
-const QString kSettledNotReversed = QStringLiteral("单据已经结算，不能红冲。  ");
-
 bool claim_reversal(qint64 id, ReversalResult& r) {
   db::Connection& c = account_db();
-  // A voucher's lines are its settlement (its reversal deletes them): a
-  // reversed document a voucher still settled would leave the voucher
-  // settling what no longer stands. Read under the header lock every
-  // voucher save takes, so none settles it between this read and the commit.
-  if (!c.scalar(QStringLiteral("select 1 from fkd where djid=? union all select 1 from skd where djid=?"), {id, id})
-           .isNull()) {
-    r.message = kSettledNotReversed;
-    return false;
-  }
+  // A voucher settling the document keeps its lines: its 重选单据 or
+  // reversal releases them.
   if (c.execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
     r.already_done = true;
     return false;

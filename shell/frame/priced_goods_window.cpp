@@ -81,10 +81,11 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   totals_row()->addStretch();
 
   // A partner typed and not found, with the picker cancelled: the partner
-  // held before stays, and so do the lines' prices.
+  // held before stays, and the lines are priced for it again.
   partner->enter_fallback = [this, partner] {
     if (partner->click()) return;
     partner->show_code(header(QStringLiteral("dwbm")).toString());
+    reprice();
   };
   // With a warehouse per line the header's may stay empty: Enter moves on.
   warehouse->enter_fallback = [this, warehouse] {
@@ -152,7 +153,6 @@ void PricedGoodsWindow::set_member_editable(bool on) {
 }
 
 void PricedGoodsWindow::header_defaults() {
-  lines_partner_.clear();
   dxDBCurrencyEdit1->setValue(0.0);
   if (!dxDBCurrencyEdit2) return;
   set_header(QStringLiteral("yhje"), 0.0);
@@ -161,7 +161,6 @@ void PricedGoodsWindow::header_defaults() {
 }
 
 void PricedGoodsWindow::after_load() {
-  lines_partner_ = header(QStringLiteral("dwbm")).toString();
   if (finishing_draft()) {
     sel_dwbm = header(QStringLiteral("dwbm")).toString();
     sel_dwmc = dxButtonEdit1->text();
@@ -361,13 +360,10 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
 
 // ---- header --------------------------------------------------------------
 
-// Only another partner reprices: the same one chosen again (Enter on its
-// name, a picker closed on it) leaves every price as it is.
+// A partner chosen, the same one again included, reprices the lines.
 void PricedGoodsWindow::partner_chosen() {
   sel_dwbm = header(QStringLiteral("dwbm")).toString();
   sel_dwmc = dxButtonEdit1->text();
-  if (sel_dwbm == lines_partner_) return;
-  lines_partner_ = sel_dwbm;
   reprice();
 }
 

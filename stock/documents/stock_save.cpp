@@ -244,7 +244,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     serials::Outgoing outgoing(conn(), me());
     serials::Incoming incoming(conn(), me());
     // A pending product receipt of a purchase receipt brings in the numbers
-    // the receipt keeps waiting for it.
+    // the receipt keeps waiting for it, or, when it kept none, the numbers
+    // the reviewer typed.
     const qint64 waiting_in =
         pending_id != 0 && kind.djlx == kProductReceiptKind
             ? db::to_int64(conn().scalar(QStringLiteral("select yyid from prindx where id=?"), {pending_id}))
@@ -279,7 +280,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
           // An assembly's produced numbers come into ckbm2.
           const serials::Bring in{.spbm = spbm, .ckbm = is_assembly(kind.djlx) ? text_of(h, "ckbm2") : ckbm,
                                   .quantity = number_of(line, "sl"), .prindxid = id, .vchtype = kind.djlx,
-                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in};
+                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in,
+                                  .waiting_else_typed = waiting_in != 0};
           if (const QString refused = incoming.take(in); !refused.isEmpty()) {
             result.message = refused;
             return result;

@@ -15,6 +15,7 @@
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
 #include "shell/dialogs/serial_base.h"
+#include "shell/dialogs/tserialdisplay.h"
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
@@ -116,6 +117,21 @@ class SerialsFollowStockTest : public QObject {
   void tick(const QStringList& sns, const QString& op = "7") {
     for (const QString& sn : sns)
       c().exec("update serial set checkflag=1, checkczy=? where spbm='S' and sn=? and " + kInStock, {op, sn});
+  }
+  // What 序列号显示 lists of S on a line of document `id`, its kind word
+  // `word`, in number order.
+  QStringList displayed(const QString& word, qint64 id) {
+    Tserialdisplay d;
+    sp_info.spbm = "S";
+    serial_djlx = word;
+    sel_id = id;
+    d.use_connection(&c(), "7");
+    d.show();
+    QStringList out;
+    for (int r = 0; r < d.ADOQuery1.rowCount(); ++r) out << d.ADOQuery1.text(r, "sn");
+    d.accept();
+    out.sort();
+    return out;
   }
   // A number typed for an incoming line of the kind, as the entry dialog
   // leaves it.
@@ -546,55 +562,86 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(disagreement(), QString());
   }
 
-  // A receipt waiting for the warehouse keeps its numbers as its own rows,
-  // in no stock; posting its pending receipt puts exactly them in stock (a
-  // number the reviewer typed as well is refused), and reversing the receipt
-  // before that takes them away.
-  void pending_receipt_keeps_its_numbers_data() {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("posted") << "post" << QString();
-    QTest::newRow("posted with a number typed by the reviewer") << "post typed" << kCount;
-    QTest::newRow("receipt reversed first") << "reverse" << QString();
+  // A receipt waiting for the warehouse takes no numbers or exactly its
+  // quantity, kept as its own rows in no stock. Posting its pending receipt
+  // puts exactly the waiting numbers in stock when it kept any (a number the
+  // reviewer typed as well stays out), else exactly the line's quantity of
+  // the numbers the reviewer typed; reversing the receipt before that takes
+  // its numbers away.
+  void pending_receipt_numbers_data() {
+    QTest::addColumn<QStringList>("kept");      // typed for the receipt
+    QTest::addColumn<QString>("saved");         // the receipt's refusal
+    QTest::addColumn<QString>("step");          // post, reverse
+    QTest::addColumn<QStringList>("reviewer");  // typed by the reviewer
+    QTest::addColumn<QString>("posted");        // the posting's refusal
+    QTest::addColumn<QStringList>("in_stock");  // afterwards
+    const QStringList two{"P1", "P2"};
+    QTest::newRow("kept, posted") << two << "" << "post" << QStringList{} << "" << two;
+    QTest::newRow("kept, posted with a number typed by the reviewer")
+        << two << "" << "post" << QStringList{"P3"} << "" << two;
+    QTest::newRow("kept, receipt reversed first") << two << "" << "reverse" << QStringList{} << "" << QStringList{};
+    QTest::newRow("one of two kept") << QStringList{"P1"} << kCount << "" << QStringList{} << "" << QStringList{};
+    QTest::newRow("none kept, the reviewer types two")
+        << QStringList{} << "" << "post" << QStringList{"P5", "P6"} << "" << QStringList{"P5", "P6"};
+    QTest::newRow("none kept, the reviewer types one")
+        << QStringList{} << "" << "post" << QStringList{"P5"} << kCount << QStringList{};
+    QTest::newRow("none kept, the reviewer types three")
+        << QStringList{} << "" << "post" << QStringList{"P5", "P6", "P7"} << kCount << QStringList{};
+    QTest::newRow("none kept, receipt reversed first")
+        << QStringList{} << "" << "reverse" << QStringList{} << "" << QStringList{};
   }
-  void pending_receipt_keeps_its_numbers() {
+  void pending_receipt_numbers() {
+    QFETCH(QStringList, kept);
+    QFETCH(QString, saved);
     QFETCH(QString, step);
-    QFETCH(QString, message);
+    QFETCH(QStringList, reviewer);
+    QFETCH(QString, posted);
+    QFETCH(QStringList, in_stock);
     sys_config.jhd_inflag = true;
-    const auto saved = bring("purchase receipt", {"P1", "P2"}, 2);
-    QVERIFY2(saved.ok, qPrintable(saved.message));
-    QCOMPARE(where("P1"), QString());
-    QCOMPARE(number("select count(*) from serial where prindxid=? and update_flag=1 and tag=0", {saved.id}), 2.0);
+    const double documents = number("select count(*) from prindx");
+    const auto receipt = bring("purchase receipt", kept, 2);
+    QCOMPARE(receipt.message, saved);
+    if (!saved.isEmpty()) {
+      QCOMPARE(number("select count(*) from prindx"), documents);
+      return;
+    }
+    for (const QString& sn : kept) QCOMPARE(where(sn), QString());
+    QCOMPARE(number("select count(*) from serial where prindxid=? and update_flag=1 and tag=0", {receipt.id}),
+             double(kept.size()));
+    QCOMPARE(displayed("jhd", receipt.id), kept);
     QCOMPARE(disagreement(), QString());
     if (step == "reverse") {
-      const auto reversed = purchase::reverse_receipt(saved.id);
+      const auto reversed = purchase::reverse_receipt(receipt.id);
       QVERIFY2(reversed.ok, qPrintable(reversed.message));
       QCOMPARE(number("select count(*) from serial where sn like 'P%' and tag<>-3"), 0.0);
       QCOMPARE(disagreement(), QString());
       return;
     }
-    if (step == "post typed") typed("P3", 11);
-    const qint64 pending = saved.id + 1;
+    for (const QString& sn : reviewer) typed(sn, 11);
+    const qint64 pending = receipt.id + 1;
     stock::StockDocument d;
     d.header = shell::read_row("select * from prindx where id=?", {pending});
     d.lines = shell::read_rows("select * from ccprk where id=? order by hh", {pending});
     const shell::DocSpec& kind = *stock::stock_doc_spec(11);
     QVERIFY(!stock::check_stock_document(d, kind));
     const QString before = test::database_text(c());
-    const auto posted = stock::post_pending_document(d, kind, pending);
-    QCOMPARE(posted.message, message);
+    const auto done = stock::post_pending_document(d, kind, pending);
+    QCOMPARE(done.message, posted);
     QCOMPARE(disagreement(), QString());
-    if (!message.isEmpty()) {
+    if (!posted.isEmpty()) {
       QCOMPARE(test::database_text(c()), before);
       return;
     }
-    QCOMPARE(where("P1"), QString("W1"));
-    QCOMPARE(where("P2"), QString("W1"));
-    QCOMPARE(number("select count(*) from serial where prindxid=? and vchtype=11 and update_flag=2", {posted.id}),
-             2.0);
-    const auto undone = stock::reverse_stock_document(posted.id, 11);
+    QStringList stocked;
+    for (const QString& sn : {"P1", "P2", "P3", "P5", "P6", "P7"})
+      if (where(sn) == "W1") stocked << sn;
+    QCOMPARE(stocked, in_stock);
+    // The receipt shows the numbers of the product receipt that posted it.
+    QCOMPARE(displayed("jhd", receipt.id), in_stock);
+    QCOMPARE(number("select count(*) from serial where prindxid=? and vchtype=11 and update_flag=2", {done.id}), 2.0);
+    const auto undone = stock::reverse_stock_document(done.id, 11);
     QVERIFY2(undone.ok, qPrintable(undone.message));
-    QCOMPARE(where("P1"), QString());
+    QCOMPARE(where(in_stock.first()), QString());
     QCOMPARE(disagreement(), QString());
   }
 
@@ -695,6 +742,7 @@ class SerialsFollowStockTest : public QObject {
     QVERIFY2(saved.ok, qPrintable(saved.message));
     QCOMPARE(where("N1"), QString("W1"));
     QCOMPARE(number("select count(*) from serial where update_flag=3"), 0.0);
+    QCOMPARE(displayed("xsd", saved.id), QStringList());
     QCOMPARE(disagreement(), QString());
     serials::forget_unsaved(c(), "7");  // the bill's window is left
     const qint64 pending = saved.id + 1;
@@ -711,6 +759,8 @@ class SerialsFollowStockTest : public QObject {
     QVERIFY2(posted.ok, qPrintable(posted.message));
     QCOMPARE(where("N1"), QString());
     QCOMPARE(number("select count(*) from serial where update_flag=3 and vchtype=40 and sn='N1'"), 1.0);
+    // The bill shows the numbers of the product issue that posted it.
+    QCOMPARE(displayed("xsd", saved.id), QStringList{"N1"});
     QCOMPARE(disagreement(), QString());
   }
 

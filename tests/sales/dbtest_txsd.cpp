@@ -195,8 +195,9 @@ class TxsdTest : public QObject {
   }
 
   // Choosing or re-entering the partner prices every goods line anew, KG2 or
-  // not; a partner typed wrong with the picker cancelled keeps the partner
-  // held before and its prices.
+  // not, the same partner again included; a partner typed wrong with the
+  // picker cancelled keeps the partner held before and prices the lines for
+  // it once more.
   void partner_reprices_every_line() {
     register_window_show("Twldwbmcx", [this] {
       picked << "Twldwbmcx:" + para1;
@@ -222,7 +223,7 @@ class TxsdTest : public QObject {
     QVERIFY(w->picker("dwbm")->click());
     QCOMPARE(num(w, 0, "dj"), 6.0);
     // Typed prices, then a partner that is not found and the picker
-    // cancelled: the partner stays, and so do the prices typed.
+    // cancelled: the partner stays, and the lines take its prices again.
     w->lines->type_cell(0, "dj", "5", true);
     w->dxButtonEdit1->setText("无此单位");
     QVERIFY(!w->picker("dwbm")->enter());
@@ -230,11 +231,14 @@ class TxsdTest : public QObject {
     QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P2"));
     QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华南商贸"));
     QCOMPARE(sel_dwbm, QStringLiteral("P2"));
-    QCOMPARE(num(w, 0, "dj"), 5.0);
-    QCOMPARE(num(w, 0, "je"), 10.0);
-    // The same partner chosen again by Enter on its name changes nothing.
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    QCOMPARE(num(w, 0, "je"), 12.0);
+    // The same partner chosen again by Enter on its name prices the typed
+    // line anew.
+    w->lines->type_cell(0, "dj", "5", true);
     QVERIFY(w->picker("dwbm")->enter());
-    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    QCOMPARE(num(w, 0, "je"), 12.0);
     close(w);
   }
 

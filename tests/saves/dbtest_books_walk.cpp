@@ -1422,8 +1422,8 @@ class BooksWalkTest : public QObject {
         << "voucher settles";
     QTest::newRow("a reversed voucher settles")
         << "insert into fkd (id,hh,djid,jsje) select id,1,id,0 from prindx where djlx=3 and hcbz=1" << "reversed settles";
-    QTest::newRow("invoice on a reversed bill")
-        << "insert into billtrack (id,prindx_id) select id+100000,id from prindx where djlx=4 and hcbz=1"
+    QTest::newRow("an amount invoiced on a reversed bill")
+        << "insert into billtrack (id,prindx_id,money) select id+100000,id,10 from prindx where djlx=4 and hcbz=1"
         << "invoice on reversed";
     QTest::newRow("order delivered below nothing") << "update xsdd set jhsl=-1" << "order";
     QTest::newRow("lines without their header") << "delete from prindx where djlx=9" << "lines without header";

@@ -468,27 +468,24 @@ class SaveChecksTest : public QObject {
     QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
   }
 
-  // A document a voucher settles is not reversed: the voucher would go on
-  // settling what no longer stands. Each kind a voucher settles, settled
-  // alone before the reversal or by another workstation after the window
-  // showed it, is refused with nothing written; unsettled, or once the
-  // voucher is reversed, it is reversed.
+  // A document a voucher settles is reversed as any other: its settlement
+  // lines stay on the voucher, and its open amount as it was, until the
+  // voucher's 重选单据 gives back what it settled. Each kind a voucher
+  // settles, settled before the reversal or by another workstation after
+  // the window showed it, unsettled, or once the voucher is reversed.
   void reversal_of_settled_documents_data() {
     QTest::addColumn<QString>("save");
     QTest::addColumn<QString>("settled");  // "", "voucher", "meanwhile", "voucher reversed"
-    QTest::addColumn<QString>("message");
-    const QString refused = "单据已经结算，不能红冲。  ";
     for (const char* save : {"receipt", "purchase return", "sales bill", "sales return"}) {
-      QTest::addRow("%s, not settled", save) << save << "" << "";
-      QTest::addRow("%s, settled in part by a voucher", save) << save << "voucher" << refused;
-      QTest::addRow("%s, settled by another workstation meanwhile", save) << save << "meanwhile" << refused;
-      QTest::addRow("%s, its voucher reversed", save) << save << "voucher reversed" << "";
+      QTest::addRow("%s, not settled", save) << save << "";
+      QTest::addRow("%s, settled in part by a voucher", save) << save << "voucher";
+      QTest::addRow("%s, settled by another workstation meanwhile", save) << save << "meanwhile";
+      QTest::addRow("%s, its voucher reversed", save) << save << "voucher reversed";
     }
   }
   void reversal_of_settled_documents() {
     QFETCH(QString, save);
     QFETCH(QString, settled);
-    QFETCH(QString, message);
     const QHash<QString, int> kinds{{"receipt", 1}, {"purchase return", 2}, {"sales bill", 4}, {"sales return", 5}};
     const int djlx = kinds.value(save);
     Doc d = document(save);
@@ -499,13 +496,15 @@ class SaveChecksTest : public QObject {
     const double ye = c().scalar("select ye from prindx where id=?", {id}).toDouble();
     const double shown = djlx == kind.return_kind ? -ye : ye;
     const double jsje = djlx == kind.return_kind ? -5 : 5;
+    qint64 voucher = 0;
     if (settled.startsWith("voucher")) {
       Doc v = document("payment");
       v.header["sfje"] = 5.0;
-      payments::Voucher voucher{v.header, {{1, id, djlx, jsje, shown}}};
-      QVERIFY(!payments::check_voucher(kind, voucher.header));
-      const shell::SaveResult s = payments::save_voucher(kind, voucher);
+      payments::Voucher pay{v.header, {{1, id, djlx, jsje, shown}}};
+      QVERIFY(!payments::check_voucher(kind, pay.header));
+      const shell::SaveResult s = payments::save_voucher(kind, pay);
       QVERIFY2(s.ok, qPrintable(s.message));
+      voucher = s.id;
       if (settled == "voucher reversed") QVERIFY(payments::reverse_voucher(kind, s.id).ok);
     } else if (settled == "meanwhile") {
       const std::unique_ptr<db::Connection> session = set->second_connection("other");
@@ -515,17 +514,27 @@ class SaveChecksTest : public QObject {
       session->exec("update prindx set ye=ye-5 where id=?", {id});
       t.commit();
     }
-    const QString before = test::database_text(c());
+    const bool stays = settled == "voucher" || settled == "meanwhile";
+    const double ye_settled = c().scalar("select ye from prindx where id=?", {id}).toDouble();
+    QCOMPARE(ye_settled, stays ? ye - 5 : ye);
     shell::ReversalResult r;
     if (save == "receipt") r = purchase::reverse_receipt(id);
     else if (save == "purchase return") r = purchase::reverse_return(id);
     else if (save == "sales bill") r = sales::reverse_bill(id);
     else r = sales::reverse_sales_return(id);
-    QCOMPARE(r.message, message);
-    QCOMPARE(r.ok, message.isEmpty());
+    QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY(!r.already_done);
-    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
-    else QCOMPARE(c().scalar("select hcbz from prindx where id=?", {id}).toInt(), 1);
+    QCOMPARE(c().scalar("select hcbz from prindx where id=?", {id}).toInt(), 1);
+    QCOMPARE(c().scalar(QString("select count(*) from %1 where djid=?").arg(kind.line_table), {id}).toInt(),
+             stays ? 1 : 0);
+    QCOMPARE(c().scalar("select ye from prindx where id=?", {id}).toDouble(), ye_settled);
+    if (settled != "voucher") return;
+    // 重选单据 gives the 5 back to the reversed document.
+    const QList<payments::SettledLine> lines{{1, id, djlx, jsje, 0}};
+    const shell::SaveResult released = payments::release_settlement(kind, voucher, lines);
+    QVERIFY2(released.ok, qPrintable(released.message));
+    QCOMPARE(c().scalar(QString("select count(*) from %1 where djid=?").arg(kind.line_table), {id}).toInt(), 0);
+    QCOMPARE(c().scalar("select ye from prindx where id=?", {id}).toDouble(), ye);
   }
 
   // Two steps writing one table through two column lists, the same columns

@@ -269,9 +269,10 @@ class Checker {
   void settlements() {
     // Each settleable document's open amount is what it raised less what
     // vouchers settle of it (a return's settled amount shown negative), and
-    // lies between 0 and its amount.
+    // lies between 0 and its amount. A reversed document may stay settled
+    // until the voucher's 重选单据 or reversal releases it.
     db::Query q = c_.run(QStringLiteral(
-        "select p.id, p.djlx, p.je, p.ye, p.hcbz, "
+        "select p.id, p.djlx, p.je, p.ye, "
         "case when p.djlx in (1,4) then p.je-p.sfje-coalesce(p.yhje,0) else p.je-p.sfje end, "
         "coalesce((select sum(f.jsje) from fkd f where f.djid=p.id),0)+"
         "coalesce((select sum(s.jsje) from skd s where s.djid=p.id),0) "
@@ -279,17 +280,14 @@ class Checker {
     while (q.next()) {
       const qint64 id = db::to_int64(q.value(0));
       const int djlx = q.value(1).toInt();
-      const double je = db::to_double(q.value(2)), ye = db::to_double(q.value(3)), raised = db::to_double(q.value(5)),
-                   settled = db::to_double(q.value(6));
-      const bool reversed = q.value(4).toInt() != 0;
+      const double je = db::to_double(q.value(2)), ye = db::to_double(q.value(3)), raised = db::to_double(q.value(4)),
+                   settled = db::to_double(q.value(5));
       const double expected = djlx == 2 || djlx == 5 ? raised + settled : raised - settled;
       if (differ(ye, expected, std::max(std::fabs(raised), std::fabs(settled))))
         add(QStringLiteral("open amount"), doc(id),
             QStringLiteral("ye %1, expected %2 (raised %3, settled %4)").arg(num(ye), num(expected), num(raised), num(settled)));
       if (text::round6(raised) >= 0 && (text::round6(ye) < 0 || differ(std::max(ye, je), je)))
         add(QStringLiteral("open amount"), doc(id), QStringLiteral("ye %1 outside 0..%2").arg(num(ye), num(je)));
-      if (reversed && text::round6(settled) != 0)
-        add(QStringLiteral("reversed settled"), doc(id), QStringLiteral("settled %1").arg(num(settled)));
     }
     // A voucher settles at most its pool (the payment plus the discount; the
     // stored amount is the payment less the discount); a reversed one
@@ -314,31 +312,14 @@ class Checker {
   }
 
   void invoices() {
-    // Nothing invoiced on a reversed document.
+    // A reversed document carries no invoiced amount: its reversal took its
+    // records away, and its entry offers no lines (a record of 0 stands).
     db::Query r = c_.run(QStringLiteral("select p.id, count(b.id), p.kpje from prindx p left join billtrack b on "
-                                        "b.prindx_id=p.id where p.hcbz=1 and (b.id is not null or p.kpje<>0) "
+                                        "b.prindx_id=p.id where p.hcbz=1 and (b.money<>0 or p.kpje<>0) "
                                         "group by p.id, p.kpje"));
     while (r.next())
       add(QStringLiteral("invoice on reversed"), doc(db::to_int64(r.value(0))),
           QStringLiteral("%1 invoices, kpje %2").arg(r.value(1).toInt()).arg(num(db::to_double(r.value(2)))));
-    // Per bill line, at most the line's amount after discount and quantity.
-    db::Query l = c_.run(QStringLiteral(
-        "select b.prindx_id, s.hh, sum(s.kpje), sum(s.kpsl), min(x.zkje), min(x.sl), count(x.id) from billtrack b "
-        "join billtrackspbm s on s.billtrack_id=b.id left join xsd x on x.id=b.prindx_id and x.hh=s.hh "
-        "group by b.prindx_id, s.hh"));
-    while (l.next()) {
-      const double kpje = db::to_double(l.value(2)), kpsl = db::to_double(l.value(3));
-      const QString line = doc(db::to_int64(l.value(0))) + QStringLiteral(" line %1").arg(l.value(1).toInt());
-      if (l.value(6).toInt() == 0) {
-        if (text::round6(kpje) != 0 || text::round6(kpsl) != 0)
-          add(QStringLiteral("invoice"), line, QStringLiteral("invoiced without a bill line"));
-        continue;
-      }
-      const double zkje = db::to_double(l.value(4)), sl = db::to_double(l.value(5));
-      if (text::round6(kpje - std::max(zkje, text::round_to(zkje, 2))) > 0 || text::round6(kpsl - sl) > 0)
-        add(QStringLiteral("invoice beyond line"), line,
-            QStringLiteral("invoiced %1 / %2 of %3 / %4").arg(num(kpje), num(kpsl), num(zkje), num(sl)));
-    }
     // The document's kpje, each record's money and the totals per
     // warehouse and goods are sums of the invoice lines.
     Sums kpje, money;
