@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "sales/consignment/consign_save.h"
+#include "shell/engine/settings.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/pick_source.h"
@@ -141,7 +142,7 @@ void Twtfh::get_cbjj_info(int row) {
 
 void Twtfh::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return;
   }

@@ -20,6 +20,7 @@
 #include "sales/retail/pos_devices.h"
 #include "sales/retail/receipt.h"
 #include "sales/retail/retail_save.h"
+#include "shell/engine/settings.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/serial_base.h"
@@ -139,7 +140,7 @@ void CounterWindow::print_receipt_now(const QString& tendered, const QString& ch
 bool CounterWindow::BitBtn1Click() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
   if (!save_check()) return false;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return false;
   }
@@ -162,7 +163,7 @@ void CounterWindow::BitBtn2Click() {
 
 bool CounterWindow::post_bill() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return false;
   }

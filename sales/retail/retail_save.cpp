@@ -121,6 +121,10 @@ SaveResult save_retail(Bill& b, int kind) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     h["id"] = id;
     h["djbh"] = make_number(kind, h);
     while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), id)) h["djbh"] = make_number(kind, h);

@@ -219,6 +219,8 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
 
 const QString kSettledNotReversed = QStringLiteral("单据已经结算，不能红冲。  ");
 
+const QString kAlreadyReversed = QStringLiteral("该单据已经被红冲，不能再红冲。  ");
+
 bool claim_reversal(qint64 id, ReversalResult& r) {
   db::Connection& c = account_db();
   // A voucher's lines are its settlement (its reversal deletes them): a
@@ -232,6 +234,7 @@ bool claim_reversal(qint64 id, ReversalResult& r) {
   }
   if (c.execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
     r.already_done = true;
+    r.message = kAlreadyReversed;
     return false;
   }
   return true;

@@ -110,7 +110,9 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0)
 // (`r.message` kSettledNotReversed: the voucher is reversed, or 重选单据
 // takes the document off it, first).
 bool claim_reversal(qint64 id, ReversalResult& r);
-extern const QString kSettledNotReversed;  // "单据已经结算，不能红冲。  "
+extern const QString kSettledNotReversed;
+// Another workstation reversed the document first; said with already_done.
+extern const QString kAlreadyReversed;  // "该单据已经被红冲，不能再红冲。  "  // "单据已经结算，不能红冲。  "
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

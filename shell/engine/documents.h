@@ -45,8 +45,9 @@ const OrderKind* find_order_kind(int djlx);
 // save, a red reversal, a settlement and its release, an invoice), taken
 // before its first read of what it relies on and its first write; the
 // step's other locks follow in the program's lock order (db::lock_precedes).
-// Held until the caller's transaction ends; outside one it throws
-// db::DbError. next_prindx_id takes it too.
+// Under it the settings that decide what the step may write are read again
+// (refresh_book_settings). Held until the caller's transaction ends; outside
+// one it throws db::DbError. next_prindx_id takes it too.
 void lock_header();
 
 // Next identifiers: largest id + 1 (1 for an empty table), read under the

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "shell/engine/settings.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
@@ -27,7 +28,6 @@
 
 namespace shell {
 
-const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 
 namespace {
@@ -579,7 +579,7 @@ bool DocWindow::exit_window() {
   if (mode_ == 1 && has_content() && !untouched()) {
     ask_exit();
     if (post_action == QLatin1String("bill")) {
-      if (!sys_config.okflag) {
+      if (!books_opened()) {
         show_info(kOkflagRefused);
         return false;
       }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/db/values.h"
+#include "shell/engine/settings.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
@@ -405,7 +406,7 @@ bool PricedGoodsWindow::BitBtn1Click() {
 // 保存单据 and F11.
 void PricedGoodsWindow::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(kOkflagRefused);
     return;
   }

@@ -8,6 +8,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
+#include "shell/engine/settings.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -230,7 +231,7 @@ void Tlld::cell_typed(int row, const QString& field, const QString& text) {
 // 保存单据(&A): the next blank document follows a save.
 void Tlld::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return;
   }

@@ -12,7 +12,7 @@
 inline void open_purchase_books() {
   using namespace stocktest;
   sys_config = SysConfig{};
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
   min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
   min_rq2 = QDateTime();

@@ -469,7 +469,7 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, copied);
     QFETCH(QString, into);
-    sys_config.xsd_outflag = pending;
+    test::book_setting("xsd_outflag", pending);
     tick({"N1"});
     const auto sold = sell("W1", {goods_line(1)});
     QVERIFY2(sold.ok, qPrintable(sold.message));
@@ -560,7 +560,7 @@ class SerialsFollowStockTest : public QObject {
   void pending_receipt_keeps_its_numbers() {
     QFETCH(QString, step);
     QFETCH(QString, message);
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     const auto saved = bring("purchase receipt", {"P1", "P2"}, 2);
     QVERIFY2(saved.ok, qPrintable(saved.message));
     QCOMPARE(where("P1"), QString());
@@ -689,7 +689,7 @@ class SerialsFollowStockTest : public QObject {
   // A bill whose issue waits for the warehouse moves no number: the posting
   // of its pending issue takes them, with the stock.
   void pending_issue_takes_the_numbers() {
-    sys_config.xsd_outflag = true;
+    test::book_setting("xsd_outflag", true);
     tick({"N1"});
     const auto saved = sell("W1", {goods_line(1)});
     QVERIFY2(saved.ok, qPrintable(saved.message));

@@ -224,7 +224,7 @@ class Walk {
       log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
       expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
     }
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
   }
 
   QString opening_figures() {

@@ -624,7 +624,7 @@ class BackupTest : public QObject {
     c().exec("update xtpz set okflag=1, jhd_djbh_serial=41, xsd_djbh_serial=9, sys3='77' where id=1");
     add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
     QVERIFY(write_log(QStringLiteral("进入进货单")));
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
 
     shell::ScriptedPrompter p;
     p.yes();
@@ -674,7 +674,7 @@ class BackupTest : public QObject {
     }
     QVERIFY(write_log(QStringLiteral("一行")));
     c().exec("update xtpz set okflag=1 where id=1");
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     const auto before = contents(c());
     shell::ScriptedPrompter p;
     p.yes();
