@@ -656,6 +656,9 @@ void Texcel::clear_imported(int tab) {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
+    // The settings row's import counter is written below: its lock comes
+    // before those of the master records, as the lock order has them.
+    c.lockTable(QStringLiteral("xtpz"));
     masterdata::delete_unused(c, tab == Goods ? masterdata::CodeKind::Goods : masterdata::CodeKind::Partner);
     c.exec(QStringLiteral("delete from %1").arg(masterdata::L(k.staging)));
     c.exec(QStringLiteral("update xtpz set sys3='10000' where id=1"));

@@ -285,6 +285,7 @@ Bill read_held(qint64 id) {
 bool drop_held(qint64 id) {
   try {
     db::Transaction t(conn());
+    conn().lockTable(QStringLiteral("prindxcg"));
     // Two workstations recalling one held bill: the second finds it gone.
     if (conn().execAffected(QStringLiteral("delete from prindxcg where id=?"), {id}) != 1) return false;
     conn().exec(QStringLiteral("delete from lsdcg where id=?"), {id});
