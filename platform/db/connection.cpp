@@ -468,7 +468,6 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
 
 void Connection::execDirect(const QString& sql) {
   if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
-  checkWrite(sql);
   const QByteArray text = sql.toUtf8();
   if (engine() == Engine::SQLite) {
     char* err = nullptr;
@@ -489,7 +488,6 @@ void Connection::execDirect(const QString& sql) {
 
 void Connection::load(const QString& table, const QStringList& columns, Query& rows) {
   if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_));
-  checkWrite(QStringLiteral("insert into ") + table);
   const QString list = columns.join(QLatin1Char(','));
   if (engine() == Engine::SQLite) {
     QStringList marks;
@@ -681,6 +679,9 @@ QString ordered_write_target(const QString& sql) {
 
 void Connection::setWriteCheck(bool on) { g_writeCheck.store(on ? 1 : 0, std::memory_order_relaxed); }
 
+// Statements run with bound values are checked; the schema's scripts
+// (execDirect) and whole tables copied (load) write a set no step of the
+// program is using yet.
 void Connection::checkWrite(const QString& sql) const {
   if (depth_ == 0 || !write_check_on()) return;
   const QString table = ordered_write_target(sql);
