@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "platform/ui/numberedit.h"
-#include "shell/engine/settings.h"
 #include "shell/boxes.h"
+#include "shell/engine/settings.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 

@@ -11,12 +11,12 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "sales/consignment/consign_save.h"
-#include "shell/engine/settings.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/pick_source.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 
 using shell::DocButton;

@@ -1,3 +1,4 @@
+#include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
 
 #include <QGridLayout>
@@ -11,7 +12,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "shell/engine/settings.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"

@@ -1,3 +1,4 @@
+#include "shell/engine/settings.h"
 #include "shell/frame/priced_goods_window.h"
 
 #include <QAction>
@@ -6,7 +7,6 @@
 #include <QPushButton>
 
 #include "platform/db/values.h"
-#include "shell/engine/settings.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"

@@ -4,9 +4,9 @@
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
-#include "shell/engine/settings.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
