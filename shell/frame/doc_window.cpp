@@ -1,4 +1,3 @@
-#include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
 
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/settings.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"

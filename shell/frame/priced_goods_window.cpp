@@ -1,4 +1,3 @@
-#include "shell/engine/settings.h"
 #include "shell/frame/priced_goods_window.h"
 
 #include <QAction>
@@ -18,6 +17,7 @@
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/settings.h"
 #include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
