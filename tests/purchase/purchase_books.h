@@ -8,6 +8,7 @@
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
+#include "tests/support/fixture.h"
 
 inline void open_purchase_books() {
   using namespace stocktest;
