@@ -682,8 +682,10 @@ void Connection::setWriteCheck(bool on) { g_writeCheck.store(on ? 1 : 0, std::me
 // Statements run with bound values are checked; the schema's scripts
 // (execDirect) and whole tables copied (load) write a set no step of the
 // program is using yet.
+// A transaction that has taken none of the order's locks is a plain write
+// (as a single statement is) and is not checked.
 void Connection::checkWrite(const QString& sql) const {
-  if (depth_ == 0 || !write_check_on()) return;
+  if (depth_ == 0 || locked_.isEmpty() || !write_check_on()) return;
   const QString table = ordered_write_target(sql);
   if (!table.isEmpty() && !locked_.contains(table))
     throw DbError(QStringLiteral("write to %1 before its lock, against the lock order").arg(table), sql);

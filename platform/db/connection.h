@@ -159,9 +159,9 @@ class Connection {
   // Takes the lock under which "largest id + 1" is read: the whole database on
   // SQLite (taken at begin), the table on PostgreSQL.
   void lockTable(const QString& table);
-  // A write inside a transaction to a table of the lock order that the
-  // transaction has not locked throws db::DbError, as a lock out of order
-  // does: its row locks would otherwise be taken before the order's locks.
+  // A write inside a transaction that holds locks of the order, to a table
+  // of the order it has not locked, throws db::DbError, as a lock out of
+  // order does: its row locks would be taken against the order's locks.
   // On while TALLYRA_LOCK_CHECK is set (every test runs with it), or after
   // setWriteCheck(true).
   static void setWriteCheck(bool on);

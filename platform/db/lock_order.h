@@ -25,7 +25,8 @@
 // save takes the header lock before its first write, and a table of the
 // order is locked before the transaction's first write there. With the
 // write check on (Connection::setWriteCheck, every test) a write inside a
-// transaction to a table of the order it has not locked is refused too.
+// transaction holding locks of the order, to a table of the order it has not
+// locked, is refused too.
 #include <QString>
 #include <QStringList>
 

@@ -762,17 +762,19 @@ class SaveChecksTest : public QObject {
     const QString header = "update prindx set zy='x' where id=101";
     const QString invoice = "delete from billtrack where prindx_id=101";
     const QString log = "delete from sjlog where id=0";
-    QTest::newRow("serial numbers unlocked") << QStringList{} << serial << true;
+    QTest::newRow("serial numbers under the header lock only") << QStringList{"prindx"} << serial << true;
     QTest::newRow("serial numbers after the settings lock") << QStringList{"prindx", "xtpz"} << serial << true;
     QTest::newRow("serial numbers in order") << QStringList{"prindx", "serial", "xtpz"} << serial << false;
     QTest::newRow("settings under the header lock only") << QStringList{"prindx"} << settings << true;
     QTest::newRow("settings locked") << QStringList{"prindx", "xtpz"} << settings << false;
-    QTest::newRow("a header unlocked") << QStringList{} << header << true;
+    QTest::newRow("a header after the settings lock") << QStringList{"xtpz"} << header << true;
     QTest::newRow("a header under its lock") << QStringList{"prindx"} << header << false;
     QTest::newRow("invoices under the header lock only") << QStringList{"prindx"} << invoice << true;
     QTest::newRow("invoices locked") << QStringList{"prindx", "billtrack"} << invoice << false;
     QTest::newRow("the log unlocked") << QStringList{"prindx"} << log << true;
-    QTest::newRow("goods, a table past the order's named ones") << QStringList{} << "update spbm set spmc='x'" << false;
+    QTest::newRow("goods, a table past the order's named ones")
+        << QStringList{"prindx"} << "update spbm set spmc='x'" << false;
+    QTest::newRow("a step taking none of the order's locks") << QStringList{} << serial << false;
   }
   void writes_before_their_lock() {
     QFETCH(QStringList, locks);

@@ -13,6 +13,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/db/lock_order.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
 #include "platform/ui/dateedit.h"
@@ -70,6 +71,7 @@ QVariant sample(const QString& type, int row) {
 // backup forgets shows up in the comparison.
 void fill_every_table(db::Connection& c) {
   db::Transaction t(c);
+  db::lock_tables(c, {"prindx", "billtrack", "prindxdd", "prindxcg", "serial", "xtpz", "sjlog"});
   for (const QString& table : template_tables()) {
     c.exec(QStringLiteral("delete from %1").arg(table));
     const auto cols = column_types(table);
