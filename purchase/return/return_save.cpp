@@ -99,6 +99,10 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     h["id"] = id;
     h["djbh"] = sys_config.djbh_modify ? text_of(h, "djbh") : make_djbh(kReturn, date_of(h.value("rq")));
     h["djlx"] = kReturn;
@@ -183,11 +187,16 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
 ReversalResult reverse_return(qint64 return_id) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {return_id, kReturn});
     if (doc.isEmpty()) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     QList<QVariantMap> lines;
@@ -195,7 +204,6 @@ ReversalResult reverse_return(qint64 return_id) {
          read_rows(QStringLiteral("select * from jhthd where id=? order by hh"), {return_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.

@@ -204,6 +204,10 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     // The flags (draft, ifcheck, in_out_flag, hcd, hcbz) keep the table's
     // defaults: a saved consignment document reads as posted.
     QVariantMap h;
@@ -307,12 +311,17 @@ void copy_dispatch_serials(qint64 dispatch_id) {
 ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : consign_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const QString table = line_table(kind->djlx);
@@ -321,7 +330,6 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
          read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {doc_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     if (!claim_reversal(doc_id, result)) return result;
     const QString ckbm = text_of(doc, "ckbm");

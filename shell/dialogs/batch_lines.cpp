@@ -8,6 +8,7 @@
 #include "shell/dialogs/tcfdj.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/goods_doc_window.h"
 #include "shell/mainform.h"
@@ -81,11 +82,26 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   return true;
 }
 
-bool move_line_batch(const BatchLine& l, const BatchTarget& to) {
-  const QString table = split_line_table(l.kind);
-  if (table.isEmpty()) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(l.kind));
+const QString kBatchLineChanged = QStringLiteral("单据已经被修改，请重新打开。  ");
+
+BatchLine batch_line_under_lock(const BatchLine& shown) {
+  lock_header();
+  BatchLine now;
+  if (!read_batch_line(shown.kind, shown.id, shown.hh, now)) throw db::DbError(kBatchLineChanged);
+  if (now.reversed) throw db::DbError(kReversed);
+  if (now.deferred) throw db::DbError(kDeferred);
+  if (now.spbm != shown.spbm || now.ckbm != shown.ckbm || now.ph != shown.ph || now.scrq != shown.scrq ||
+      text::round6(now.sl) != text::round6(shown.sl) || text::round6(now.cbjj) != text::round6(shown.cbjj))
+    throw db::DbError(kBatchLineChanged);
+  return now;
+}
+
+bool move_line_batch(const BatchLine& shown, const BatchTarget& to) {
+  const QString table = split_line_table(shown.kind);
+  if (table.isEmpty()) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(shown.kind));
   db::Connection& c = account_db();
   db::Transaction t(c);
+  const BatchLine l = batch_line_under_lock(shown);
   // A sale took its quantity out of the old batch: it goes back there and
   // leaves the new one. A return brought it in: the other way round.
   const bool back = into_stock(l.kind);

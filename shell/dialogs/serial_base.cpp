@@ -73,6 +73,7 @@ bool display_rows(const QString& word, DisplayRows* out) {
 
 void forget_unsaved(db::Connection& c, const QString& operator_id) {
   db::Transaction t(c);
+  c.lockTable(QStringLiteral("serial"));
   c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {operator_id});
   c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {operator_id});
   t.commit();
@@ -313,6 +314,7 @@ void copy_source_serials(shell::SourceKind source, qint64 source_id) {
   const SourceCopy how = source_copy(source);
   db::Connection& c = account_db();
   db::Transaction t(c);
+  c.lockTable(QStringLiteral("serial"));
   drop_source_serials(source);
   const QString copy = QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                                       "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,"
@@ -646,6 +648,7 @@ void SerialDialog::write_list() {
   if (!ADOQuery1.hasChanges()) return;
   try {
     db::Transaction t(conn());
+    conn().lockTable(QStringLiteral("serial"));  // before its first write, as the lock order asks
     ADOQuery1.applyUpdates(conn());
     t.commit();
   } catch (...) {

@@ -14,6 +14,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
+#include "shell/dialogs/batch_lines.h"
 #include "shell/dm1.h"
 #include "shell/frame/line_math.h"
 #include "shell/login/widgets.h"
@@ -66,6 +67,12 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   if (t->taxflag) kept << QStringLiteral("taxflag");
 
   db::Transaction tr(c);
+  // The header lock first, as every write of the books; under it the line
+  // must still be the one shown, its quantity the two parts together.
+  BatchLine shown;
+  if (!read_batch_line(kind, id, hh, shown)) throw db::DbError(kBatchLineChanged);
+  shown.sl = q1 + q2;
+  batch_line_under_lock(shown);
   // Two workstations splitting lines of one document would both count the
   // same lines and take the same new number.
   c.lockTable(table);

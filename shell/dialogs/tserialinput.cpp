@@ -182,8 +182,7 @@ void Tserialinputqc::enter_sn(const QString& sn) {
   bool exists = false, opened = false;
   {
     db::Transaction t(conn());
-    // Serial numbers come before the settings in the lock order.
-    conn().lockTable(QStringLiteral("serial"));
+    // The opening lock holds the serial numbers too.
     opened = !shell::lock_openings(conn());
     exists = !opened &&
              count(QStringLiteral("sn=? and ((update_flag=5 and tag=-1) or (update_flag=6 and tag=0))"), {sn}) != 0;

@@ -248,12 +248,16 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
   return make_djbh(djlx, date_of(header.value("rq")));
 }
 
+
+const QString kAlreadyReversed = QStringLiteral("该单据已经被红冲，不能再红冲。  ");
+
 bool claim_reversal(qint64 id, ReversalResult& r) {
   db::Connection& c = account_db();
   // A voucher settling the document keeps its lines: its 重选单据 or
   // reversal releases them.
   if (c.execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
     r.already_done = true;
+    r.message = kAlreadyReversed;
     return false;
   }
   return true;

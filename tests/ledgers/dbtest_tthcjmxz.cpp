@@ -162,7 +162,8 @@ class TthcjmxzTest : public QObject {
     clear_menu_registrations();
     clear_document_windows();
     reset_shared_state();
-    sys_config.KG[10] = sys_config.KG[23] = false;
+    sys_config.KG[23] = false;
+    test::book_setting("KG10", false);
     set.reset();
   }
 

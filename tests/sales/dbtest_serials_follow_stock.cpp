@@ -485,7 +485,7 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, copied);
     QFETCH(QString, into);
-    sys_config.xsd_outflag = pending;
+    test::book_setting("xsd_outflag", pending);
     tick({"N1"});
     const auto sold = sell("W1", {goods_line(1)});
     QVERIFY2(sold.ok, qPrintable(sold.message));
@@ -597,7 +597,7 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QStringList, reviewer);
     QFETCH(QString, posted);
     QFETCH(QStringList, in_stock);
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     const double documents = number("select count(*) from prindx");
     const auto receipt = bring("purchase receipt", kept, 2);
     QCOMPARE(receipt.message, saved);
@@ -736,7 +736,7 @@ class SerialsFollowStockTest : public QObject {
   // A bill whose issue waits for the warehouse moves no number: the posting
   // of its pending issue takes them, with the stock.
   void pending_issue_takes_the_numbers() {
-    sys_config.xsd_outflag = true;
+    test::book_setting("xsd_outflag", true);
     tick({"N1"});
     const auto saved = sell("W1", {goods_line(1)});
     QVERIFY2(saved.ok, qPrintable(saved.message));

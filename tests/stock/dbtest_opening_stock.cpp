@@ -66,9 +66,9 @@ class OpeningStockTest : public QObject {
     QVERIFY(set->ok());
     QVERIFY(load_settings());
     czy_id = 1;
-    sys_config.okflag = false;
+    test::book_setting("okflag", false);
     sys_config.DJXS = 2;
-    sys_config.KG[10] = true;
+    test::book_setting("KG10", true);
     c().exec("insert into ckbm (ckbm, ckmc) values ('01', '一号库'), ('02', '二号库')");
     c().exec("insert into flbm (id, parent, flbm, flmc) values ('1', '-1', '01', '食品'), "
              "('2', '-1', '02', '器材'), ('3', '1', '0101', '饮料')");
@@ -183,7 +183,7 @@ class OpeningStockTest : public QObject {
     QCOMPARE(prompts.messages(), QStringList{" 请选择具体仓库，汇总数不能修改！"});
     w.reject();
     // Books opened: nothing opens the edit, however it is started.
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     show(w, "qc");
     w.set_warehouse("01", "一号库");
     QVERIFY(!w.Button1->isEnabled());
