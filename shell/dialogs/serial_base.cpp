@@ -421,12 +421,6 @@ Copy latest_copy(db::Connection& c, const QString& sn, const QString& spbm, cons
   return r;
 }
 
-// The product issue that posted a sales bill's pending issue carries the
-// bill's id in yyid; one the warehouse wrote on its own carries none.
-bool issued_for_a_bill(db::Connection& c, qint64 issue_id) {
-  return db::to_int64(c.scalar(QStringLiteral("select yyid from prindx where id=? and djlx=?"),
-                               {issue_id, kProductIssue})) != 0;
-}
 
 }  // namespace
 

@@ -771,9 +771,10 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, held);
     QFETCH(QString, message);
     const QString sn = held == "never seen" ? "Z1" : "N1";
-    // Goods consigned to C1 before the books began, without numbers.
-    if (held == "never seen" && kind == "consignment return")
-      c().exec("insert into wtdxtz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',1,10,10,1,10,10)");
+    // Goods consigned to C1 before the books began, without numbers: what
+    // C1 may give back whatever the number's state.
+    if (kind == "consignment return")
+      c().exec("insert into wtdxtz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
     hold(held, sn);
     const QString before = test::database_text(c());
     const auto back = bring(kind, {sn}, 1);
@@ -871,8 +872,9 @@ class SerialsFollowStockTest : public QObject {
              QString(sl == 2 ? "--\n" : "N2|\n--\n"));
     serials::forget_unsaved(c(), "7");
     const QString kept = test::database_text(c());
+    // Nothing left consigned to C1 refuses the goods before their numbers.
     const auto refused = bring("consignment return", {"N1"}, 1);
-    QCOMPARE(refused.message, QString("N1 已委托结算，不能退回。  "));
+    QCOMPARE(refused.message, QString(sl == 2 ? "S委托代销台帐数量不能为负值。" : "N1 已委托结算，不能退回。  "));
     c().exec("delete from serial where update_flag=0");
     QCOMPARE(test::database_text(c()), kept);
     const auto undone = sales::reverse_consignment(settled.id, 29);
