@@ -101,6 +101,7 @@ void claim_serials(db::Connection& c, const QString& ckbm, const QString& spbm, 
   // Saved numbers deleted in the dialog go with the row that no longer
   // counts them.
   serials::apply_opening_deletes(c, spbm, ckbm);
+  if (!serials::moves(0, serials::State::NeverSeen, serials::State::InStock)) return;
   // Only this operator's typed numbers: another workstation's stay typed.
   c.exec(QStringLiteral("update serial set tag=-1,update_flag=5,employee=?,ckbm=? "
                         "where spbm=? and update_flag=6 and employee=?"),
