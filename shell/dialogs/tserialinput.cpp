@@ -244,6 +244,8 @@ void Tserialinputqc::BitBtn3Click() {
   // A saved opening number goes when its opening row is saved with the
   // quantity that no longer counts it; leaving the row keeps it.
   if (db::to_int64(ADOQuery1.value(row, QStringLiteral("update_flag"))) == 5) {
+    // Not once the books are opened.
+    if (!opening_write([] {})) return;
     serials::defer_opening_delete(db::to_int64(ADOQuery1.value(row, QStringLiteral("id"))), goods_, ckbm_);
     relist();
     if (ADOQuery1.rowCount() > 0) select_row(qMin(row, ADOQuery1.rowCount() - 1));
