@@ -71,6 +71,7 @@ QList<QVariantMap> ticked_serials(const QString& spbm, const QString& ckbm) {
 bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckbm, qint64 id, int line,
                  const QString& djbh) {
   const QString sn = row.value("sn").toString();
+  if (!serials::moves(kReturn, serials::State::InStock, serials::State::Issued)) return false;
   // The copies from a source receipt are not stock rows (vchtype 2).
   if (conn().execAffected(QStringLiteral("update serial set tag=1, comment='已退货' where sn=? and spbm=? and "
                                          "ckbm=? and update_flag=2 and tag=0 and vchtype<>?"),

@@ -118,16 +118,6 @@ void post_money(const QVariantMap& h) {
   if (text::round6(number_of(h, "sfje")) != 0) post_cash_balance(text_of(h, "xjyhbm"), number_of(h, "sfje"));
 }
 
-// A settlement claims the copies of its dispatch's numbers this operator
-// ticked for the goods; the ticks go, so a later settlement in the same
-// visit offers them no more.
-void claim_dispatch_serials(const QString& spbm, qint64 id, int line) {
-  conn().exec(QStringLiteral("update serial set update_flag=12, prindxid=?, vchlineno=?, checkflag=0, checkczy='' "
-                             "where vchtype=29 and update_flag=0 and checkflag=1 and checkczy=? and employee=? "
-                             "and spbm=?"),
-              {id, line, me(), me(), spbm});
-}
-
 }  // namespace
 
 const QList<const DocSpec*>& consign_specs() {
@@ -233,6 +223,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     QList<QVariantList> lines;
     serials::Outgoing outgoing(conn(), me());
     serials::Incoming incoming(conn(), me());
+    QStringList settled;  // goods a settlement from a dispatch took numbers of
     int n = 0;
     for (const QVariantMap& line : d.lines) {
       if (!has_goods(line)) continue;
@@ -258,20 +249,28 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
           // whichever warehouse dispatched them.
           const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = number_of(line, "sl"), .prindxid = id,
                                     .vchtype = 30, .vchlineno = n, .role = 13,
-                                    .comes = serials::Comes::Consigned};
+                                    .comes = serials::Comes::Consigned, .dwbm = text_of(h, "dwbm")};
           if (const QString refused = incoming.take(back); !refused.isEmpty()) {
             result.message = refused;
             d.header = before;
             return result;
           }
         } else if (from_dispatch) {
-          claim_dispatch_serials(spbm, id, n);
+          if (const QString refused =
+                  serials::settle(conn(), me(), spbm, text_of(h, "dwbm"), number_of(line, "sl"), id, n);
+              !refused.isEmpty()) {
+            result.message = refused;
+            d.header = before;
+            return result;
+          }
+          if (!settled.contains(spbm)) settled << spbm;
         }
         // A settlement not taken from a dispatch has no numbers of its own.
       }
       lines << stored_line(line, id, n);
     }
-    for (const QString& refused : {outgoing.finish(), incoming.finish()}) {
+    for (const QString& refused :
+         {outgoing.finish(), incoming.finish(), serials::settle_left(conn(), me(), settled)}) {
       if (refused.isEmpty()) continue;
       result.message = refused;
       d.header = before;
@@ -300,11 +299,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
 
 void copy_dispatch_serials(qint64 dispatch_id) {
   db::Transaction t(conn());
-  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
-                             "select 0,29,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
-                             "goodsid,0,1,? from serial where vchtype=28 and prindxid=? and update_flag=3"),
-              {me(), me(), dispatch_id});
+  serials::copy_dispatch_numbers(conn(), me(), dispatch_id);
   t.commit();
 }
 
@@ -347,9 +342,10 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
           return result;
         }
       } else {
-        conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=29 and prindxid=? and spbm=? "
-                                   "and update_flag=12"),
-                    {doc_id, spbm});
+        if (const QString refused = serials::unsettle(conn(), doc_id, spbm); !refused.isEmpty()) {
+          result.message = refused;
+          return result;
+        }
       }
     }
 

@@ -38,6 +38,10 @@ struct BooksViolation {
 
 // Negative stock is a violation unless the settings (xtpz KG10) allow it.
 QList<BooksViolation> check_books(db::Connection& c);
+// The serial rules alone: per goods and warehouse the stock is the numbers
+// in stock, per partner and goods the consigned quantity the numbers
+// consigned and not settled.
+QList<BooksViolation> check_serial_books(db::Connection& c);
 // The violations one per line, for a failure message.
 QString books_text(const QList<BooksViolation>& v);
 
