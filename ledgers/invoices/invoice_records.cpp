@@ -3,11 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-#include <algorithm>
-
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
-#include "platform/text/numfmt.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
@@ -81,82 +78,38 @@ void recount_totals(const QList<QVariantMap>& lines, const QDateTime& now) {
   }
 }
 
-// What the bill's invoices leave invoiced on each of its lines once record
-// `record_id` (0: a new one) holds `lines`, read under the invoice lock:
-// refused, naming the line (its row in the entry grid, one per bill line),
-// when a line's amount or quantity would go above the line's. A line the
-// step does not raise is let be: a negative invoice, or an edit lowering
-// one, always goes through.
-QString beyond_bill_line(const QVariant& prindx_id, qint64 record_id, const QList<QVariantMap>& lines) {
-  struct Taken {
-    double kpje = 0, kpsl = 0;
-  };
-  QHash<int, Taken> before, after;
-  db::Query q = account_db().run(
-      QStringLiteral("select b.hh, b.kpje, b.kpsl, a.id from billtrack a, billtrackspbm b "
-                     "where a.prindx_id=? and b.billtrack_id=a.id"),
-      {prindx_id});
-  while (q.next()) {
-    const int hh = q.value(0).toInt();
-    const double kpje = db::to_double(q.value(1)), kpsl = db::to_double(q.value(2));
-    before[hh].kpje += kpje;
-    before[hh].kpsl += kpsl;
-    if (db::to_int64(q.value(3)) == record_id) continue;
-    after[hh].kpje += kpje;
-    after[hh].kpsl += kpsl;
-  }
-  for (const QVariantMap& l : lines) {
-    Taken& t = after[l.value("hh").toInt()];
-    t.kpje += shell::number_of(l, "kpje");
-    t.kpsl += shell::number_of(l, "kpsl");
-  }
-  const QList<QVariantMap> bill =
-      shell::read_rows(QStringLiteral("select hh, zkje, sl from xsd where id=? order by hh"), {prindx_id});
-  for (int row = 0; row < bill.size(); ++row) {
-    const int hh = bill[row].value("hh").toInt();
-    const Taken was = before.value(hh), now = after.value(hh);
-    const QString line = QStringLiteral("第%1行").arg(row + 1);
-    // The line's amount as the entry shows it, at cents, or as it is.
-    const double zkje = shell::number_of(bill[row], "zkje");
-    if (text::round6(now.kpje - was.kpje) > 0 && text::round6(now.kpje - std::max(zkje, text::round_to(zkje, 2))) > 0)
-      return line + QStringLiteral("开票金额不能大于未开票金额。  ");
-    if (text::round6(now.kpsl - was.kpsl) > 0 && text::round6(now.kpsl - shell::number_of(bill[row], "sl")) > 0)
-      return line + QStringLiteral("开票数量不能大于未开票数量。  ");
-  }
+// The locks of every invoice step, in the program's order: the header lock
+// that a bill's reversal takes before it deletes the bill's invoices, then
+// the invoice records.
+void lock_invoices() {
+  lock_header();
+  account_db().lockTable(QStringLiteral("billtrack"));
+}
+
+// What a step writes passes the save check; amounts are recorded as entered
+// (beyond what is open, negative or 0). Empty when the step may write.
+QString check_invoice(double total, const QList<QVariantMap>& lines) {
+  return shell::check_written(QStringLiteral("billtrack"), {{"money", total}}, QStringLiteral("billtrackspbm"), lines);
+}
+
+// A new record's bill, read again under the locks: the entry's lines were
+// read from a bill not reversed, so a bill reversed (or deleted) since takes
+// none of them, kBillNotLive. An entry without lines (a reversed bill's)
+// records its 0.
+QString bill_still_there(qint64 prindx_id, const QList<QVariantMap>& lines) {
+  const QVariant hcbz = account_db().scalar(QStringLiteral("select hcbz from prindx where id=?"), {prindx_id});
+  if (hcbz.isNull() || (!lines.isEmpty() && hcbz.toInt() != 0)) return kBillNotLive;
   return QString();
 }
 
-// The locks of every invoice step, in the program's order: the header lock
-// that a bill's reversal takes before it deletes the bill's invoices, then
-// the invoice records. Under them the bill is read again: posted and not
-// reversed, else kBillNotLive; then what is about to be written passes the
-// save check, and no line of the bill ends invoiced above it (another
-// workstation may have invoiced it since the entry listed what was open).
-// `record_id` is the record the step rewrites or deletes, 0 for a new one.
-// Empty when the step may write.
-QString lock_and_check(const QVariant& prindx_id, double total, const QList<QVariantMap>& lines, qint64 record_id = 0) {
-  db::Connection& c = account_db();
-  lock_header();
-  c.lockTable(QStringLiteral("billtrack"));
-  if (c.scalar(QStringLiteral("select 1 from prindx where id=? and draft=0 and hcbz=0 and hcd=0"), {prindx_id})
-          .isNull())
-    return kBillNotLive;
-  if (QString refused = shell::check_written(QStringLiteral("billtrack"), {{"money", total}},
-                                             QStringLiteral("billtrackspbm"), lines);
-      !refused.isEmpty())
-    return refused;
-  return beyond_bill_line(prindx_id, record_id, lines);
-}
-
 // An edit or delete of record `record_id`: under the locks its prindx_id and
-// money are read into `record` (left empty when the record is gone), and its
-// bill and what is written are checked.
+// money are read into `record` (left empty when the record is gone), and
+// what is written is checked.
 QString lock_record(qint64 record_id, QVariantMap& record, double total, const QList<QVariantMap>& lines) {
-  lock_header();
-  account_db().lockTable(QStringLiteral("billtrack"));
+  lock_invoices();
   record = shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
   if (record.isEmpty()) return QString();
-  return lock_and_check(record.value("prindx_id"), total, lines, record_id);
+  return check_invoice(total, lines);
 }
 
 }  // namespace
@@ -205,7 +158,9 @@ shell::SaveResult record_invoice(qint64 prindx_id, const QList<QVariantMap>& lin
     db::Connection& c = account_db();
     db::Transaction t(c);
     const double total = sum_kpje(lines);
-    r.message = lock_and_check(prindx_id, total, lines);
+    lock_invoices();
+    r.message = bill_still_there(prindx_id, lines);
+    if (r.message.isEmpty()) r.message = check_invoice(total, lines);
     if (!r.message.isEmpty()) return r;
     const qint64 id = next_billtrack_id();
     write_lines(id, lines);

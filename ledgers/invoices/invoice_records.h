@@ -3,12 +3,10 @@
 // invoice with its lines in billtrackspbm, one per line of the sales bill
 // (hh, the bill line's number). Every record, edit and delete is one
 // transaction under the header lock and then the billtrack lock (the order
-// of a bill's reversal, which deletes the bill's invoices); under them the
-// bill is read again and must be posted and not reversed, what is written
-// passes the save check (numbers finite and within range, texts within their
-// columns), and no step raises what the bill's invoices take of a bill line
-// above the line's amount or quantity ("第n行开票金额不能大于未开票金额。  ",
-// "第n行开票数量不能大于未开票数量。  "; n the line's row in the entry).
+// of a bill's reversal, which deletes the bill's invoices). Amounts are
+// recorded as entered: beyond what is open, negative or 0, on any bill a
+// window reaches, drafts included; what is written passes the save check
+// (numbers finite and within range, texts within their columns).
 // Each step keeps
 //  - the document's invoiced amount prindx.kpje equal to the sum of its
 //    records' money,
@@ -37,7 +35,7 @@ extern const QStringList kInvoiceLineColumns;
 // opened).
 QList<QVariantMap> invoice_entry_lines(qint64 prindx_id, const QString& djlx, const QDateTime& opened);
 
-// The bill was reversed, or is no longer posted, since the window read it.
+// The bill was reversed (or deleted) after the entry read its lines.
 extern const QString kBillNotLive;  // "单据已红冲，不能开票。  "
 
 // Records an invoice of the entry rows (rows left at 0 included) against the

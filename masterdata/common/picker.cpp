@@ -114,11 +114,7 @@ GridPickerBase::GridPickerBase(const PickerSpec& spec, QWidget* parent) : QDialo
 
   Edit1->installEventFilter(this);
   dxDBGrid1->installEventFilter(this);
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-    search();
-    search_pending_ = false;
-  });
-  connect(Edit1, &QLineEdit::textEdited, this, [this] { search_pending_ = true; });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { search(); });
   connect(BitBtn1, &QPushButton::clicked, this, &GridPickerBase::choose);
   connect(BitBtn2, &QPushButton::clicked, this, &GridPickerBase::cancel);
   connect(BitBtn3, &QPushButton::clicked, this, &GridPickerBase::add_new);
@@ -140,19 +136,14 @@ bool GridPickerBase::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      // In the search box Enter chooses too: the highlighted row (the first
-      // when none is) of what the box finds, searched first when a search
-      // waits; a text that finds nothing stays to be mended.
-      if (o == Edit1 && search_waits()) {
+      // Enter in the search box searches and hands the grid the focus,
+      // where Enter chooses.
+      if (o == Edit1) {
         search();
-        search_pending_ = false;
-        if (visible_count() == 0) {
-          Edit1->setFocus();
-          Edit1->selectAll();
-          return true;
-        }
+        dxDBGrid1->setFocus();
+      } else {
+        choose();
       }
-      choose();
       return true;
     }
   }
@@ -165,14 +156,6 @@ void GridPickerBase::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
-}
-
-bool GridPickerBase::search_waits() const {
-  return search_pending_ || !Edit1->text().trimmed().isEmpty() || visible_count() == 0;
-}
-
-bool CategorizedPickerBase::search_waits() const {
-  return GridPickerBase::search_waits() || (!picker_.presetInBox && !para1.isEmpty());
 }
 
 void GridPickerBase::FormShow() {
@@ -191,7 +174,6 @@ void GridPickerBase::FormShow() {
       Edit1->setText(para1);
     }
   }
-  search_pending_ = false;
   preset_focus_->setFocus();
 }
 

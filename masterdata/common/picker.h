@@ -75,9 +75,6 @@ class GridPickerBase : public QDialog {
   // Enter that no box of the picker took (the window itself has the keys):
   // as on the list, the current row is chosen, or an empty list closes.
   void keyPressEvent(QKeyEvent* e) override;
-  // Enter in the search box searches before it chooses: text typed or
-  // waiting in the box since the last search, or nothing listed yet.
-  virtual bool search_waits() const;
   // The family's list window, shown by 新增.
   virtual void show_list() = 0;
   // Positions on the preset; false when it names no row.
@@ -91,7 +88,6 @@ class GridPickerBase : public QDialog {
   QHBoxLayout* body_ = nullptr;      // the grid, and a tree pane where a picker has one
   const PickerSpec& spec_;
   QSortFilterProxyModel* proxy_;
-  bool search_pending_ = false;  // the search box was typed in since the last search
 };
 
 // A picker of records filed under categories (partners, warehouses): a
@@ -125,8 +121,6 @@ class CategorizedPickerBase : public GridPickerBase {
 
  protected:
   void hideEvent(QHideEvent* e) override;
-  // The caller's text waiting for the first search counts too.
-  bool search_waits() const override;
 
  private:
   const CategorizedPicker& picker_;

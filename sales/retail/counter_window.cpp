@@ -328,7 +328,7 @@ void CounterWindow::FormShow() {
   }
   member_show();
   apply_rights();
-  append_init(false);
+  append_init();
 }
 
 void CounterWindow::apply_rights() {
@@ -351,7 +351,7 @@ void CounterWindow::BitBtn7Click() {
   apply_rights();
   if (mode_ != 1) return;
   if (!has_goods_lines()) {
-    append_init(false);
+    append_init();
     return;
   }
   const struct {
@@ -369,14 +369,11 @@ bool CounterWindow::has_goods_lines() const {
   return false;
 }
 
-void CounterWindow::append_init(bool keep_till) {
-  // The till the cashier works at stays from one bill to the next.
-  QString till[3] = {settings_.dwbm, settings_.ckbm, settings_.zhbm};
+void CounterWindow::append_init() {
+  // Every bill starts from the operator's defaults: a walk-in sale after a
+  // named customer's is not booked to that customer.
+  const QString defaults[3] = {settings_.dwbm, settings_.ckbm, settings_.zhbm};
   const char* const columns[3] = {"dwbm", "ckbm", "xjyhbm"};
-  for (int i = 0; i < 3 && keep_till; ++i) {
-    const QString held = header(QLatin1String(columns[i])).toString();
-    if (!held.trimmed().isEmpty()) till[i] = held;
-  }
   filling_ = true;
   lines->open(0, 0);
   lines->forget_goods();
@@ -389,7 +386,7 @@ void CounterWindow::append_init(bool keep_till) {
   set_header(QStringLiteral("zhekou"), 100);
   set_header(QStringLiteral("zdr"), czy_name);
   set_header(QStringLiteral("djbh"), sys_config.djbh_modify ? dxDBEdit3->text() : make_djbh(spec_.djlx, login_date.date()));
-  for (int i = 0; i < 3; ++i) set_header(QLatin1String(columns[i]), till[i]);
+  for (int i = 0; i < 3; ++i) set_header(QLatin1String(columns[i]), defaults[i]);
   DBDateTimeEditEh1->setDate(login_date.date());
   dxDBEdit3->setText(header(QStringLiteral("djbh")).toString());
   dxDBEdit2->clear();

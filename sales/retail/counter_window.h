@@ -99,10 +99,9 @@ class CounterWindow : public QDialog {
   // Showing: the operator's settings; with no default partner, warehouse or
   // account from them or the system row, 设置 opens before the first bill.
   void FormShow();
-  // A new bill. The partner, warehouse and account of the bill before stay
-  // (one it left empty takes the settings' default); `keep_till` false
-  // starts from the settings' defaults alone.
-  void append_init(bool keep_till = true);
+  // A new bill, its partner, warehouse and account the operator's defaults
+  // (the counter's settings, else the system's).
+  void append_init();
   // A counter key: true when it was one and was handled.
   bool focus_obj(int key);
   // Enter in the barcode box.

@@ -37,6 +37,21 @@ void Tserialdisplay::FormShow() {
     where += QStringLiteral(" and vchtype=?");
     v << rows.vchtype;
   }
+  // A receipt or bill whose goods wait for the warehouse: the numbers the
+  // receipt keeps waiting, and once the warehouse posted the goods, those of
+  // the product receipt or issue that posted them.
+  const bool receipt = serial_djlx == QLatin1String("jhd"), bill = serial_djlx == QLatin1String("xsd");
+  if (receipt || bill) {
+    const int posting = receipt ? 11 : 40;
+    where = QStringLiteral("(%1) or (update_flag=? and spbm=? and vchtype=? and prindxid in "
+                           "(select id from prindx where yyid=? and djlx=? and draft=0))")
+                .arg(where);
+    v << rows.role << sp_info.spbm << posting << sel_id << posting;
+    if (receipt) {
+      where += QStringLiteral(" or (update_flag=1 and spbm=? and vchtype=1 and prindxid=?)");
+      v << sp_info.spbm << sel_id;
+    }
+  }
   list(where, v, QStringLiteral("serialInputId,sn"));
   renumber();
 }

@@ -103,14 +103,13 @@ extern const QString kShortageRefused;  // "商品库存数量不够。"
 // by the header's date (make_djbh).
 QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0);
 // The red reversal's claim on a document, right after next_prindx_id took
-// the lock: its hcbz set when it is neither reversed nor a reversal copy and
-// no voucher settles it. False, with nothing written, when another
-// workstation reversed it meanwhile (`r.already_done`: the caller rolls back
-// and shows the document as it now stands) or a voucher settles any of it
-// (`r.message` kSettledNotReversed: the voucher is reversed, or 重选单据
-// takes the document off it, first).
+// the lock: its hcbz set when it is neither reversed nor a reversal copy.
+// False, with nothing written, when another workstation reversed it
+// meanwhile (`r.already_done`: the caller rolls back and shows the document
+// as it now stands).
 bool claim_reversal(qint64 id, ReversalResult& r);
-extern const QString kSettledNotReversed;  // "单据已经结算，不能红冲。  "
+// Another workstation reversed the document first; said with already_done.
+extern const QString kAlreadyReversed;  // "该单据已经被红冲，不能再红冲。  "
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

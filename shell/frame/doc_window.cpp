@@ -20,6 +20,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/settings.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -28,7 +29,6 @@
 
 namespace shell {
 
-const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 
 namespace {
@@ -584,7 +584,7 @@ bool DocWindow::exit_window() {
   if (mode_ == 1 && has_content() && !untouched()) {
     ask_exit();
     if (post_action == QLatin1String("bill")) {
-      if (!sys_config.okflag) {
+      if (!books_opened()) {
         show_info(kOkflagRefused);
         return false;
       }

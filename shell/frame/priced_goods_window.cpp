@@ -17,6 +17,7 @@
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/settings.h"
 #include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
@@ -81,10 +82,11 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   totals_row()->addStretch();
 
   // A partner typed and not found, with the picker cancelled: the partner
-  // held before stays, and so do the lines' prices.
+  // held before stays, and the lines are priced for it again.
   partner->enter_fallback = [this, partner] {
     if (partner->click()) return;
     partner->show_code(header(QStringLiteral("dwbm")).toString());
+    reprice();
   };
   // With a warehouse per line the header's may stay empty: Enter moves on.
   warehouse->enter_fallback = [this, warehouse] {
@@ -152,7 +154,6 @@ void PricedGoodsWindow::set_member_editable(bool on) {
 }
 
 void PricedGoodsWindow::header_defaults() {
-  lines_partner_.clear();
   dxDBCurrencyEdit1->setValue(0.0);
   if (!dxDBCurrencyEdit2) return;
   set_header(QStringLiteral("yhje"), 0.0);
@@ -161,7 +162,6 @@ void PricedGoodsWindow::header_defaults() {
 }
 
 void PricedGoodsWindow::after_load() {
-  lines_partner_ = header(QStringLiteral("dwbm")).toString();
   if (finishing_draft()) {
     sel_dwbm = header(QStringLiteral("dwbm")).toString();
     sel_dwmc = dxButtonEdit1->text();
@@ -361,13 +361,10 @@ void PricedGoodsWindow::DBGridEh1DblClick(int row, const QString& field) {
 
 // ---- header --------------------------------------------------------------
 
-// Only another partner reprices: the same one chosen again (Enter on its
-// name, a picker closed on it) leaves every price as it is.
+// A partner chosen, the same one again included, reprices the lines.
 void PricedGoodsWindow::partner_chosen() {
   sel_dwbm = header(QStringLiteral("dwbm")).toString();
   sel_dwmc = dxButtonEdit1->text();
-  if (sel_dwbm == lines_partner_) return;
-  lines_partner_ = sel_dwbm;
   reprice();
 }
 
@@ -405,7 +402,7 @@ bool PricedGoodsWindow::BitBtn1Click() {
 // 保存单据 and F11.
 void PricedGoodsWindow::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(kOkflagRefused);
     return;
   }

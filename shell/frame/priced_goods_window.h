@@ -102,7 +102,7 @@ class PricedGoodsWindow : public GoodsDocWindow {
   void DBGridEh1DblClick(int row, const QString& field) override;
 
   // Header and buttons.
-  // A partner chosen: another than the lines were priced for reprices them.
+  // A partner chosen (the same one again included) reprices the typed lines.
   void partner_chosen();
   void reprice();
   // 打印: false when a document being entered failed the print's checks
@@ -164,8 +164,6 @@ class PricedGoodsWindow : public GoodsDocWindow {
 
  private:
   const PricedSpec& priced_;
-  // The partner whose prices the typed lines carry.
-  QString lines_partner_;
 };
 
 }  // namespace shell

@@ -130,23 +130,16 @@ void Tlogin1::BitBtn1Click() {
 }
 
 void Tlogin1::Button1Click() {
-  QString created;
   {
     Tlogin3 page(this);
     page.exec();
-    created = page.created();
   }
+  // The list read again holds the new set; the user chooses it: the first
+  // set stays the one chosen by default.
   list();
-  // The keys come back here once the new-set page and its box are gone: on
-  // the new set's row, with 下一步 taking the next Enter.
+  // The keys come back here once the new-set page and its box are gone, with
+  // 下一步 taking the next Enter.
   activateWindow();
-  if (created.isEmpty()) return;
-  for (int row = 0; row < ADOQuery1.rowCount(); ++row)
-    if (ADOQuery1.text(row, QStringLiteral("code")).compare(created, Qt::CaseInsensitive) == 0) {
-      dxDBGrid1->setCurrentIndex(dxDBGrid1->model()->index(row, 0));
-      dxDBGrid1->selectRow(row);
-      break;
-    }
   BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 

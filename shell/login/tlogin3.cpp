@@ -152,7 +152,6 @@ void Tlogin3::BitBtn1Click() {
     reject();
     return;
   }
-  created_ = code;
   dxEdit1->clear();
   dxEdit2->clear();
   show_info(QStringLiteral("成功完成！   "));

@@ -22,8 +22,6 @@ class Tlogin3 : public QDialog {
   // Creates, registers and opens the set.
   void BitBtn1Click();
   void BitBtn2Click();
-  // The code of the set this page created; empty when none was.
-  QString created() const { return created_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -32,5 +30,4 @@ class Tlogin3 : public QDialog {
  private:
   bool refuseCode(const QString& code);
   bool checking_ = false;
-  QString created_;
 };

@@ -201,6 +201,10 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     // Re-read under the lock: of two workstations posting one pending
     // document, the second finds it posted.
     if (pending_id != 0 &&
@@ -244,7 +248,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     serials::Outgoing outgoing(conn(), me());
     serials::Incoming incoming(conn(), me());
     // A pending product receipt of a purchase receipt brings in the numbers
-    // the receipt keeps waiting for it.
+    // the receipt keeps waiting for it, or, when it kept none, the numbers
+    // the reviewer typed.
     const qint64 waiting_in =
         pending_id != 0 && kind.djlx == kProductReceiptKind
             ? db::to_int64(conn().scalar(QStringLiteral("select yyid from prindx where id=?"), {pending_id}))
@@ -279,7 +284,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
           // An assembly's produced numbers come into ckbm2.
           const serials::Bring in{.spbm = spbm, .ckbm = is_assembly(kind.djlx) ? text_of(h, "ckbm2") : ckbm,
                                   .quantity = number_of(line, "sl"), .prindxid = id, .vchtype = kind.djlx,
-                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in};
+                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in,
+                                  .waiting_else_typed = waiting_in != 0};
           if (const QString refused = incoming.take(in); !refused.isEmpty()) {
             result.message = refused;
             return result;
@@ -335,12 +341,17 @@ PendingPostResult post_pending_document(StockDocument& d, const DocSpec& kind, q
 ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : stock_doc_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const QString table = line_table(kind->djlx);
@@ -351,7 +362,6 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
          read_rows(QStringLiteral("select * from %1 where id=? order by %2").arg(table, order), {doc_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one document,
     // the second finds it reversed.

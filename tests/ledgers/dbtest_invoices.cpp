@@ -200,20 +200,26 @@ class InvoicesTest : public QObject {
     QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
     QCOMPARE(shell::number_of(left[1], "wkpje"), 40.0);
 
+    // A reversed bill's entry has no lines; 确定 records an invoice of 0,
+    // which 删除 takes away again.
     c().exec("update prindx set hcbz=1 where id=2");
     QVERIFY(entry(2, {}).isEmpty());
-    const QString before = test::database_text(c());
-    QCOMPARE(ledgers::record_invoice(2, entry(2, {}), QDateTime::currentDateTime()).message, ledgers::kBillNotLive);
-    QCOMPARE(test::database_text(c()), before);
+    const shell::SaveResult zero = ledgers::record_invoice(2, entry(2, {}), QDateTime::currentDateTime());
+    QVERIFY2(zero.ok, qPrintable(zero.message));
+    QCOMPARE(number("select money from billtrack where id=? and prindx_id=2", {zero.id}), 0.0);
+    QCOMPARE(number("select count(*) from billtrackspbm where billtrack_id=?", {zero.id}), 0.0);
+    QCOMPARE(number("select kpje from prindx where id=2"), 0.0);
+    QVERIFY(ledgers::delete_invoice(zero.id).ok);
+    QCOMPARE(number("select count(*) from billtrack where prindx_id=2"), 0.0);
     QCOMPARE(broken_sums(), QString());
   }
 
   // The entry window: 按销售金额开 puts each line's whole sales amount and
-  // quantity into the new invoice, whatever was invoiced before (here a
-  // negative invoice, so no line ends above the bill's); the record list
-  // shows it, and a double click edits it.
+  // quantity into the new invoice, whatever was invoiced before (here 100 of
+  // line A's 250), and 确定 records it as it stands; the record list shows
+  // it, and a double click edits it.
   void entry_window() {
-    ledgers::record_invoice(1, entry(1, {{"A", {-100, -2}}}), QDateTime::currentDateTime());
+    ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime());
     Tbilltrace trace;
     trace.set_values("2026-12-10", "XS-1", "4", 1);
     trace.FormShow();
@@ -229,19 +235,19 @@ class InvoicesTest : public QObject {
     QVERIFY(script.done());
     QCOMPARE(trace.list.rowCount(), 2);
     QCOMPARE(number("select money from billtrack where id=2"), 430.0);
-    QCOMPARE(number("select kpje from prindx where id=1"), 330.0);
-    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), 3.0);
-    // Ordered by amount: record 1 (-100) first.
+    QCOMPARE(number("select kpje from prindx where id=1"), 530.0);
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"), 7.0);
+    // Ordered by amount: record 1 (100) first.
     trace.select_row(0);
     test::ModalScript edit;
     edit.on("Tbilltraceupdate", [](QWidget* w) {
       auto* up = static_cast<Tbilltraceupdate*>(w);
-      up->lines.setValue(0, "kpje", -90.0);
+      up->lines.setValue(0, "kpje", 90.0);
       QVERIFY(up->okClick());
     });
     trace.editClick();
     QVERIFY(edit.done());
-    QCOMPARE(number("select kpje from prindx where id=1"), 340.0);
+    QCOMPARE(number("select kpje from prindx where id=1"), 520.0);
     trace.select_row(0);
     trace.deleteClick();
     QCOMPARE(trace.list.rowCount(), 1);
@@ -271,9 +277,10 @@ class InvoicesTest : public QObject {
   }
 
   // Another workstation changes the bill between the reading of the entry
-  // (or record) rows and the step: under the locks the bill is read again,
-  // and one no longer posted or reversed takes no invoice, edit or delete;
-  // nothing is written. Alone, each step writes.
+  // (or record) rows and the step. Only a bill reversed (or deleted) after
+  // the entry read its lines refuses the new invoice, nothing written; a
+  // draft takes it, and a record's edit or delete goes through whatever
+  // became of its bill.
   void against_another_session_data() {
     QTest::addColumn<QString>("step");   // r record, e edit record 1, d delete record 1
     QTest::addColumn<QString>("other");  // committed by the other workstation meanwhile
@@ -282,9 +289,8 @@ class InvoicesTest : public QObject {
       const QString st = QString::fromLatin1(step);
       QTest::addRow("%s, alone", step) << st << "" << "";
       QTest::addRow("%s, bill reversed meanwhile", step) << st << "update prindx set hcbz=1 where id=1"
-                                                          << ledgers::kBillNotLive;
-      QTest::addRow("%s, bill back to a draft meanwhile", step) << st << "update prindx set draft=1 where id=1"
-                                                                << ledgers::kBillNotLive;
+                                                          << (st == "r" ? ledgers::kBillNotLive : QString());
+      QTest::addRow("%s, bill back to a draft meanwhile", step) << st << "update prindx set draft=1 where id=1" << "";
     }
     QTest::newRow("r, bill gone meanwhile") << "r" << "delete from prindx where id=1" << ledgers::kBillNotLive;
     QTest::newRow("r, another bill reversed meanwhile") << "r" << "update prindx set hcbz=1 where id=2" << "";
@@ -315,48 +321,38 @@ class InvoicesTest : public QObject {
     QCOMPARE(broken_sums(), QString());
   }
 
-  // No step leaves a bill line invoiced above its amount or quantity: a
-  // second 按销售金额开 or an edit taking more than the line has left, alone
-  // or because another workstation invoiced the line since the entry (or the
-  // record) was read, is refused naming the line, nothing written. Taking
-  // all that is left, a negative invoice and an edit lowering a line go
-  // through. Record 1 holds 100 of line A (250, quantity 5) with quantity 2.
-  void beyond_the_bill_line_data() {
+  // An invoice is recorded as entered: beyond what the line has left (a
+  // second 按销售金额开 puts the whole line again), negative, on a draft, or
+  // after another workstation invoiced the line since the entry (or the
+  // record) was read. Record 1 holds 100 of line A (250, quantity 5) with
+  // quantity 2; each step moves the bill's kpje by what it records.
+  void recorded_as_entered_data() {
     QTest::addColumn<QString>("step");  // r record on line A, e edit record 1's line A
     QTest::addColumn<double>("kpje");
     QTest::addColumn<double>("kpsl");
     QTest::addColumn<QString>("other");  // committed by the other workstation meanwhile
-    QTest::addColumn<QString>("message");
-    const QString amount = "第1行开票金额不能大于未开票金额。  ";
-    const QString quantity = "第1行开票数量不能大于未开票数量。  ";
     // Another workstation's record of 50 (quantity 1) on line A.
     const QString fifty =
         "insert into billtrack (id,prindx_id,money) values (99,1,50);"
         "insert into billtrackspbm (billtrack_id,ckbm,spbm,hh,kpje,kpsl) values (99,'W1','A',1,50,1);"
         "update prindx set kpje=kpje+50 where id=1;"
         "update billtrackspbmsumtable set kpje=kpje+50, kpsl=kpsl+1 where ckbm='W1' and spbm='A'";
-    QTest::newRow("r, all that is left") << "r" << 150.0 << 3.0 << "" << "";
-    QTest::newRow("r, 按销售金额开 again") << "r" << 250.0 << 5.0 << "" << amount;
-    QTest::newRow("r, the amount left, a quantity beyond") << "r" << 150.0 << 4.0 << "" << quantity;
-    QTest::newRow("r, all that was left, 50 invoiced meanwhile") << "r" << 150.0 << 3.0 << fifty << amount;
-    QTest::newRow("r, what is still left, 50 invoiced meanwhile") << "r" << 100.0 << 2.0 << fifty << "";
-    QTest::newRow("r, a negative invoice") << "r" << -40.0 << -1.0 << "" << "";
-    QTest::newRow("r, a negative invoice on a line invoiced above it")
-        << "r" << -40.0 << -1.0 << "update billtrackspbm set kpje=300, kpsl=6 where billtrack_id=1 and hh=1;"
-                                   "update billtrack set money=300 where id=1;update prindx set kpje=300 where id=1;"
-                                   "update billtrackspbmsumtable set kpje=300, kpsl=6 where ckbm='W1' and spbm='A'"
-        << "";
-    QTest::newRow("e, raised to the whole line") << "e" << 250.0 << 5.0 << "" << "";
-    QTest::newRow("e, raised above the line") << "e" << 250.01 << 5.0 << "" << amount;
-    QTest::newRow("e, raised to the whole line, 50 invoiced meanwhile") << "e" << 250.0 << 5.0 << fifty << amount;
-    QTest::newRow("e, lowered, 50 invoiced meanwhile") << "e" << 60.0 << 1.0 << fifty << "";
+    QTest::newRow("r, all that is left") << "r" << 150.0 << 3.0 << "";
+    QTest::newRow("r, 按销售金额开 again") << "r" << 250.0 << 5.0 << "";
+    QTest::newRow("r, the amount left, a quantity beyond") << "r" << 150.0 << 4.0 << "";
+    QTest::newRow("r, all that was left, 50 invoiced meanwhile") << "r" << 150.0 << 3.0 << fifty;
+    QTest::newRow("r, a negative invoice") << "r" << -40.0 << -1.0 << "";
+    QTest::newRow("r, on a draft") << "r" << 80.0 << 1.0 << "update prindx set draft=1 where id=1";
+    QTest::newRow("e, raised to the whole line") << "e" << 250.0 << 5.0 << "";
+    QTest::newRow("e, raised above the line") << "e" << 300.0 << 6.0 << "";
+    QTest::newRow("e, raised to the whole line, 50 invoiced meanwhile") << "e" << 250.0 << 5.0 << fifty;
+    QTest::newRow("e, to 0") << "e" << 0.0 << 0.0 << "";
   }
-  void beyond_the_bill_line() {
+  void recorded_as_entered() {
     QFETCH(QString, step);
     QFETCH(double, kpje);
     QFETCH(double, kpsl);
     QFETCH(QString, other);
-    QFETCH(QString, message);
     QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
     // The rows as the window read them, before the other workstation's step.
     const QList<QVariantMap> rows = step == "r" ? entry(1, {{"A", {kpje, kpsl}}})
@@ -369,14 +365,17 @@ class InvoicesTest : public QObject {
       for (const QString& sql : other.split(';')) session->exec(sql);
       t.commit();
     }
-    const QString before = test::database_text(c());
     const double kpje_before = number("select kpje from prindx where id=1");
+    const double kpsl_before = number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'");
     const shell::SaveResult r =
         step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime()) : ledgers::update_invoice(1, rows);
-    QCOMPARE(r.message, message);
-    QCOMPARE(r.ok, message.isEmpty());
-    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
-    else QCOMPARE(number("select kpje from prindx where id=1"), kpje_before + (step == "r" ? kpje : kpje - 100));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(number("select kpje from prindx where id=1"), kpje_before + (step == "r" ? kpje : kpje - 100));
+    QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"),
+             kpsl_before + (step == "r" ? kpsl : kpsl - 2));
+    QCOMPARE(number("select sum(b.kpje) from billtrackspbm b, billtrack a where a.id=b.billtrack_id and a.prindx_id=1 "
+                    "and b.hh=1 and b.billtrack_id<>99"),
+             step == "r" ? 100 + kpje : kpje);
     QCOMPARE(broken_sums(), QString());
   }
 
@@ -494,6 +493,47 @@ class InvoicesTest : public QObject {
     QCOMPARE(number("select kpje from prindx where id=?", {reversed.copy_id}), 0.0);
     QCOMPARE(number("select kpje from billtrackspbmsumtable where ckbm='W1' and spbm='G'"), 30.0);
     QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='G'"), 3.0);
+  }
+
+  // A draft takes invoices as a posted bill does, and keeps them when it is
+  // saved again as a draft and when it is posted.
+  void draft_keeps_its_invoices() {
+    add_goods("G", kAverage);
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("G", "W1", "", 20, 5, {}));
+      t.commit();
+    }
+    sales::Bill b;
+    b.header = {{"djbh", "XS-d"},  {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
+                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
+                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
+                {"cbjj", 5.0}}};
+    sales::fill_bill(b);
+    const sales::Bill held = b;
+    const auto draft = sales::save_bill(b, {.draft = true, .partner_code = "C1", .partner_name = "客户一"});
+    QVERIFY2(draft.ok, qPrintable(draft.message));
+    QCOMPARE(number("select draft from prindx where id=?", {draft.id}), 1.0);
+    const shell::SaveResult invoiced =
+        ledgers::record_invoice(draft.id, entry(draft.id, {{"G", {25, 2}}}), QDateTime::currentDateTime());
+    QVERIFY2(invoiced.ok, qPrintable(invoiced.message));
+    QCOMPARE(number("select kpje from prindx where id=?", {draft.id}), 25.0);
+    // The window still holds the draft as it read it, before the invoice.
+    for (const bool again_a_draft : {true, false}) {
+      sales::Bill shown = held;
+      shown.header["id"] = draft.id;
+      shown.header["djbh"] = b.header.value("djbh");
+      shown.header["kpje"] = 0.0;
+      const auto saved = sales::save_bill(shown, {.draft = again_a_draft, .finishing_draft = true,
+                                                  .partner_code = "C1", .partner_name = "客户一"});
+      QVERIFY2(saved.ok, qPrintable(saved.message));
+      QCOMPARE(number("select kpje from prindx where id=?", {draft.id}), 25.0);
+      QCOMPARE(broken_sums(), QString());
+    }
+    QCOMPARE(number("select draft from prindx where id=?", {draft.id}), 0.0);
   }
 
   // 销售开票查询: the period's sales documents with their invoiced and

@@ -505,11 +505,14 @@ class PartnersTest : public QObject {
     c().exec("insert into wldwbm (dwbm, dwmc, pybm) values ('K01', '张三商行', 'ZSSX')");
     masterdata::register_windows();
     test::ModalScript script;
-    // Enter in the search box searches the caller's text and chooses the
-    // first row found.
+    // Enter in the search box searches the caller's text and puts the focus
+    // on the grid, where Enter chooses the first row found.
     script.on("Twldwbmcx", [](QWidget* w) {
       auto* p = static_cast<Twldwbmcx*>(w);
       QTest::keyClick(p->Edit1, Qt::Key_Return);
+      QVERIFY(p->isVisible());
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->dxDBGrid1));
+      QTest::keyClick(p->dxDBGrid1, Qt::Key_Return);
     });
     result_flag = 0;
     para1 = "zs";

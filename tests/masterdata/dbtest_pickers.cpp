@@ -137,26 +137,33 @@ class PickersTest : public QObject {
     QCOMPARE(chosen->code, QStringLiteral("03"));
   }
 
-  // Enter in a picker's search box chooses the highlighted row (the first
-  // when none is) of what the box finds: the text typed is searched first;
-  // a text that finds nothing keeps the picker open on the box.
-  void enter_in_the_search_box_chooses_data() {
+  // Enter in a picker's search box searches what is typed and puts the
+  // focus on the grid, the picker still open; Enter in the grid then
+  // chooses its current row (the first the search found, or the one moved
+  // to), and on a grid the text found nothing in it closes unchosen.
+  void enter_in_the_search_box_searches_data() {
     QTest::addColumn<QString>("picker");
     QTest::addColumn<QString>("preset");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("down");  // Down presses in the grid before Enter
+    QTest::addColumn<QStringList>("found");
     QTest::addColumn<int>("flag");
     QTest::addColumn<QString>("code");
-    QTest::newRow("regions, the row the preset found") << "Tdqbmcx" << "02" << "" << 2 << "02";
-    QTest::newRow("regions, typed text: the first it finds") << "Tdqbmcx" << "" << "华" << 2 << "01";
-    QTest::newRow("regions, a text found nowhere") << "Tdqbmcx" << "" << "西藏" << 0 << "";
-    QTest::newRow("partner categories, none highlighted: the first") << "Twlflbmcx" << "" << "" << 2 << "0101";
-    QTest::newRow("partner categories, typed text") << "Twlflbmcx" << "" << "LS" << 2 << "0102";
-    QTest::newRow("goods categories, the preset") << "Tflbmcx" << "日用" << "" << 2 << "02";
+    QTest::newRow("regions, typed text: the first it finds")
+        << "Tdqbmcx" << "" << "华" << 0 << QStringList{"01", "03"} << 2 << "01";
+    QTest::newRow("regions, typed text: the next row") << "Tdqbmcx" << "" << "华" << 1 << QStringList{"01", "03"} << 2 << "03";
+    QTest::newRow("regions, a text found nowhere") << "Tdqbmcx" << "" << "西藏" << 0 << QStringList{} << 0 << "";
+    QTest::newRow("partner categories, empty box: the first")
+        << "Twlflbmcx" << "" << "" << 0 << QStringList{"0101", "0102", "02"} << 2 << "0101";
+    QTest::newRow("partner categories, typed text") << "Twlflbmcx" << "" << "LS" << 0 << QStringList{"0102"} << 2 << "0102";
+    QTest::newRow("goods categories, the preset") << "Tflbmcx" << "日用" << "" << 0 << QStringList{"02"} << 2 << "02";
   }
-  void enter_in_the_search_box_chooses() {
+  void enter_in_the_search_box_searches() {
     QFETCH(QString, picker);
     QFETCH(QString, preset);
     QFETCH(QString, typed);
+    QFETCH(int, down);
+    QFETCH(QStringList, found);
     QFETCH(int, flag);
     QFETCH(QString, code);
     regions();
@@ -172,14 +179,17 @@ class PickersTest : public QObject {
       p->Edit1->setFocus();
       if (!typed.isEmpty()) p->Edit1->insert(typed);  // as typed (Chinese comes through the input method)
       QTest::keyClick(p->Edit1, Qt::Key_Return);
-      if (flag == 0) {
-        QVERIFY(p->isVisible());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->Edit1));
-        QTest::keyClick(p->Edit1, Qt::Key_Escape);
-      }
+      QVERIFY(p->isVisible());
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->dxDBGrid1));
+      QStringList listed = codes(*p);
+      listed.sort();
+      QCOMPARE(listed, found);
+      for (int i = 0; i < down; ++i) QTest::keyClick(p->dxDBGrid1, Qt::Key_Down);
+      QTest::keyClick(p->dxDBGrid1, Qt::Key_Return);
     });
     const auto chosen = masterdata::run_picker(w, preset);
     QVERIFY(script.done() && !script.failed());
+    QVERIFY(!p->isVisible());
     QCOMPARE(result_flag, flag);
     QCOMPARE(chosen ? chosen->code : QString(), code);
   }

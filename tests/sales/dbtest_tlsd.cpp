@@ -329,7 +329,7 @@ class TlsdTest : public QObject {
     scan(w, "A");
     w->ADOQuery2.setValue(0, "sl", 50.0);  // more than in stock
     w->re_calc(0);
-    sys_config.KG[10] = false;
+    test::book_setting("KG10", false);
     const QString books = snapshot();
     w->BitBtn1Click();
     QCOMPARE(p.messages(), QStringList{"A商品库存数量不够。"});
@@ -553,9 +553,9 @@ class TlsdTest : public QObject {
 
   // A new set's counter: no settings row and no system defaults, so 设置
   // opens before the first bill (here closed without a change). Customer,
-  // warehouse and account typed by keys on the first bill stay for the
-  // next: two bills post by keys alone, both to the till typed.
-  void two_bills_on_a_new_set() {
+  // warehouse and account typed by keys post the first bill by keys alone;
+  // the next bill starts again from the defaults, here none.
+  void first_bill_on_a_new_set() {
     c().exec("update xtpz set DWBM='', CKBM='', ZHBM='' where id=1");
     int settings_shown = 0;
     register_window_show("Tpospz", [&settings_shown] { ++settings_shown; });
@@ -573,20 +573,59 @@ class TlsdTest : public QObject {
     QTest::keyClicks(QApplication::focusWidget(), "01");
     key(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Edit1));
+    QTest::keyClicks(w->Edit1, "690001");
+    key(w->Edit1, Qt::Key_Return);
+    key(w->Edit1, Qt::Key_F9);
+    QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), 1.0);
+    QCOMPARE(settings_shown, 1);
+    for (QLineEdit* box : {static_cast<QLineEdit*>(w->dxButtonEdit1), static_cast<QLineEdit*>(w->dxButtonEdit2),
+                           static_cast<QLineEdit*>(w->dxButtonEdit3)})
+      QCOMPARE(box->text(), QString());
+  }
+
+  // Every new bill takes the operator's defaults: a bill booked to another
+  // customer, warehouse and account is followed by one on the counter row's
+  // (or, with no row, the system's) C1, W1 and 01, which a walk-in sale
+  // posts to.
+  void each_bill_takes_the_defaults_data() {
+    QTest::addColumn<bool>("row");
+    QTest::newRow("counter row") << true;
+    QTest::newRow("system defaults") << false;
+  }
+  void each_bill_takes_the_defaults() {
+    QFETCH(bool, row);
+    add_warehouse("W2");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C2','批发客户')");
+    c().exec("insert into xjyhbm (bm,mc) values ('02','银行')");
+    c().exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=1");
+    if (row) counter_row("111111");
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("A", "W2", "", 20, 5, {}));
+      t.commit();
+    }
+    shell::ScriptedPrompter p;
+    Tlsd* w = open<Tlsd>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (auto [box, code] : {std::pair{w->dxButtonEdit1, "C2"}, std::pair{w->dxButtonEdit2, "W2"},
+                             std::pair{w->dxButtonEdit3, "02"}}) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, code);
+      key(box, Qt::Key_Return);
+    }
     for (int bill = 1; bill <= 2; ++bill) {
-      QTest::keyClicks(w->Edit1, "690001");
-      key(w->Edit1, Qt::Key_Return);
-      key(w->Edit1, Qt::Key_F9);
+      scan(w, "690001");
+      w->BitBtn2Click();
       QVERIFY2(p.messages().isEmpty(), qPrintable(p.messages().join('|')));
       QCOMPARE(num("select count(*) from prindx where djlx=7"), double(bill));
+      QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
+      QCOMPARE(w->dxButtonEdit3->text(), QString("现金"));
     }
-    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), 2.0);
-    QCOMPARE(num("select count(*) from lsd"), 2.0);
-    QCOMPARE(settings_shown, 1);
-    // The third bill waits on the same till.
-    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
-    QVERIFY(!w->dxButtonEdit2->text().isEmpty());
-    QCOMPARE(w->dxButtonEdit3->text(), QString("现金"));
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C2' and ckbm='W2' and xjyhbm='02'"), 1.0);
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), 1.0);
   }
 
   // Settings saved in 设置 are the counter's at once: an operator without a

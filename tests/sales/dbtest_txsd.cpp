@@ -75,7 +75,7 @@ class TxsdTest : public QObject {
   // stock) at the quantity and price typed (no price: the partner's);
   // nullptr when the window did not become active.
   Txsd* bill_of_goods_in_stock(const QString& sl, const QString& dj) {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
@@ -195,8 +195,9 @@ class TxsdTest : public QObject {
   }
 
   // Choosing or re-entering the partner prices every goods line anew, KG2 or
-  // not; a partner typed wrong with the picker cancelled keeps the partner
-  // held before and its prices.
+  // not, the same partner again included; a partner typed wrong with the
+  // picker cancelled keeps the partner held before and prices the lines for
+  // it once more.
   void partner_reprices_every_line() {
     register_window_show("Twldwbmcx", [this] {
       picked << "Twldwbmcx:" + para1;
@@ -222,7 +223,7 @@ class TxsdTest : public QObject {
     QVERIFY(w->picker("dwbm")->click());
     QCOMPARE(num(w, 0, "dj"), 6.0);
     // Typed prices, then a partner that is not found and the picker
-    // cancelled: the partner stays, and so do the prices typed.
+    // cancelled: the partner stays, and the lines take its prices again.
     w->lines->type_cell(0, "dj", "5", true);
     w->dxButtonEdit1->setText("无此单位");
     QVERIFY(!w->picker("dwbm")->enter());
@@ -230,11 +231,14 @@ class TxsdTest : public QObject {
     QCOMPARE(w->header("dwbm").toString(), QStringLiteral("P2"));
     QCOMPARE(w->dxButtonEdit1->text(), QStringLiteral("华南商贸"));
     QCOMPARE(sel_dwbm, QStringLiteral("P2"));
-    QCOMPARE(num(w, 0, "dj"), 5.0);
-    QCOMPARE(num(w, 0, "je"), 10.0);
-    // The same partner chosen again by Enter on its name changes nothing.
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    QCOMPARE(num(w, 0, "je"), 12.0);
+    // The same partner chosen again by Enter on its name prices the typed
+    // line anew.
+    w->lines->type_cell(0, "dj", "5", true);
     QVERIFY(w->picker("dwbm")->enter());
-    QCOMPARE(num(w, 0, "dj"), 5.0);
+    QCOMPARE(num(w, 0, "dj"), 6.0);
+    QCOMPARE(num(w, 0, "je"), 12.0);
     close(w);
   }
 
@@ -550,7 +554,7 @@ class TxsdTest : public QObject {
   // exit prompt's "draft" keeps a draft; 红冲 from a query reverses the
   // posted bill and the window shows it reversed.
   void save_and_reverse_through_the_window() {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     c().exec("update ckbm set kczl=10 where ckbm='C1'");
@@ -642,7 +646,7 @@ class TxsdTest : public QObject {
   void failed_save_is_shown() {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
@@ -700,7 +704,7 @@ class TxsdTest : public QObject {
     QFETCH(int, prints);
     QFETCH(int, saved);
     QFETCH(QStringList, messages);
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     sys_config.print2 = printFirst;
     sys_config.print1 = !printFirst;
     print_right = true;

@@ -205,11 +205,14 @@ class LoginTest : public QObject {
             })
         .on(QStringLiteral("Tlogin1"),
             [&](QWidget* w) {
-              // Back from the new set: its row is the current one and Enter
-              // goes on with it (下一步), not into 创建 again.
+              // Back from the new set: the list read again holds it, the
+              // first set is current (the new one is not chosen for the
+              // user), and Enter goes on (下一步), not into 创建 again.
               auto* p = static_cast<Tlogin1*>(w);
               QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->BitBtn1));
-              QCOMPARE(p->ADOQuery1.text(p->dxDBGrid1->currentIndex().row(), QStringLiteral("code")), code);
+              QCOMPARE(p->current_row(), 0);
+              QCOMPARE(p->dxDBGrid1->currentIndex().row(), 0);
+              chooseSet(p, code);
               newSetRowChosen = true;
               QTest::keyClick(p->BitBtn1, Qt::Key_Return);
             })

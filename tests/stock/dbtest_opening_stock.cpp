@@ -20,6 +20,7 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "shell/dialogs/tserialinput.h"
 #include "stock/opening/opening_stock.h"
 #include "stock/opening/tqcsp.h"
 #include "stock/opening/tqcsp1.h"
@@ -66,9 +67,9 @@ class OpeningStockTest : public QObject {
     QVERIFY(set->ok());
     QVERIFY(load_settings());
     czy_id = 1;
-    sys_config.okflag = false;
+    test::book_setting("okflag", false);
     sys_config.DJXS = 2;
-    sys_config.KG[10] = true;
+    test::book_setting("KG10", true);
     c().exec("insert into ckbm (ckbm, ckmc) values ('01', '一号库'), ('02', '二号库')");
     c().exec("insert into flbm (id, parent, flbm, flmc) values ('1', '-1', '01', '食品'), "
              "('2', '-1', '02', '器材'), ('3', '1', '0101', '饮料')");
@@ -183,7 +184,7 @@ class OpeningStockTest : public QObject {
     QCOMPARE(prompts.messages(), QStringList{" 请选择具体仓库，汇总数不能修改！"});
     w.reject();
     // Books opened: nothing opens the edit, however it is started.
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     show(w, "qc");
     w.set_warehouse("01", "一号库");
     QVERIFY(!w.Button1->isEnabled());
@@ -388,6 +389,46 @@ class OpeningStockTest : public QObject {
     QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
     QCOMPARE(e.dxEdit3->text(), QStringLiteral("8"));
     e.BitBtn2Click();
+  }
+
+  // A saved opening number deleted in the dialog goes only with its saved
+  // opening row; leaving the row with 取消 keeps it and the quantity.
+  void a_deleted_number_goes_with_its_saved_row_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("row saved") << true;
+    QTest::newRow("row left") << false;
+  }
+  void a_deleted_number_goes_with_its_saved_row() {
+    QFETCH(bool, saved);
+    stock::save_opening_row(c(), {"01", "S1", 2, 5, true}, "1");
+    for (const char* sn : {"N1", "N2"})
+      c().exec("insert into serial (spbm, ckbm, employee, sn, update_flag, tag) values ('S1', '01', '1', ?, 5, -1)",
+               {QString::fromLatin1(sn)});
+    register_window_show("Tserialinputqc", [] {
+      Tserialinputqc d;
+      d.show();
+      for (int r = 0; r < d.ADOQuery1.rowCount(); ++r)
+        if (d.ADOQuery1.text(r, "sn") == "N2") d.select_row(r);
+      d.BitBtn3Click();
+      QCOMPARE(d.ADOQuery1.rowCount(), 1);
+      d.BitBtn1Click();
+    });
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    Tqcsp1 e;
+    e.set_list(&w, rowOf(w, "S1"));
+    e.show();
+    e.quantity_clicked();
+    QCOMPARE(e.dxEdit1->text(), QStringLiteral("1"));
+    // Not deleted before the row is saved.
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5"), 2.0);
+    if (saved) e.BitBtn1Click();
+    else e.BitBtn2Click();
+    QCOMPARE(num("select qcsl from sptz where ckbm='01' and spbm='S1'"), saved ? 1.0 : 2.0);
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5 and tag=-1 and ckbm='01'"),
+             saved ? 1.0 : 2.0);
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and sn='N2'"), saved ? 0.0 : 1.0);
   }
 
   // ------------------------------------------------------------ batches
