@@ -140,7 +140,10 @@ class MainArea : public QObject {
     const QMargins m = frame_margins(w);
     const QRect room = area.marginsRemoved(m);
     QRect g = w->geometry();
-    if (g.top() >= room.top() && g.left() >= room.left() && g.right() <= room.right() && g.bottom() <= room.bottom())
+    // A window placed over the main window (place_in_main_area) is left
+    // where it is; one whose own area starts above the free area, or
+    // reaches out of it, is moved and fitted into it.
+    if (g.top() >= area.top() && g.left() >= room.left() && g.right() <= room.right() && g.bottom() <= room.bottom())
       return false;
     g.setSize(g.size().boundedTo(room.size()).expandedTo(w->minimumSize()));
     g.moveTop(qBound(room.top(), g.top(), qMax(room.top(), room.bottom() - g.height())));
@@ -153,11 +156,12 @@ class MainArea : public QObject {
 }  // namespace
 
 void place_in_main_area(QWidget* w, QSize least) {
-  if (!w || w == window_parent()) return;
-  const QRect area = main_free_area();
-  if (area.isEmpty()) return;
-  const QRect room = area.marginsRemoved(frame_margins(w));
-  w->setGeometry(QRect(room.topLeft(), room.size().expandedTo(least)));
+  QWidget* main = window_parent();
+  if (!w || !main || main == w) return;
+  // Left 0, top 50 (below the menu and tool bars), the main window's width
+  // - 8 and height - 58.
+  const QRect g = main->geometry();
+  w->setGeometry(g.x(), g.y() + 50, qMax(least.width(), g.width() - 8), qMax(least.height(), g.height() - 58));
 }
 
 void keep_windows_in_main_area() {

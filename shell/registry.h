@@ -29,8 +29,9 @@ void return_focus_on_close();
 // The main window's free area, in screen coordinates: below its menu bar
 // and tool bars, above its status bar (empty before the main window exists).
 QRect main_free_area();
-// A window laid over the main window fills its free area, frame and title
-// included, never smaller than `least`.
+// A window laid over the main window: left 0, top 50 (below its menu and
+// tool bars), the main window's width - 8 and height - 58, never smaller
+// than `least`.
 void place_in_main_area(QWidget* w, QSize least = QSize(200, 200));
 // From now on a window shown over the main window with its title above the
 // free area (over the menu bar) is moved down into it, and a window wider or
