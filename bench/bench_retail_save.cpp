@@ -8,6 +8,7 @@
 #include "bench/support/raw_postings.h"
 #include "bench/support/run.h"
 #include "sales/retail/retail_save.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
@@ -49,8 +50,8 @@ const char* const kHeaderInsert =
     "insert into prindx (id,rq,dwbm,djbh,djlx,zdr,djgs,xjyhbm,sfje,ye,ckbm,zhekou,draft,hcbz,hcd,je,"
     "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char* const kLineInsert =
-    "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,yyid,yyhh,ckbm) "
-    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,yyid,yyhh,ckbm,cbje) "
+    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
@@ -73,7 +74,8 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     const double price = l.cost * 2;
     const double je = l.qty * price;
     r.run(kLineInsert,
-          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, 0.0, 0.0, "W1"},
+          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, 0.0, 0.0, "W1",
+           schema::cost_amount(l.qty, l.cost)},
           nullptr);
   }
   r.direct("COMMIT");

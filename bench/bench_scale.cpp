@@ -281,7 +281,9 @@ int main(int argc, char** argv) {
   }
 
   load_settings();
-  sys_config.KG[10] = true;  // issues never refused for stock
+  // Issues never refused for stock: every save reads the switch from the set.
+  sys_config.KG[10] = true;
+  account_db().exec("update xtpz set KG10=1 where id=1");
   czy_name = "系统管理员";
   const std::vector<Call> cs = calls();
   std::vector<std::vector<double>> best(sets.size(), std::vector<double>(cs.size(), 1e300));
@@ -290,6 +292,7 @@ int main(int argc, char** argv) {
       QString error;
       if (!account_db().open(sets[s].params, &error)) fail("opening a set: " + error);
       sys_config.KG[10] = true;
+      account_db().exec("update xtpz set KG10=1 where id=1");
       time_calls(sets[s], cs, best[s]);
     }
   }

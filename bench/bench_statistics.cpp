@@ -1,8 +1,8 @@
 // The stock statistics on books of 200,000 documents (1,600,000 lines) over
 // 14 months and 10,000 goods: a year of each window, for all warehouses and
-// for one, computes within a second. The same statements are run on the raw
+// for one, computes within 300 ms. The same statements are run on the raw
 // driver for comparison. The stock document statistics (one kind each) are
-// timed over the same books.
+// timed over the same books, against the same limit.
 //
 //   bench_statistics            (TALLYRA_TEST_ENGINE=sqlite or pg)
 //   BENCH_EXPLAIN=1 bench_statistics   also prints each statement's plan
@@ -36,7 +36,7 @@ constexpr int kGoods = 10000;
 constexpr int kDocuments = 200000;
 constexpr int kDays = 425;  // 2024-01-01 to the end of February 2025
 constexpr int kRounds = 3;
-constexpr double kLimitMs = 1000;
+constexpr double kLimitMs = 300;
 
 struct LineKind {
   const char* table;
@@ -88,6 +88,11 @@ void fill_set() {
     if (in(k.table, {"jhthd", "xsd", "xsthd", "lsd", "lsthd", "wtfh", "wtjs", "wtth", "chyk", "chtj"})) {
       cols += QStringLiteral(",cbjj");
       vals += QStringLiteral(", 4.25");
+    }
+    // The cost amount posted with the line: 4.25 × sl is exact at 2 decimals.
+    if (schema::carries_cost_amount(QString::fromLatin1(k.table))) {
+      cols += QStringLiteral(",cbje");
+      vals += QStringLiteral(", 4.25 * (1 + h.hh)");
     }
     if (qstrcmp(k.table, "zzcx") == 0) {
       cols += QStringLiteral(",rkckbz");

@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
   if (!bench::engine_ready()) return 0;
   bench::Books set("bench_vouchers", false);
   sys_config.okflag = true;
+  account_db().exec("update xtpz set okflag=1 where id=1");
   login_date = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
   czy_id = 1;
   czy_name = "bench";

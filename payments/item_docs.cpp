@@ -105,6 +105,10 @@ shell::SaveResult save_item_doc(const ItemDocKind& kind, ItemDoc& doc) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = shell::posting_refused(); !refused.isEmpty()) {
+      saved.message = refused;
+      return saved;
+    }
     const QString djbh = shell::make_number(kind.djlx, h);
     h["id"] = id;
     h["djbh"] = djbh;

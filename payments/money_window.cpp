@@ -6,6 +6,7 @@
 
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
+#include "shell/engine/settings.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 
@@ -25,7 +26,7 @@ bool MoneyWindow::exit_window() {
     const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
     if (!save) return false;
     if (!*save) return true;
-    if (!sys_config.okflag) {
+    if (!books_opened()) {
       show_info(shell::kOkflagRefused);
       return false;
     }
@@ -42,7 +43,7 @@ bool MoneyWindow::exit_window() {
 
 void MoneyWindow::save_button() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return;
   }

@@ -197,7 +197,7 @@ void OpeningBalanceList::FormShow() {
   // place in the middle of it.
   if (QWidget* main = shell::window_parent()) {
     const QRect g = main->geometry();
-    if (spec_.filters) setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(400, g.height() - 58));
+    if (spec_.filters) shell::place_in_main_area(this, QSize(640, 400));
     else move(g.center() - rect().center());
   }
   typed_.clear();

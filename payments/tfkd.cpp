@@ -243,6 +243,9 @@ void VoucherWindow::reselect() {
   reselection = 1;
   select_qk_dj();
   apply_state();
+  // On to the lines just listed: the first one's amount to settle.
+  DBGridEh1->setFocus(Qt::TabFocusReason);
+  DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(0, DBGridEh1->fieldColumn(QStringLiteral("jsje"))));
 }
 
 void VoucherWindow::reverse_document() {

@@ -174,6 +174,10 @@ SaveResult save_voucher(const VoucherKind& kind, Voucher& v) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = shell::posting_refused(); !refused.isEmpty()) {
+      saved.message = refused;
+      return saved;
+    }
     const QString djbh = shell::make_number(kind.djlx, h);
     const double payment = number_of(h, "sfje");
     const double discount = number_of(h, "yhje");
@@ -292,6 +296,10 @@ SaveResult save_transfer(QVariantMap& header) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = shell::posting_refused(); !refused.isEmpty()) {
+      saved.message = refused;
+      return saved;
+    }
     const QString djbh = shell::make_number(kTransfer, h);
     h["id"] = id;
     h["djbh"] = djbh;
@@ -327,9 +335,12 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
                             const std::function<void(const QVariantMap& doc, const QVariantMap& copy)>& undo) {
   ReversalResult r;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc = read_header(id, djlx);
     if (doc.isEmpty()) return r;
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Of two workstations reversing one document, the second finds it
     // reversed.

@@ -15,6 +15,7 @@ create table wtfh (
   je FLOAT not null default 0,
   bz varchar(2000),
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0
 );
 create index wtfh_id on wtfh (id, hh);
@@ -31,6 +32,7 @@ create table wtjs (
   je FLOAT not null default 0,
   bz varchar(2000),
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0
 );
 create index wtjs_id on wtjs (id, hh);
@@ -47,6 +49,7 @@ create table wtth (
   je FLOAT not null default 0,
   bz varchar(2000),
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0
 );
 create index wtth_id on wtth (id, hh);

@@ -20,6 +20,7 @@ create table jhthd (
   bz varchar(2000) not null default '',
   kpje FLOAT not null default 0,
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   yyid BIGINT not null default 0,
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',

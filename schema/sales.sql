@@ -1,5 +1,8 @@
 -- Lines of sales bills (prindx rows with djlx 4), joined to the header by id
 -- and ordered by hh. cbjj is the unit cost at which the goods left stock;
+-- cbje the line's cost amount, sl × cbjj at 2 decimals, written with the
+-- line (schema::cost_amount) so that statistics sum it instead of rounding
+-- every line as they read;
 -- yyid/yyhh name the sales order line a line was taken from; ckbm/ckmc are
 -- the line's own warehouse when bills carry one per line.
 create table xsd (
@@ -22,6 +25,7 @@ create table xsd (
   bz varchar(2000) not null default '',
   kpje FLOAT not null default 0,
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   yyid BIGINT not null default 0,
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',
@@ -58,6 +62,7 @@ create table lsd (
   bz varchar(2000) not null default '',
   kpje FLOAT not null default 0,
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   yyid BIGINT not null default 0,
   yyhh smallint not null default 0,
   fzsl FLOAT not null default 0,
@@ -89,6 +94,7 @@ create table lsthd (
   bz varchar(2000) not null default '',
   kpje FLOAT not null default 0,
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   yyid BIGINT not null default 0,
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',
@@ -170,6 +176,7 @@ create table xsthd (
   bz varchar(2000) not null default '',
   kpje FLOAT not null default 0,
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   yyid BIGINT not null default 0,
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include "platform/db/crash_point.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
+#include "platform/text/numfmt.h"
 
 namespace schema {
 namespace {
@@ -160,6 +163,34 @@ ColumnType column_type(const QString& table, const QString& column) {
   return table_columns(table).value(column.toLower());
 }
 
+bool carries_cost_amount(const QString& table) {
+  for (const char* t : kCostAmountTables)
+    if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+double cost_amount(double sl, double cbjj) { return text::round_to(sl * cbjj, 2); }
+
+void fill_cost_amounts(db::Connection& c, const char* table) {
+  const QString name = QLatin1String(table);
+  if (c.engine() == db::Engine::PostgreSQL) {
+    // The product as a decimal takes its 15 significant digits, and rounds
+    // half away from zero: cost_amount's rule, in one statement.
+    c.exec(QStringLiteral("update %1 set cbje=round(cast(sl*cbjj as numeric),2) where sl*cbjj<>0").arg(name));
+    return;
+  }
+  // The engine's own round() works on the binary value (1.005 gives 1.00):
+  // each line is worked out here instead.
+  std::vector<std::pair<qint64, double>> amounts;
+  {
+    db::Query q = c.run(QStringLiteral("select rowid,sl,cbjj from %1 where sl*cbjj<>0").arg(name));
+    while (q.next())
+      amounts.emplace_back(db::to_int64(q.value(0)), cost_amount(db::to_double(q.value(1)), db::to_double(q.value(2))));
+  }
+  const QString update = QStringLiteral("update %1 set cbje=? where rowid=?").arg(name);
+  for (const auto& [row, amount] : amounts) c.exec(update, {amount, row});
+}
+
 void upgrade_account_set(db::Connection& c, int from) {
   const QList<Made> made = made_by_scripts(c.engine());
   // Every sign-in passes here: the set's tables are read once, not asked
@@ -200,7 +231,10 @@ void upgrade_account_set(db::Connection& c, int from) {
     // column added under the lock.
     db::Transaction t(c);
     c.lockTable(table);
-    if (!hasColumn(c, table, QLatin1String(a.column))) db::run_script(c, QString::fromLatin1(a.script));
+    if (!hasColumn(c, table, QLatin1String(a.column))) {
+      db::run_script(c, QString::fromLatin1(a.script));
+      if (a.fill) a.fill(c, a.table);
+    }
     t.commit();
   }
   // Indexes added to the scripts since the set was made: lookups stay served

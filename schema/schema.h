@@ -21,7 +21,24 @@ struct SchemaChange {
   const char* column;
   const char* script;
   bool retype = false;
+  // Fills the column added for the rows already there (after the script, in
+  // its transaction); none when its default is right.
+  void (*fill)(db::Connection& c, const char* table) = nullptr;
 };
+
+// The stock lines that carry the cost at which their goods moved (cbjj) keep
+// its amount beside it (cbje): sl × cbjj at 2 decimals, rounded half away from
+// zero on the product's 15 significant digits (text::round_to), the same on
+// both engines. Written with the line by every step that writes or changes
+// one (shell::insert_values and the batch and split steps), so that the
+// statistics sum it instead of rounding every line as they read.
+inline constexpr const char* kCostAmountTables[] = {"jhthd", "xsd", "xsthd", "lsd", "lsthd",
+                                                    "chtj",  "wtfh", "wtjs", "wtth"};
+bool carries_cost_amount(const QString& table);
+double cost_amount(double sl, double cbjj);
+// Sets cbje of every line of the table from its sl and cbjj (an older set
+// brought up to date).
+void fill_cost_amounts(db::Connection& c, const char* table);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
@@ -83,6 +100,16 @@ inline constexpr SchemaChange kSchemaChanges[] = {
      "table_schema=current_schema() and table_name='prindx' and column_name='project_mc')<60 then "
      "alter table prindx alter column project_mc type varchar(60); end if; end $$;\n",
      true},
+    // Each line's cost amount kept with it (kCostAmountTables).
+    {"jhthd", "cbje", "alter table jhthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"xsd", "cbje", "alter table xsd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"xsthd", "cbje", "alter table xsthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"lsd", "cbje", "alter table lsd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"lsthd", "cbje", "alter table lsthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"chtj", "cbje", "alter table chtj add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"wtfh", "cbje", "alter table wtfh add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"wtjs", "cbje", "alter table wtjs add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    {"wtth", "cbje", "alter table wtth add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -123,6 +123,7 @@ create table chtj (
   je FLOAT not null default 0,
   bz varchar(2000),
   cbjj FLOAT not null default 0,
+  cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0
 );
 create index chtj_id on chtj (id, hh);

@@ -5,6 +5,7 @@
 #include "masterdata/register.h"
 #include "payments/register.h"
 #include "platform/db/values.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/translations.h"
 #include "purchase/register.h"
 #include "sales/register.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   db::pin_time_zone();
   shell::GuardedApplication app(argc, argv);
   ui::install_qt_translations();
+  ui::show_focus_frames();
   Tmainform* main = shell::start_up();
   masterdata::register_windows();
   sales::register_windows();

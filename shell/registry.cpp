@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QList>
+#include <QMainWindow>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/ui/closing.h"
@@ -96,6 +99,72 @@ void return_cost_moved(double change) {
 
 void on_return_cost_moved(QObject* receiver, std::function<void(double change)> f) {
   cost_listeners().push_back({receiver, std::move(f)});
+}
+
+QRect main_free_area() {
+  QWidget* main = window_parent();
+  if (!main) return {};
+  auto* mw = qobject_cast<QMainWindow*>(main);
+  QWidget* area = mw && mw->centralWidget() ? mw->centralWidget() : main;
+  return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+}
+
+namespace {
+
+// The frame a window manager draws round a window: known once it was shown,
+// else as the style gives a title bar.
+QMargins frame_margins(const QWidget* w) {
+  const QRect f = w->frameGeometry(), g = w->geometry();
+  if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+  const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+  return {4, title + 4, 4, 4};
+}
+
+bool over_main(const QWidget* w) {
+  QWidget* main = window_parent();
+  return main && main->isVisible() && w != main && w->isWindow() && w->parentWidget() && w->parentWidget()->window() == main &&
+         (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window);
+}
+
+class MainArea : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType() || static_cast<QShowEvent*>(e)->spontaneous()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!over_main(w)) return false;
+    const QRect area = main_free_area();
+    if (area.isEmpty()) return false;
+    const QMargins m = frame_margins(w);
+    const QRect room = area.marginsRemoved(m);
+    QRect g = w->geometry();
+    if (g.top() >= room.top() && g.left() >= room.left() && g.right() <= room.right() && g.bottom() <= room.bottom())
+      return false;
+    g.setSize(g.size().boundedTo(room.size()).expandedTo(w->minimumSize()));
+    g.moveTop(qBound(room.top(), g.top(), qMax(room.top(), room.bottom() - g.height())));
+    g.moveLeft(qBound(room.left(), g.left(), qMax(room.left(), room.right() - g.width())));
+    w->setGeometry(g);
+    return false;
+  }
+};
+
+}  // namespace
+
+void place_in_main_area(QWidget* w, QSize least) {
+  if (!w || w == window_parent()) return;
+  const QRect area = main_free_area();
+  if (area.isEmpty()) return;
+  const QRect room = area.marginsRemoved(frame_margins(w));
+  w->setGeometry(QRect(room.topLeft(), room.size().expandedTo(least)));
+}
+
+void keep_windows_in_main_area() {
+  static QPointer<MainArea> filter;
+  if (filter || !qApp) return;
+  filter = new MainArea(qApp);
+  qApp->installEventFilter(filter);
 }
 
 void return_focus_on_close() {

@@ -26,6 +26,17 @@ void release_focus(QWidget* window);
 // keyboard focus back (a window manager may leave it with no window).
 void return_focus_on_close();
 
+// The main window's free area, in screen coordinates: below its menu bar
+// and tool bars, above its status bar (empty before the main window exists).
+QRect main_free_area();
+// A window laid over the main window fills its free area, frame and title
+// included, never smaller than `least`.
+void place_in_main_area(QWidget* w, QSize least = QSize(200, 200));
+// From now on a window shown over the main window with its title above the
+// free area (over the menu bar) is moved down into it, and a window wider or
+// taller than the area is made to fit.
+void keep_windows_in_main_area();
+
 // A master list was added to from a picker (its 新增): the windows that show
 // names from that table ("fybm", "sybm") read them again.
 void master_list_changed(const QString& table);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/login/wizard.h"
@@ -27,7 +28,9 @@ Tmainform* start_up() {
   set_window_parent(main);
   register_window(typeid(Tmainform), main);
   return_focus_on_close();
+  keep_windows_in_main_area();
   ui::hold_focus_out_of_closing_windows();
+  ui::commit_before_actions();
   register_print_windows();
   register_dialog_windows();
   register_condition_windows();

@@ -47,6 +47,13 @@ QVariant DocListModel::data(const QModelIndex& index, int role) const {
   return db::ChunkedModel::data(index, role);
 }
 
+QVariant DocListModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role == ui::CodeNamesRole && o == Qt::Horizontal && !kindField.isEmpty() && kindName &&
+      db::ChunkedModel::headerData(section, o, ui::FieldNameRole).toString().compare(kindField, Qt::CaseInsensitive) == 0)
+    return QVariant::fromValue(ui::CodeNames{kindName});
+  return db::ChunkedModel::headerData(section, o, role);
+}
+
 // ------------------------------------------------------------------ DocListBase
 
 DocListBase::DocListBase(const QString& objectName, const QString& caption, const QVector<DocListColumn>& columns,

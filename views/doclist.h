@@ -39,6 +39,8 @@ class DocListModel : public db::ChunkedModel {
   QString (*kindName)(int) = doc_kind_name;    // a list of orders names order kinds
   QString reversedField = QStringLiteral("hcbz");
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // The kind column tells its names (ui::CodeNamesRole) to printouts.
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   bool reversed(int row) const;
 };
 

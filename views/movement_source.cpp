@@ -28,7 +28,7 @@ QString shown_price(Price p) {
 QString amount_sql(Price p) {
   switch (p) {
     case Price::Discounted: return QStringLiteral("a.zkje");
-    case Price::Cost: return QStringLiteral("round(a.sl*a.cbjj,2)");
+    case Price::Cost: return QStringLiteral("a.cbje");
     case Price::Line: break;
   }
   return QStringLiteral("a.je");

@@ -19,7 +19,7 @@ enum class Direction { In, Out };
 // The line's price, and the amount that goes with it.
 enum class Price {
   Discounted,  // a.zkdj, amount a.zkje: what a purchase receipt paid
-  Cost,        // a.cbjj, amount round(a.sl*a.cbjj,2): the cost the line carries
+  Cost,        // a.cbjj, amount a.cbje (sl × cbjj at 2 decimals, kept with the line): the cost the line carries
   Line,        // a.dj, amount a.je: the line's own price
 };
 
@@ -101,7 +101,7 @@ QString line_table(const MovementSource& m);  // "jhd a join prindx b on b.id=a.
 QString price_column(Price p);
 // The price shown as the line's ("a.zkdj", "abs(a.cbjj)", "a.dj").
 QString shown_price(Price p);
-// The line's amount ("a.zkje", "round(a.sl*a.cbjj,2)", "a.je").
+// The line's amount ("a.zkje", "a.cbje", "a.je").
 QString amount_sql(Price p);
 // The warehouse the quantity moves in: "b.ckbm", "b.ckbm2" or "a.ckbm".
 // The statistics count by the header's warehouse and pass false, false.

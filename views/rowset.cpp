@@ -360,7 +360,6 @@ int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetc
 
 // Below this many statements the sessions cost more than they save.
 constexpr int kSideBySideFrom = 8;
-constexpr int kMostSessions = 4;
 // Nor do they in a book of fewer documents than this (its largest document
 // id), whose statements take less time than opening a session does.
 std::atomic<qint64> sideBySideFromDocuments{5000};
@@ -375,7 +374,8 @@ int sessions_for(db::Connection& c, qsizetype sources) {
     return 1;
   const qint64 from = sideBySideFromDocuments.load();
   if (from > 0 && db::to_int64(c.scalar(QStringLiteral("select max(id) from prindx"))) < from) return 1;
-  return std::clamp(QThread::idealThreadCount(), 1, kMostSessions);
+  // One session a core, and no more than there are statements.
+  return std::clamp(QThread::idealThreadCount(), 1, static_cast<int>(sources));
 }
 
 }  // namespace

@@ -157,10 +157,10 @@ QString with_catch_all_row(const QString& sql, QVariantList& values, const QStri
 int merge(db::Connection& c, RowSet& rows, const Source& source);
 
 // Merges every source, with the sums merge() one after the other gives. A
-// long list of statements over a book file or server runs side by side on a
-// few read-only sessions of the same database (kept beside the connection
-// for the next computation), so that a year of every document kind is read
-// by several cores at once; inside a transaction (whose
+// long list of statements over a book file or server runs side by side on
+// read-only sessions of the same database, one a core (kept beside the
+// connection for the next computation), so that a year of every document
+// kind is read by every core at once; inside a transaction (whose
 // rows only this session sees), on a database held alone or in a small book
 // it runs here.
 // Throws db::DbError.

@@ -168,6 +168,8 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const
     return QAbstractTableModel::headerData(section, o, role);
   if (role == Qt::DisplayRole) return titles_[section];
   if (role == ui::FieldNameRole) return field(section);
+  if (role == ui::CodeNamesRole && kindName && fields_[section].compare(kindField, Qt::CaseInsensitive) == 0)
+    return QVariant::fromValue(ui::CodeNames{kindName});
   return {};
 }
 

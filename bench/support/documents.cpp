@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/db/connection.h"
+#include "shell/dm1.h"
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 
@@ -37,7 +38,9 @@ void add_masters(db::Connection& c, const std::vector<Line>& lines, double stock
 }
 
 void log_in(const QDate& day) {
+  // Every save reads whether the books are opened from the set itself.
   sys_config.okflag = true;
+  if (account_db().isOpen()) account_db().exec("update xtpz set okflag=1 where id=1");
   login_date = QDateTime(day, QTime(0, 0));
   min_rq = QDateTime(QDate(day.year(), 1, 1), QTime(0, 0));
   czy_id = 1;

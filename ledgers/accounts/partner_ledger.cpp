@@ -116,6 +116,8 @@ int save_reconciled(db::Connection& c, QVector<LedgerRow>& rows) {
   int written = 0;
   {
     db::Transaction t(c);
+    // The header lock, as every write of the documents' headers.
+    c.lockTable(QStringLiteral("prindx"));
     for (const LedgerRow& r : rows) {
       if (r.dzbz == r.storedDzbz) continue;
       c.exec(QStringLiteral("update prindx set dzbz=? where id=?"), {r.dzbz ? 1 : 0, r.id});

@@ -137,6 +137,7 @@ QVariant PartnerLedgerModel::data(const QModelIndex& index, int role) const {
 QVariant PartnerLedgerModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || section < 0 || section >= kColumns) return QAbstractTableModel::headerData(section, o, role);
   if (role == ui::FieldNameRole) return fields()[section];
+  if (role == ui::CodeNamesRole && section == kDjlx) return QVariant::fromValue(ui::CodeNames{views::doc_kind_name});
   if (role == Qt::DisplayRole) return section == kYsyfye ? balanceTitle_ : QString::fromUtf8(kCaptions[section]);
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
@@ -48,8 +49,11 @@ DraftCopy copy_to_draft(qint64 source) {
           hh.isNull() || hhValue > 32767 ? 1 : hhValue, number_or(v("dj"), 0), text_or(v("kh"), QString()),
           text_or(v("project_bm"), kNull), text_or(v("project_mc"), kNull), number_or(v("yhje"), 0),
           number_or(v("taxje"), 0), number_or(v("zhekou"), 100)});
+  // The lines keep their quantity and cost, so their cost amount too.
+  QString columns = QString::fromLatin1(kLineColumns);
+  if (schema::carries_cost_amount(table)) columns += QStringLiteral(",cbje");
   c.exec(QStringLiteral("insert into %1 (id,%2,fzsl,kpje,yyid,yyhh) select ?,%2,0,0,0,0 from %1 where id=?")
-             .arg(table, QString::fromLatin1(kLineColumns)),
+             .arg(table, columns),
          {id, source});
   t.commit();
   return {id, djbh};

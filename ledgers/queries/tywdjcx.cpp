@@ -283,6 +283,7 @@ bool Tywdjcx2::okClick() {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
+    lock_header();
     c.exec(QStringLiteral("update prindx set bmbm=?,jsr=?,zy=? where id=?"),
            {code_or_null(department->code()), code_or_null(handler->code()), Edit1->text(), id});
     t.commit();

@@ -117,7 +117,7 @@ FlatListBase::FlatListBase(const FlatFamily& family, QWidget* parent) : QDialog(
 void FlatListBase::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  if (family_.fillsMainArea) place_in_main_area(this);
+  if (family_.fillsMainArea) shell::place_in_main_area(this);
   FormShow();
 }
 
@@ -719,17 +719,6 @@ void FlatListBase::print_click() {
   if (!family_.printKey || ADOQuery1.rowCount() == 0) return;
   shell::print_rows(ADOQuery1, QString::fromLatin1(family_.printKey), {}, QStringLiteral("-100"),
                     {.view = dxDBGrid1});
-}
-
-}  // namespace masterdata
-
-namespace masterdata {
-
-void place_in_main_area(QWidget* w) {
-  QWidget* main = shell::window_parent();
-  if (!main || main == w) return;
-  const QRect g = main->geometry();
-  w->setGeometry(g.x(), g.y() + 50, qMax(200, g.width() - 8), qMax(200, g.height() - 58));
 }
 
 }  // namespace masterdata

@@ -110,8 +110,6 @@ struct FlatFamily {
   QVector<ListButton> buttons = {};
 };
 
-// Left 0, top 50, the main window's width - 8 and height - 58.
-void place_in_main_area(QWidget* w);
 
 // Whoever holds the rows an edit window works on: a list, a picker, or the
 // edit window itself.

@@ -162,10 +162,7 @@ void TFclient_track::showEvent(QShowEvent* e) {
 
 void TFclient_track::FormShow() {
   // Over the main window's client area, below its toolbar.
-  if (mainform) {
-    const QRect g = mainform->geometry();
-    setGeometry(g.x(), g.y() + 50, qMax(400, g.width() - 8), qMax(300, g.height() - 58));
-  }
+  shell::place_in_main_area(this, QSize(400, 300));
   DateTimePicker1->setDate(QDate::currentDate().addDays(-7));
   DateTimePicker2->setDate(QDate::currentDate());
   const QString region = ComboBox3->currentText();

@@ -415,7 +415,7 @@ PriceTrackView::PriceTrackView(const char* table, bool discounts, QWidget* paren
 void PriceTrackView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  masterdata::place_in_main_area(this);
+  shell::place_in_main_area(this);
   FormShow();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/db/connection.h"
 
+#include <QRegularExpression>
+#include <atomic>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -162,9 +165,10 @@ int detail::Statement::columnIndex(const QString& name) {
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(std::shared_ptr<detail::Statement> st) : st_(std::move(st)) {}
+Query::Query(std::shared_ptr<detail::Statement> st, Connection* owner) : st_(std::move(st)), owner_(owner) {}
 
-Query::Query(Query&& other) noexcept : st_(std::move(other.st_)), bindIndex_(other.bindIndex_) {}
+Query::Query(Query&& other) noexcept
+    : st_(std::move(other.st_)), owner_(other.owner_), bindIndex_(other.bindIndex_) {}
 
 Query::~Query() {
   if (st_) {
@@ -189,6 +193,7 @@ Query& Query::bindAll(const QVariantList& values) {
 Query& Query::exec() {
   const int bound = bindIndex_;
   bindIndex_ = 0;
+  if (owner_) owner_->checkWrite(st_->sql());
   st_->exec(bound);
   return *this;
 }
@@ -426,7 +431,7 @@ Query Connection::prepare(const QString& sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end() && !(*it)->busy) {
     (*it)->busy = true;
-    return Query(*it);
+    return Query(*it, this);
   }
   std::shared_ptr<detail::Statement> st = newStatement(sql);
   st->busy = true;
@@ -439,7 +444,7 @@ Query Connection::prepare(const QString& sql) {
     cache_.insert(sql, st);
   }
   // When the cached statement is in use by an enclosing loop, st is a private one.
-  return Query(st);
+  return Query(st, this);
 }
 
 Query Connection::run(const QString& sql, const QVariantList& values) {
@@ -643,6 +648,47 @@ void Connection::lockTable(const QString& table) {
   if (engine() == Engine::PostgreSQL) execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(name));
   // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
   locked_ << name;
+}
+
+namespace {
+
+std::atomic<int> g_writeCheck{-1};  // -1: not yet read from the environment
+
+bool write_check_on() {
+  int on = g_writeCheck.load(std::memory_order_relaxed);
+  if (on < 0) {
+    on = qEnvironmentVariableIsSet("TALLYRA_LOCK_CHECK") ? 1 : 0;
+    g_writeCheck.store(on, std::memory_order_relaxed);
+  }
+  return on == 1;
+}
+
+// The table a statement writes, when it is one the lock order names; empty
+// for reads and for writes of other tables.
+QString ordered_write_target(const QString& sql) {
+  static const QRegularExpression write(
+      QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|update|delete\\s+from)\\s+(\\w+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = write.match(sql);
+  if (!m.hasMatch()) return {};
+  const QString table = m.captured(1).toLower();
+  return lock_rank(table) != lock_rank(QStringLiteral("spbm")) ? table : QString();
+}
+
+}  // namespace
+
+void Connection::setWriteCheck(bool on) { g_writeCheck.store(on ? 1 : 0, std::memory_order_relaxed); }
+
+// Statements run with bound values are checked; the schema's scripts
+// (execDirect) and whole tables copied (load) write a set no step of the
+// program is using yet.
+// A transaction that has taken none of the order's locks is a plain write
+// (as a single statement is) and is not checked.
+void Connection::checkWrite(const QString& sql) const {
+  if (depth_ == 0 || locked_.isEmpty() || !write_check_on()) return;
+  const QString table = ordered_write_target(sql);
+  if (!table.isEmpty() && !locked_.contains(table))
+    throw DbError(QStringLiteral("write to %1 before its lock, against the lock order").arg(table), sql);
 }
 
 void lock_tables(Connection& c, QStringList tables) {

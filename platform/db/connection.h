@@ -98,8 +98,9 @@ class Query {
 
  private:
   friend class Connection;
-  explicit Query(std::shared_ptr<detail::Statement> st);
+  Query(std::shared_ptr<detail::Statement> st, Connection* owner);
   std::shared_ptr<detail::Statement> st_;
+  Connection* owner_ = nullptr;
   int bindIndex_ = 0;
 };
 
@@ -158,6 +159,13 @@ class Connection {
   // Takes the lock under which "largest id + 1" is read: the whole database on
   // SQLite (taken at begin), the table on PostgreSQL.
   void lockTable(const QString& table);
+  // A write inside a transaction that holds locks of the order, to a table
+  // of the order it has not locked, throws db::DbError, as a lock out of
+  // order does: its row locks would be taken against the order's locks.
+  // On while TALLYRA_LOCK_CHECK is set (every test runs with it), or after
+  // setWriteCheck(true).
+  static void setWriteCheck(bool on);
+  void checkWrite(const QString& sql) const;
 
   // Dialect pieces shared by every statement writer. Case-blind compares
   // fold ASCII letters only, through ascii_lower(), so that an index on

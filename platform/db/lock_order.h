@@ -20,8 +20,13 @@
 // Connection::lockTable refuses (db::DbError), on both engines, a table that
 // comes before one the transaction already holds, so a step written against
 // the order fails every test that runs it. A step that only writes rows of a
-// table waits for whoever holds that table's lock: its writes come after its
-// own locks, so a save takes the header lock before its first write.
+// table waits for whoever holds that table's lock, and holds those rows
+// against the lock's next taker: its writes come after its own locks, so a
+// save takes the header lock before its first write, and a table of the
+// order is locked before the transaction's first write there. With the
+// write check on (Connection::setWriteCheck, every test) a write inside a
+// transaction holding locks of the order, to a table of the order it has not
+// locked, is refused too.
 #include <QString>
 #include <QStringList>
 

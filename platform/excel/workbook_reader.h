@@ -1,10 +1,11 @@
 #pragma once
-// Reads the cells of one sheet of a workbook as text: .xlsx and .xls (Excel 97
-// to 2003, its compound file opened by libgsf). Texts, numbers, truth values
-// and the stored result of a formula are read alike; nothing is evaluated, no
-// macro, link or external data is followed. A number shows as its cell's
-// format shows it where that is its text: a date, a time, a whole number
-// padded with zeros; otherwise in the general form. The file, the unpacked
+// Reads the cells of one sheet of a workbook as text: .xlsx and .xls (Excel 5
+// to 2003, its compound file opened by libgsf; Excel 5 and 95 texts in the
+// workbook's code page). Texts, numbers, truth values, errors (#N/A) and the
+// stored result of a formula are read alike; nothing is evaluated, no macro,
+// link or external data is followed. A number shows as its cell's format
+// shows it where that is its text: a date, a time, a whole number padded
+// with zeros or with text among its digits; otherwise in the general form. The file, the unpacked
 // parts, the row count and the text kept are capped, and both formats are
 // read as a stream, so a crafted or huge file is refused instead of filling
 // the memory.
@@ -41,7 +42,8 @@ class WorkbookReader {
   // outside the used range or beyond keepColumns.
   QString text(int row, int column) const;
   // False for a cell that holds something with no value to read: a formula
-  // whose result the file does not store, an error. Its text is empty.
+  // whose result the file does not store, or whose stored result does not
+  // fit it (a number for a formula giving text). Its text is empty.
   bool readable(int row, int column) const;
 
  private:

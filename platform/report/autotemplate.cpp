@@ -52,9 +52,10 @@ bool addsUp(const Column& c) {
 }
 
 // The table's font: 9 pt, painted 32 tenths of a millimetre high; it may
-// shrink to 21 (6 pt) before the table is printed in parts across.
+// shrink to the smallest size (6 pt, 21 tenths) before the table is printed
+// in parts across.
 constexpr int kBasePx = 32;
-constexpr int kFloorPx = 21;
+constexpr int kFloorPx = static_cast<int>(kSmallestPoints * 254 / 72);
 double pointsOf(int px) { return px * 72.0 / 254.0; }
 // A cell's air (0.8 mm either side, as the engine leaves it, and a little more).
 constexpr double kPad = 2.2;
@@ -94,7 +95,12 @@ QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
     const bool grouped = masked && c.format.contains(QLatin1Char(','));
     bool allNumbers = in.index >= 0 && n > 0, anyDouble = false, anyValue = false;
     double widest = 0;
-    for (int r = 0; r < n && in.index >= 0; ++r) {
+    // A column shown by a text of its own (names, ticks) is a text column.
+    for (int r = 0; r < n && in.index >= 0 && c.shown; ++r) {
+      allNumbers = false;
+      widest = qMax(widest, plain.width(c.shown(rows.value(r, in.index))));
+    }
+    for (int r = 0; r < n && in.index >= 0 && !c.shown; ++r) {
       const QVariant v = rows.value(r, in.index);
       if (v.isNull()) continue;
       anyValue = true;
@@ -116,7 +122,9 @@ QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
       widest = qMax(widest, plain.width(text::display_value(v, c.format)));
     }
     in.number = (allNumbers && anyValue) || masked;
-    in.money = (allNumbers && anyValue && anyDouble && addsUp(c)) || !c.sumFormat.isEmpty();
+    // The grid's footer decides the totals where there is one.
+    in.money = c.footerGiven ? !c.sumFormat.isEmpty()
+                             : (allNumbers && anyValue && anyDouble && addsUp(c)) || !c.sumFormat.isEmpty();
     if (!in.number) widest = qMin(widest, kTextCap);
     widest = qMax(widest, bold.width(c.caption));
     if (in.money) {
@@ -124,7 +132,11 @@ QVector<Info> measure(const RowSource& rows, const QVector<Column>& cols) {
       double sum = 0;
       for (int r = 0; r < n && in.index >= 0; ++r) sum += summed_value(rows.value(r, in.index));
       widest = qMax(widest, bold.width(text::display_value(sum, c.sumFormat.isEmpty() ? c.format : c.sumFormat)));
-    } else if (i == 0) {
+    } else if (c.footerGiven && c.footer == Column::FooterKind::Text) {
+      widest = qMax(widest, bold.width(c.footerText));
+    } else if (c.footerGiven && c.footer == Column::FooterKind::Count) {
+      widest = qMax(widest, bold.width(QString::number(n)));
+    } else if (i == 0 && !c.footerGiven) {
       widest = qMax(widest, bold.width(QString::fromUtf8("合计")));
     }
     in.content = qMax(widest, kMinContent);
@@ -239,7 +251,11 @@ Template makeTemplate(const QVector<Info>& info, const Plan& plan, const QVector
   const double half = avail / 2;
   for (int i = 0; i < listed.size(); ++i) {
     const double x = (i % 2) * half;
-    title.items.push_back(text(x, y, half, 5.5, literal(listed[i].name) + QString::fromUtf8("：") + ref(listed[i].name)));
+    // A value that names itself ("期间2026-01-01至…") reads as the window
+    // shows it, not after its name again.
+    const QString label = listed[i].value.startsWith(listed[i].name) ? QString()
+                                                                      : literal(listed[i].name) + QString::fromUtf8("：");
+    title.items.push_back(text(x, y, half, 5.5, label + ref(listed[i].name)));
     if (i % 2 == 1 || i == listed.size() - 1) y += 5.5;
   }
   title.items.push_back(text(0, y, avail, 5, QString::fromUtf8("打印日期：[#date]"), 8, 2));
@@ -269,6 +285,10 @@ Template makeTemplate(const QVector<Info>& info, const Plan& plan, const QVector
     if (in.money) {
       sum = QStringLiteral("[sum:%1]").arg(in.col.field);
       anySum = true;
+    } else if (in.col.footerGiven) {
+      // The grid's own footer: its text, its count, or nothing.
+      if (in.col.footer == Column::FooterKind::Text) sum = literal(in.col.footerText);
+      else if (in.col.footer == Column::FooterKind::Count) sum = QStringLiteral("[#count]"), anySum = true;
     } else if (k == 0) {
       sum = QString::fromUtf8("合计");
     }

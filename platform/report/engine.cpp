@@ -9,6 +9,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextLayout>
+
+#include <cmath>
 
 #include "platform/report/expression.h"
 #include "platform/text/display.h"
@@ -19,8 +22,9 @@ namespace {
 // Lays the bands out page by page.
 class Layout {
  public:
-  Layout(const Template& t, const RowSource& rows, const Variables& vars, Document& doc)
-      : t_(t), rows_(rows), doc_(doc) {
+  Layout(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns,
+         Document& doc)
+      : t_(t), rows_(rows), doc_(doc), display_(columns) {
     for (const Variable& v : vars) vars_.insert(v.name, v.value);
     now_ = QDateTime::currentDateTime();
     for (const Band& b : t.bands) {
@@ -182,7 +186,7 @@ class Layout {
         if (v != vars_.constEnd()) return format.isEmpty() ? *v : format_value(*v, format);
         const int col = fieldOf_.value(s.text, -1);
         if (col < 0 || row_ < 0) return {};
-        return format_value(rows_.value(row_, col), format);
+        return display_.text(s.text, rows_.value(row_, col), format);
       }
       case Segment::Sum: {
         const int i = static_cast<int>(sumFields_.indexOf(s.text));
@@ -234,6 +238,7 @@ class Layout {
   const Template& t_;
   const RowSource& rows_;
   Document& doc_;
+  const FieldDisplay display_;
   QHash<QString, QString> vars_;
   QHash<QString, int> fieldOf_;
   QHash<const Item*, QVector<Segment>> compiled_;
@@ -287,6 +292,51 @@ bool isFigure(const QString& s) {
 }
 
 QRectF tenths(const QRectF& r) { return QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10); }
+
+// A text that does not fit its cell on one line: on as many lines as the
+// cell holds when it holds two or more (broken between words where it can,
+// else anywhere), the last one ending in "…" when text is left over; in a
+// cell one line high, that line ends in "…". Kept to the cell.
+void draw_fitted(QPainter& p, const QFont& font, const QFontMetricsF& fm, const Item& it, const QRectF& inner,
+                 const QRectF& cell, const QString& s) {
+  const double lineHeight = fm.height();
+  const int room = lineHeight > 0 ? static_cast<int>(std::floor((inner.height() + 0.5) / lineHeight)) : 0;
+  QStringList lines;
+  if (room >= 2) {
+    QTextLayout layout(s, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(inner.width());
+      if (lines.size() == room - 1) {
+        // The last line that fits takes the rest of the text.
+        lines << fm.elidedText(s.mid(line.textStart()), Qt::ElideRight, inner.width());
+        break;
+      }
+      lines << s.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+  } else {
+    lines << fm.elidedText(s, Qt::ElideRight, inner.width());
+  }
+  const double block = lineHeight * static_cast<double>(lines.size()) - fm.leading();
+  double y = it.valign == 0   ? inner.top()
+             : it.valign == 2 ? inner.bottom() - block
+                              : inner.top() + (inner.height() - block) / 2;
+  p.save();
+  p.setClipRect(cell, Qt::IntersectClip);
+  for (const QString& line : lines) {
+    const double w = fm.horizontalAdvance(line);
+    const double x = it.halign == 1 ? inner.left() + (inner.width() - w) / 2
+                     : it.halign == 2 ? inner.right() - w
+                                      : inner.left();
+    p.drawText(QPointF(x, y + fm.ascent()), line);
+    y += lineHeight;
+  }
+  p.restore();
+}
 
 }  // namespace
 
@@ -349,7 +399,7 @@ Document build(const Template& t, const RowSource& rows, const Variables& vars, 
     auto tpl = std::make_shared<Template>(part);
     doc.sources.push_back(tpl);
     doc.page = tpl->page;
-    Layout(*tpl, rows, vars, doc).run();
+    Layout(*tpl, rows, vars, columns, doc).run();
   }
   return doc;
 }
@@ -406,34 +456,44 @@ void paint_page(QPainter& p, const Document& d, int page, double pxPerMm) {
             if (it.valign == 1) y = inner.top() + (inner.height() - h) / 2 + fm.ascent();
             else if (it.valign == 2) y = inner.bottom() - fm.descent();
             const bool overflows = w > inner.width() + 0.5 || h > inner.height() + 0.5;
+            // A figure may be drawn smaller, down to the smallest size (or
+            // its own font's, when that is smaller still).
+            const double scale = w > 0 && h > 0 ? qMin(inner.width() / w, inner.height() / h) : 0;
+            const double px = f->font.pixelSize();
+            const double smallest = qMin(1.0, std::floor(kSmallestPoints * 254.0 / 72.0) / qMax(px, 1.0));
             if (!overflows) {
               p.drawText(QPointF(x, y), s);
-            } else if (isFigure(s) && inner.width() > 0 && inner.height() > 0) {
+            } else if (isFigure(s) && inner.width() > 0 && inner.height() > 0 && scale >= smallest - 1e-9) {
               // A figure is never cut: it is drawn smaller, whole, in its place.
-              const double f = qMin(inner.width() / w, inner.height() / h);
-              const double sw = w * f;
+              const double sw = w * scale;
               x = it.halign == 1 ? inner.left() + (inner.width() - sw) / 2
                   : it.halign == 2 ? inner.right() - sw
                                    : inner.left();
               const double top = it.valign == 0   ? inner.top()
-                                 : it.valign == 2 ? inner.bottom() - h * f
-                                                  : inner.top() + (inner.height() - h * f) / 2;
+                                 : it.valign == 2 ? inner.bottom() - h * scale
+                                                  : inner.top() + (inner.height() - h * scale) / 2;
               p.save();
-              p.translate(x, top + fm.ascent() * f);
-              p.scale(f, f);
+              p.translate(x, top + fm.ascent() * scale);
+              p.scale(scale, scale);
               p.drawText(QPointF(0, 0), s);
               p.restore();
+            } else if (w > inner.width() + 0.5 && isFigure(s) && smallest < 1) {
+              // A figure too long even at the smallest size: at that size, on
+              // as many lines as the cell holds, else ending in "…".
+              QFont small = f->font;
+              small.setPixelSize(static_cast<int>(std::floor(kSmallestPoints * 254.0 / 72.0)));
+              p.setFont(small);
+              draw_fitted(p, small, QFontMetricsF(small), it, inner, r, s);
+              p.setFont(f->font);
+            } else if (w > inner.width() + 0.5) {
+              // A text too long for its cell goes on below when the cell has
+              // room, else ends in "…".
+              draw_fitted(p, f->font, fm, it, inner, r, s);
             } else {
-              // A text too long for its cell ends in "…"; one too tall for it
-              // keeps to the cell.
-              const QString shown = w > inner.width() ? fm.elidedText(s, Qt::ElideRight, inner.width()) : s;
-              const double sw = fm.horizontalAdvance(shown);
-              if (it.halign == 1) x = inner.left() + (inner.width() - sw) / 2;
-              else if (it.halign == 2) x = inner.right() - sw;
-              else x = inner.left();
+              // One too tall for its cell keeps to it.
               p.save();
               p.setClipRect(r, Qt::IntersectClip);
-              p.drawText(QPointF(x, y), shown);
+              p.drawText(QPointF(x, y), s);
               p.restore();
             }
           }
@@ -468,6 +528,7 @@ bool write_pdf(const Document& d, const QString& file, QString* error) {
   w.setResolution(600);
   w.setPageLayout(layoutOf(d.page));
   w.setCreator(QStringLiteral("Tallyra"));
+  w.setTitle(d.title);
   QPainter p;
   if (!p.begin(&w)) {
     if (error) *error = QStringLiteral("cannot write %1").arg(file);
@@ -483,6 +544,7 @@ bool write_pdf(const Document& d, const QString& file, QString* error) {
 
 void print(const Document& d, QPrinter& printer) {
   printer.setFullPage(true);
+  if (!d.title.isEmpty()) printer.setDocName(d.title);
   // The report's own paper, unless the user chose another in the dialog.
   if (printer.outputFormat() == QPrinter::PdfFormat) printer.setPageLayout(layoutOf(d.page));
   int from = 0, to = d.pageCount() - 1;

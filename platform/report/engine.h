@@ -28,6 +28,8 @@ struct Op {
 class Document {
  public:
   Page page;
+  // The caption of the window printed from: the PDF's title, the printer's document name.
+  QString title;
   QVector<QVector<Op>> pages;
   int pageCount() const { return static_cast<int>(pages.size()); }
   QString text(const Op& op) const;

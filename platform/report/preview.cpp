@@ -168,8 +168,14 @@ Preview::Preview(const Template& t, const RowSource& rows, const Variables& vars
 
 Preview::~Preview() = default;
 
+void Preview::setTitle(const QString& title) {
+  title_ = title;
+  doc_.title = title;
+}
+
 void Preview::relayout() {
   doc_ = build(tpl_, rows_, vars_, columns_);
+  doc_.title = title_;
   view_->doc = &doc_;
   pageBox->setRange(1, qMax(1, doc_.pageCount()));
   pageLabel->setText(QStringLiteral("/ %1").arg(doc_.pageCount()));

@@ -36,6 +36,8 @@ class Preview : public QDialog {
   // Asks for the page; false when cancelled. Default: the page setup dialog.
   std::function<bool(Page&)> askPage;
 
+  // The caption of the window printed from: the title of a saved PDF.
+  void setTitle(const QString& title);
   const Document& document() const { return doc_; }
   int currentPage() const { return page_; }  // from 0
   double zoom() const { return zoom_; }
@@ -78,6 +80,7 @@ class Preview : public QDialog {
   Variables vars_;
   QVector<Column> columns_;
   Document doc_;
+  QString title_;
   int page_ = 0;
   double zoom_ = 1.0;
   int findPage_ = 0, findOp_ = -1;

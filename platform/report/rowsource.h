@@ -1,10 +1,13 @@
 #pragma once
 // What a report reads its rows from. The report library knows nothing of the
 // business datasets; callers adapt theirs to this.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 namespace report {
 
@@ -27,6 +30,32 @@ struct Column {
   QString caption;
   QString format = {};
   QString sumFormat = {};
+  // What the grid shows for a stored value where that is more than its
+  // format: a name for a code, a tick for a ticked box. Every printed and
+  // exported cell of the field shows this text. Empty: by the format.
+  std::function<QString(const QVariant&)> shown = {};
+  // The footer is the grid's own: the column is totalled exactly when
+  // sumFormat is set, else its total line shows `footer` (a fixed text such
+  // as 合计, or a count) or nothing. False: rows without a grid, whose
+  // totals are told from the values.
+  bool footerGiven = false;
+  enum class FooterKind { None, Text, Count };
+  FooterKind footer = FooterKind::None;
+  QString footerText = {};
+};
+
+// How printed and exported cells show each field's values: a column's own
+// `shown` where it has one, else the cell's format (format_value).
+class FieldDisplay {
+ public:
+  FieldDisplay() = default;
+  explicit FieldDisplay(const QVector<Column>& columns);
+  // Whether the field's values show as a text of the column's own.
+  bool own(const QString& field) const { return shown_.contains(field.toLower()); }
+  QString text(const QString& field, const QVariant& v, const QString& format) const;
+
+ private:
+  QHash<QString, std::function<QString(const QVariant&)>> shown_;  // by lower-case field
 };
 
 // Report variables in the order they were given; a later pair of the same

@@ -29,6 +29,11 @@ enum class ItemKind { Text, Line, Box };
 
 enum Frame { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
+// The smallest size text is printed at (points): the automatic template's
+// table shrinks no further, and a figure too wide for its cell is drawn no
+// smaller (unless its own font is smaller still).
+inline constexpr double kSmallestPoints = 6;
+
 struct Font {
   QString family;  // empty: the default face
   double size = 10;  // points

@@ -20,7 +20,8 @@ double overlap(const Item& a, const Item& b) {
 // Texts of a band evaluated outside any page: one sheet row per object.
 class Evaluator {
  public:
-  Evaluator(const RowSource& rows, const Variables& vars) : rows_(rows), now_(QDateTime::currentDateTime()) {
+  Evaluator(const RowSource& rows, const Variables& vars, const QVector<Column>& columns)
+      : rows_(rows), display_(columns), now_(QDateTime::currentDateTime()) {
     for (const Variable& v : vars) vars_.insert(v.name, v.value);
   }
 
@@ -60,7 +61,7 @@ class Evaluator {
             out += format.isEmpty() ? *v : format_value(*v, format);
           } else {
             const int col = rows_.columnIndex(s.text);
-            if (col >= 0 && row >= 0 && row < rows_.rowCount()) out += format_value(rows_.value(row, col), format);
+            if (col >= 0 && row >= 0 && row < rows_.rowCount()) out += display_.text(s.text, rows_.value(row, col), format);
           }
           break;
         }
@@ -83,6 +84,8 @@ class Evaluator {
     const int col = loneField(segs);
     if (col >= 0 && row >= 0 && row < rows_.rowCount()) {
       const QVariant v = rows_.value(row, col);
+      // A name for a code, a tick: the text the grid shows.
+      if (display_.own(segs[0].text)) return display_.text(segs[0].text, v, it.format);
       if (v.isNull()) return {};
       if (text::is_number(v)) return text::is_number_mask(it.format) ? QVariant(text::mask_value(v.toDouble(), it.format)) : v;
       return format_value(v, it.format);
@@ -94,6 +97,7 @@ class Evaluator {
 
  private:
   const RowSource& rows_;
+  const FieldDisplay display_;
   QHash<QString, QString> vars_;
   QHash<QString, double> totals_;
   QDateTime now_;
@@ -141,7 +145,7 @@ double widthOf(const QString& s) {
 
 Sheet tabulate(const Template& source, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
   const Template t = source.automatic ? default_template(rows, vars, columns, source.page, source.name) : source;
-  Evaluator ev(rows, vars);
+  Evaluator ev(rows, vars, columns);
   Sheet sheet;
   sheet.name = t.name;
 
@@ -170,9 +174,11 @@ Sheet tabulate(const Template& source, const RowSource& rows, const Variables& v
     QHash<QString, QString> captions;
     for (const Column& c : columns) captions.insert(c.field.toLower(), c.caption);
     for (const QString& f : fields) sheet.headers << captions.value(f.toLower(), f);
+    const FieldDisplay display(columns);
     for (int r = 0; r < rows.rowCount(); ++r) {
       QVariantList line;
-      for (int c = 0; c < fields.size(); ++c) line << rows.value(r, c);
+      for (int c = 0; c < fields.size(); ++c)
+        line << (display.own(fields[c]) ? QVariant(display.text(fields[c], rows.value(r, c), {})) : rows.value(r, c));
       sheet.rows << line;
     }
     return sheet;

@@ -65,6 +65,24 @@ QString from_gbk(const QByteArray& bytes) {
                             utf16.size() / 2);
 }
 
+QString from_code_page(const QByteArray& bytes, int codePage) {
+  if (codePage == 936) return from_gbk(bytes);
+  QByteArray name;
+  switch (codePage) {
+    case 367: name = "ASCII"; break;
+    case 950: name = "BIG5"; break;
+    case 10000: case 32768: name = "MACINTOSH"; break;
+    case 32769: name = "CP1252"; break;
+    case 65001: return QString::fromUtf8(bytes);
+    default: name = "CP" + QByteArray::number(codePage); break;
+  }
+  iconv_t probe = iconv_open("UTF-16LE", name.constData());
+  if (probe == reinterpret_cast<iconv_t>(-1)) name = "CP1252";
+  else iconv_close(probe);
+  const QByteArray utf16 = convert("UTF-16LE", name.constData(), bytes, '?', 2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
+}
+
 int gbk_length(const QString& s) {
   // Plain ASCII is one byte a character in GBK: the common codes, numbers and
   // flags a save checks need no converter.

@@ -1,7 +1,10 @@
 #include "platform/text/numfmt.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -176,5 +179,16 @@ bool date_in_range(const QDate& d) { return d.isValid() && d >= QDate(1900, 1, 1
 
 const QString kDateOutOfRangeAfterName = QStringLiteral("必须在1900-01-01至2099-12-31之间。  ");
 const QString kDateOutOfRange = QStringLiteral("日期") + kDateOutOfRangeAfterName;
+
+QDate typed_date(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+    return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+  const QStringList parts = t.split(QRegularExpression(QStringLiteral("[-/.]")));
+  if (parts.size() != 3 || parts[0].size() != 4) return {};
+  bool y = false, m = false, d = false;
+  const QDate date(parts[0].toInt(&y), parts[1].toInt(&m), parts[2].toInt(&d));
+  return y && m && d && parts[1].size() <= 2 && parts[2].size() <= 2 ? date : QDate();
+}
 
 }  // namespace text

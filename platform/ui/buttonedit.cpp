@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 
 namespace ui {
 
@@ -16,6 +17,7 @@ ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolBu
   button_->setFocusPolicy(Qt::NoFocus);
   connect(button_, &QToolButton::clicked, this, &ButtonEdit::buttonClicked);
   hold_focus_out_of_closing_windows();
+  commit_before_actions();
 }
 
 void ButtonEdit::setButtonEnabled(bool enabled) { button_->setEnabled(enabled); }

@@ -13,19 +13,20 @@
 #include "platform/text/display.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
 
-namespace {
-
-bool truthy(const QVariant& v) {
+bool is_ticked(const QVariant& v) {
   if (v.typeId() == QMetaType::QString) {
     const QString s = v.toString().trimmed();
     return !s.isEmpty() && s != QLatin1String("0") && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
   }
   return v.toBool();
 }
+
+namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -43,7 +44,7 @@ class GridDelegate : public QStyledItemDelegate {
     if (check(i)) {
       o->text.clear();
       o->features |= QStyleOptionViewItem::HasCheckIndicator;
-      o->checkState = truthy(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+      o->checkState = is_ticked(i.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
       return;
     }
     // Numbers and dates read as printouts and workbooks show them.
@@ -151,6 +152,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent), footer_(new GridFooter(this)) 
   setTabKeyNavigation(false);
   setItemDelegate(new GridDelegate(this));
   hold_focus_out_of_closing_windows();
+  commit_before_actions();
   footer_->hide();
   connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
   connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
@@ -317,6 +319,25 @@ QString Grid::displayFormat(const QString& field) const {
   const auto* d = static_cast<const GridDelegate*>(itemDelegate());
   if (d->dates.contains(field.toLower())) return kDateFormat;
   return d->masks.value(field.toLower());
+}
+
+bool Grid::isCheckField(const QString& field) const { return checkFields_.contains(field.toLower()); }
+
+CodeNames Grid::codeNames(const QString& field) const {
+  const int c = fieldColumn(field);
+  if (c < 0 || !model()) return {};
+  const QVariant v = model()->headerData(c, Qt::Horizontal, CodeNamesRole);
+  return v.canConvert<CodeNames>() ? v.value<CodeNames>() : CodeNames{};
+}
+
+QString Grid::footerLabel(const QString& field) const {
+  const auto it = footers_.constFind(field.toLower());
+  return it != footers_.cend() && it->kind == FooterKind::Text ? it->text : QString();
+}
+
+bool Grid::footerCounts(const QString& field) const {
+  const auto it = footers_.constFind(field.toLower());
+  return it != footers_.cend() && it->kind == FooterKind::Count;
 }
 
 QString Grid::footerMask(const QString& field) const {

@@ -32,6 +32,19 @@ inline constexpr int FieldNameRole = Qt::UserRole;
 // horizontal header), when it can add them up faster than cell by cell; a
 // model that does not answer has its cells added up.
 inline constexpr int ColumnSumRole = Qt::UserRole + 1;
+// A model that shows names for a column's stored codes (a document kind's
+// name for its number) answers, under this role of its horizontal header,
+// a CodeNames with the function it names them by; printouts and workbooks
+// of the grid name them alike.
+inline constexpr int CodeNamesRole = Qt::UserRole + 2;
+struct CodeNames {
+  QString (*name)(int) = nullptr;
+};
+
+// Whether a check box shows ticked for a stored value.
+bool is_ticked(const QVariant& v);
+// The mark a printout or a workbook shows for a ticked box.
+inline const QString kTickMark = QStringLiteral("√");
 
 class GridFooter;
 
@@ -65,6 +78,9 @@ class Grid : public QTableView {
   QString cellText(int row, const QString& field) const;
   // Cells of the field show a check box, ticked when the value is true.
   void setCheckField(const QString& field);
+  bool isCheckField(const QString& field) const;
+  // The function the model names the field's codes by; null when it shows them as stored.
+  CodeNames codeNames(const QString& field) const;
 
   // The first n columns stay in place while the others scroll sideways.
   void setFrozenColumns(int n);
@@ -82,6 +98,10 @@ class Grid : public QTableView {
   QString footerText(const QString& field) const;
   // The mask of the field's Sum footer; empty when it has none.
   QString footerMask(const QString& field) const;
+  // The field's fixed footer text (合计); empty when it has none.
+  QString footerLabel(const QString& field) const;
+  // Whether the field's footer counts the rows.
+  bool footerCounts(const QString& field) const;
   // The unrounded sum of a Sum footer (0 for other footers).
   double footerSum(const QString& field) const;
 
@@ -120,3 +140,5 @@ class Grid : public QTableView {
 };
 
 }  // namespace ui
+
+Q_DECLARE_METATYPE(ui::CodeNames)

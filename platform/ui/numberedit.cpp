@@ -4,6 +4,7 @@
 
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(validator_);
   updateValidator();
   hold_focus_out_of_closing_windows();
+  commit_before_actions();
 }
 
 void NumberEdit::setDecimals(int decimals) {

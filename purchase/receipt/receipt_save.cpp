@@ -141,6 +141,10 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
   try {
     db::Transaction t(conn());
     const qint64 new_id = next_prindx_id();
+    if (const QString refused = posting_refused(); bill && !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     if (sys_config.KG[22] && text_of(h, "ckbm").isEmpty()) h["ckbm"] = QVariant();
     if (!o.finishing_draft) {
       h["id"] = new_id;
@@ -279,18 +283,22 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
 ReversalResult reverse_receipt(qint64 receipt_id) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap receipt =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {receipt_id, kReceipt});
     if (receipt.isEmpty()) return result;
     if (receipt.value("hcbz").toInt() != 0 || receipt.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     QList<QVariantMap> lines;
     for (const QVariantMap& line : read_rows(QStringLiteral("select * from jhd where id=? order by hh"), {receipt_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one receipt, the
     // second finds it reversed.

@@ -71,6 +71,7 @@ QList<QVariantMap> ticked_serials(const QString& spbm, const QString& ckbm) {
 bool take_serial(const QVariantMap& row, const QString& spbm, const QString& ckbm, qint64 id, int line,
                  const QString& djbh) {
   const QString sn = row.value("sn").toString();
+  if (!serials::moves(kReturn, serials::State::InStock, serials::State::Issued)) return false;
   // The copies from a source receipt are not stock rows (vchtype 2).
   if (conn().execAffected(QStringLiteral("update serial set tag=1, comment='已退货' where sn=? and spbm=? and "
                                          "ckbm=? and update_flag=2 and tag=0 and vchtype<>?"),
@@ -99,6 +100,10 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     h["id"] = id;
     h["djbh"] = sys_config.djbh_modify ? text_of(h, "djbh") : make_djbh(kReturn, date_of(h.value("rq")));
     h["djlx"] = kReturn;
@@ -183,11 +188,16 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
 ReversalResult reverse_return(qint64 return_id) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {return_id, kReturn});
     if (doc.isEmpty()) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     QList<QVariantMap> lines;
@@ -195,7 +205,6 @@ ReversalResult reverse_return(qint64 return_id) {
          read_rows(QStringLiteral("select * from jhthd where id=? order by hh"), {return_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.

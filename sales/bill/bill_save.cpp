@@ -131,6 +131,10 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
   try {
     db::Transaction t(conn());
     const qint64 new_id = next_prindx_id();
+    if (const QString refused = posting_refused(); bill && !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     if (sys_config.KG[kLineWarehouses] && text_of(h, "ckbm").isEmpty()) h["ckbm"] = QVariant();
     if (!o.finishing_draft) {
       h["id"] = new_id;
@@ -240,11 +244,16 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
 ReversalResult reverse_bill(qint64 bill_id) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap bill =
         read_row(QStringLiteral("select * from prindx where id=? and djlx in (4,7) and draft=0"), {bill_id});
     if (bill.isEmpty()) return result;
     if (bill.value("hcbz").toInt() != 0 || bill.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const int kind = bill.value("djlx").toInt();
@@ -255,7 +264,6 @@ ReversalResult reverse_bill(qint64 bill_id) {
          read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {bill_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one bill, the
     // second finds it reversed.

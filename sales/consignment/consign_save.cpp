@@ -118,16 +118,6 @@ void post_money(const QVariantMap& h) {
   if (text::round6(number_of(h, "sfje")) != 0) post_cash_balance(text_of(h, "xjyhbm"), number_of(h, "sfje"));
 }
 
-// A settlement claims the copies of its dispatch's numbers this operator
-// ticked for the goods; the ticks go, so a later settlement in the same
-// visit offers them no more.
-void claim_dispatch_serials(const QString& spbm, qint64 id, int line) {
-  conn().exec(QStringLiteral("update serial set update_flag=12, prindxid=?, vchlineno=?, checkflag=0, checkczy='' "
-                             "where vchtype=29 and update_flag=0 and checkflag=1 and checkczy=? and employee=? "
-                             "and spbm=?"),
-              {id, line, me(), me(), spbm});
-}
-
 }  // namespace
 
 const QList<const DocSpec*>& consign_specs() {
@@ -204,6 +194,10 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     // The flags (draft, ifcheck, in_out_flag, hcd, hcbz) keep the table's
     // defaults: a saved consignment document reads as posted.
     QVariantMap h;
@@ -229,6 +223,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     QList<QVariantList> lines;
     serials::Outgoing outgoing(conn(), me());
     serials::Incoming incoming(conn(), me());
+    QStringList settled;  // goods a settlement from a dispatch took numbers of
     int n = 0;
     for (const QVariantMap& line : d.lines) {
       if (!has_goods(line)) continue;
@@ -254,20 +249,28 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
           // whichever warehouse dispatched them.
           const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = number_of(line, "sl"), .prindxid = id,
                                     .vchtype = 30, .vchlineno = n, .role = 13,
-                                    .comes = serials::Comes::Consigned};
+                                    .comes = serials::Comes::Consigned, .dwbm = text_of(h, "dwbm")};
           if (const QString refused = incoming.take(back); !refused.isEmpty()) {
             result.message = refused;
             d.header = before;
             return result;
           }
         } else if (from_dispatch) {
-          claim_dispatch_serials(spbm, id, n);
+          if (const QString refused =
+                  serials::settle(conn(), me(), spbm, text_of(h, "dwbm"), number_of(line, "sl"), id, n);
+              !refused.isEmpty()) {
+            result.message = refused;
+            d.header = before;
+            return result;
+          }
+          if (!settled.contains(spbm)) settled << spbm;
         }
         // A settlement not taken from a dispatch has no numbers of its own.
       }
       lines << stored_line(line, id, n);
     }
-    for (const QString& refused : {outgoing.finish(), incoming.finish()}) {
+    for (const QString& refused :
+         {outgoing.finish(), incoming.finish(), serials::settle_left(conn(), me(), settled)}) {
       if (refused.isEmpty()) continue;
       result.message = refused;
       d.header = before;
@@ -296,23 +299,24 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
 
 void copy_dispatch_serials(qint64 dispatch_id) {
   db::Transaction t(conn());
-  conn().exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
-                             "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
-                             "select 0,29,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
-                             "goodsid,0,1,? from serial where vchtype=28 and prindxid=? and update_flag=3"),
-              {me(), me(), dispatch_id});
+  serials::copy_dispatch_numbers(conn(), me(), dispatch_id);
   t.commit();
 }
 
 ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : consign_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const QString table = line_table(kind->djlx);
@@ -321,7 +325,6 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
          read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {doc_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     if (!claim_reversal(doc_id, result)) return result;
     const QString ckbm = text_of(doc, "ckbm");
@@ -339,9 +342,10 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
           return result;
         }
       } else {
-        conn().exec(QStringLiteral("update serial set tag=-3 where vchtype=29 and prindxid=? and spbm=? "
-                                   "and update_flag=12"),
-                    {doc_id, spbm});
+        if (const QString refused = serials::unsettle(conn(), doc_id, spbm); !refused.isEmpty()) {
+          result.message = refused;
+          return result;
+        }
       }
     }
 

@@ -16,6 +16,7 @@
 #include "shell/dialogs/pick_source.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 
 using shell::DocButton;
@@ -141,7 +142,7 @@ void Twtfh::get_cbjj_info(int row) {
 
 void Twtfh::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return;
   }

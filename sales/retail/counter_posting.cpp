@@ -26,6 +26,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
 #include "shell/frame/picker_field.h"
 #include "shell/frame/priced_goods_window.h"
@@ -139,7 +140,7 @@ void CounterWindow::print_receipt_now(const QString& tendered, const QString& ch
 bool CounterWindow::BitBtn1Click() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
   if (!save_check()) return false;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return false;
   }
@@ -162,7 +163,7 @@ void CounterWindow::BitBtn2Click() {
 
 bool CounterWindow::post_bill() {
   const QString tendered = dxDBCurrencyEdit1->text(), change = Label10->text();
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return false;
   }

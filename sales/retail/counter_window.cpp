@@ -309,6 +309,8 @@ void CounterWindow::showEvent(QShowEvent* e) {
 
 void CounterWindow::FormShow() {
   closing_ = false;
+  // Over the main window, wide enough for every column of the bill.
+  shell::place_in_main_area(this, QSize(960, 560));
   dxDBEdit3->setReadOnly(!sys_config.djbh_modify);
   display_clear();
   serial_djlx = QString::fromLatin1(spec_.serial_word);

@@ -121,6 +121,10 @@ SaveResult save_retail(Bill& b, int kind) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     h["id"] = id;
     h["djbh"] = make_number(kind, h);
     while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), id)) h["djbh"] = make_number(kind, h);
@@ -281,6 +285,7 @@ Bill read_held(qint64 id) {
 bool drop_held(qint64 id) {
   try {
     db::Transaction t(conn());
+    conn().lockTable(QStringLiteral("prindxcg"));
     // Two workstations recalling one held bill: the second finds it gone.
     if (conn().execAffected(QStringLiteral("delete from prindxcg where id=?"), {id}) != 1) return false;
     conn().exec(QStringLiteral("delete from lsdcg where id=?"), {id});

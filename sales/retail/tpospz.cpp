@@ -269,6 +269,7 @@ bool Tpospz::save_data() {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
+    c.lockTable(QStringLiteral("xtpz"));  // the counter's row lives among the settings
     ds_->applyUpdates(c);
     t.commit();
   } catch (const db::DbError&) {

@@ -71,6 +71,10 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     h["id"] = id;
     h["djbh"] = make_number(kSalesReturnKind, h);
     while (!sys_config.djbh_modify && number_posted(text_of(h, "djbh"), id))
@@ -151,11 +155,16 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
 ReversalResult reverse_sales_return(qint64 return_id) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx in (5,8)"), {return_id});
     if (doc.isEmpty()) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const int kind = doc.value("djlx").toInt();
@@ -166,7 +175,6 @@ ReversalResult reverse_sales_return(qint64 return_id) {
          read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(table), {return_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one return, the
     // second finds it reversed.

@@ -95,8 +95,14 @@ void restore_action() {
 }
 
 void open_books() {
+  {
+    db::Transaction t(account_db());
+    lock_header();
+    account_db().lockTable(QStringLiteral("xtpz"));
+    account_db().exec(QStringLiteral("update xtpz set okflag=1 where id=1"));
+    t.commit();
+  }
   sys_config.okflag = true;
-  account_db().exec(QStringLiteral("update xtpz set okflag=1 where id=1"));
   show_info(QStringLiteral("成功开帐"));
   apply_set_switches();
 }

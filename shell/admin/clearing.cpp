@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "platform/db/lock_order.h"
 #include "platform/db/values.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
@@ -36,11 +37,24 @@ void run_steps(db::Connection& c, TableCheck& tables, std::initializer_list<Step
     if (tables.exists(QString::fromLatin1(s.table))) c.exec(QString::fromLatin1(s.sql));
 }
 
+// Like every write of the books: the header lock first, then each table of
+// the lock order the step writes, before its first write there. Saves on
+// other workstations wait until the step commits, and none is left with a
+// header whose lines were deleted under it.
+void lock_for_deleting(db::Connection& c, TableCheck& tables, QStringList ordered) {
+  ordered.removeIf([&tables](const QString& t) { return !tables.exists(t); });
+  db::lock_tables(c, ordered);
+}
+
 }  // namespace
 
 void clear_account_set(db::Connection& c, bool clearOpening) {
   TableCheck tables(c);
   db::Transaction t(c);
+  lock_for_deleting(c, tables,
+                    {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
+                     QStringLiteral("prindxcg"), QStringLiteral("serial"), QStringLiteral("xtpz"),
+                     QStringLiteral("sjlog")});
   if (clearOpening) {
     run_steps(c, tables,
               {{"spbm", "update spbm set qckcsl=0,qccbjj=0,qckcje=0"},
@@ -123,6 +137,8 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
   const QString a = db::date_text(from), b = db::date_text(to);
   const bool invoices = tables.exists(QStringLiteral("billtrack"));
   db::Transaction t(c);
+  lock_for_deleting(c, tables, {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd")});
+  bool invoicesGone = false;
   for (int i = 0; i < cleanup_kinds().size(); ++i) {
     if (!kinds.contains(i)) continue;
     const CleanupKind& k = cleanup_kinds().at(i);
@@ -137,30 +153,41 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
     }
     const DocKind* dk = find_doc_kind(k.djlx);
     const QString lines = dk ? dk->line_table : QString();
-    const QString headers =
-        QStringLiteral("select id from prindx where djlx=? and rq >= ? and rq <= ?");
-    if (invoices && k.djlx == 4 && !lines.isEmpty() && tables.exists(lines)) {
-      // The invoice records of the bills' lines, and the invoiced totals
-      // they made up.
+    const QString headers = QStringLiteral("select id from prindx where djlx=? and rq >= ? and rq <= ?");
+    const QVariantList range{k.djlx, a, b};
+    // What hangs on the documents goes with them: their invoice records
+    // with their lines, the settlement lines of vouchers naming them, and
+    // the pending product receipt or issue still waiting for the warehouse
+    // (reviewed later, it would move stock for a document no longer there).
+    if (invoices) {
       c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id in (select id from billtrack "
-                            "where prindx_id in (select b.id from prindx b where b.djlx=? and b.hcbz<>1 "
-                            "and b.rq >= ? and b.rq <= ? and exists (select 1 from %1 l where l.id=b.id)))")
-                 .arg(lines),
-             {k.djlx, a, b});
-      c.exec(QStringLiteral("delete from billtrack where prindx_id in (select b.id from prindx b "
-                            "where b.djlx=? and b.hcbz<>1 and b.rq >= ? and b.rq <= ? and exists "
-                            "(select 1 from %1 l where l.id=b.id))").arg(lines),
-             {k.djlx, a, b});
-      c.exec(QStringLiteral("update billtrackspbmsumtable set kpje=coalesce((select sum(s.kpje) from "
-                            "billtrackspbm s where s.ckbm=billtrackspbmsumtable.ckbm and "
-                            "s.spbm=billtrackspbmsumtable.spbm),0)"));
+                            "where prindx_id in (%1))").arg(headers),
+             range);
+      invoicesGone = c.execAffected(QStringLiteral("delete from billtrack where prindx_id in (%1)").arg(headers),
+                                    range) > 0 || invoicesGone;
+    }
+    for (const char* settled : {"fkd", "skd"})
+      if (tables.exists(QLatin1String(settled)) && QLatin1String(settled) != lines)
+        c.exec(QStringLiteral("delete from %1 where djid in (%2)").arg(QLatin1String(settled), headers), range);
+    if (k.djlx == 1 || k.djlx == 4) {
+      const int pendingKind = k.djlx == 1 ? 11 : 40;
+      const QString pending = QStringLiteral("select id from prindx where djlx=? and draft=3 and yyid in (%1)")
+                                  .arg(headers);
+      const QVariantList pendingRange{pendingKind, k.djlx, a, b};
+      const QString pendingLines = find_doc_kind(pendingKind)->line_table;
+      if (tables.exists(pendingLines))
+        c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(pendingLines, pending), pendingRange);
+      c.exec(QStringLiteral("delete from prindx where id in (%1)").arg(pending), pendingRange);
     }
     if (!lines.isEmpty() && tables.exists(lines))
-      c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(lines, headers), {k.djlx, a, b});
-    if (invoices)
-      c.exec(QStringLiteral("delete from billtrack where prindx_id in (%1)").arg(headers), {k.djlx, a, b});
-    c.exec(QStringLiteral("delete from prindx where djlx=? and rq >= ? and rq <= ?"), {k.djlx, a, b});
+      c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(lines, headers), range);
+    c.exec(QStringLiteral("delete from prindx where djlx=? and rq >= ? and rq <= ?"), range);
   }
+  // The invoiced totals are the sums of the invoice lines left.
+  if (invoicesGone)
+    c.exec(QStringLiteral("update billtrackspbmsumtable set kpje=coalesce((select sum(s.kpje) from "
+                          "billtrackspbm s where s.ckbm=billtrackspbmsumtable.ckbm and "
+                          "s.spbm=billtrackspbmsumtable.spbm),0)"));
   t.commit();
 }
 

@@ -20,6 +20,7 @@
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/settings.h"
 
 namespace {
@@ -298,6 +299,10 @@ bool Txtpz::save_data() {
   db::Connection& c = account_db();
   try {
     db::Transaction t(c);
+    // A switch of what saves may do waits for the saves in progress, which
+    // read the settings under the header lock, and they for it.
+    lock_header();
+    c.lockTable(QStringLiteral("xtpz"));
     ds_->applyUpdates(c);
     t.commit();
   } catch (const db::DbError& e) {

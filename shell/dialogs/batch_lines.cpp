@@ -3,10 +3,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/tcfdj.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/goods_doc_window.h"
 #include "shell/mainform.h"
@@ -80,11 +82,26 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   return true;
 }
 
-bool move_line_batch(const BatchLine& l, const BatchTarget& to) {
-  const QString table = split_line_table(l.kind);
-  if (table.isEmpty()) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(l.kind));
+const QString kBatchLineChanged = QStringLiteral("单据已经被修改，请重新打开。  ");
+
+BatchLine batch_line_under_lock(const BatchLine& shown) {
+  lock_header();
+  BatchLine now;
+  if (!read_batch_line(shown.kind, shown.id, shown.hh, now)) throw db::DbError(kBatchLineChanged);
+  if (now.reversed) throw db::DbError(kReversed);
+  if (now.deferred) throw db::DbError(kDeferred);
+  if (now.spbm != shown.spbm || now.ckbm != shown.ckbm || now.ph != shown.ph || now.scrq != shown.scrq ||
+      text::round6(now.sl) != text::round6(shown.sl) || text::round6(now.cbjj) != text::round6(shown.cbjj))
+    throw db::DbError(kBatchLineChanged);
+  return now;
+}
+
+bool move_line_batch(const BatchLine& shown, const BatchTarget& to) {
+  const QString table = split_line_table(shown.kind);
+  if (table.isEmpty()) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(shown.kind));
   db::Connection& c = account_db();
   db::Transaction t(c);
+  const BatchLine l = batch_line_under_lock(shown);
   // A sale took its quantity out of the old batch: it goes back there and
   // leaves the new one. A return brought it in: the other way round.
   const bool back = into_stock(l.kind);
@@ -94,8 +111,9 @@ bool move_line_batch(const BatchLine& l, const BatchTarget& to) {
   const bool second = back ? post_stock_in(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq)
                            : post_stock_out(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq);
   if (!second) return false;
-  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=? where id=? and hh=?").arg(table),
-         {to.ph, stored_date(to.scrq), as_written(to.cost), l.id, l.hh});
+  const double cost = as_written(to.cost);
+  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=?,cbje=? where id=? and hh=?").arg(table),
+         {to.ph, stored_date(to.scrq), cost, schema::cost_amount(l.sl, cost), l.id, l.hh});
   t.commit();
   return true;
 }
@@ -118,8 +136,8 @@ BatchAdjusted adjust_line_batch(int kind, qint64 id, int hh) {
     return done;
   }
   done.moved = true;
-  done.oldAmount = text::round_to(l.sl * l.cbjj, 2);
-  done.newAmount = text::round_to(l.sl * to.cost, 2);
+  done.oldAmount = schema::cost_amount(l.sl, l.cbjj);
+  done.newAmount = schema::cost_amount(l.sl, to.cost);
   return done;
 }
 

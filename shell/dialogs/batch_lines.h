@@ -37,6 +37,16 @@ struct BatchLine {
 // The line of a posted document; false when there is none. Throws db::DbError.
 bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out);
 
+// The line as it stands now, read inside the caller's transaction after the
+// header lock it takes (the first lock of every write of the books): another
+// workstation may have reversed the document or changed the line since it was
+// shown. Throws db::DbError with the message to show when the line is gone
+// or changed (kBatchLineChanged: its goods, quantity, cost, batch or
+// warehouse are not those of `shown`), or its document is reversed
+// ("不处理已红冲单据。") or issues through a product issue.
+BatchLine batch_line_under_lock(const BatchLine& shown);
+extern const QString kBatchLineChanged;  // "单据已经被修改，请重新打开。  "
+
 // The batch a line is moved onto.
 struct BatchTarget {
   double cost = 0;
@@ -47,7 +57,8 @@ struct BatchTarget {
 // The stock of both batches and the line, in one transaction. False, with
 // nothing written, when a posting is refused for stock (the caller says the
 // goods code followed by "商品库存数量不够。"). Throws db::DbError, with
-// nothing written, on any other failure.
+// nothing written, on any other failure, with the message to show when the
+// line changed meanwhile (batch_line_under_lock).
 bool move_line_batch(const BatchLine& line, const BatchTarget& to);
 
 // What 调整批次成本 did: whether the line moved, and its cost amount before

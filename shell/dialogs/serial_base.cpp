@@ -73,6 +73,7 @@ bool display_rows(const QString& word, DisplayRows* out) {
 
 void forget_unsaved(db::Connection& c, const QString& operator_id) {
   db::Transaction t(c);
+  c.lockTable(QStringLiteral("serial"));
   c.exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"), {operator_id});
   c.exec(QStringLiteral("update serial set checkflag=0, checkczy='' where checkczy=?"), {operator_id});
   t.commit();
@@ -88,6 +89,7 @@ const QString kNotConsigned = QStringLiteral(" 没有委托发出，不能退回
 namespace {
 
 constexpr int kProductIssue = 40;
+constexpr int kProductReceipt = 11;
 
 // Every row that is or was a number in stock, whatever its tag now.
 const QString kStockRows = QStringLiteral("((update_flag=2 and vchtype<>2) or update_flag=5)");
@@ -100,6 +102,8 @@ QString Outgoing::take(const Take& t) {
   for (const Source& s : used_) known = known || (s.spbm == t.spbm && s.ckbm == t.ckbm);
   if (!known) used_.push_back({t.spbm, t.ckbm});
   if (n < 0 || text::round6(t.quantity - double(n)) != 0) return t.spbm + kCountRefused;
+  // Numbers in stock, and only moves the kind makes.
+  if (!moves(t.vchtype, State::InStock, taken_to(t.vchtype))) return t.spbm + kCountRefused;
   // Every number of the goods the operator ticked in the warehouse, in stock
   // or not any more.
   QList<std::pair<qint64, int>> rows;  // id, role
@@ -162,6 +166,44 @@ QString Outgoing::finish() {
 
 namespace {
 
+struct Deferred {
+  qint64 row;
+  QString spbm, ckbm;
+};
+QList<Deferred>& deferred() {
+  static QList<Deferred> rows;
+  return rows;
+}
+
+}  // namespace
+
+void defer_opening_delete(qint64 row, const QString& spbm, const QString& ckbm) {
+  for (const Deferred& d : deferred())
+    if (d.row == row) return;
+  deferred().push_back({row, spbm, ckbm});
+}
+
+QList<qint64> deferred_opening_deletes(const QString& spbm, const QString& ckbm) {
+  QList<qint64> rows;
+  for (const Deferred& d : deferred())
+    if (d.spbm == spbm && d.ckbm == ckbm) rows << d.row;
+  return rows;
+}
+
+void forget_opening_deletes(const QString& spbm, const QString& ckbm) {
+  deferred().removeIf([&](const Deferred& d) { return d.spbm == spbm && (ckbm.isEmpty() || d.ckbm == ckbm); });
+}
+
+void apply_opening_deletes(db::Connection& c, const QString& spbm, const QString& ckbm) {
+  // Only a number still in opening stock there: one sold meanwhile stays.
+  for (const qint64 row : deferred_opening_deletes(spbm, ckbm))
+    if (moves(0, State::InStock, State::NeverSeen, true))
+      c.exec(QStringLiteral("delete from serial where id=? and update_flag=5 and tag=-1 and spbm=? and ckbm=?"),
+             {row, spbm, ckbm});
+}
+
+namespace {
+
 // A number's latest stock row: the received or opening row its latest
 // movements concern (a number sold, returned to its supplier and received
 // again has an older row that stays out of stock).
@@ -174,7 +216,8 @@ struct StockRow {
   bool in_stock() const { return found && tag == (role == 2 ? 0 : -1); }
 };
 const QString kLatestStockRow = QStringLiteral(
-    "(select max(id) from serial where sn=? and spbm=? and ((update_flag=2 and vchtype<>2) or update_flag=5))");
+    "(select max(id) from serial where sn=? and spbm=? and ((update_flag=2 and vchtype<>2) or update_flag=5) and "
+    "tag<>-3)");
 
 StockRow latest_stock_row(db::Connection& c, const QString& sn, const QString& spbm) {
   StockRow r;
@@ -253,6 +296,11 @@ bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm
 }
 
 QString give_back(db::Connection& c, const Moved& m) {
+  const bool known = m.way == Way::BroughtIn  ? moves(m.vchtype, State::InStock, State::NeverSeen, true)
+                     : m.way == Way::MovedOn ? moves(m.vchtype, State::InStock, State::InStock, true)
+                     : m.way == Way::TookOut ? moves(m.vchtype, taken_to(m.vchtype), State::InStock, true)
+                                             : false;
+  if (!known) return m.spbm + kMovedRefused;
   if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
   for (const OwnRow& own : own_rows(c, m)) {
     int undone = 1;
@@ -313,6 +361,7 @@ void copy_source_serials(shell::SourceKind source, qint64 source_id) {
   const SourceCopy how = source_copy(source);
   db::Connection& c = account_db();
   db::Transaction t(c);
+  c.lockTable(QStringLiteral("serial"));
   drop_source_serials(source);
   const QString copy = QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                                       "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,"
@@ -323,10 +372,12 @@ void copy_source_serials(shell::SourceKind source, qint64 source_id) {
                                 how.typed ? QStringLiteral(" and tag=0") : QString());
   c.exec(copy, {how.vchtype, me(), how.copy_role, me(), source_id, how.source_role});
   // A bill whose issue waited for the warehouse sold the numbers its
-  // product issue took; only those still sold are returned.
-  if (source == shell::SourceKind::SalesBill) {
+  // product issue took (only those still sold are returned); a receipt
+  // whose receipt waited brought in the numbers its product receipt posted.
+  {
+    const bool bill = source == shell::SourceKind::SalesBill;
     db::Query q = c.run(QStringLiteral("select id from prindx where yyid=? and djlx=? and draft=0 and hcbz=0"),
-                        {source_id, kProductIssue});
+                        {source_id, bill ? kProductIssue : kProductReceipt});
     QList<qint64> issues;
     while (q.next()) issues << db::to_int64(q.value(0));
     for (const qint64 issue : issues)
@@ -372,12 +423,6 @@ Copy latest_copy(db::Connection& c, const QString& sn, const QString& spbm, cons
   return r;
 }
 
-// The product issue that posted a sales bill's pending issue carries the
-// bill's id in yyid; one the warehouse wrote on its own carries none.
-bool issued_for_a_bill(db::Connection& c, qint64 issue_id) {
-  return db::to_int64(c.scalar(QStringLiteral("select yyid from prindx where id=? and djlx=?"),
-                               {issue_id, kProductIssue})) != 0;
-}
 
 }  // namespace
 
@@ -409,23 +454,33 @@ QList<qint64> Incoming::candidates(const Bring& b) {
   return ids;
 }
 
-QString Incoming::bring_back(const Bring& b, const QString& sn) {
-  const StockRow s = latest_stock_row(c_, sn, b.spbm);
-  const int in_tag = s.role == 2 ? 0 : -1;
-  if (b.comes == Comes::Consigned) {
-    if (!s.found || s.tag != (s.role == 2 ? 7 : -4)) return sn + kNotConsigned;
-  } else {
-    // Sold by a bill, or issued by the product issue that posted a bill's
-    // pending issue.
+QString Incoming::bring_back(const Bring& b, const QString& sn, qint64 typed) {
+  const Place p = where_is(c_, sn, b.spbm);
+  const bool consigned = b.comes == Comes::Consigned;
+  const bool ours = !consigned || p.state != State::Consigned || p.dwbm == b.dwbm;
+  if (!ours || !moves(b.vchtype, p.state, State::InStock)) return held_refused(sn, p, b.dwbm);
+  if (p.state == State::Sold) {
+    // The sale's copy is marked returned: a bill's, or the product issue's
+    // that posted a bill's pending issue.
     const Copy sold = latest_copy(c_, sn, b.spbm);
-    const bool by_bill = s.found && s.tag == (s.role == 2 ? 8 : -2);
-    const bool by_issue = s.found && s.tag == (s.role == 2 ? 9 : -12) && sold.found && sold.tag == 0 &&
-                          sold.vchtype == kProductIssue && issued_for_a_bill(c_, sold.prindxid);
-    if (!by_bill && !by_issue) return sn + kNotSold;
-    if (sold.found && sold.tag == 0 && (by_issue || sold.vchtype == 4 || sold.vchtype == 7))
+    if (sold.found && sold.tag == 0 && (sold.vchtype == 4 || sold.vchtype == 7 || sold.vchtype == kProductIssue))
       c_.exec(QStringLiteral("update serial set tag=2, comment=? where id=?"), {QStringLiteral("已退货"), sold.id});
   }
-  c_.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"), {in_tag, b.ckbm, s.id});
+  if (p.state != State::NeverSeen && (p.role == 2 || p.ckbm == b.ckbm)) {
+    c_.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"),
+            {p.role == 2 ? kInStockTags.received : kInStockTags.opening, b.ckbm, p.row});
+    return {};
+  }
+  // A number never seen, or an opening number coming back into another
+  // warehouse (its opening row stays where it was entered, held as moved):
+  // in stock as a received row of the return.
+  if (p.state != State::NeverSeen)
+    c_.exec(QStringLiteral("update serial set tag=? where id=?"), {kOpeningMoved, p.row});
+  c_.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                         "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
+                         "select ?,?,vchcode,?,spbm,dwbm,?,?,serialInputId,sn,comment,0,billdate,goodsid,2,0,'','' "
+                         "from serial where id=?"),
+          {b.prindxid, b.vchtype, b.vchlineno, b.ckbm, op_, typed});
   return {};
 }
 
@@ -448,12 +503,20 @@ QString Incoming::take(const Bring& b) {
     taken_.insert(id);
     const QString sn = c_.scalar(QStringLiteral("select sn from serial where id=?"), {id}).toString();
     if (b.comes == Comes::Typed || b.comes == Comes::Waiting) {
-      // Each number is in stock at most once.
+      // Each number is in stock at most once, and kept by one waiting
+      // receipt (the rows a posted receipt waited with are this line's).
+      const Place p = where_is(c_, sn, b.spbm);
+      const State to = b.comes == Comes::Waiting ? State::Waiting : State::InStock;
+      const bool own_wait = p.state == State::Waiting && p.waiting == id;
+      if (p.state == State::InStock || (p.state == State::Waiting && !own_wait) || !moves(b.vchtype, p.state, to))
+        return sn + QStringLiteral(" 已经存在");
+      // A number in no stock row yet may still be in stock as an opening
+      // row of the goods (each number is in stock at most once).
       const QVariant held = c_.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and ") + kInStock +
                                           QStringLiteral(" limit 1"),
                                       {sn, b.spbm});
       if (!held.isNull()) return sn + QStringLiteral(" 已经存在");
-    } else if (const QString refused = bring_back(b, sn); !refused.isEmpty()) {
+    } else if (const QString refused = bring_back(b, sn, id); !refused.isEmpty()) {
       return refused;
     }
     c_.exec(QStringLiteral("update serial set update_flag=?, prindxid=?, vchtype=?, vchlineno=?, ckbm=?, employee=?, "
@@ -484,7 +547,28 @@ QString undo_return(db::Connection& c, const Moved& m, const Undo& u) {
   if (const QString refused = moved_since(c, m); !refused.isEmpty()) return refused;
   for (const OwnRow& r : own_rows(c, m)) {
     const StockRow s = latest_stock_row(c, r.sn, m.spbm);
-    if (!s.in_stock() || s.ckbm != m.ckbm) continue;  // a number the books never held
+    if (!s.in_stock() || s.ckbm != m.ckbm) continue;
+    // A number the return brought in as its own received row: one these
+    // books never saw leaves them again; an opening number is back out of
+    // stock in its own warehouse.
+    const bool own = !c.scalar(QStringLiteral("select 1 from serial where id=? and prindxid=? and vchtype=? and "
+                                              "update_flag=2"),
+                               {s.id, m.prindxid, m.vchtype})
+                          .isNull();
+    if (own) {
+      c.exec(QStringLiteral("delete from serial where id=?"), {s.id});
+      const QVariant opening = c.scalar(QStringLiteral("select id from serial where id=(select max(id) from serial "
+                                                       "where sn=? and spbm=? and update_flag=5) and tag=?"),
+                                        {r.sn, m.spbm, kOpeningMoved});
+      if (!opening.isNull()) {
+        const State back = m.vchtype == 30 ? State::Consigned : State::Sold;
+        if (!moves(m.vchtype, State::InStock, back, true)) return m.spbm + kMovedRefused;
+        c.exec(QStringLiteral("update serial set tag=? where id=?"), {u.tags(r).second, opening});
+      } else if (!moves(m.vchtype, State::InStock, State::NeverSeen, true)) {
+        return m.spbm + kMovedRefused;
+      }
+      continue;
+    }
     const auto [received, opening] = u.tags(r);
     const QString to = u.where ? u.where(r) : QString();
     c.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"),
@@ -496,6 +580,88 @@ QString undo_return(db::Connection& c, const Moved& m, const Undo& u) {
 }
 
 }  // namespace
+
+QString settle(db::Connection& c, const QString& operator_id, const QString& spbm, const QString& dwbm,
+               double quantity, qint64 id, int line) {
+  const qint64 n = qRound64(quantity);
+  if (n < 0 || text::round6(quantity - double(n)) != 0) return spbm + kCountRefused;
+  QList<std::pair<qint64, QString>> copies;
+  {
+    db::Query q = c.run(QStringLiteral("select id, sn from serial where employee=? and update_flag=0 and spbm=? and "
+                                       "vchtype=29 and checkflag=1 and checkczy=? order by sn"),
+                        {operator_id, spbm, operator_id});
+    while (q.next()) copies.push_back({db::to_int64(q.value(0)), q.value(1).toString()});
+  }
+  if (copies.size() < n) return spbm + kCountRefused;
+  for (qint64 i = 0; i < n; ++i) {
+    const auto& [copy, sn] = copies[int(i)];
+    const Place p = where_is(c, sn, spbm);
+    if (p.state != State::Consigned || p.dwbm != dwbm || !moves(29, p.state, State::Settled))
+      return held_refused(sn, p, dwbm, QStringLiteral("结算"));
+    c.exec(QStringLiteral("update serial set tag=? where id=?"),
+           {p.role == 2 ? kSettledTags.received : kSettledTags.opening, p.row});
+    c.exec(QStringLiteral("update serial set update_flag=12, prindxid=?, vchlineno=?, checkflag=0, checkczy='' "
+                          "where id=?"),
+           {id, line, copy});
+  }
+  return {};
+}
+
+QString settle_left(db::Connection& c, const QString& operator_id, const QStringList& goods) {
+  for (const QString& spbm : goods) {
+    const QVariant left = c.scalar(QStringLiteral("select 1 from serial where employee=? and update_flag=0 and "
+                                                  "spbm=? and vchtype=29 and checkflag=1 and checkczy=? limit 1"),
+                                   {operator_id, spbm, operator_id});
+    if (!left.isNull()) return spbm + kCountRefused;
+  }
+  return {};
+}
+
+QString unsettle(db::Connection& c, qint64 id, const QString& spbm) {
+  QList<QString> sns;
+  {
+    db::Query q = c.run(QStringLiteral("select sn from serial where prindxid=? and spbm=? and vchtype=29 and "
+                                       "update_flag=12 and tag=0 order by id"),
+                        {id, spbm});
+    while (q.next()) sns << q.value(0).toString();
+  }
+  for (const QString& sn : sns) {
+    const Place p = where_is(c, sn, spbm);
+    const qint64 by = db::to_int64(c.scalar(QStringLiteral("select max(id) from serial where sn=? and spbm=? and "
+                                                           "update_flag=12 and vchtype=29 and tag<>-3"),
+                                            {sn, spbm}));
+    const qint64 own = db::to_int64(c.scalar(QStringLiteral("select max(id) from serial where sn=? and spbm=? and "
+                                                            "update_flag=12 and prindxid=?"),
+                                             {sn, spbm, id}));
+    if (p.state != State::Settled || by != own || !moves(29, p.state, State::Consigned, true))
+      return spbm + kMovedRefused;
+    c.exec(QStringLiteral("update serial set tag=? where id=?"),
+           {p.role == 2 ? kConsignedTags.received : kConsignedTags.opening, p.row});
+  }
+  c.exec(QStringLiteral("update serial set tag=-3 where vchtype=29 and prindxid=? and spbm=? and update_flag=12"),
+         {id, spbm});
+  return {};
+}
+
+void copy_dispatch_numbers(db::Connection& c, const QString& operator_id, qint64 dispatch_id) {
+  const QString dwbm = c.scalar(QStringLiteral("select dwbm from prindx where id=?"), {dispatch_id}).toString();
+  QList<std::tuple<qint64, QString, QString>> rows;  // id, sn, spbm
+  {
+    db::Query q = c.run(QStringLiteral("select id, sn, spbm from serial where prindxid=? and vchtype=28 and "
+                                       "update_flag=3 order by id"),
+                        {dispatch_id});
+    while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString(), q.value(2).toString()});
+  }
+  for (const auto& [row, sn, spbm] : rows) {
+    const Place p = where_is(c, sn, spbm);
+    if (p.state != State::Consigned || p.dwbm != dwbm) continue;
+    c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
+                          "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
+                          "select 0,29,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"
+                          "goodsid,0,1,? from serial where id=?"),
+           {operator_id, operator_id, row});
+  }
+}
 
 QString give_back_sold(db::Connection& c, int vchtype, qint64 id, const QString& spbm, const QString& ckbm) {
   const Moved m{.spbm = spbm, .prindxid = id, .vchtype = vchtype, .role = 10, .way = Way::TookBack, .ckbm = ckbm};
@@ -646,6 +812,7 @@ void SerialDialog::write_list() {
   if (!ADOQuery1.hasChanges()) return;
   try {
     db::Transaction t(conn());
+    conn().lockTable(QStringLiteral("serial"));  // before its first write, as the lock order asks
     ADOQuery1.applyUpdates(conn());
     t.commit();
   } catch (...) {

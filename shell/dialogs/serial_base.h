@@ -16,6 +16,7 @@
 
 #include "platform/db/dataset.h"
 #include "shell/dialogs/pick_source.h"
+#include "shell/dialogs/serial_states.h"
 
 class QLabel;
 class QLineEdit;
@@ -121,6 +122,7 @@ struct Bring {
   int role = 2;  // role of the line's rows
   Comes comes = Comes::Typed;
   QString djbh;  // when not empty, the line's rows carry it
+  QString dwbm;  // a consignment return: the partner the numbers come back from
   // The purchase receipt takes only the numbers typed under the number its
   // window showed.
   bool by_number = false;
@@ -138,12 +140,16 @@ struct Bring {
 // in number order, exactly its quantity of the operator's typed numbers of
 // the goods (after the waiting rows it names), and they become the line's
 // rows; a receipt waiting for the warehouse (Comes::Waiting) takes either
-// that or, when none of the goods' numbers were typed, none. Returns put the numbers they bring back in stock in the line's
-// warehouse and mark the sale's copy returned. Every answer is empty, or the
-// refusal after which the save rolls back: fewer numbers than the quantity,
-// or a quantity that is not whole, gives the goods code and kCountRefused; a
-// typed number already in stock "<sn> 已经存在"; a returned number that no
-// bill sold kNotSold, one not consigned kNotConsigned, after the number.
+// that or, when none of the goods' numbers were typed, none. Returns put the
+// numbers they bring back in stock in the line's
+// warehouse and mark the sale's copy returned; a number these books never
+// saw comes in as a received row (role 2) of the return, and so does an
+// opening number returned into another warehouse (its opening row stays in
+// its own, held as kOpeningMoved). Every answer is empty, or the refusal
+// after which the save rolls back: fewer numbers than the quantity, or a
+// quantity that is not whole, gives the goods code and kCountRefused; a
+// typed number already in stock (or waiting) "<sn> 已经存在"; a returned
+// number held in a state the return does not take back, held_refused.
 class Incoming {
  public:
   Incoming(db::Connection& c, const QString& operator_id) : c_(c), op_(operator_id) {}
@@ -154,7 +160,7 @@ class Incoming {
 
  private:
   QList<qint64> candidates(const Bring& b);
-  QString bring_back(const Bring& b, const QString& sn);
+  QString bring_back(const Bring& b, const QString& sn, qint64 typed);
   db::Connection& c_;
   QString op_;
   QList<Bring> used_;
@@ -175,6 +181,15 @@ constexpr int kOpeningMoved = -14;
 // same number returned before, received again since, stays returned.
 // False when the latest stock row is not a returned one.
 bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm, const QString& comment);
+
+// Saved opening numbers deleted in the opening dialog (Tserialinputqc): they
+// go when the opening row of their goods and warehouse is saved
+// (apply_opening_deletes, in its transaction) and stay when its entry is
+// left (forget_opening_deletes).
+void defer_opening_delete(qint64 row, const QString& spbm, const QString& ckbm);
+QList<qint64> deferred_opening_deletes(const QString& spbm, const QString& ckbm);
+void forget_opening_deletes(const QString& spbm, const QString& ckbm = {});
+void apply_opening_deletes(db::Connection& c, const QString& spbm, const QString& ckbm);
 
 // How a document moved one goods item's numbers, for its reversal.
 enum class Way {
@@ -217,6 +232,25 @@ QString give_back(db::Connection& c, const Moved& m);
 // them leaves the typed ones.
 void copy_source_serials(shell::SourceKind source, qint64 source_id);
 void drop_source_serials(shell::SourceKind source);
+
+// A consignment settlement's line, inside its save: exactly its quantity of
+// the operator's ticked copies of its dispatch's numbers (kind 29, role 0),
+// in number order, each still consigned to the partner `dwbm` and settled by
+// no live settlement, become the line's rows (role 12) and the numbers are
+// settled. The refusal: a quantity not whole or more than the ticked copies
+// the goods code and kCountRefused; a number no longer consigned to the
+// partner held_refused. settle_left after the last line refuses ticked
+// copies no line took (the goods code and kCountRefused).
+QString settle(db::Connection& c, const QString& operator_id, const QString& spbm, const QString& dwbm,
+               double quantity, qint64 id, int line);
+QString settle_left(db::Connection& c, const QString& operator_id, const QStringList& goods);
+// The reversal of a settlement, for the goods: its numbers are consigned
+// again; refused (the goods code and kMovedRefused) when one is no longer
+// settled by it.
+QString unsettle(db::Connection& c, qint64 id, const QString& spbm);
+// The copies a settlement taken from a dispatch offers: the dispatch's
+// numbers still consigned to its partner, ticked for the operator.
+void copy_dispatch_numbers(db::Connection& c, const QString& operator_id, qint64 dispatch_id);
 
 // The reversal of a sales or retail return (kind 5 or 8, role 10), for the
 // goods: the refusal of moved_since, with nothing written, when a number it

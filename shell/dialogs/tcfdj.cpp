@@ -10,9 +10,11 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "schema/schema.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
+#include "shell/dialogs/batch_lines.h"
 #include "shell/dm1.h"
 #include "shell/frame/line_math.h"
 #include "shell/login/widgets.h"
@@ -65,12 +67,18 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   if (t->taxflag) kept << QStringLiteral("taxflag");
 
   db::Transaction tr(c);
+  // The header lock first, as every write of the books; under it the line
+  // must still be the one shown, its quantity the two parts together.
+  BatchLine shown;
+  if (!read_batch_line(kind, id, hh, shown)) throw db::DbError(kBatchLineChanged);
+  shown.sl = q1 + q2;
+  batch_line_under_lock(shown);
   // Two workstations splitting lines of one document would both count the
   // same lines and take the same new number.
   c.lockTable(table);
   QVariantList copied;
   QVariant scrq;
-  double dj = 0, zkdj = 0, sll = 0, hsdj = 0, je = 0, zkje = 0, sj = 0, hsje = 0;
+  double cbjj = 0, dj = 0, zkdj = 0, sll = 0, hsdj = 0, je = 0, zkje = 0, sj = 0, hsje = 0;
   {
     db::Query q = c.run(QStringLiteral("select %1, scrq, je, zkje, sj, hsje from %2 where id=? and hh=?")
                             .arg(kept.join(QStringLiteral(", ")), table),
@@ -79,6 +87,7 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
     for (int i = 0; i < kept.size(); ++i) copied << q.value(i);
     const QVariant d = q.value(QStringLiteral("scrq"));
     scrq = d.isNull() ? QVariant() : QVariant(db::datetime_text(db::to_datetime(d)));
+    cbjj = db::to_double(q.value(QStringLiteral("cbjj")));
     dj = db::to_double(q.value(QStringLiteral("dj")));
     zkdj = db::to_double(q.value(QStringLiteral("zkdj")));
     sll = db::to_double(q.value(QStringLiteral("sll")));
@@ -96,13 +105,16 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   const double hsje2 = round_mask(q2 * hsdj, kCents);
   const int next = static_cast<int>(db::to_int64(c.scalar(QStringLiteral("select count(*) from %1 where id=?").arg(table), {id}))) + 1;
 
-  c.exec(QStringLiteral("update %1 set sl=?, je=?, zkje=?, sj=?, hsje=? where id=? and hh=?").arg(table),
-         {q1, je - je2, zkje - zkje2, sj - sj2, hsje - hsje2, id, hh});
+  // Each part carries the cost amount of its own quantity.
+  c.exec(QStringLiteral("update %1 set sl=?, je=?, zkje=?, sj=?, hsje=?, cbje=? where id=? and hh=?").arg(table),
+         {q1, je - je2, zkje - zkje2, sj - sj2, hsje - hsje2, schema::cost_amount(q1, cbjj), id, hh});
   QStringList columns{QStringLiteral("id"), QStringLiteral("hh")};
   columns << kept << QStringLiteral("scrq") << QStringLiteral("sl") << QStringLiteral("je") << QStringLiteral("zkje")
           << QStringLiteral("sj") << QStringLiteral("hsje");
   QVariantList values{id, next};
   values << copied << scrq << q2 << je2 << zkje2 << sj2 << hsje2;
+  columns << QStringLiteral("cbje");
+  values << schema::cost_amount(q2, cbjj);
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   c.exec(QStringLiteral("insert into %1 (%2) values (%3)")

@@ -154,12 +154,25 @@ void Tserialinputqc::FormShow() {
   goods_ = sp_info.spbm;
   ckbm_ = sel_ckbm;
   Edit1->clear();
+  QVariantList v{goods_, ckbm_, op()};
   const QString where =
-      QStringLiteral("spbm=? and ckbm=? and (update_flag=5 or (update_flag=6 and employee=?))");
-  const QVariantList v{goods_, ckbm_, op()};
+      QStringLiteral("spbm=? and ckbm=? and (update_flag=5 or (update_flag=6 and employee=?))") + kept(&v);
   list(where, v, QStringLiteral("serialInputId,sn"));
   renumber();
   serial_n = max_input_id(where, v);
+}
+
+// Saved numbers deleted in this entry are not listed or counted: they go
+// when the opening row is saved.
+QString Tserialinputqc::kept(QVariantList* values) const {
+  const QList<qint64> gone = serials::deferred_opening_deletes(goods_, ckbm_);
+  if (gone.isEmpty()) return {};
+  QStringList marks;
+  for (const qint64 id : gone) {
+    marks << QStringLiteral("?");
+    *values << id;
+  }
+  return QStringLiteral(" and id not in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 // The opening numbers change only while the books are not opened, asked
@@ -182,8 +195,7 @@ void Tserialinputqc::enter_sn(const QString& sn) {
   bool exists = false, opened = false;
   {
     db::Transaction t(conn());
-    // Serial numbers come before the settings in the lock order.
-    conn().lockTable(QStringLiteral("serial"));
+    // The opening lock holds the serial numbers too.
     opened = !shell::lock_openings(conn());
     exists = !opened &&
              count(QStringLiteral("sn=? and ((update_flag=5 and tag=-1) or (update_flag=6 and tag=0))"), {sn}) != 0;
@@ -199,30 +211,46 @@ void Tserialinputqc::enter_sn(const QString& sn) {
   }
   if (opened) show_info(shell::kBooksOpened);
   else if (exists) show_info(sn + QStringLiteral(" 已存在"));
-  list(QStringLiteral("(update_flag=6 or (update_flag=5 and tag=-1)) and ckbm=? and spbm=? and employee=?"),
-       {ckbm_, goods_, op()}, QStringLiteral("sn"));
+  QVariantList v{ckbm_, goods_, op()};
+  list(QStringLiteral("(update_flag=6 or (update_flag=5 and tag=-1)) and ckbm=? and spbm=? and employee=?") + kept(&v),
+       v, QStringLiteral("sn"));
   renumber();
 }
 
 void Tserialinputqc::BitBtn1Click() {
   if (!opening_write([this] { write_list(); })) return;
   if (!guarded([this] {
+        QVariantList v{goods_, ckbm_, op()};
         serial_count = count(QStringLiteral("spbm=? and ckbm=? and ((update_flag=6 and employee=?) or "
-                                            "(update_flag=5 and tag=-1))"),
-                             {goods_, ckbm_, op()});
+                                            "(update_flag=5 and tag=-1))") +
+                                 kept(&v),
+                             v);
       }))
     return;
   accept();
 }
 
 void Tserialinputqc::BitBtn3Click() {
-  // A saved opening number may go too: an opening write.
-  if (!opening_write([this] { delete_current(); })) {
+  auto relist = [this] {
     guarded([this] {
-      list(QStringLiteral("spbm=? and ckbm=? and (update_flag=5 or (update_flag=6 and employee=?))"),
-           {goods_, ckbm_, op()}, QStringLiteral("serialInputId,sn"));
+      QVariantList v{goods_, ckbm_, op()};
+      list(QStringLiteral("spbm=? and ckbm=? and (update_flag=5 or (update_flag=6 and employee=?))") + kept(&v), v,
+           QStringLiteral("serialInputId,sn"));
     });
+  };
+  const int row = current_row();
+  if (row < 0) return;
+  // A saved opening number goes when its opening row is saved with the
+  // quantity that no longer counts it; leaving the row keeps it.
+  if (db::to_int64(ADOQuery1.value(row, QStringLiteral("update_flag"))) == 5) {
+    // Not once the books are opened.
+    if (!opening_write([] {})) return;
+    serials::defer_opening_delete(db::to_int64(ADOQuery1.value(row, QStringLiteral("id"))), goods_, ckbm_);
+    relist();
+    if (ADOQuery1.rowCount() > 0) select_row(qMin(row, ADOQuery1.rowCount() - 1));
+    return;
   }
+  if (!opening_write([this] { delete_current(); })) relist();
 }
 
 void Tserialinputqc::BitBtn4Click() {
@@ -237,6 +265,8 @@ void Tserialinputqc::cancelled() {
   conn().exec(QStringLiteral("delete from serial where (update_flag=0 or update_flag=6) and spbm=? and employee=? "
                              "and ckbm=?"),
               {goods_, op(), ckbm_});
-  // What stays: the opening numbers already saved.
+  // What stays: the opening numbers already saved, those deleted in this
+  // entry too.
+  serials::forget_opening_deletes(goods_, ckbm_);
   serial_count = count(QStringLiteral("update_flag=5 and spbm=? and ckbm=?"), {goods_, ckbm_});
 }

@@ -60,5 +60,6 @@ class Tserialinputqc : public SerialDialog {
 
  private:
   bool opening_write(const std::function<void()>& write);
+  QString kept(QVariantList* values) const;
   QString goods_, ckbm_;
 };

@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
@@ -111,19 +113,48 @@ const QHash<QString, int>& places_of(const QStringList& columns) {
   return made.insert(columns.constData(), p)->at;
 }
 
+// A list of a stock line's columns with its cost amount after them, made
+// once per list (as places_of keeps them).
+const QStringList& with_cost_amount(const QStringList& columns) {
+  static QHash<const QString*, std::pair<QStringList, QStringList>> made;  // kept list, extended list
+  auto it = made.constFind(columns.constData());
+  if (it != made.constEnd()) return it->second;
+  if (made.size() >= 256) made.clear();
+  QStringList extended = columns;
+  extended << QStringLiteral("cbje");
+  return made.insert(columns.constData(), {columns, extended})->second;
+}
+
 }  // namespace
 
 void insert_values(const QString& table, const QStringList& columns, const QVariantList& values) {
   Q_ASSERT(columns.size() <= 64 && values.size() == columns.size());
+  // A stock line that carries its cost is written with the cost amount of
+  // its quantity and unit cost, whatever the caller read or left out.
+  const QStringList* written = &columns;
+  double costAmount = 0;
+  if (schema::carries_cost_amount(table)) {
+    const QHash<QString, int>& at = places_of(columns);
+    const int sl = at.value(QStringLiteral("sl"), -1), cbjj = at.value(QStringLiteral("cbjj"), -1);
+    if (sl >= 0 && cbjj >= 0 && !at.contains(QStringLiteral("cbje"))) {
+      written = &with_cost_amount(columns);
+      costAmount = schema::cost_amount(db::to_double(values[sl]), db::to_double(values[cbjj]));
+    }
+  }
+  Q_ASSERT(written->size() <= 64);
   quint64 present = 0;
   QVariantList bound;
-  bound.reserve(values.size());
+  bound.reserve(written->size());
   for (int i = 0; i < values.size(); ++i) {
     if (values[i].isNull()) continue;
     present |= quint64(1) << i;
     bound << values[i];
   }
-  account_db().exec(insert_text(table, columns, present), bound);
+  if (written != &columns) {
+    present |= quint64(1) << values.size();
+    bound << costAmount;
+  }
+  account_db().exec(insert_text(table, *written, present), bound);
 }
 
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values) {
@@ -217,12 +248,16 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch) {
   return make_djbh(djlx, date_of(header.value("rq")));
 }
 
+
+const QString kAlreadyReversed = QStringLiteral("该单据已经被红冲，不能再红冲。  ");
+
 bool claim_reversal(qint64 id, ReversalResult& r) {
   db::Connection& c = account_db();
   // A voucher settling the document keeps its lines: its 重选单据 or
   // reversal releases them.
   if (c.execAffected(QStringLiteral("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0"), {id}) != 1) {
     r.already_done = true;
+    r.message = kAlreadyReversed;
     return false;
   }
   return true;

@@ -108,6 +108,8 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0)
 // meanwhile (`r.already_done`: the caller rolls back and shows the document
 // as it now stands).
 bool claim_reversal(qint64 id, ReversalResult& r);
+// Another workstation reversed the document first; said with already_done.
+extern const QString kAlreadyReversed;  // "该单据已经被红冲，不能再红冲。  "
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

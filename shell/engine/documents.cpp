@@ -1,8 +1,10 @@
 #include "shell/engine/documents.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/lock_order.h"
 #include "platform/db/values.h"
 #include "shell/dm1.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 
 namespace shell {
@@ -107,9 +109,23 @@ Counter counter_of(int kind) {
 
 }  // namespace
 
-void lock_header() { account_db().lockTable(QStringLiteral("prindx")); }
+void lock_header() {
+  // With the headers, every other table of the lock order a step of the
+  // books may write (invoices, orders, held bills, serial numbers, the
+  // settings row): the steps are one at a time under the header lock
+  // anyway, and none then writes a table it has not locked in order.
+  db::lock_tables(account_db(), {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
+                                 QStringLiteral("prindxcg"), QStringLiteral("serial"), QStringLiteral("xtpz")});
+  // What the step may write is decided by the settings as they stand now,
+  // not as they stood at this workstation's login; a switch of them takes
+  // this lock too, so they hold until the step commits.
+  refresh_book_settings();
+}
 
-qint64 next_prindx_id() { return next_id(QStringLiteral("prindx")); }
+qint64 next_prindx_id() {
+  lock_header();
+  return next_id(QStringLiteral("prindx"));
+}
 qint64 next_prindxdd_id() { return next_id(QStringLiteral("prindxdd")); }
 qint64 next_prindxcg_id() { return next_id(QStringLiteral("prindxcg")); }
 qint64 next_billtrack_id() { return next_id(QStringLiteral("billtrack")); }

@@ -42,11 +42,15 @@ const OrderKind* find_order_kind(int djlx);
 }  // namespace shell
 
 // The header lock: the first lock of every step that writes the books (a
-// save, a red reversal, a settlement and its release, an invoice), taken
-// before its first read of what it relies on and its first write; the
-// step's other locks follow in the program's lock order (db::lock_precedes).
-// Held until the caller's transaction ends; outside one it throws
-// db::DbError. next_prindx_id takes it too.
+// save, a red reversal, a review posting, a settlement and its release, an
+// invoice, a batch action on a posted line), taken before its first read of
+// what it relies on and its first write. It takes with the headers the other
+// named tables of the program's lock order (db::lock_precedes) up to the
+// settings row, so the step may write any of them; the log and the other
+// tables follow as the step needs them.
+// Under it the settings that decide what the step may write are read again
+// (refresh_book_settings). Held until the caller's transaction ends; outside
+// one it throws db::DbError. next_prindx_id takes it too.
 void lock_header();
 
 // Next identifiers: largest id + 1 (1 for an empty table), read under the

@@ -16,9 +16,10 @@ namespace shell {
 
 extern const QString kBooksOpened;  // "系统已经开帐，不能修改期初数据。  "
 
-// First thing inside the step's transaction: takes the settings lock (opening
-// the books writes that row, so it waits for the step, or the step for it)
-// and reads okflag again under it. False when the books are opened: the
+// First thing inside the step's transaction: takes the header lock, the
+// serial numbers' and the settings lock, in the lock order (opening the books
+// writes the settings row, so it waits for the step, or the step for it),
+// and reads okflag again under them. False when the books are opened: the
 // step then writes nothing and refuses with kBooksOpened.
 bool lock_openings(db::Connection& c);
 

@@ -211,6 +211,10 @@ QString check_written(const QString& header_table, const QVariantMap& header, co
   return QString();
 }
 
+const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
+
+QString posting_refused() { return sys_config.okflag ? QString() : kOkflagRefused; }
+
 QString save_failed(const char* what, const db::DbError& e) {
   qWarning("%s: %s", what, e.what());
   return kSaveFailed;

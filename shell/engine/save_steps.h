@@ -63,6 +63,13 @@ std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_w
 std::optional<CheckFailure> check_return_document(QVariantMap& header, QList<QVariantMap>& lines,
                                                   const char* amount);
 
+// A document cannot be posted before the books are opened.
+extern const QString kOkflagRefused;  // "系统处于期初建帐状态，不能过帐，请先开帐"
+// Under the header lock (which read the settings again): kOkflagRefused
+// while the books are not opened, else empty. Every step that posts to the
+// books asks it, whatever this workstation read at login.
+QString posting_refused();
+
 extern const QString kDraftSavedElsewhere;  // "该草稿单已经被保存，请重新打开。  "
 // An order line a document credits no longer holds its goods: the order was
 // rewritten after it was chosen.

@@ -70,3 +70,17 @@ bool load_settings() {
   min_rq2 = min_rq;
   return true;
 }
+
+void refresh_book_settings() {
+  db::Query q = account_db().run(QStringLiteral("select okflag, KG10, jhd_inflag, xsd_outflag from xtpz where id=1"));
+  if (!q.next()) return;
+  sys_config.okflag = db::to_flag(q.value(0));
+  sys_config.KG[10] = db::to_flag(q.value(1));
+  sys_config.jhd_inflag = db::to_flag(q.value(2));
+  sys_config.xsd_outflag = db::to_flag(q.value(3));
+}
+
+bool books_opened() {
+  refresh_book_settings();
+  return sys_config.okflag;
+}

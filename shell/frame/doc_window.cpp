@@ -13,12 +13,14 @@
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/settings.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -27,7 +29,6 @@
 
 namespace shell {
 
-const QString kOkflagRefused = QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐");
 const QString kSaveQuestion = QStringLiteral("单据是否保存。   ");
 
 namespace {
@@ -334,9 +335,12 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e) {
       QPointer<QWidget> box = static_cast<QWidget*>(o);
       // A picker box (a member may watch its keys too) is its field's.
       if (!qobject_cast<ui::ButtonEdit*>(box.data()) && header_boxes().contains(box.data())) {
-        // The box's own Enter first (a member's handler may move the focus).
+        // The box's own Enter first (a member's handler may move the focus);
+        // a date box refusing what was typed keeps it (it takes the key).
+        e->ignore();
         static_cast<QObject*>(box.data())->event(e);
-        if (box && focusWidget() == box) focus_after(box);
+        const bool refused = qobject_cast<ui::DateEdit*>(box.data()) && e->isAccepted();
+        if (box && !refused && focusWidget() == box) focus_after(box);
         return true;
       }
     }
@@ -382,9 +386,8 @@ void DocWindow::FormShow() {
   closing_ = false;
   if (spec_->centred) {
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  } else if (QWidget* main = window_parent()) {
-    const QRect g = main->geometry();
-    setGeometry(g.x(), g.y() + 50, qMax(640, g.width() - 8), qMax(480, g.height() - 58));
+  } else {
+    place_in_main_area(this, QSize(640, 480));
   }
   post_action.clear();
   jgck_spbm.clear();
@@ -576,10 +579,12 @@ bool DocWindow::print_document() {
 }
 
 bool DocWindow::exit_window() {
+  // What is asked about, and saved, is what the boxes show.
+  if (mode_ == 1 && editable() && !ui::commit_screen(this)) return false;
   if (mode_ == 1 && has_content() && !untouched()) {
     ask_exit();
     if (post_action == QLatin1String("bill")) {
-      if (!sys_config.okflag) {
+      if (!books_opened()) {
         show_info(kOkflagRefused);
         return false;
       }

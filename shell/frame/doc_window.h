@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include "platform/db/dataset.h"
+#include "shell/engine/save_steps.h"
 #include "shell/frame/header_row.h"
 #include "shell/frame/picker_field.h"
 #include "shell/print/print.h"
@@ -38,8 +39,6 @@ inline bool same_field(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// A bill cannot be posted before the books are opened.
-extern const QString kOkflagRefused;
 // The exit question of the documents without drafts.
 extern const QString kSaveQuestion;
 

@@ -4,7 +4,10 @@
 #include <QPushButton>
 
 #include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/grid.h"
+#include "shell/boxes.h"
 #include "shell/dialogs/tserialinput.h"
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/engine/doc_rows.h"
@@ -295,7 +298,14 @@ bool GoodsDocWindow::text_cell(int row, const QString& field, const QString& tex
     return true;
   }
   if (same_field(field, "scrq")) {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    // Typed in any of the usual forms; anything else is refused, the line
+    // keeping its date, never emptied unasked.
+    const QDate d = ::text::typed_date(text);
+    if (!blank && !text.trimmed().isEmpty() && !::text::date_in_range(d)) {
+      show_info(QStringLiteral("生产日期") + ::text::kDateOutOfRangeAfterName);
+      ui::refuse_typed(this);
+      return true;
+    }
     ds.setValue(row, QStringLiteral("scrq"), blank || !d.isValid() ? QVariant() : QVariant(db::date_text(d)));
     return true;
   }

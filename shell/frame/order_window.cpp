@@ -1,5 +1,6 @@
 #include "shell/frame/order_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "shell/admin/tpzl.h"
@@ -93,6 +95,16 @@ OrderWindow::OrderWindow(const DocSpec& spec, const OrderTexts& texts, QWidget* 
 
 
   connect(BitBtn2, &QPushButton::clicked, this, &OrderWindow::BitBtn2Click);
+  // Saved by F11 as the documents are, and by Alt+A whatever the caption.
+  auto* save_key = new QAction(this);
+  save_key->setObjectName(QStringLiteral("Action1"));
+  QList<QKeySequence> keys{QKeySequence(Qt::Key_F11)};
+  if (!BitBtn2->text().contains(QLatin1Char('&'))) keys << QKeySequence(Qt::ALT | Qt::Key_A);
+  save_key->setShortcuts(keys);
+  addAction(save_key);
+  connect(save_key, &QAction::triggered, this, [this] {
+    if (BitBtn2->isEnabled()) BitBtn2->click();
+  });
   connect(BitBtn6, &QPushButton::clicked, this, &OrderWindow::BitBtn6Click);
   connect(BitBtn7, &QPushButton::clicked, this, &OrderWindow::BitBtn7Click);
 }
@@ -315,6 +327,8 @@ void OrderWindow::BitBtn7Click() {
 
 // Closing the question without a choice keeps the order on screen.
 bool OrderWindow::exit_window() {
+  // What is asked about, and saved, is what the boxes show.
+  if (editable() && !ui::commit_screen(this)) return false;
   if ((mode() == 1 && has_content() && !untouched()) || changed()) {
     const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
     if (!save) return false;

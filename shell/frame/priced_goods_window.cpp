@@ -17,6 +17,7 @@
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/lookups.h"
+#include "shell/engine/settings.h"
 #include "shell/engine/save_steps.h"
 #include "shell/login/widgets.h"
 #include "shell/mainform.h"
@@ -401,7 +402,7 @@ bool PricedGoodsWindow::BitBtn1Click() {
 // 保存单据 and F11.
 void PricedGoodsWindow::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(kOkflagRefused);
     return;
   }

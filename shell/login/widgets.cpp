@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "platform/ui/commit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/validators.h"
 #include "schema/schema.h"
@@ -92,6 +93,9 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
   b->setDefault(isDefault);
   b->setAutoDefault(isDefault);
   b->installEventFilter(enter_presses());
+  // What the button does reads the boxes as they show (its Alt key leaves
+  // the focus where it is).
+  ui::commit_before_actions();
   return b;
 }
 

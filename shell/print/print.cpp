@@ -84,6 +84,22 @@ void take_grid_formats(QVector<report::Column>& columns, const QTableView* view)
   for (report::Column& c : columns) {
     c.format = grid->displayFormat(c.field);
     c.sumFormat = grid->footerMask(c.field);
+    // The grid's footer, or none.
+    c.footerGiven = true;
+    if (!grid->footerLabel(c.field).isEmpty()) {
+      c.footer = report::Column::FooterKind::Text;
+      c.footerText = grid->footerLabel(c.field);
+    } else if (grid->footerCounts(c.field)) {
+      c.footer = report::Column::FooterKind::Count;
+    }
+    // A tick where the grid ticks a box, a name where it names a code.
+    if (grid->isCheckField(c.field)) {
+      c.shown = [](const QVariant& v) { return ui::is_ticked(v) ? ui::kTickMark : QString(); };
+    } else if (const ui::CodeNames names = grid->codeNames(c.field); names.name) {
+      c.shown = [name = names.name](const QVariant& v) {
+        return v.isNull() || v.toString().trimmed().isEmpty() ? QString() : name(static_cast<int>(v.toLongLong()));
+      };
+    }
   }
 }
 

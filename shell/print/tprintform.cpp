@@ -63,8 +63,9 @@ QString repFolder() {
 
 // The preview, its printer and its files going through the dialogs of the shell.
 void showPreview(const report::Template& t, const report::RowSource& rows, const report::Variables& vars,
-                 const QVector<report::Column>& columns, QWidget* parent) {
+                 const QVector<report::Column>& columns, const QString& caption, QWidget* parent) {
   report::Preview preview(t, rows, vars, columns, parent);
+  preview.setTitle(caption);
   preview.choosePrinter = [](QPrinter& p) { return choosePrinter(p); };
   preview.askPdfFile = [] {
     return shell::prompter().saveFileName(QStringLiteral("存为PDF"), repFolder(), QStringLiteral("PDF (*.pdf)"));
@@ -86,7 +87,11 @@ void preview_rows(db::Dataset& ds, const QString& heading, const PrintOptions& o
   print_var_count = 1;
   report::Template t = report::automatic_template(kSystemTemplate);
   const DatasetRows rows(&ds);
+  const QString caption = !options.title.isEmpty() ? options.title
+                          : options.view      ? options.view->window()->windowTitle()
+                                              : heading;
   showPreview(t, rows, print_variables(), options.columns.isEmpty() ? visible_columns(options.view) : options.columns,
+              caption,
               options.view ? options.view->window() : nullptr);
 }
 
@@ -131,7 +136,8 @@ void Tprintform::install_designer() {
     // Above the print dialog that opened it.
     QWidget* parent = QApplication::activeModalWidget();
     report::Designer d(t, rows, vars, columns, parent ? parent : shell::window_parent());
-    d.showPreview = [&](const report::Template& shown) { showPreview(shown, rows, vars, columns, &d); };
+    const QString caption = shell::window<Tprintform>()->caller_caption;
+    d.showPreview = [&](const report::Template& shown) { showPreview(shown, rows, vars, columns, caption, &d); };
     d.setWindowState(Qt::WindowMaximized);
     d.exec();
     t = d.result();
@@ -223,7 +229,8 @@ void Tprintform::BitBtn1Click() {
   report::Template t;
   if (loadTemplate(row, t)) {
     const shell::DatasetRows rows(RMDBDataSet1.data());
-    const report::Document doc = report::build(t, rows, variables(), columns);
+    report::Document doc = report::build(t, rows, variables(), columns);
+    doc.title = caller_caption;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ADOQuery1.text(row, QStringLiteral("reportname")));
     printer.setFromTo(1, doc.pageCount());
@@ -240,7 +247,7 @@ void Tprintform::BitBtn2Click() {
   if (!loadTemplate(row, t)) return;
   if (t.name.isEmpty()) t.name = ADOQuery1.text(row, QStringLiteral("reportname"));
   const shell::DatasetRows rows(RMDBDataSet1.data());
-  showPreview(t, rows, variables(), columns, this);
+  showPreview(t, rows, variables(), columns, caller_caption, this);
   dxDBGrid1->setFocus();
 }
 

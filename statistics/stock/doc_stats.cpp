@@ -85,7 +85,8 @@ QVector<Pass> passes(DocStatShape shape, const QString& table) {
               {plain, "ckbm2", assembly ? "1" : nullptr, {{"sl", "rksl"}, {"je", "rkje"}}}};
     }
     case DocStatShape::Price:
-      return {{"sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as qje,sum(a.je) as hje,"
+      // The value before is the cost amount kept with the line.
+      return {{"sum(a.sl) as sl,sum(a.cbje) as qje,sum(a.je) as hje,"
                "sum(round(a.je-a.sl*a.cbjj,2)) as cje",
                "ckbm",
                nullptr,

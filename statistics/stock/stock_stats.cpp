@@ -67,15 +67,6 @@ Source movement_statement(const MovementSource& m, Span span, const StatParams& 
                  text(m.table), m.kind, span, p, views::warehouse_column(m, false, false), text(m.extra));
 }
 
-// A movement after the end, rolled back from the current stock: into stock
-// raises rkck0/rkckje0, out of it lowers them.
-Source roll_back(const MovementSource& m, const StatParams& p) {
-  Source s = movement_statement(m, Span::Later, p);
-  const double sign = views::sign(m.direction);
-  s.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}, {QStringLiteral("cbje"), QStringLiteral("rkckje0"), sign}};
-  return s;
-}
-
 QString warehouse_label(const QString& warehouse) {
   if (!warehouse.isEmpty() && lookup_code_name(QStringLiteral("ckbm"), warehouse, QStringLiteral("bm")))
     return QStringLiteral("仓库：") + result2;
@@ -111,7 +102,7 @@ constexpr const MovementSource* kJxctjMovements[] = {
 };
 
 Source trade(const Trade& t, const StatParams& p) {
-  const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(round(a.sl*a.cbjj,2)) as cbje,"
+  const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(a.cbje) as cbje,"
                                                  "sum(%1) as je")
                                       .arg(text(t.amount))
                                 : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
@@ -157,115 +148,180 @@ Piece side_condition(const MovementSource& m, const QString& warehouse) {
   return c;
 }
 
-// One statement over a line table (a) and its headers (b), the posted
-// documents of the kind in the period or after its end, for every side of
-// the table at once (a transfer's, price adjustment's and assembly's two):
-// what each side moved in the period, under its columns and the in or out
-// totals, or after the end, rolled back from the current stock. Each side
-// counts the lines its own condition picks (the warehouse in its column, an
-// assembly's grid), so a table is read once for both. PostgreSQL totals the
-// lines by goods; SQLite would sort every line to do so, and leaves the
-// totalling to the program (Source::lines).
-Source movements(const QVector<const MovementSource*>& sides, Span span, const StatParams& p, db::Engine engine) {
-  const MovementSource& first = *sides.front();
-  const QString& warehouse = p.para[2];
-  QVector<Piece> conditions;
-  bool shared = true;  // every side takes the same lines
-  for (const MovementSource* m : sides) {
-    conditions << side_condition(*m, warehouse);
-    shared = shared && conditions.last().sql == conditions.first().sql;
-  }
+// A value summed by one statement: what it adds to, the span of dates it
+// counts (the period, or after its end) and the lines of its side (the
+// warehouse in the side's column, an assembly's grid).
+struct Summed {
+  QString value;
+  Span span;
+  Piece side;
+  QVector<Add> adds;  // `from` is set to the value's column
+};
 
-  Source s{.name = text(first.table), .lines = engine == db::Engine::SQLite};
+// One statement over a line table (a) and its headers (b), the posted
+// documents of the kind dated from the period's start on (or after its end
+// when nothing of the period is asked): each value summed over the lines of
+// its span and side, so that the table is read once for both spans and every
+// side (a transfer's, price adjustment's and assembly's two). PostgreSQL
+// totals the lines by goods; SQLite would sort every line to do so, and
+// leaves the totalling to the program (Source::lines).
+Source read_once(const QString& table, int kind, const QVector<Summed>& parts, const StatParams& p, db::Engine engine) {
+  bool period = false, later = false;
+  for (const Summed& part : parts) (part.span == Span::Period ? period : later) = true;
+  bool shared = true;  // every part takes the same lines
+  for (const Summed& part : parts) shared = shared && part.side.sql == parts.first().side.sql;
+  const QVariant end = day_after(p.end());
+
+  Source s{.name = table, .lines = engine == db::Engine::SQLite};
   QStringList columns;
   QVariantList columnValues;
-  QHash<QString, QString> aliases;  // a value read once for every side that needs it
-  auto column = [&](const QString& value, const Piece& side) {
-    const bool own = !shared && !side.sql.isEmpty();
-    const QString expr = own ? QStringLiteral("case when %1 then %2 else 0 end").arg(side.sql, value) : value;
+  QHash<QString, QString> aliases;  // a value read once for every part that sums it
+  for (const Summed& part : parts) {
+    QStringList conditions;
+    QVariantList values;
+    if (!shared && !part.side.sql.isEmpty()) {
+      conditions << part.side.sql;
+      values << part.side.values;
+    }
+    if (period && later) {
+      conditions << (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?"));
+      values << end;
+    }
+    const QString expr = conditions.isEmpty() ? part.value
+                                              : QStringLiteral("case when %1 then %2 else 0 end")
+                                                    .arg(conditions.join(QStringLiteral(" and ")), part.value);
     QString& alias = aliases[expr];
     if (alias.isEmpty()) {
       alias = QStringLiteral("c%1").arg(columns.size());
       columns << (s.lines ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
-      if (own) columnValues << side.values;
+      columnValues << values;
     }
-    return alias;
-  };
-  for (int i = 0; i < sides.size(); ++i) {
-    const MovementSource& m = *sides[i];
-    const QString sl = column(QStringLiteral("a.sl"), conditions[i]);
-    const QString je = column(views::amount_sql(m.price), conditions[i]);
-    if (span == Span::Period) {
-      const QString name = text(m.source);
-      const bool in = m.direction == views::Direction::In;
-      s.adds << Add{sl, name} << Add{je, name + QStringLiteral("je")}
-             << Add{sl, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}
-             << Add{je, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")};
-    } else {
-      const double sign = views::sign(m.direction);
-      s.adds << Add{sl, QStringLiteral("rkck0"), sign} << Add{je, QStringLiteral("rkckje0"), sign};
+    for (Add a : part.adds) {
+      a.from = alias;
+      s.adds << a;
     }
   }
 
-  s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-          text(first.table) + QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
+  s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table +
+          QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
   s.values = columnValues;
-  s.values << first.kind;
-  if (span == Span::Period) {
+  s.values << kind << (period ? period_start(p.start()) : end);
+  if (period && !later) {
     s.sql += QStringLiteral(" and b.rq<?");
-    s.values << period_start(p.start()) << day_after(p.end());
-  } else {
-    s.values << day_after(p.end());
+    s.values << end;
   }
   if (shared) {
-    if (!conditions.first().sql.isEmpty()) {
-      s.sql += QStringLiteral(" and ") + conditions.first().sql;
-      s.values << conditions.first().values;
+    if (!parts.first().side.sql.isEmpty()) {
+      s.sql += QStringLiteral(" and ") + parts.first().side.sql;
+      s.values << parts.first().side.values;
     }
   } else {
+    // The lines of any side (all of them when a side takes all).
     QStringList any;
-    for (const Piece& c : conditions) {
-      any << QStringLiteral("(") + c.sql + QStringLiteral(")");
-      s.values << c.values;
+    QVariantList anyValues;
+    for (const Summed& part : parts) {
+      if (part.side.sql.isEmpty()) {
+        any.clear();
+        break;
+      }
+      const QString one = QStringLiteral("(") + part.side.sql + QStringLiteral(")");
+      if (any.contains(one)) continue;
+      any << one;
+      anyValues << part.side.values;
     }
-    s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    if (!any.isEmpty()) {
+      s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+      s.values << anyValues;
+    }
   }
   s.sql += QStringLiteral(" and b.draft=0");
   if (!s.lines) s.sql += QStringLiteral(" group by a.spbm");
   return s;
 }
 
+// What one stock movement moved after the end, rolled back from the current
+// stock: into stock raises rkck0/rkckje0, out of it lowers them.
+QVector<Summed> rolled_back(const MovementSource& m, const QString& warehouse) {
+  const double sign = views::sign(m.direction);
+  const Piece side = side_condition(m, warehouse);
+  return {{QStringLiteral("a.sl"), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}},
+          {views::amount_sql(m.price), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
+}
+
+// What a trade brought in or sold in the period, in the header's warehouse.
+QVector<Summed> trade_parts(const Trade& t, const QString& warehouse) {
+  Piece side;
+  if (!warehouse.isEmpty()) side = {QStringLiteral("b.ckbm=?"), {warehouse}};
+  if (!t.sale)
+    return {{QStringLiteral("a.sl"), Span::Period, side, {{{}, QStringLiteral("jh1"), t.sign}}},
+            {text(t.amount), Span::Period, side, {{{}, QStringLiteral("jhje1"), t.sign}}}};
+  return {{QStringLiteral("a.sl"), Span::Period, side, {{{}, QStringLiteral("xs1"), t.sign}}},
+          {text(t.amount), Span::Period, side, {{{}, QStringLiteral("xsje1"), t.sign}}},
+          {QStringLiteral("a.cbje"), Span::Period, side, {{{}, QStringLiteral("cbje"), t.sign}}}};
+}
+
 }  // namespace
 
-QVector<Source> jxctj_sources(const StatParams& p) {
-  QVector<Source> out{current_stock(p.para[2])};
-  // In the order of the sources: each trade of the period, then its
-  // movements after the end, then the other movements.
+QVector<Source> jxctj_sources(const StatParams& p, db::Engine engine) {
+  const QString& warehouse = p.para[2];
+  QVector<Source> out{current_stock(warehouse)};
+  // Each line table once: the trades of the period and the movements after
+  // its end that it holds, in the order of the trades, then the other
+  // movements.
   QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
   for (const Trade& t : kTrades) {
-    out << trade(t, p);
+    QVector<Summed> parts = trade_parts(t, warehouse);
     for (int i = 0; i < later.size(); ++i) {
       if (later[i]->source != t.table) continue;
-      out << roll_back(*later[i], p);
+      parts << rolled_back(*later[i], warehouse);
       later.remove(i);
       break;
     }
+    out << read_once(text(t.table), t.kind, parts, p, engine);
   }
-  for (const MovementSource* m : later) out << roll_back(*m, p);
+  while (!later.isEmpty()) {
+    // Both sides of a table (a transfer's, an assembly's) in one statement.
+    const MovementSource& first = *later.front();
+    QVector<Summed> parts;
+    for (int i = 0; i < later.size();) {
+      if (later[i]->table != first.table) {
+        ++i;
+        continue;
+      }
+      parts << rolled_back(*later[i], warehouse);
+      later.remove(i);
+    }
+    out << read_once(text(first.table), first.kind, parts, p, engine);
+  }
   return out;
 }
 
+QVector<Source> jxctj_sources(const StatParams& p) { return jxctj_sources(p, account_db().engine()); }
+
 QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
-  QVector<Source> out{current_stock(p.para[2])};
-  QVector<const MovementSource*> sides;
+  const QString& warehouse = p.para[2];
+  QVector<Source> out{current_stock(warehouse)};
+  // Each line table once, for every side it holds, in the period (under the
+  // side's columns and the in or out totals) and after its end (rolled back
+  // from the current stock).
+  QVector<Summed> parts;
+  const MovementSource* first = nullptr;
   for (const MovementSource* m : kQnjxctjMovements) {
-    if (!sides.isEmpty() && sides.front()->table != m->table) {
-      out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
-      sides.clear();
+    if (first && first->table != m->table) {
+      out << read_once(text(first->table), first->kind, parts, p, engine);
+      parts.clear();
     }
-    sides << m;
+    if (parts.isEmpty()) first = m;
+    const Piece side = side_condition(*m, warehouse);
+    const QString name = text(m->source);
+    const bool in = m->direction == views::Direction::In;
+    parts << Summed{QStringLiteral("a.sl"), Span::Period, side,
+                    {{{}, name}, {{}, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}}}
+          << Summed{views::amount_sql(m->price), Span::Period, side,
+                    {{{}, name + QStringLiteral("je")}, {{}, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}}}
+          << rolled_back(*m, warehouse);
   }
-  out << movements(sides, Span::Period, p, engine) << movements(sides, Span::Later, p, engine);
+  out << read_once(text(first->table), first->kind, parts, p, engine);
   return out;
 }
 
@@ -305,7 +361,7 @@ void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compute
             {QStringLiteral("kcsl"), QStringLiteral("rkck0"), QStringLiteral("rkckje0"), QStringLiteral("xs1"),
              QStringLiteral("xsje1"), QStringLiteral("jh1"), QStringLiteral("jhje1"), QStringLiteral("jhjj"),
              QStringLiteral("xsjj"), QStringLiteral("kcjj"), QStringLiteral("cbje"), QStringLiteral("ml")});
-  merge_all(c, rows, jxctj_sources(p));
+  merge_all(c, rows, jxctj_sources(p, c.engine()));
 
   for (int r = 0; r < rows.rowCount(); ++r) {
     rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));

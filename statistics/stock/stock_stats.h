@@ -29,9 +29,10 @@ void compute_jxctj(db::Connection& c, const views::StatParams& p, views::RowSet&
 void compute_qnjxctj(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 
 // The statements of each, in the order they are merged: the current stock
-// first, then the sources of the period and after its end. Those of the
-// statistics by document kind read each line once, for every side of its
-// table, and are written for the engine (the account set's unless told).
+// first, then one statement per line table, which reads each line once for
+// the period and after its end and for every side of its table, written for
+// the engine (the account set's unless told).
+QVector<views::Source> jxctj_sources(const views::StatParams& p, db::Engine engine);
 QVector<views::Source> jxctj_sources(const views::StatParams& p);
 QVector<views::Source> qnjxctj_sources(const views::StatParams& p, db::Engine engine);
 QVector<views::Source> qnjxctj_sources(const views::StatParams& p);

@@ -201,6 +201,10 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
   try {
     db::Transaction t(conn());
     const qint64 id = next_prindx_id();
+    if (const QString refused = posting_refused(); !refused.isEmpty()) {
+      result.message = refused;
+      return result;
+    }
     // Re-read under the lock: of two workstations posting one pending
     // document, the second finds it posted.
     if (pending_id != 0 &&
@@ -337,12 +341,17 @@ PendingPostResult post_pending_document(StockDocument& d, const DocSpec& kind, q
 ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
   ReversalResult result;
   try {
+    // The document and its lines are read under the header lock: another
+    // workstation may reverse it, or settle or invoice it, until then.
+    db::Transaction t(conn());
+    lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : stock_doc_spec(doc.value("djlx").toInt());
     if (!kind) return result;
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
+      result.message = kAlreadyReversed;
       return result;
     }
     const QString table = line_table(kind->djlx);
@@ -353,7 +362,6 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
          read_rows(QStringLiteral("select * from %1 where id=? order by %2").arg(table, order), {doc_id}))
       if (has_goods(line)) lines << line;
 
-    db::Transaction t(conn());
     const qint64 copy_id = next_prindx_id();
     // Re-read under the lock: of two workstations reversing one document,
     // the second finds it reversed.

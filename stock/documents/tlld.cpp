@@ -14,6 +14,7 @@
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
@@ -230,7 +231,7 @@ void Tlld::cell_typed(int row, const QString& field, const QString& text) {
 // 保存单据(&A): the next blank document follows a save.
 void Tlld::BitBtn2Click() {
   if (mode() != 1) return;
-  if (!sys_config.okflag) {
+  if (!books_opened()) {
     show_info(shell::kOkflagRefused);
     return;
   }

@@ -5,6 +5,7 @@
 #include "platform/text/numfmt.h"
 #include "shell/engine/openings.h"
 #include "shell/engine/posting.h"
+#include "shell/dialogs/serial_base.h"
 #include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
@@ -97,6 +98,10 @@ void follow_opening(GoodsTotals& t, const GoodsTotals& before) {
 }
 
 void claim_serials(db::Connection& c, const QString& ckbm, const QString& spbm, const QString& op) {
+  // Saved numbers deleted in the dialog go with the row that no longer
+  // counts them.
+  serials::apply_opening_deletes(c, spbm, ckbm);
+  if (!serials::moves(0, serials::State::NeverSeen, serials::State::InStock)) return;
   // Only this operator's typed numbers: another workstation's stay typed.
   c.exec(QStringLiteral("update serial set tag=-1,update_flag=5,employee=?,ckbm=? "
                         "where spbm=? and update_flag=6 and employee=?"),
@@ -255,6 +260,7 @@ bool goods_use_serials(db::Connection& c, const QString& spbm) {
 }
 
 void forget_typed_serials(db::Connection& c, const QString& spbm, const QString& operatorId) {
+  serials::forget_opening_deletes(spbm);
   c.exec(QStringLiteral("delete from serial where update_flag=6 and employee=? and spbm=?"), {operatorId, spbm});
 }
 

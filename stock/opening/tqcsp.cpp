@@ -49,7 +49,9 @@ Tqcsp::Tqcsp(QWidget* parent) : QDialog(parent) {
 
   Label1 = new QLabel(QStringLiteral("<a href=\"all\">全部仓库</a>"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  // Reached by Tab and followed by Enter as by a click.
+  Label1->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  Label1->setFocusPolicy(Qt::StrongFocus);
   cxButtonEdit1 = new ui::ButtonEdit(this);
   cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
   cxButtonEdit1->setReadOnly(true);

@@ -44,7 +44,10 @@ Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
   dxEdit3->setEnabled(false);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
   auto* form = new QFormLayout;
+  form->addRow(Label1);
   form->addRow(QStringLiteral("期初数量："), dxEdit1);
   form->addRow(QStringLiteral("成本均价："), dxEdit2);
   form->addRow(QStringLiteral("金额："), dxEdit3);
@@ -59,6 +62,9 @@ Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
 
   dxEdit1->installEventFilter(this);
   dxEdit2->installEventFilter(this);
+  // The amount follows every key, as typed.
+  connect(dxEdit1, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
+  connect(dxEdit2, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
   connect(BitBtn1, &QPushButton::clicked, this, &Tqcsp1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &Tqcsp1::BitBtn2Click);
 }
@@ -83,6 +89,9 @@ void Tqcsp1::FormShow() {
   } catch (const db::DbError&) {
     serial_ = false;
   }
+  // Which goods is being edited, as the list's row names it.
+  Label1->setText(list_ ? QStringLiteral("%1  %2").arg(spbm_, list_->list.value(row_, QStringLiteral("spmc")).toString())
+                        : spbm_);
   dxEdit1->setReadOnly(serial_);
   const double cost = list_ ? db::to_double(list_->list.value(row_, QStringLiteral("qccbjj"))) : 0;
   dxEdit1->setValue(list_ ? list_->list.value(row_, QStringLiteral("qckcsl")) : QVariant(0));
@@ -160,6 +169,14 @@ bool Tqcsp1::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    // The serial numbers are typed in their dialog: F4 or Enter on the
+    // quantity opens it, as a click does, and so does a digit typed there
+    // (never dropped unseen).
+    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint();
+    if (o == dxEdit1 && serial_ && (enter || typed || k->key() == Qt::Key_F4)) {
+      quantity_clicked();
+      return true;
+    }
     if (o == dxEdit1 && enter) {
       dxEdit2->setFocus();
       return true;

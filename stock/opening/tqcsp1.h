@@ -20,6 +20,7 @@ class Tqcsp1 : public QDialog {
   ui::NumberEdit* dxEdit1;  // 期初数量：
   ui::NumberEdit* dxEdit2;  // 成本均价：
   QLineEdit* dxEdit3;       // 金额： (computed)
+  QLabel* Label1;           // the goods edited: code and name
   QPushButton* BitBtn1;     // 确定
   QPushButton* BitBtn2;     // 取消
 

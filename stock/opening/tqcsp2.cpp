@@ -321,6 +321,17 @@ bool Tqcsp3::eventFilter(QObject* o, QEvent* e) {
     quantity_clicked();
     return true;
   }
+  // The numbers of serial goods are typed in their dialog: F4 or Enter on
+  // the quantity opens it, as a click does (and as F4 on a document's
+  // quantity cell), and so does a digit typed there (never dropped unseen).
+  if (o == dxEdit1 && e->type() == QEvent::KeyPress && serial_) {
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint();
+    if (typed || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      quantity_clicked();
+      return true;
+    }
+  }
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -6,6 +6,7 @@
 #include "platform/ui/buttonedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
+#include "shell/engine/settings.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
@@ -33,7 +34,7 @@ bool Tlldsh::exit_window() {
     const std::optional<bool> save = ask_confirm_or_stay(shell::kSaveQuestion);
     if (!save) return false;  // closed without a choice: the document stays
     if (*save) {
-      if (!sys_config.okflag) {
+      if (!books_opened()) {
         show_info(shell::kOkflagRefused);
         return false;
       }

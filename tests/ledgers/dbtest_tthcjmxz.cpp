@@ -162,7 +162,8 @@ class TthcjmxzTest : public QObject {
     clear_menu_registrations();
     clear_document_windows();
     reset_shared_state();
-    sys_config.KG[10] = sys_config.KG[23] = false;
+    sys_config.KG[23] = false;
+    test::book_setting("KG10", false);
     set.reset();
   }
 
@@ -267,6 +268,8 @@ class TthcjmxzTest : public QObject {
     QCOMPARE(this->line(100, 1), line);
     QCOMPARE(this->totals(), totals);
     QCOMPARE(changes, QList<double>{change});
+    // The line keeps the cost amount of its new cost.
+    QCOMPARE(num(c().scalar("select cbje from jhthd where id=100 and hh=1")), num(5 * batch(to)->jj));
     // Read again: the line shows its new cost.
     QCOMPARE(w.list.rowCount(), 1);
     QCOMPARE(num(w.list.value(0, "cbje")), num(5 * batch(to)->jj));

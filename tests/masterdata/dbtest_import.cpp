@@ -35,6 +35,10 @@ void write_book(const QString& format, const QString& path, const QVector<QVaria
     QVERIFY(test::write_xls(path, rows));
     return;
   }
+  if (format == "xls95") {
+    QVERIFY(test::write_xls95(path, rows));
+    return;
+  }
   // Formulas and number formats as an office suite writes them; plain
   // values through the program's own writer.
   for (const QVariantList& r : rows)
@@ -141,7 +145,7 @@ class ImportTest : public QObject {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
-    for (const char* f : {"xlsx", "xls"}) {
+    for (const char* f : {"xlsx", "xls", "xls95"}) {
       QTest::addRow("%s broken", f) << f << "broken" << "不是可以导入的Excel文件";
       QTest::addRow("%s too many rows", f) << f << "rows" << "文件太大";
       QTest::addRow("%s limit not whole", f) << f << "limit" << "第3行库存上限不是整数，导入已取消";
@@ -150,7 +154,8 @@ class ImportTest : public QObject {
       QTest::addRow("%s empty sheet", f) << f << "empty" << "的工作表是空的，没有可以导入的数据。";
       QTest::addRow("%s formula without result", f) << f << "unstored"
                                                      << "第3行第H列（库存上限）的值无法读取，导入已取消，没有导入任何数据。";
-      QTest::addRow("%s formula error", f) << f << "error" << "第3行第B列（商品全名）的值无法读取，导入已取消";
+      QTest::addRow("%s text formula with a number stored", f)
+          << f << "textnumber" << "第3行第B列（商品全名）的值无法读取，导入已取消";
       QTest::addRow("%s time as a limit", f) << f << "time" << "第3行库存上限不是整数，导入已取消";
     }
   }
@@ -166,7 +171,7 @@ class ImportTest : public QObject {
     if (damage == "noname") bad = {QString("D01"), QVariant(), QString("只有简称")};
     if (damage == "unstored")
       bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), test::formula_unstored()};
-    if (damage == "error") bad = {QString("D01"), test::formula_error()};
+    if (damage == "textnumber") bad = {QString("D01"), test::text_formula_with_number(0)};
     if (damage == "time")
       bad = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), test::formatted(0.5, "h:mm")};
     QVector<QVariantList> rows = {kGoodsHeader, {QString("B01"), QString("第一行")}, bad, {QString("A01"), QString("x")}};
@@ -193,6 +198,7 @@ class ImportTest : public QObject {
     QTest::addColumn<QString>("format");
     QTest::newRow("xlsx") << "xlsx";
     QTest::newRow("xls") << "xls";
+    QTest::newRow("xls of Excel 95") << "xls95";
   }
   void stored_results_and_shown_codes() {
     QFETCH(QString, format);
@@ -207,13 +213,15 @@ class ImportTest : public QObject {
                            {formula(QString("G0010")), QString("垫片"), QVariant(), QVariant(), QVariant(),
                             QVariant(), QVariant(), formatted(7, "0000"), 2},
                            {formula(7, "\"P\"000"), QString("弹簧"), formula(QString("")), QVariant(),
-                            formatted(46023, "yyyy/m/d")}});
+                            formatted(46023, "yyyy/m/d")},
+                           {QString("Q01"), QString("锁扣"), test::error_value(), test::formula_error()}});
     w->import_file(Texcel::Goods);
     QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
     const QVector<QStringList> goods = {
         {"000042", "六角螺母", "螺母", "12:00", "09:00:00", "个", "TRUE", "30", "3", "备注公式"},
         {"G0010", "垫片", "", "", "", "", "", "7", "2", ""},
         {"P007", "弹簧", "", "", "2026-01-01", "", "", "0", "0", ""},  // unset limits: the table's 0
+        {"Q01", "锁扣", "#N/A", "#DIV/0!", "", "", "", "0", "0", ""},   // errors as the sheet shows them
     };
     db::Query q = c().run("select spbm, spmc, spjc, spxh, spgg, jbdw, spcd, kcsx, kcxx, bz from spbm "
                           "where spbm <> 'A01' order by spbm");
@@ -232,7 +240,10 @@ class ImportTest : public QObject {
                   {{QString("往来单位编号"), QString("往来单位名称")},
                    {formatted(7, "0000"), formula(QString("华东贸易")), QVariant(), QVariant(),
                     formatted(5712345678, "00000000000"), QVariant(), formula(QString("上海")), QVariant(),
-                    formatted(0.75, "h:mm AM/PM")}});
+                    formatted(0.75, "h:mm AM/PM")},
+                   {formatted(8, "0000"), QString("华北商行"), QVariant(), QVariant(),
+                    formatted(13800138000, "000-0000-0000"), QVariant(), QVariant(), QVariant(),
+                    formatted(2026, "\"编号\"00-00")}});
     w->import_file(Texcel::Partners);
     QCOMPARE(p.messages(), QStringList{"往来信息导入完毕"});
     db::Query partner = c().run("select dwbm, dwmc, dh, dz, bz from wldwbm where dwbm='0007'");
@@ -240,6 +251,12 @@ class ImportTest : public QObject {
     QStringList stored;
     for (int i = 0; i < 5; ++i) stored << partner.value(i).toString();
     QCOMPARE(stored, (QStringList{"0007", "华东贸易", "05712345678", "上海", "6:00 PM"}));
+    // A telephone with dashes between its digits, a number with text before and among them.
+    db::Query second = c().run("select dwbm, dwmc, dh, bz from wldwbm where dwbm='0008'");
+    QVERIFY(second.next());
+    stored.clear();
+    for (int i = 0; i < 4; ++i) stored << second.value(i).toString();
+    QCOMPARE(stored, (QStringList{"0008", "华北商行", "138-0013-8000", "编号20-26"}));
   }
 
   // Rows go in a statement at a time: a code that repeats in another

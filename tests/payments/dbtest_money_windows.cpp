@@ -245,7 +245,7 @@ class MoneyWindowsTest : public QObject {
     QFETCH(bool, opened);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    sys_config.okflag = opened;
+    test::book_setting("okflag", opened);
     const QStringList f = fill.split('|');
     const QString before = test::database_text(c());
     shell::ScriptedPrompter p;
@@ -294,7 +294,7 @@ class MoneyWindowsTest : public QObject {
     QFETCH(bool, closed);
     QFETCH(int, vouchers);
     QFETCH(bool, esc);
-    sys_config.okflag = opened;
+    test::book_setting("okflag", opened);
     Tfkd* w = open<Tfkd>(1);
     if (partner) choose(w->dxButtonEdit1, "S1");
     choose(w->dxButtonEdit4, "01");

@@ -58,7 +58,7 @@ class OpeningsTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     QVERIFY(load_settings());
-    sys_config.okflag = false;
+    test::book_setting("okflag", false);
     czy_id = 1;
     login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
     c().exec("insert into wldwbm (dwbm, dwmc, zz, qcys, qmys, qcyf, qmyf) values "
@@ -146,7 +146,7 @@ class OpeningsTest : public QObject {
   }
   void with_the_books_opened_nothing_changes() {
     QFETCH(bool, here);
-    sys_config.okflag = here;
+    test::book_setting("okflag", here);
     for (const char* window : {"Tqcysyf", "Tqcxjyh"}) {
       const QString key = window == QStringLiteral("Tqcysyf") ? "P1" : "01";
       c().exec("update xtpz set okflag=? where id=1", {here ? 1 : 0});

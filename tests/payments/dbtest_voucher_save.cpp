@@ -84,7 +84,7 @@ class VoucherSaveTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     sys_config = SysConfig{};
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     czy_id = 7;

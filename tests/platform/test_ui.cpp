@@ -2,6 +2,7 @@
 // opens from the keyboard; a number box takes a number within the bound and
 // is typed over however it is entered; a date box keeps to its range; a
 // closing window runs no box handler; Qt's own texts speak Chinese.
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/closing.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
@@ -275,6 +278,99 @@ class UiTest : public QObject {
     // Qt's own dialogs (calendars, file lists) name months and days in Chinese.
     QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
     QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+  }
+
+  // Any form (a master record, the settings, a condition window): a value
+  // typed and its action's key pressed at once, the focus still in the box
+  // or the cell's editor open, reaches the action as typed; a date the box
+  // refuses stops the action with the box's message.
+  void action_reads_what_is_typed_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("read");  // what the action read; empty: it did not run
+    for (const char* key : {"Alt+S", "F9", "Ctrl+S"}) {
+      const QString k = QLatin1String(key);
+      QTest::newRow(qPrintable("text " + k)) << "text" << k << "abc" << "abc";
+      QTest::newRow(qPrintable("number " + k)) << "number" << k << "12.5" << "12.5";
+      QTest::newRow(qPrintable("date " + k)) << "date" << k << "20261201" << "2026-12-01";
+      QTest::newRow(qPrintable("date refused " + k)) << "date" << k << "18991231" << "";
+      QTest::newRow(qPrintable("date in part " + k)) << "date" << k << "2026" << "";
+      QTest::newRow(qPrintable("cell " + k)) << "cell" << k << "7" << "7";
+    }
+  }
+  void action_reads_what_is_typed() {
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    QStringList shown;
+    ui::DateEdit::set_refusal([&shown](const QString& t) { shown << t; });
+    QDialog form;
+    QString held;  // what the form holds: written when a box is left
+    QLineEdit* e = nullptr;
+    ui::Grid* grid = nullptr;
+    QStandardItemModel model(2, 1);
+    if (box == "cell") {
+      grid = new ui::Grid(&form);
+      grid->setModel(&model);
+      connect(&model, &QStandardItemModel::dataChanged, &form,
+              [&] { held = model.data(model.index(0, 0)).toString(); });
+    } else {
+      if (box == "number") e = new ui::NumberEdit(&form);
+      else if (box == "date") e = new ui::DateEdit(&form);
+      else e = new QLineEdit(&form);
+      connect(e, &QLineEdit::editingFinished, &form, [&] { held = e->text(); });
+    }
+    auto* save = new QPushButton(QStringLiteral("保存(&S)"), &form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(e ? static_cast<QWidget*>(e) : grid);
+    layout->addWidget(save);
+    QStringList ran;
+    connect(save, &QPushButton::clicked, &form, [&] { ran << held; });
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &form);
+    connect(f9, &QShortcut::activated, &form, [&] { ran << held; });
+    auto* action = new QAction(&form);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    form.addAction(action);
+    connect(action, &QAction::triggered, &form, [&] { ran << held; });
+    ui::commit_before_actions();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* typedIn = nullptr;
+    if (grid) {
+      grid->setFocus();
+      grid->setCurrentIndex(model.index(0, 0));
+      QTest::keyClicks(grid, typed);
+      typedIn = QApplication::focusWidget();
+      QVERIFY(typedIn != grid);
+    } else {
+      if (box == "date") static_cast<ui::DateEdit*>(e)->setDate(QDate(2026, 5, 20));
+      e->setFocus();
+      e->setCursorPosition(0);
+      if (box == "date") {
+        // Partly typed: the rest of the date cleared first.
+        if (typed.size() < 8) e->selectAll();
+      } else {
+        e->selectAll();
+      }
+      QTest::keyClicks(e, typed);
+      typedIn = e;
+    }
+    if (key == "Alt+S") QTest::keyClick(typedIn, Qt::Key_S, Qt::AltModifier);
+    else if (key == "F9") QTest::keyClick(typedIn, Qt::Key_F9);
+    else QTest::keyClick(typedIn, Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(250);  // an Alt key clicks its button a moment later
+    if (read.isEmpty()) {
+      QCOMPARE(ran, QStringList());
+      QCOMPARE(shown, QStringList{text::kDateOutOfRange});
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+    } else {
+      QCOMPARE(ran, QStringList{read});
+      QCOMPARE(shown, QStringList());
+    }
+    ui::DateEdit::set_refusal({});
   }
 };
 

@@ -36,6 +36,10 @@ void write(const QString& format, const QString& path, const QVector<QVariantLis
     QVERIFY(test::write_xls(path, rows));
     return;
   }
+  if (format == "xls95") {
+    QVERIFY(test::write_xls95(path, rows));
+    return;
+  }
   excel::XlsxWriter w(path);
   w.addSheet("Sheet1");
   for (int r = 0; r < rows.size(); ++r) w.writeRow(r, rows[r]);
@@ -99,6 +103,7 @@ class WorkbookReaderTest : public QObject {
     QTest::addColumn<QString>("format");
     QTest::newRow("xlsx") << "xlsx";
     QTest::newRow("xls") << "xls";
+    QTest::newRow("xls of Excel 95") << "xls95";
   }
   void cells_as_text() {
     QFETCH(QString, format);
@@ -141,8 +146,10 @@ class WorkbookReaderTest : public QObject {
         {"formula text", test::formula(QString("备注公式")), "备注公式", true},
         {"formula truth", test::formula(true), "TRUE", true},
         {"formula empty text", test::formula(QString("")), "", true},
-        {"formula error", test::formula_error(), "", false},
+        {"formula error", test::formula_error(), "#DIV/0!", true},
+        {"error value", test::error_value(), "#N/A", true},
         {"formula without result", test::formula_unstored(), "", false},
+        {"text formula with a number stored", test::text_formula_with_number(0), "", false},
         {"truth value", QVariant(false), "FALSE", true},
         {"hundredths", QVariant(12.34), "12.34", true},
         {"large whole number", QVariant(1099511627776.0), "1099511627776", true},
@@ -167,8 +174,19 @@ class WorkbookReaderTest : public QObject {
         {"thousands stay general", test::formatted(1234567, "#,##0"), "1234567", true},
         {"percent stays general", test::formatted(0.5, "0%"), "0.5", true},
         {"text format", test::formatted(42, "@"), "42", true},
+        // Text among the digits stays where the format puts it.
+        {"telephone with dashes", test::formatted(13800138000, "000-0000-0000"), "138-0013-8000", true},
+        {"telephone with blanks", test::formatted(13800138000, "000 0000 0000"), "138 0013 8000", true},
+        {"placeholders without zeros", test::formatted(13800138000, "###-####-####"), "138-0013-8000", true},
+        {"escaped dashes", test::formatted(1234567, "0\\-000\\-000"), "1-234-567", true},
+        {"quoted text between", test::formatted(20260105, "0000\"年\"00\"月\"00\"日\""), "2026年01月05日", true},
+        {"text before and between", test::formatted(5, "\"No.\"00-00"), "No.00-05", true},
+        {"more digits than places", test::formatted(123456789, "00-00"), "1234567-89", true},
+        {"negative with text between", test::formatted(-13800138000, "000-0000-0000"), "-138-0013-8000", true},
+        {"formula with text between", test::formula(13800138000.0, "000-0000-0000"), "138-0013-8000", true},
+        {"one digit place and a unit stays general", test::formatted(42, "0\"件\""), "42", true},
     };
-    for (const char* f : {"xlsx", "xls"})
+    for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << c.readable;
   }
   void stored_results_and_formats() {
@@ -180,6 +198,7 @@ class WorkbookReaderTest : public QObject {
     const QString path = dir.filePath("book." + format);
     const QVector<QVariantList> rows = {{QString("值")}, {QString("A01"), cell, QString("后")}};
     if (format == "xls") QVERIFY(test::write_xls(path, rows));
+    else if (format == "xls95") QVERIFY(test::write_xls95(path, rows));
     else QVERIFY(test::write_xlsx_cells(path, rows));
     WorkbookReader book;
     QCOMPARE(book.read(path), Status::Ok);
@@ -204,6 +223,29 @@ class WorkbookReaderTest : public QObject {
     for (int i = 0; i < 3000; ++i) QCOMPARE(book.text(i, 0), QStringLiteral("商品%1").arg(i));
     QCOMPARE(book.text(1234, 1), longText);
     QCOMPARE(book.text(1235, 1), QString("x"));
+  }
+
+  // Excel 95 keeps texts as bytes of the workbook's code page.
+  void excel95_code_pages_data() {
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("GBK") << 936 << QString("螺丝 M3（不锈钢）");
+    QTest::newRow("Western") << 1252 << QString("Café Müller");
+  }
+  void excel95_code_pages() {
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xls");
+    QVERIFY(test::write_xls95(path, {{QString("名称"), text, test::formula(text)}, {42, test::formatted(7, "0000")}}, codePage));
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QCOMPARE(book.rowCount(), 2);
+    if (codePage == 936) QCOMPARE(book.text(0, 0), QString("名称"));
+    QCOMPARE(book.text(0, 1), text);
+    QCOMPARE(book.text(0, 2), text);  // a formula's text result
+    QCOMPARE(book.text(1, 0), QString("42"));
+    QCOMPARE(book.text(1, 1), QString("0007"));
   }
 
   void refusals_data() {

@@ -256,7 +256,7 @@ class ReceiptSaveTest : public QObject {
     QCOMPARE(shortage.message, QString("A商品库存数量不够。"));
     QCOMPARE(test::database_text(c()), stocked);
 
-    sys_config.KG[10] = true;  // negative stock allowed: now the serial number speaks
+    test::book_setting("KG10", true);  // negative stock allowed: now the serial number speaks
     c().exec("update serial set tag=8 where sn='SN1'");
     const QString taken = test::database_text(c());
     shortage = purchase::reverse_receipt(saved.id);
@@ -351,7 +351,7 @@ class ReceiptSaveTest : public QObject {
     QVERIFY(draft.ok);
     c().exec("update prindx set in_out_flag=1 where id=?", {draft.id});
     r.header["in_out_flag"] = 1;
-    sys_config.jhd_inflag = review;
+    test::book_setting("jhd_inflag", review);
     const auto bill = save(r, {.finishing_draft = true, .direct_stock_in = direct});
     QVERIFY(bill.ok);
     QCOMPARE(number("select in_out_flag from prindx where id=?", {draft.id}), double(flag));
@@ -364,7 +364,7 @@ class ReceiptSaveTest : public QObject {
   // With the warehouse review on, the goods wait in a pending product
   // receipt; its reversal takes the pending row away, unless reviewed.
   void pending_product_receipt() {
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     Receipt r = receipt({line("A", 4, 2), line("B", 1, 3, "P9")});
     r.lines[1]["scrq"] = QDate(2026, 5, 6);
     const auto saved = save(r);

@@ -260,7 +260,7 @@ class ReturnSaveTest : public QObject {
     QCOMPARE(test::database_text(c()), copied);
 
     // With KG10 on the stock may go below zero.
-    sys_config.KG[10] = true;
+    test::book_setting("KG10", true);
     ReturnDocument over = doc({line("A", 11, 5, 5)});
     QVERIFY(save(over).ok);
     QCOMPARE(number("select sl from sptz where spbm='A'"), -1.0);

@@ -375,7 +375,7 @@ class TjhdTest : public QObject {
     QVERIFY(!(w->DBGridEh1->model()->flags(serial) & Qt::ItemIsEditable));
     QVERIFY(w->DBGridEh1->model()->flags(plain) & Qt::ItemIsEditable);
     close(w);
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     w = open(1);
     w->lines->type_cell(0, "spbm", "S1", true);
     QVERIFY(w->DBGridEh1->model()->flags(w->DBGridEh1->model()->index(0, w->DBGridEh1->fieldColumn("sl"))) &
@@ -405,7 +405,7 @@ class TjhdTest : public QObject {
     {
       shell::ScriptedPrompter p;
       p.answer("bill");
-      sys_config.okflag = false;
+      test::book_setting("okflag", false);
       QVERIFY(!w->exit_window());
       QCOMPARE(p.lastMessage(), QStringLiteral("系统处于期初建帐状态，不能过帐，请先开帐"));
     }
@@ -440,7 +440,7 @@ class TjhdTest : public QObject {
   // a refused check says why and writes nothing; 红冲 of the saved receipt
   // from a query reverses it once and marks it.
   void save_and_reverse() {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     Tjhd* w = open(1);
     w->dxButtonEdit1->setText("P1");
     w->picker("dwbm")->enter();
@@ -497,7 +497,7 @@ class TjhdTest : public QObject {
   // warehouse per line, a line whose warehouse is no warehouse is refused
   // with the focus on its warehouse cell.
   void typed_number_project_and_line_warehouse() {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     sys_config.djbh_modify = true;
     sys_config.KG[12] = true;
     c().exec("insert into project (bm, mc) values ('X1', '一期工程')");
@@ -745,7 +745,7 @@ class TjhdTest : public QObject {
       return;
     }
     sys_config.KG[22] = true;
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     close(w);
     w = open(1);
     w->activateWindow();

@@ -110,7 +110,7 @@ class TjhddTest : public QObject {
     login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));
     min_rq = QDateTime();
     min_rq2 = QDateTime();
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     sys_config.SLL = 0;
     sys_config.KG[1] = false;
     sys_config.KG[7] = false;

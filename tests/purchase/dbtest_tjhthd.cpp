@@ -346,10 +346,10 @@ class TjhthdTest : public QObject {
     w->lines->type_cell(0, "sl", "2", true);
     {
       shell::ScriptedPrompter p;
-      sys_config.okflag = false;
+      test::book_setting("okflag", false);
       w->BitBtn2Click();
       QCOMPARE(p.messages(), QStringList{"系统处于期初建帐状态，不能过帐，请先开帐"});
-      sys_config.okflag = true;
+      test::book_setting("okflag", true);
       w->lines->type_cell(0, "sl", "200", true);
       w->BitBtn2Click();
       QCOMPARE(p.lastMessage(), QStringLiteral("G1商品库存数量不够。"));

@@ -8,11 +8,12 @@
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
 #include "tests/shell/stock_data.h"
+#include "tests/support/fixture.h"
 
 inline void open_purchase_books() {
   using namespace stocktest;
   sys_config = SysConfig{};
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
   min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
   min_rq2 = QDateTime();

@@ -2,6 +2,8 @@
 // which page, and what a PDF really holds.
 #include <QApplication>
 #include <QDateTime>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -340,8 +342,77 @@ class ReportTest : public QObject {
     for (const QString& s : shown) QVERIFY2(printed.contains(s), qPrintable(s));
   }
 
-  // A designed cell too narrow for its value: a figure is drawn smaller,
-  // whole; a text ends in "…".
+  // A long text without blanks (serial numbers in a goods remark) is never
+  // drawn below the smallest size: in a cell with room below it goes on over
+  // the lines the cell holds, else it ends in "…" as a Chinese remark does.
+  // Sizes as the PDF holds them (pdftotext -bbox), and a look at the page.
+  void long_unbroken_texts_keep_a_readable_size_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("height");  // of the designed cell, mm
+    QTest::addColumn<int>("lines");      // at least, on paper
+    QTest::addColumn<bool>("ends");      // in "…"
+    QTest::newRow("system template") << "system" << 0.0 << 2 << true;
+    QTest::newRow("cell with room below") << "designed" << 12.0 << 3 << true;
+    QTest::newRow("cell of one line") << "designed" << 4.0 << 1 << true;
+  }
+  void long_unbroken_texts_keep_a_readable_size() {
+    QFETCH(QString, kind);
+    QFETCH(double, height);
+    QFETCH(int, lines);
+    QFETCH(bool, ends);
+    QString serials;
+    for (int i = 1; i <= 80; ++i) serials += QStringLiteral("SN2026%1,").arg(i, 4, 10, QLatin1Char('0'));
+    TableSource rows({QStringLiteral("spbm"), QStringLiteral("bz")});
+    rows.addRow({QStringLiteral("G00001"), serials});
+    rows.addRow({QStringLiteral("G00002"), QStringLiteral("不锈钢十字螺丝刀特大号，出厂检验合格，随货附说明书").repeated(6)});
+    Document d;
+    if (kind == QLatin1String("system")) {
+      d = build(automatic_template(QStringLiteral("系统提供模板")), rows, company(),
+                {{QStringLiteral("spbm"), QStringLiteral("商品编码")}, {QStringLiteral("bz"), QStringLiteral("备注")}});
+    } else {
+      Template t;
+      Band detail;
+      detail.kind = BandKind::Detail;
+      detail.height = height;
+      Item remark;
+      remark.w = 40;
+      remark.h = height;
+      remark.text = QStringLiteral("[bz]");
+      remark.frame = FrameAll;
+      remark.valign = 0;
+      detail.items = {remark};
+      t.bands << detail;
+      d = build(t, rows, {});
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("remarks.pdf"));
+    QVERIFY(write_pdf(d, file));
+    const QVector<test::PdfWord> words = test::pdf_words(file);
+    if (words.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    // 6 pt is 2.12 mm; a word's box is at least as high as its size.
+    const double smallest = kSmallestPoints * 25.4 / 72 * 0.95;
+    QSet<int> tops;
+    bool serialEnds = false, remarkEnds = false;
+    for (const test::PdfWord& w : words) {
+      if (w.text.contains(QLatin1Char(','))) {  // a line of the serial numbers
+        QVERIFY2(w.box.height() >= smallest, qPrintable(QStringLiteral("%1 is %2 mm high").arg(w.text).arg(w.box.height())));
+        tops << qRound(w.box.top() * 2);
+        serialEnds = serialEnds || w.text.endsWith(QStringLiteral("…"));
+      }
+      if (!w.text.contains(QLatin1Char(',')) && w.text.contains(QStringLiteral("螺"))) QVERIFY(w.box.height() >= smallest);
+      if (!w.text.contains(QLatin1Char(',')) && w.text.endsWith(QStringLiteral("…"))) remarkEnds = true;
+    }
+    QVERIFY2(tops.size() >= lines, qPrintable(QString::number(tops.size())));
+    QCOMPARE(serialEnds, ends);
+    QCOMPARE(remarkEnds, ends);
+    // The page as a user sees it, for a look (kept beside the test's output).
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), file, dir.filePath("page")}) == 0)
+      QVERIFY(QFileInfo(dir.filePath("page.png")).size() > 0);
+  }
+
+  // A designed cell too narrow for its value: a figure is drawn smaller
+  // (not below the smallest size), whole; a text ends in "…".
   void the_engine_never_cuts_a_figure() {
     TableSource rows({QStringLiteral("je"), QStringLiteral("spmc")});
     rows.addRow({1234567.89, QStringLiteral("不锈钢十字螺丝刀特大号")});
@@ -349,13 +420,13 @@ class ReportTest : public QObject {
     Band detail;
     detail.kind = BandKind::Detail;
     Item figure;
-    figure.w = 10;
+    figure.w = 15;
     figure.h = 6;
     figure.text = QStringLiteral("[je]");
     figure.frame = FrameAll;
     figure.halign = 2;
     Item name = figure;
-    name.x = 10;
+    name.x = 15;
     name.w = 20;
     name.text = QStringLiteral("[spmc]");
     name.halign = 0;
@@ -367,13 +438,14 @@ class ReportTest : public QObject {
     QVERIFY(write_pdf(d, file));
     const QVector<test::PdfWord> words = test::pdf_words(file);
     if (words.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
-    const QRectF cell(t.page.left, t.page.top, 10, 6);
+    const QRectF cell(t.page.left, t.page.top, 15, 6);
     bool figureWhole = false, textEnds = false;
     for (const test::PdfWord& w : words) {
       if (w.text == QLatin1String("1234567.89"))
         figureWhole = w.box.left() >= cell.left() && w.box.right() <= cell.right() + 0.05;
       if (w.text.startsWith(QStringLiteral("不锈钢")))
         textEnds = w.text.endsWith(QStringLiteral("…")) && w.box.right() <= cell.right() + 20.05;
+      if (w.text == QLatin1String("1234567.89")) QVERIFY(w.box.height() >= kSmallestPoints * 25.4 / 72 * 0.95);
     }
     QVERIFY(figureWhole);
     QVERIFY(textEnds);

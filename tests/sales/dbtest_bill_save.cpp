@@ -384,7 +384,7 @@ class BillSaveTest : public QObject {
   // issue away, or is refused once the warehouse has reviewed it. With a
   // warehouse per line the bill issues at once.
   void pending_product_issue() {
-    sys_config.xsd_outflag = true;
+    test::book_setting("xsd_outflag", true);
     const QString stockBefore = snapshot();
     Bill b = bill({line("A", 2, 10, 5), line("B", 1, 12, 7, "P1")}, 0, 0);
     b.lines[1]["scrq"] = QDateTime(QDate(2026, 3, 1), QTime(0, 0));

@@ -203,7 +203,7 @@ class RetailSaveTest : public QObject {
   // Negative stock allowed: a goods without a stock row in the warehouse is
   // sold, its line noted and its stock value cleared.
   void below_zero_is_noted() {
-    sys_config.KG[10] = true;
+    test::book_setting("KG10", true);
     c().exec("update spbm set kcje=50 where spbm='A'");
     Bill b = bill({line("A", 3, 10, 5)});
     b.header["ckbm"] = "W2";

@@ -187,7 +187,11 @@ class SalesReturnSaveTest : public QObject {
         {"sold copies returned", "select count(*) from serial where update_flag=3 and tag=2 and comment='已退货'", 0,
          2, 0},
         {"received number in stock", "select tag from serial where sn='SN1' and update_flag=2", 8, 0, 8},
-        {"opening number in stock", "select tag from serial where sn='SN2' and update_flag=5", -2, -1, -2},
+        // Returned into W1, the opening number of W2 stays there, held by
+        // the return's received row in W1.
+        {"opening number held elsewhere", "select tag from serial where sn='SN2' and update_flag=5", -2, -14, -2},
+        {"opening number received in W1", "select count(*) from serial where sn='SN2' and update_flag=2 and "
+                                          "ckbm='W1' and tag=0", 0, 1, 0},
         {"the return's rows", "select count(*) from serial where update_flag=10 and vchlineno=2 and tag=0 and "
                               "checkflag=0 and vchtype=5", 0, 2, 0},
         {"unsaved rows", "select count(*) from serial where update_flag=0", 2, 0, 0},
@@ -318,7 +322,7 @@ class SalesReturnSaveTest : public QObject {
       db::Transaction t(c());
       if (fault == "goods") QVERIFY(post_stock_out("A", "W1", "", 11, 5, {}));
       if (fault == "number") c().exec("update serial set tag=8 where sn='SN1' and update_flag=2");
-      if (fault == "moved") c().exec("update serial set ckbm='W2' where sn='SN2' and update_flag=5");
+      if (fault == "moved") c().exec("update serial set ckbm='W2' where sn='SN2' and update_flag=2");
       t.commit();
     }
     const QString before = test::database_text(c());

@@ -3,8 +3,9 @@
 // warehouse, an incoming line exactly its quantity of typed (or returned)
 // numbers, and a reversal is refused while a number it moved has moved on
 // since. After every step, per goods and warehouse, the stock quantity equals
-// the count of numbers in stock there, and each number is in stock at most
-// once.
+// the count of numbers in stock there, each number is in stock at most once,
+// and per partner the consigned quantity equals the numbers consigned to it
+// and not settled.
 #include <QMap>
 #include <QtTest>
 
@@ -25,6 +26,7 @@
 #include "stock/documents/stock_save.h"
 #include "tests/purchase/purchase_books.h"
 #include "tests/shell/stock_data.h"
+#include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
 
 using namespace stocktest;
@@ -108,6 +110,8 @@ class SerialsFollowStockTest : public QObject {
       out << QString("%1 %2 in stock %3 times")
                  .arg(twice.value(0).toString(), twice.value(1).toString())
                  .arg(db::to_int64(twice.value(2)));
+    const QString books = test::books_text(test::check_serial_books(c()));
+    if (!books.isEmpty()) out << books;
     return out.join("; ");
   }
   // Where the number is in stock ("" when it is not).
@@ -258,7 +262,7 @@ class SerialsFollowStockTest : public QObject {
     login_date = kDay;
     add_warehouse("W1");
     add_warehouse("W2");
-    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','客户一')");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','客户一'), ('C2','客户二')");
     // S: N1, N2, N3 received into W1 and M1 into W2 by product receipts, O1
     // opening stock of W1.
     for (const QString& sn : {"N1", "N2", "N3"}) typed(sn, 11);
@@ -427,9 +431,8 @@ class SerialsFollowStockTest : public QObject {
       QTest::addRow("%s, none", k) << kind << QStringList() << 1.0 << kCount;
       QTest::addRow("%s, more", k) << kind << QStringList{a, b} << 1.0 << kCount;
       QTest::addRow("%s, part of a unit", k) << kind << QStringList{a, b} << 1.5 << kCount;
-      const QString notBack = kind == "consignment return" ? " 没有委托发出，不能退回。  " : " 没有售出，不能退回。  ";
       QTest::addRow("%s, a number in stock", k) << kind << QStringList{"N3"} << 1.0
-                                                << (back ? "N3" + notBack : QString("N3 已经存在"));
+                                                << QString(back ? "N3 仍在库存中，不能退回。  " : "N3 已经存在");
     }
   }
   void incoming_counts() {
@@ -485,7 +488,7 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, copied);
     QFETCH(QString, into);
-    sys_config.xsd_outflag = pending;
+    test::book_setting("xsd_outflag", pending);
     tick({"N1"});
     const auto sold = sell("W1", {goods_line(1)});
     QVERIFY2(sold.ok, qPrintable(sold.message));
@@ -597,7 +600,7 @@ class SerialsFollowStockTest : public QObject {
     QFETCH(QStringList, reviewer);
     QFETCH(QString, posted);
     QFETCH(QStringList, in_stock);
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     const double documents = number("select count(*) from prindx");
     const auto receipt = bring("purchase receipt", kept, 2);
     QCOMPARE(receipt.message, saved);
@@ -736,7 +739,7 @@ class SerialsFollowStockTest : public QObject {
   // A bill whose issue waits for the warehouse moves no number: the posting
   // of its pending issue takes them, with the stock.
   void pending_issue_takes_the_numbers() {
-    sys_config.xsd_outflag = true;
+    test::book_setting("xsd_outflag", true);
     tick({"N1"});
     const auto saved = sell("W1", {goods_line(1)});
     QVERIFY2(saved.ok, qPrintable(saved.message));
@@ -761,6 +764,203 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(number("select count(*) from serial where update_flag=3 and vchtype=40 and sn='N1'"), 1.0);
     // The bill shows the numbers of the product issue that posted it.
     QCOMPARE(displayed("xsd", saved.id), QStringList{"N1"});
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // Holds N1 (or the opening number O1) as `how` says: sold, consigned to
+  // C1 or C2, settled by C1, lent, issued by a requisition; "in stock"
+  // leaves it in W1, "never seen" names a number no row holds.
+  void hold(const QString& how, const QString& sn) {
+    if (how == "in stock" || how == "never seen") return;
+    tick({sn});
+    shell::SaveResult r;
+    if (how == "sold") r = issue("sale", "W1", 1);
+    else if (how == "lent") r = issue("lend", "W1", 1);
+    else if (how == "issued") r = issue("requisition", "W1", 1);
+    else if (how == "consigned to C2") r = consign_save(28, stock_doc("W1", 1, {}, "C2"));
+    else r = issue("dispatch", "W1", 1);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    if (how == "settled") {
+      sales::copy_dispatch_serials(r.id);
+      const auto settled = consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+      QVERIFY2(settled.ok, qPrintable(settled.message));
+    }
+    QCOMPARE(disagreement(), QString());
+  }
+  shell::ReversalResult reverse_return(const QString& kind, qint64 id) {
+    return kind == "consignment return" ? sales::reverse_consignment(id, 30) : sales::reverse_sales_return(id);
+  }
+
+  // A return takes back a number sold (consigned to its partner) or never
+  // seen by these books: the latter comes into the return's warehouse as a
+  // received row of the return, and the reversal takes it out again. A
+  // number held in any other state is refused, naming the state, with
+  // nothing written.
+  void returns_by_state_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("message");  // empty: saved
+    for (const char* k : {"sales return", "retail return", "consignment return"}) {
+      const bool consign = QString(k) == "consignment return";
+      QTest::addRow("%s, never seen", k) << k << "never seen" << QString();
+      QTest::addRow("%s, %s", k, consign ? "consigned" : "sold") << k << (consign ? "consigned" : "sold") << QString();
+      QTest::addRow("%s, in stock", k) << k << "in stock" << "N1 仍在库存中，不能退回。  ";
+      QTest::addRow("%s, lent", k) << k << "lent" << "N1 已借出，不能退回。  ";
+      QTest::addRow("%s, issued", k) << k << "issued" << "N1 已出库，不能退回。  ";
+      QTest::addRow("%s, settled", k) << k << "settled" << "N1 已委托结算，不能退回。  ";
+      QTest::addRow("%s, %s", k, consign ? "sold" : "consigned")
+          << k << (consign ? "sold" : "consigned") << (consign ? "N1 已售出，不能退回。  " : "N1 已委托发出，不能退回。  ");
+    }
+    QTest::newRow("consignment return, consigned to another partner")
+        << "consignment return" << "consigned to C2" << "N1 已委托发给其他单位，不能退回。  ";
+    QTest::newRow("sales return, consigned to another partner")
+        << "sales return" << "consigned to C2" << "N1 已委托发出，不能退回。  ";
+  }
+  void returns_by_state() {
+    QFETCH(QString, kind);
+    QFETCH(QString, held);
+    QFETCH(QString, message);
+    const QString sn = held == "never seen" ? "Z1" : "N1";
+    // Goods consigned to C1 before the books began, without numbers: what
+    // C1 may give back whatever the number's state.
+    if (kind == "consignment return")
+      c().exec("insert into wtdxtz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
+    hold(held, sn);
+    const QString before = test::database_text(c());
+    const auto back = bring(kind, {sn}, 1);
+    QCOMPARE(back.message, message);
+    QCOMPARE(back.ok, message.isEmpty());
+    QCOMPARE(disagreement(), QString());
+    if (!back.ok) {
+      c().exec("delete from serial where update_flag=0");
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(where(sn), QString("W1"));
+    QCOMPARE(number("select count(*) from serial where sn=? and update_flag=2 and prindxid=?", {sn, back.id}),
+             held == "never seen" ? 1.0 : 0.0);
+    const auto undone = reverse_return(kind, back.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where(sn), QString());
+    QCOMPARE(disagreement(), QString());
+    if (held == "never seen")
+      QCOMPARE(number("select count(*) from serial where sn=? and update_flag in (2,5) and tag<>-3", {sn}), 0.0);
+  }
+
+  // An opening number sold (consigned) from W1 and returned into W2: its
+  // opening row stays in W1, the return holds it in W2 by a received row,
+  // and the reversal undoes that row; into W1 the opening row itself is in
+  // stock again (the control row).
+  void opening_number_returned_elsewhere_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("into");
+    for (const char* k : {"sales return", "retail return", "consignment return"})
+      for (const char* w : {"W1", "W2"}) QTest::addRow("%s into %s", k, w) << k << w;
+  }
+  void opening_number_returned_elsewhere() {
+    QFETCH(QString, kind);
+    QFETCH(QString, into);
+    const bool consign = kind == "consignment return";
+    tick({"O1"});
+    const auto out = issue(consign ? "dispatch" : kind == "retail return" ? "retail" : "sale", "W1", 1);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    const auto back = bring(kind, {"O1"}, 1, into);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("O1"), into);
+    QCOMPARE(rows_text({"select ckbm from serial where sn='O1' and update_flag=5"}), QString("W1|\n--\n"));
+    QCOMPARE(number("select count(*) from serial where sn='O1' and update_flag=2"), into == "W1" ? 0.0 : 1.0);
+    QCOMPARE(disagreement(), QString());
+    const auto undone = reverse_return(kind, back.id);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where("O1"), QString());
+    QCOMPARE(rows_text({"select ckbm, tag from serial where sn='O1' and update_flag in (2,5)"}),
+             QString(consign ? "W1|-4|\n--\n" : "W1|-2|\n--\n"));
+    QCOMPARE(disagreement(), QString());
+    const auto recalled = consign ? sales::reverse_consignment(out.id, 28) : sales::reverse_bill(out.id);
+    QVERIFY2(recalled.ok, qPrintable(recalled.message));
+    QCOMPARE(where("O1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A settlement from a dispatch of N1 and N2 takes exactly its quantity of
+  // the ticked numbers and settles them; its reversal consigns them again.
+  // A settled number is offered to no later settlement and refused by a
+  // consignment return.
+  void settlement_takes_its_quantity_data() {
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<QStringList>("unticked");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both") << 2.0 << QStringList() << QString();
+    QTest::newRow("one, the other unticked") << 1.0 << QStringList{"N2"} << QString();
+    QTest::newRow("one, both ticked") << 1.0 << QStringList() << kCount;
+    QTest::newRow("two, one ticked") << 2.0 << QStringList{"N2"} << kCount;
+    QTest::newRow("part of a unit") << 1.5 << QStringList() << kCount;
+  }
+  void settlement_takes_its_quantity() {
+    QFETCH(double, sl);
+    QFETCH(QStringList, unticked);
+    QFETCH(QString, message);
+    tick({"N1", "N2"});
+    const auto sent = issue("dispatch", "W1", 2);
+    QVERIFY2(sent.ok, qPrintable(sent.message));
+    sales::copy_dispatch_serials(sent.id);
+    for (const QString& sn : unticked)
+      c().exec("update serial set checkflag=0, checkczy='' where vchtype=29 and update_flag=0 and sn=?", {sn});
+    const QString before = test::database_text(c());
+    const auto settled = consign_save(29, stock_doc(QString(), sl, {}, "C1"), true);
+    QCOMPARE(settled.message, message);
+    QCOMPARE(disagreement(), QString());
+    if (!settled.ok) {
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(number("select count(*) from serial where update_flag=12 and prindxid=?", {settled.id}), sl);
+    QCOMPARE(number("select count(*) from serial where vchtype=29 and update_flag=0"), 0.0);
+    // A second settlement from the dispatch is offered what is left.
+    sales::copy_dispatch_serials(sent.id);
+    QCOMPARE(rows_text({"select sn from serial where vchtype=29 and update_flag=0 order by sn"}),
+             QString(sl == 2 ? "--\n" : "N2|\n--\n"));
+    serials::forget_unsaved(c(), "7");
+    const QString kept = test::database_text(c());
+    // Nothing left consigned to C1 refuses the goods before their numbers.
+    const auto refused = bring("consignment return", {"N1"}, 1);
+    QCOMPARE(refused.message, QString(sl == 2 ? "S委托代销台帐数量不能为负值。" : "N1 已委托结算，不能退回。  "));
+    c().exec("delete from serial where update_flag=0");
+    QCOMPARE(test::database_text(c()), kept);
+    const auto undone = sales::reverse_consignment(settled.id, 29);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(disagreement(), QString());
+    const auto back = bring("consignment return", {"N1"}, 1);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A purchase return taken from a receipt whose receipt waited for the
+  // warehouse finds the numbers its product receipt posted.
+  void purchase_return_follows_the_pending_receipt() {
+    sys_config.jhd_inflag = true;
+    const auto saved = bring("purchase receipt", {"P1", "P2"}, 2);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint64 pending = saved.id + 1;
+    stock::StockDocument d;
+    d.header = shell::read_row("select * from prindx where id=?", {pending});
+    d.lines = shell::read_rows("select * from ccprk where id=? order by hh", {pending});
+    const auto posted = stock::post_pending_document(d, *stock::stock_doc_spec(11), pending);
+    QVERIFY2(posted.ok, qPrintable(posted.message));
+    serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, saved.id);
+    QCOMPARE(rows_text({"select sn from serial where vchtype=2 and update_flag=2 and checkflag=1 order by sn"}),
+             QString("P1|\nP2|\n--\n"));
+    purchase::ReturnDocument r;
+    r.header = {{"djbh", "JT-preview"}, {"rq", kDay},      {"dwbm", "S1"},         {"ckbm", "W1"},
+                {"xjyhbm", ""},         {"sfje", 0.0},     {"yhje", 0.0},          {"zdr", "张三"},
+                {"djgs", "自定义"},     {"jsr", QString()}, {"bmbm", QString()}};
+    r.lines = {goods_line(2)};
+    QVERIFY(!purchase::check_return(r));
+    const auto returned = purchase::save_return(r, {.partner_name = "供应商一"});
+    QVERIFY2(returned.ok, qPrintable(returned.message));
+    QCOMPARE(where("P1"), QString());
+    QCOMPARE(where("P2"), QString());
     QCOMPARE(disagreement(), QString());
   }
 

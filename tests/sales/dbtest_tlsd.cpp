@@ -329,7 +329,7 @@ class TlsdTest : public QObject {
     scan(w, "A");
     w->ADOQuery2.setValue(0, "sl", 50.0);  // more than in stock
     w->re_calc(0);
-    sys_config.KG[10] = false;
+    test::book_setting("KG10", false);
     const QString books = snapshot();
     w->BitBtn1Click();
     QCOMPARE(p.messages(), QStringList{"A商品库存数量不够。"});

@@ -138,8 +138,8 @@ class TwtfhTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     QVERIFY(load_settings());
-    sys_config.okflag = true;
-    sys_config.KG[10] = false;  // stock never below zero
+    test::book_setting("okflag", true);
+    test::book_setting("KG10", false);  // stock never below zero
     czy_id = 1;
     czy_name = QStringLiteral("管理员");
     login_date = QDateTime(QDate(2026, 5, 20), QTime(0, 0));

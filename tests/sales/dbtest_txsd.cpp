@@ -75,7 +75,7 @@ class TxsdTest : public QObject {
   // stock) at the quantity and price typed (no price: the partner's);
   // nullptr when the window did not become active.
   Txsd* bill_of_goods_in_stock(const QString& sl, const QString& dj) {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
@@ -554,7 +554,7 @@ class TxsdTest : public QObject {
   // exit prompt's "draft" keeps a draft; 红冲 from a query reverses the
   // posted bill and the window shows it reversed.
   void save_and_reverse_through_the_window() {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     c().exec("update ckbm set kczl=10 where ckbm='C1'");
@@ -646,7 +646,7 @@ class TxsdTest : public QObject {
   void failed_save_is_shown() {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'G1', 10)");
     c().exec("update spbm set kcsl=10, kcje=20 where spbm='G1'");
     Txsd* w = open(1);
@@ -704,7 +704,7 @@ class TxsdTest : public QObject {
     QFETCH(int, prints);
     QFETCH(int, saved);
     QFETCH(QStringList, messages);
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     sys_config.print2 = printFirst;
     sys_config.print1 = !printFirst;
     print_right = true;

@@ -425,10 +425,10 @@ class TxsthdTest : public QObject {
     w->lines->type_cell(0, "sl", "4", true);
     {
       shell::ScriptedPrompter p;
-      sys_config.okflag = false;
+      test::book_setting("okflag", false);
       w->BitBtn2Click();
       QCOMPARE(p.messages(), QStringList{"系统处于期初建帐状态，不能过帐，请先开帐"});
-      sys_config.okflag = true;
+      test::book_setting("okflag", true);
       w->BitBtn2Click();
       QCOMPARE(p.messages().size(), 1);
     }

@@ -132,9 +132,8 @@ QList<QVariantMap> rows(const QString& sql, const QVariantList& v = {}) { return
 
 class Walk {
  public:
-  // `shared`: other processes walk the same set at the same time.
-  Walk(quint32 seed, const std::function<void(const std::function<void()>&)>& asOther, bool shared = false)
-      : rng_(seed), seed_(seed), shared_(shared), as_other_(asOther) {}
+  Walk(quint32 seed, const std::function<void(const std::function<void()>&)>& asOther)
+      : rng_(seed), seed_(seed), as_other_(asOther) {}
 
   QStringList log;
   QString failure;  // a step's own assertion that failed
@@ -224,7 +223,7 @@ class Walk {
       log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
       expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
     }
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
   }
 
   QString opening_figures() {
@@ -246,7 +245,6 @@ class Walk {
  private:
   QRandomGenerator rng_;
   quint32 seed_;
-  bool shared_;
   int serial_no_ = 0;
   std::function<void(const std::function<void()>&)> as_other_;
 
@@ -991,17 +989,20 @@ class Walk {
     // its own column: another workstation's choices stay.
     const QVariantMap stored = row("select KG10, jhd_inflag, xsd_outflag from xtpz where ID=1");
     // Negative stock is not allowed again while some is left: the setting
-    // speaks for the stock made under it. A workstation keeps the setting it
-    // logged in with, so with others walking at the same time it is not
-    // changed at all: stock they make under their own would be judged by it.
-    if (which == 0 && !shared_) {
-      const bool allowed = stored.value("kg10").toInt() != 0;
+    // speaks for the stock made under it. Asked and switched under the
+    // header lock, as every save reads it there: another workstation's sale
+    // below zero comes before or after, never in between.
+    if (which == 0) {
+      db::Transaction t(account_db());
+      lock_header();
+      const bool allowed = sys_config.KG[10];
       if (!allowed || account_db().scalar("select count(*) from sptz where sl<0").toInt() +
                               account_db().scalar("select count(*) from sppctz where sl<0").toInt() ==
                           0) {
         sys_config.KG[10] = !allowed;
         account_db().exec("update xtpz set KG10=? where ID=1", {sys_config.KG[10] ? 1 : 0});
       }
+      t.commit();
     }
     if (which == 1) {
       sys_config.jhd_inflag = stored.value("jhd_inflag").toInt() == 0;
@@ -1308,7 +1309,6 @@ class BooksWalkTest : public QObject {
   // another operator either way.
   std::unique_ptr<TDM1> other_;
   TDM1* mine_ = nullptr;
-  bool shared_ = false;  // other processes walk the set too
 
   void open_other(const QString& dataDir, const QString& code) {
     mine_ = DM1;
@@ -1349,7 +1349,7 @@ class BooksWalkTest : public QObject {
 
   // Walks one seed on the open set; false with the message on a violation.
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
-    Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); }, shared_);
+    Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     if (logSteps)
@@ -1500,7 +1500,6 @@ class BooksWalkTest : public QObject {
     // checked once they have all stopped (the soak's check run); alone, after
     // every step.
     const bool alone = qEnvironmentVariableIntValue("TALLYRA_WALK_ALONE") != 0;
-    shared_ = !alone;
     for (quint32 seed : seeds_from_env()) QVERIFY2(walk(seed, steps_from_env(), false, alone, &message), qPrintable(message));
   }
 };

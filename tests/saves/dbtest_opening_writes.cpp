@@ -157,6 +157,10 @@ class OpeningWritesTest : public QObject {
     if (opened) {
       QCOMPARE(message, shell::kBooksOpened);
       QCOMPARE(after, before);
+    } else if (step == "deleted opening serial") {
+      // A saved number goes with its saved opening row, not before.
+      QCOMPARE(message, QString());
+      QCOMPARE(after, before);
     } else {
       QCOMPARE(message, QString());
       QVERIFY(after != before);

@@ -20,6 +20,9 @@
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
+#include "shell/admin/clearing.h"
+#include "shell/dialogs/batch_lines.h"
+#include "shell/dialogs/tcfdj.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
@@ -187,7 +190,7 @@ class SaveChecksTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     sys_config = SysConfig{};
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     login_date = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     min_rq2 = QDateTime();
@@ -589,6 +592,242 @@ class SaveChecksTest : public QObject {
     QCOMPARE(released.ok, message.isEmpty());
     if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
     QCOMPARE(moneytest::rows("select ye from prindx where id=101"), ye);
+  }
+
+  // The settings a save goes by are those stored when it writes: another
+  // workstation takes the opening back (反开帐), opens the books (开帐) or
+  // switches negative stock, 先进货后入库 or 先销售后出库 between this
+  // workstation's login and its save. A refusal leaves the database as it
+  // was; a save made right follows the stored setting and this workstation's
+  // copy takes it.
+  void settings_switched_by_another_session_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("setting");  // column=stored value (this workstation holds the other)
+    QTest::addColumn<double>("quantity");  // of the first line
+    QTest::addColumn<QString>("message");  // empty: saved
+    const QString closed = "系统处于期初建帐状态，不能过帐，请先开帐";
+    for (const char* save : {"receipt", "purchase return", "sales bill", "sales return", "retail", "stock issue",
+                             "stock transfer", "borrowed goods", "consignment dispatch", "payment", "cash transfer",
+                             "expense"})
+      QTest::addRow("%s, the opening taken back", save) << save << "okflag=0" << 2.0 << closed;
+    QTest::newRow("sales bill, the books opened elsewhere") << "sales bill" << "okflag=1" << 2.0 << "";
+    QTest::newRow("sales bill, negative stock switched off") << "sales bill" << "KG10=0" << 150.0
+                                                             << "A商品库存数量不够。";
+    QTest::newRow("stock issue, negative stock switched off") << "stock issue" << "KG10=0" << 150.0
+                                                              << "A商品库存数量不够。";
+    QTest::newRow("sales bill, negative stock switched on") << "sales bill" << "KG10=1" << 150.0 << "";
+    QTest::newRow("sales bill, 先销售后出库 switched on") << "sales bill" << "xsd_outflag=1" << 2.0 << "";
+    QTest::newRow("receipt, 先进货后入库 switched on") << "receipt" << "jhd_inflag=1" << 2.0 << "";
+    QTest::newRow("sales bill, 先销售后出库 switched off") << "sales bill" << "xsd_outflag=0" << 2.0 << "";
+  }
+  void settings_switched_by_another_session() {
+    QFETCH(QString, save);
+    QFETCH(QString, setting);
+    QFETCH(double, quantity);
+    QFETCH(QString, message);
+    const QString column = setting.section('=', 0, 0);
+    const bool stored = setting.section('=', 1) == "1";
+    // This workstation logged in with the setting the other way round.
+    test::book_setting(qPrintable(column), !stored);
+    if (column != "okflag") test::book_setting("okflag", true);
+    {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");  // as the settings window and 反开帐 do
+      session->lockTable("xtpz");
+      session->exec(QString("update xtpz set %1=? where id=1").arg(column), {stored ? 1 : 0});
+      t.commit();
+    }
+    Doc d = document(save);
+    if (!d.lines.isEmpty() && d.lines[0].contains("sl")) {
+      d.lines[0]["sl"] = quantity;
+      for (const char* amount : {"je", "zkje", "hsje"})
+        if (d.lines[0].contains(amount)) d.lines[0][amount] = quantity * d.lines[0].value("dj").toDouble();
+    }
+    const QString before = test::database_text(c());
+    QCOMPARE(run(save, d), message);
+    if (!message.isEmpty()) {
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    if (column == "okflag") QCOMPARE(sys_config.okflag, stored);
+    if (column == "KG10") QCOMPARE(sys_config.KG[10], stored);
+    const int djlx = save == "receipt" ? 1 : 4;
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=? and draft=0", {djlx}));
+    if (column == "jhd_inflag" || column == "xsd_outflag") {
+      // The goods wait for the warehouse exactly when the stored setting says so.
+      QCOMPARE(c().scalar("select in_out_flag from prindx where id=?", {id}).toInt(), stored ? 1 : 0);
+      QCOMPARE(c().scalar("select count(*) from prindx where yyid=? and draft=3", {id}).toInt(), stored ? 1 : 0);
+    }
+  }
+
+  // Two workstations reverse one document: the second is told, and finds
+  // the document as the first left it, nothing written by its own attempt.
+  void reversed_by_another_session_data() {
+    QTest::addColumn<QString>("save");
+    for (const char* save : {"receipt", "purchase return", "sales bill", "sales return", "retail", "stock issue",
+                             "stock transfer", "borrowed goods", "consignment dispatch", "payment", "cash transfer",
+                             "expense"})
+      QTest::newRow(save) << save;
+  }
+  void reversed_by_another_session() {
+    QFETCH(QString, save);
+    const QHash<QString, int> kinds{{"receipt", 1},        {"purchase return", 2}, {"sales bill", 4},
+                                    {"sales return", 5},   {"retail", 7},          {"stock issue", 9},
+                                    {"stock transfer", 14}, {"borrowed goods", 17}, {"consignment dispatch", 28},
+                                    {"payment", 3},        {"cash transfer", 23},  {"expense", 21}};
+    const int djlx = kinds.value(save);
+    Doc d = document(save);
+    QCOMPARE(run(save, d), QString());
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=? and hcd=0", {djlx}));
+    auto reverse = [&]() -> shell::ReversalResult {
+      switch (djlx) {
+        case 1: return purchase::reverse_receipt(id);
+        case 2: return purchase::reverse_return(id);
+        case 4: case 7: return sales::reverse_bill(id);
+        case 5: return sales::reverse_sales_return(id);
+        case 28: return sales::reverse_consignment(id, djlx);
+        case 3: return payments::reverse_voucher(payments::payment_voucher(), id);
+        case 23: return payments::reverse_transfer(id);
+        case 21: return payments::reverse_item_doc(*payments::find_item_kind(21), id);
+        default: return stock::reverse_stock_document(id, djlx);
+      }
+    };
+    const shell::ReversalResult first = reverse();
+    QVERIFY2(first.ok, qPrintable(first.message));
+    const QString before = test::database_text(c());
+    // The second workstation's window still shows the document as not reversed.
+    const shell::ReversalResult second = reverse();
+    QVERIFY(!second.ok);
+    QVERIFY(second.already_done);
+    QCOMPARE(second.message, shell::kAlreadyReversed);
+    QCOMPARE(test::database_text(c()), before);
+  }
+
+  // 调整批次成本 and 拆分数量 on a posted line, the line read when the
+  // action began: another workstation reverses the bill or moves the line
+  // meanwhile. Refused, nothing written; untouched, the action is done.
+  void batch_actions_against_another_session_data() {
+    QTest::addColumn<QString>("action");  // move, split
+    QTest::addColumn<QString>("other");   // SQL the other workstation commits
+    QTest::addColumn<QString>("message");
+    const QString reversed = "update prindx set hcbz=1 where djlx=4";
+    const QString moved = "update xsd set ph='P2', cbjj=6 where hh=1";
+    for (const char* action : {"move", "split"}) {
+      QTest::addRow("%s, untouched", action) << action << "" << "";
+      QTest::addRow("%s, the bill reversed meanwhile", action) << action << reversed << "不处理已红冲单据。";
+      QTest::addRow("%s, the line split meanwhile", action) << action << "update xsd set sl=1 where hh=1"
+                                                            << shell::kBatchLineChanged;
+    }
+    QTest::newRow("move, the line moved meanwhile") << "move" << moved << shell::kBatchLineChanged;
+  }
+  void batch_actions_against_another_session() {
+    QFETCH(QString, action);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    stocktest::add_goods("B", "指定批次法");
+    {
+      db::Transaction t(c());
+      QVERIFY(post_stock_in("B", "W1", "P1", 10, 5, {}));
+      QVERIFY(post_stock_in("B", "W1", "P2", 10, 6, {}));
+      t.commit();
+    }
+    Doc d = document("sales bill");
+    d.lines[0]["spbm"] = "B";
+    d.lines[0]["ph"] = "P1";
+    QCOMPARE(run("sales bill", d), QString());
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=4"));
+    shell::BatchLine shown;
+    QVERIFY(shell::read_batch_line(4, id, 1, shown));
+    if (!other.isEmpty()) {
+      const std::unique_ptr<db::Connection> session = set->second_connection("other");
+      db::Transaction t(*session);
+      session->lockTable("prindx");
+      session->exec(other);
+      t.commit();
+    }
+    const QString before = test::database_text(c());
+    QString refused;
+    try {
+      if (action == "move") QVERIFY(shell::move_line_batch(shown, {.cost = 6, .ph = "P2", .scrq = {}}));
+      else shell::split_document_line(c(), 4, id, 1, 1, 1);
+    } catch (const db::DbError& e) {
+      refused = e.message();
+    }
+    QCOMPARE(refused, message);
+    if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
+    else QVERIFY(test::database_text(c()) != before);
+  }
+
+  // A write to a table of the lock order comes after that table's lock, as
+  // the locks come in their order: what a step writes first would hold the
+  // table against a workstation that took the order's locks before it.
+  void writes_before_their_lock_data() {
+    QTest::addColumn<QStringList>("locks");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("refused");
+    const QString serial = "insert into serial (spbm, ckbm, sn, update_flag, tag) values ('A', 'W1', 'N1', 6, 0)";
+    const QString settings = "update xtpz set sys3='10' where id=1";
+    const QString header = "update prindx set zy='x' where id=101";
+    const QString invoice = "delete from billtrack where prindx_id=101";
+    const QString log = "delete from sjlog where id=0";
+    QTest::newRow("serial numbers under the header lock only") << QStringList{"prindx"} << serial << true;
+    QTest::newRow("serial numbers after the settings lock") << QStringList{"prindx", "xtpz"} << serial << true;
+    QTest::newRow("serial numbers in order") << QStringList{"prindx", "serial", "xtpz"} << serial << false;
+    QTest::newRow("settings under the header lock only") << QStringList{"prindx"} << settings << true;
+    QTest::newRow("settings locked") << QStringList{"prindx", "xtpz"} << settings << false;
+    QTest::newRow("a header after the settings lock") << QStringList{"xtpz"} << header << true;
+    QTest::newRow("a header under its lock") << QStringList{"prindx"} << header << false;
+    QTest::newRow("invoices under the header lock only") << QStringList{"prindx"} << invoice << true;
+    QTest::newRow("invoices locked") << QStringList{"prindx", "billtrack"} << invoice << false;
+    QTest::newRow("the log unlocked") << QStringList{"prindx"} << log << true;
+    QTest::newRow("goods, a table past the order's named ones")
+        << QStringList{"prindx"} << "update spbm set spmc='x'" << false;
+    QTest::newRow("a step taking none of the order's locks") << QStringList{} << serial << false;
+  }
+  void writes_before_their_lock() {
+    QFETCH(QStringList, locks);
+    QFETCH(QString, write);
+    QFETCH(bool, refused);
+    db::Connection::setWriteCheck(true);
+    const QString before = test::database_text(c());
+    bool failed = false;
+    {
+      db::Transaction t(c());
+      for (const QString& table : locks) c().lockTable(table);
+      try {
+        c().exec(write);
+      } catch (const db::DbError& e) {
+        failed = true;
+        QVERIFY2(e.message().contains("before its lock"), qPrintable(e.message()));
+      }
+    }
+    QCOMPARE(failed, refused);
+    QCOMPARE(test::database_text(c()), before);  // rolled back either way
+    // Outside a transaction a single statement holds nothing before it.
+    if (refused) c().exec(write);
+  }
+
+  // 数据清理 takes the bills' pending product issues and invoice records
+  // with them: a pending issue left behind could still be reviewed, moving
+  // stock for a bill no longer there.
+  void clean_up_takes_dependants() {
+    test::book_setting("xsd_outflag", true);
+    Doc d = document("sales bill");
+    QCOMPARE(run("sales bill", d), QString());
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=4"));
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx=40 and yyid=?", {id}).toInt(), 1);
+    c().exec("insert into billtrack (id, prindx_id) values (1, ?)", {id});
+    c().exec("insert into billtrackspbm (billtrack_id, ckbm, spbm, kpje) values (1, 'W1', 'A', 5)");
+    int bills = -1;
+    for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
+      if (shell::cleanup_kinds()[i].djlx == 4 && !shell::cleanup_kinds()[i].order) bills = i;
+    shell::clean_up_documents(c(), QDate(2026, 1, 1), QDate(2026, 12, 31), {bills});
+    QCOMPARE(c().scalar("select count(*) from prindx where djlx in (4, 40)").toInt(), 0);
+    QCOMPARE(c().scalar("select count(*) from ccpck").toInt(), 0);
+    QCOMPARE(c().scalar("select count(*) from xsd").toInt(), 0);
+    QCOMPARE(c().scalar("select count(*) from billtrack").toInt(), 0);
+    QCOMPARE(c().scalar("select count(*) from billtrackspbm").toInt(), 0);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/db/lock_order.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
 #include "platform/ui/dateedit.h"
@@ -70,6 +71,7 @@ QVariant sample(const QString& type, int row) {
 // backup forgets shows up in the comparison.
 void fill_every_table(db::Connection& c) {
   db::Transaction t(c);
+  db::lock_tables(c, {"prindx", "billtrack", "prindxdd", "prindxcg", "serial", "xtpz", "sjlog"});
   for (const QString& table : template_tables()) {
     c.exec(QStringLiteral("delete from %1").arg(table));
     const auto cols = column_types(table);
@@ -624,7 +626,7 @@ class BackupTest : public QObject {
     c().exec("update xtpz set okflag=1, jhd_djbh_serial=41, xsd_djbh_serial=9, sys3='77' where id=1");
     add_header(1, 1, QStringLiteral("2026-12-13 00:00:00"));
     QVERIFY(write_log(QStringLiteral("进入进货单")));
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
 
     shell::ScriptedPrompter p;
     p.yes();
@@ -674,7 +676,7 @@ class BackupTest : public QObject {
     }
     QVERIFY(write_log(QStringLiteral("一行")));
     c().exec("update xtpz set okflag=1 where id=1");
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     const auto before = contents(c());
     shell::ScriptedPrompter p;
     p.yes();

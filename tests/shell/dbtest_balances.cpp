@@ -113,7 +113,7 @@ class BalancesTest : public QObject {
     for (const QString& step : steps) {
       const QStringList t = step.split(' ', Qt::SkipEmptyParts);
       // KG10 is on throughout: the goods ledgers ignore it.
-      sys_config.KG[10] = true;
+      test::book_setting("KG10", true);
       const bool in = t[0] == "in";
       const QString kind = t[1];
       const double qty = t[4].toDouble();

@@ -450,7 +450,7 @@ class MainformTest : public QObject {
     Tmainform main;
     StandIns windows;
     register_menu_action("dxBarButton258", [&] { windows.trace << QStringLiteral("开帐"); });
-    sys_config.okflag = opened;
+    test::book_setting("okflag", opened);
     everyRight();
     shell::OperatorRights r = shell::all_rights();
     for (int k : refused) r.bz[k] = false;

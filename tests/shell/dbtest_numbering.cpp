@@ -227,6 +227,7 @@ class NumberingTest : public QObject {
     QCOMPARE(make_djbh_serial(kind), expected);
     {
       db::Transaction t(c());
+      lock_header();  // as the save that advances it
       advance_djbh_serial(kind);
       t.commit();
     }

@@ -28,11 +28,11 @@ class PostingTest : public QObject {
     const double cost = t[4].toDouble();
     QString ph;
     QDate scrq;
-    sys_config.KG[10] = false;
+    test::book_setting("KG10", false);
     for (int i = 5; i < t.size() - 1; ++i) {
       if (t[i].startsWith("ph=")) ph = t[i].mid(3);
       else if (t[i].startsWith("d=")) scrq = QDate::fromString(t[i].mid(2), "yyyy-MM-dd");
-      else if (t[i] == "kg10") sys_config.KG[10] = true;
+      else if (t[i] == "kg10") test::book_setting("KG10", true);
       else QFAIL(qPrintable("unknown option in " + step));
     }
     const bool expected = t.last() == "ok";
@@ -228,7 +228,7 @@ class PostingTest : public QObject {
   void refused_line_rolls_back_the_whole_save() {
     runStep("in A W1 10 5 ok");
     const QString before = snapshot();
-    sys_config.KG[10] = false;
+    test::book_setting("KG10", false);
     bool ok = save([] {
       return post_stock_out("A", "W1", "", 4, 5, {}) && post_stock_in("B", "W2", "P1", 3, 2, {}) &&
              post_stock_out("A", "W1", "", 7, 5, {});

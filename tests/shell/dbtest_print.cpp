@@ -65,6 +65,31 @@ class PrintTest : public QObject {
     return out;
   }
 
+  // 预览 of the rows through the dialog, saving the workbook to `book`: the
+  // document the preview laid out.
+  report::Document previewAndSave(db::Dataset& ds, QTableView* grid, const QString& book) {
+    report::Document doc;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* w) {
+      auto* pv = static_cast<report::Preview*>(w);
+      doc = pv->document();
+      pv->askXlsxFile = [&] { return book; };
+      pv->saveXlsx();
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
+    shell::print_rows(ds, "spbm", {}, "-100", {.view = grid});
+    if (!script.done() || script.failed()) doc = {};
+    return doc;
+  }
+  // The row of a workbook whose first cell is the first column's heading; -1 when none.
+  static int headingRow(const excel::WorkbookReader& reader, const QString& heading) {
+    for (int r = 0; r < reader.rowCount(); ++r)
+      if (reader.text(r, 0) == heading) return r;
+    return -1;
+  }
+
   void addTemplate(const QString& key, int id, const QString& name) {
     c().exec("insert into report (id, form, reportname, report) values (?, ?, ?, ?)", {id, key, name, kDesigned});
   }
@@ -355,34 +380,57 @@ class PrintTest : public QObject {
 
     QTemporaryDir out;
     const QString book = out.filePath("list.xlsx");
-    QString page;
-    test::ModalScript script;
-    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn2->click(); });
-    script.on("Preview", [&](QWidget* w) {
-      auto* pv = static_cast<report::Preview*>(w);
-      page = pv->document().pageText(0);
-      pv->askXlsxFile = [&] { return book; };
-      pv->saveXlsx();
-      pv->exitButton->click();
-    });
-    script.on("Tprintform", [](QWidget* w) { static_cast<Tprintform*>(w)->BitBtn7->click(); });
-    shell::print_rows(ds, "spbm", {}, "-100", {.view = &grid});
-    QVERIFY(script.done() && !script.failed());
+    const report::Document doc = previewAndSave(ds, &grid, book);
+    QCOMPARE(doc.pageCount(), 1);
+    const QString page = doc.pageText(0);
     const QStringList lines = page.split(QLatin1Char('\n'));
     for (const QString& s : shown + QStringList{total}) QVERIFY2(lines.contains(s), qPrintable(s + "\n" + page));
 
     // The workbook holds the figures as shown, as numbers.
     excel::WorkbookReader reader;
     QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
-    int heading = -1;
-    for (int r = 0; r < reader.rowCount() && heading < 0; ++r)
-      if (reader.text(r, 0) == QStringLiteral("商品编码")) heading = r;
+    const int heading = headingRow(reader, QStringLiteral("商品编码"));
     QVERIFY(heading >= 0);
     auto number = [](QString s) { return s.remove(QLatin1Char(',')).toDouble(); };
     for (int i = 0; i < values.size(); ++i) QCOMPARE(number(reader.text(heading + 1 + i, 1)), number(shown[i]));
     QCOMPARE(number(reader.text(heading + 1 + int(values.size()), 1)), number(total));
     // Stored figures are not changed.
     for (int i = 0; i < values.size(); ++i) QCOMPARE(ds.value(i, "je").toDouble(), values[i].toDouble());
+  }
+
+  // A tick-box column prints and exports its tick as the grid shows it, not
+  // the stored 0 or 1; a grid without a footer under a column prints no
+  // total there.
+  void ticks_print_and_export_as_the_grid_shows() {
+    db::Dataset ds;
+    ds.load(c(), "select '' as spbm, 0 as zz, 0.0 as je from xtpz where 1=2");
+    for (int i = 0; i < 3; ++i) {
+      const int r = ds.appendRow();
+      ds.setValue(r, "spbm", QStringLiteral("G%1").arg(i + 1));
+      ds.setValue(r, "zz", i == 1 ? 1 : 0);
+      ds.setValue(r, "je", 2.5 * (i + 1));
+    }
+    ui::Grid grid;
+    auto* model = new db::DatasetModel(&ds, &grid);
+    model->setColumns({{"spbm", "商品编码"}, {"zz", "停用"}, {"je", "金额"}});
+    grid.setModel(model);
+    grid.setCheckField("zz");
+    grid.setDisplayMask("je", "0.##");
+    QTemporaryDir out;
+    const QString book = out.filePath("ticks.xlsx");
+    const report::Document doc = previewAndSave(ds, &grid, book);
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList lines = doc.pageText(0).split(QLatin1Char('\n'));
+    QCOMPARE(lines.count(ui::kTickMark), 1);
+    QVERIFY(!lines.contains("合计"));  // the grid has no footer
+    QVERIFY(!lines.contains("15"));    // so no total of 金额 either
+    excel::WorkbookReader reader;
+    QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
+    const int heading = headingRow(reader, QStringLiteral("商品编码"));
+    QVERIFY(heading >= 0);
+    QCOMPARE(reader.text(heading, 1), QStringLiteral("停用"));
+    for (int i = 0; i < 3; ++i) QCOMPARE(reader.text(heading + 1 + i, 1), i == 1 ? ui::kTickMark : QString());
+    QCOMPARE(reader.rowCount(), heading + 4);  // no total line
   }
 
   // 预览 lays the rows out with the grid's columns and the variables.

@@ -350,7 +350,7 @@ class RightsTest : public QObject {
     shell::apply_rights(r);
     sys_config.KG[12] = kg12;
     sys_config.KG[13] = kg13;
-    sys_config.okflag = okflag;
+    test::book_setting("okflag", okflag);
     shell::apply_set_switches();
     QCOMPARE(state(true), shown);
     QCOMPARE(state(false), enabled);

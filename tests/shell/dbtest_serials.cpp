@@ -506,6 +506,7 @@ class SerialsTest : public QObject {
     take.vchlineno = 1;
     {
       db::Transaction t(c());
+      c().lockTable("serial");  // as the save's header lock takes it
       serials::Outgoing out(c(), "1");
       QCOMPARE(out.take(take), QString());
       QCOMPARE(out.finish(), QString());
@@ -519,6 +520,7 @@ class SerialsTest : public QObject {
     take.prindxid = 12;
     {
       db::Transaction t(*c2);
+      c2->lockTable("serial");
       serials::Outgoing out(*c2, "2");
       QCOMPARE(out.take(take), G + "商品库存数量不够。");
     }

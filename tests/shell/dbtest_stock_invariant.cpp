@@ -120,7 +120,7 @@ class StockInvariantTest : public QObject {
       double qty = rng.bounded(20000) / 1000.0;
       if (rng.bounded(100) < 5) qty = -qty / 4;
       const bool kg10 = rng.bounded(100) < 30;
-      sys_config.KG[10] = kg10;
+      test::book_setting("KG10", kg10);
 
       // What the rules say before the step.
       const double delta = receive ? text::plain_number(qty).toDouble() : -text::plain_number(qty).toDouble();

@@ -7,6 +7,7 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/numberedit.h"
+#include "schema/schema.h"
 #include "shell/dialogs/tcfdj.h"
 #include "shell/dm1.h"
 #include "shell/prompter.h"
@@ -164,6 +165,10 @@ class TcfdjTest : public QObject {
     QVERIFY(!d.isVisible());
     QCOMPARE(amounts(table, 50, 2), first);
     QCOMPARE(amounts(table, 50, 5), second);
+    // Each part carries the cost amount of its own quantity.
+    for (const auto& [hh, q] : {std::pair{2, q1}, std::pair{5, q2}})
+      QCOMPARE(num(c().scalar(QString("select cbje from %1 where id=50 and hh=?").arg(table), {hh})),
+               num(schema::cost_amount(q.toDouble(), 6.5)));
     // The line keeps its remark, invoiced amount and second-unit quantity;
     // the new line copies goods, batch, prices, tax rate, source line,
     // warehouse and tax flag and leaves the rest empty.

@@ -96,6 +96,38 @@ class TemplateTest : public QObject {
     QCOMPARE(c.scalar("select hh from billtrackspbm where kpje=50").toInt(), 2);
   }
 
+  // A set whose lines were posted before they kept their cost amount gets
+  // it when upgraded, by the rule a save writes it with on either engine:
+  // the product's 15 significant digits rounded half away from zero, so a
+  // product lying just under a half cent in binary (1.005, -8.025) still
+  // rounds away; a line of no cost stays 0.
+  void an_older_set_gets_each_lines_cost_amount() {
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Connection& c = set.db();
+    struct Case {
+      double sl, cbjj, cbje;
+    };
+    const Case cases[] = {{1, 1.005, 1.01}, {-3, 2.675, -8.03}, {0.5, 2.01, 1.01}, {7, 0, 0}, {2.5, 4, 10}};
+    for (const char* table : schema::kCostAmountTables) {
+      int hh = 0;
+      for (const Case& k : cases)
+        c.exec(QString("insert into %1 (id, hh, spbm, sl, cbjj) values (?, ?, ?, ?, ?)").arg(table),
+               {1, ++hh, "G1", k.sl, k.cbjj});
+      c.execDirect(QString("alter table %1 drop column cbje").arg(table));
+    }
+    schema::upgrade_account_set(c);
+    schema::upgrade_account_set(c);
+    for (const char* table : schema::kCostAmountTables) {
+      int hh = 0;
+      for (const Case& k : cases) {
+        const double stored = db::to_double(c.scalar(QString("select cbje from %1 where hh=?").arg(table), {++hh}));
+        QVERIFY2(qAbs(stored - k.cbje) < 1e-9, qPrintable(QString("%1 line %2: %3").arg(table).arg(hh).arg(stored)));
+        QCOMPARE(schema::cost_amount(k.sl, k.cbjj), k.cbje);
+      }
+    }
+  }
+
   // A set made before tables and indexes were added to the scripts gets them
   // when it is upgraded, with the rows a new set starts with in them; a
   // second upgrade changes nothing.

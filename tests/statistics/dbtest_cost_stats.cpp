@@ -8,18 +8,28 @@
 // cost and profit with the signs of its kind, and moving the stock of a
 // return the other way round; the statements read through indexes.
 #include <QComboBox>
+#include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "platform/db/values.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/report/engine.h"
+#include "platform/report/preview.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
+#include "shell/print/tprintform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
@@ -276,6 +286,107 @@ class CostStatsTest : public QObject {
              batches);
     QCOMPARE(c().scalar(QString("select ph from %1 where id=? and hh=1").arg(id == 10 ? "xsd" : "xsthd"), {id}).toString(),
              QString("P6"));
+  }
+
+  // The printout and the workbook of the list show every cell as the grid
+  // does (the kind's name, the date, the figures by their masks) and its
+  // footer under each column (合计, the count, the sums, nothing where the
+  // grid shows nothing); the page is headed by the window's caption, the
+  // period as the window shows it, and the PDF carries the caption as title.
+  void printout_and_workbook_show_the_grid() {
+    Txscbfx w;
+    show(w);
+    print_right = true;
+    ui::Grid* g = w.dxDBGrid1;
+    QStringList fields;  // shown, in the grid's order
+    for (int v = 0; v < g->model()->columnCount(); ++v) {
+      const int l = g->horizontalHeader()->logicalIndex(v);
+      if (!g->isColumnHidden(l)) fields << g->columnField(l);
+    }
+    QVector<QStringList> cells;
+    for (int r = 0; r < g->model()->rowCount(); ++r) {
+      QStringList line;
+      for (const QString& f : fields) line << g->cellText(r, f);
+      cells << line;
+    }
+    QStringList footer;
+    for (const QString& f : fields) footer << g->footerText(f);
+    QVERIFY(cells.size() >= 5);
+    QCOMPARE(cells[0][0], QString("销售单"));
+    QVERIFY(footer.contains("合计") && footer.contains(""));
+
+    QTemporaryDir out;
+    const QString book = out.filePath("list.xlsx"), pdf = out.filePath("list.pdf");
+    report::Document doc;
+    test::ModalScript script;
+    script.on("Tprintform", [](QWidget* d) { static_cast<Tprintform*>(d)->BitBtn2->click(); });
+    script.on("Preview", [&](QWidget* d) {
+      auto* pv = static_cast<report::Preview*>(d);
+      pv->askXlsxFile = [&] { return book; };
+      pv->askPdfFile = [&] { return pdf; };
+      QVERIFY(pv->saveXlsx());
+      QVERIFY(pv->savePdf());
+      doc = pv->document();
+      pv->exitButton->click();
+    });
+    script.on("Tprintform", [](QWidget* d) { static_cast<Tprintform*>(d)->BitBtn7->click(); });
+    w.BitBtn4->click();
+    QVERIFY(script.done() && !script.failed());
+
+    // The printed cells: those of the detail band, row by row, then the total line.
+    QVERIFY(!doc.sources.isEmpty());
+    QSet<const report::Item*> detail, summary;
+    for (const auto& t : doc.sources)
+      for (const report::Band& b : t->bands)
+        for (const report::Item& it : b.items) {
+          if (b.kind == report::BandKind::Detail) detail << &it;
+          if (b.kind == report::BandKind::Summary) summary << &it;
+        }
+    QStringList printed, printedFooter;
+    for (int p = 0; p < doc.pageCount(); ++p)
+      for (const report::Op& op : doc.pages[p]) {
+        if (detail.contains(op.item)) printed << doc.text(op);
+        if (summary.contains(op.item)) printedFooter << doc.text(op);
+      }
+    QCOMPARE(printed.size(), cells.size() * fields.size());
+    for (int r = 0; r < cells.size(); ++r)
+      for (int c = 0; c < fields.size(); ++c)
+        QVERIFY2(printed[r * fields.size() + c] == cells[r][c],
+                 qPrintable(QString("row %1 %2: printed %3, grid %4").arg(r).arg(fields[c], printed[r * fields.size() + c], cells[r][c])));
+    QCOMPARE(printedFooter, footer);
+    const QString page = doc.pageText(0);
+    QVERIFY2(page.contains(w.windowTitle()), qPrintable(page));
+    QVERIFY(page.contains("期间2026-03-01至2026-03-31"));
+    QVERIFY2(!page.contains("期间：期间"), qPrintable(page));
+
+    // The workbook: the same cells under the headings, figures as numbers.
+    excel::WorkbookReader reader;
+    QCOMPARE(reader.read(book), excel::WorkbookReader::Status::Ok);
+    int heading = -1;
+    for (int r = 0; r < reader.rowCount() && heading < 0; ++r)
+      if (reader.text(r, 0) == QString("类别")) heading = r;
+    QVERIFY(heading >= 0);
+    auto same = [](const QString& a, const QString& b) {
+      bool x = false, y = false;
+      const double da = a.toDouble(&x), db = b.toDouble(&y);
+      return x && y ? qFuzzyCompare(1 + da, 1 + db) : a == b;
+    };
+    for (int r = 0; r <= cells.size(); ++r)
+      for (int c = 0; c < fields.size(); ++c) {
+        const QString want = r < cells.size() ? cells[r][c] : footer[c];
+        const QString got = reader.text(heading + 1 + r, c);
+        QVERIFY2(same(got, want), qPrintable(QString("row %1 %2: workbook %3, grid %4").arg(r).arg(fields[c], got, want)));
+      }
+    for (int r = 0; r < heading; ++r)
+      for (int c = 0; c < reader.columnCount(); ++c) QVERIFY(!reader.text(r, c).contains("期间：期间"));
+
+    // The PDF's title is the window's caption.
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0) QSKIP("pdfinfo (poppler-utils) is not installed");
+    const QString told = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(told.contains(QRegularExpression("Title: +" + QRegularExpression::escape(w.windowTitle()) + "\n")),
+             qPrintable(told));
   }
 
   // Only with TALLYRA_SHOTS (scripts/screenshots.sh): the lines of a sales

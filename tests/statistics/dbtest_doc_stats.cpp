@@ -13,6 +13,7 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/mainform.h"
 #include "shell/menu/open_items.h"
@@ -95,8 +96,11 @@ class DocStatsTest : public QObject {
       if (table == "zzcx")
         c().exec("insert into zzcx (id,hh,spbm,sl,je,rkckbz) values (?,?,?,?,?,?)",
                  {id, hh++, spbm, l.sl, l.je, QString(l.rkckbz)});
-      else if (table == "chtj" || table == "chyk")
-        c().exec(QString("insert into %1 (id,hh,spbm,sl,je,cbjj) values (?,?,?,?,?,?)").arg(table),
+      else if (table == "chtj")  // with the cost amount a save posts
+        c().exec("insert into chtj (id,hh,spbm,sl,je,cbjj,cbje) values (?,?,?,?,?,?,?)",
+                 {id, hh++, spbm, l.sl, l.je, l.cbjj, schema::cost_amount(l.sl, l.cbjj)});
+      else if (table == "chyk")
+        c().exec("insert into chyk (id,hh,spbm,sl,je,cbjj) values (?,?,?,?,?,?)",
                  {id, hh++, spbm, l.sl, l.je, l.cbjj});
       else
         c().exec(QString("insert into %1 (id,hh,spbm,sl,je) values (?,?,?,?,?)").arg(table),

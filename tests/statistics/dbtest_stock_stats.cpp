@@ -12,6 +12,7 @@
 
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
+#include "schema/schema.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
@@ -89,6 +90,11 @@ class StockStatsTest : public QObject {
       if (has(k.table, {"jhthd", "xsd", "xsthd", "lsd", "lsthd", "wtfh", "wtjs", "wtth", "chyk", "chtj"})) {
         cols << "cbjj";
         v << 2;
+      }
+      // The cost amount as a save posts it with the line.
+      if (schema::carries_cost_amount(k.table)) {
+        cols << "cbje";
+        v << schema::cost_amount(l.sl, 2);
       }
       if (qstrcmp(k.table, "zzcx") == 0) {
         cols << "rkckbz";
@@ -228,6 +234,44 @@ class StockStatsTest : public QObject {
       if (qAbs(rows.number(r, field) - value) > 1e-9)
         QFAIL(qPrintable(QString("%1: %2 is %3, not %4").arg(code, field).arg(rows.number(r, field)).arg(value)));
     }
+  }
+
+  // The cost amounts summed are those kept with the lines, rounded alike on
+  // either engine: retail sales of 1 at a unit cost of 1.005 (a product just
+  // under a half cent in binary) count at 1.01, in a set whose amounts the
+  // upgrade step filled; one after the end and its reversal copy cancel.
+  void sums_the_kept_cost_amounts_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("jxctj") << "jxctj" << "xs1=6 xsje1=55 cbje=11.01 ml=43.99 kcsl=335 kcje=1139";
+    QTest::newRow("qnjxctj") << "qnjxctj" << "lsd=6 lsdje=11.01 ck1=148 ckje1=1095.01 kcsl=346 kcje=1249 kcsl0=243";
+  }
+  void sums_the_kept_cost_amounts() {
+    QFETCH(QString, window);
+    QFETCH(QString, expected);
+    struct Sale {
+      const char* rq;
+      double sl;
+      int hcd;
+    };
+    for (const Sale& sale : {Sale{"2024-03-05", 1, 0}, Sale{"2024-04-05", 1, 0}, Sale{"2024-04-05", -1, 1}}) {
+      const qint64 id = nextId++;
+      c().exec("insert into prindx (id,rq,djlx,djbh,ckbm,draft,hcbz,hcd) values (?,?,7,?,'01',0,?,?)",
+               {id, db::date_text(QDate::fromString(sale.rq, "yyyy-MM-dd")), QString("R%1").arg(id),
+                sale.rq[6] == '4' ? 1 : 0, sale.hcd});
+      c().exec("insert into lsd (id,hh,spbm,sl,dj,je,zkje,cbjj) values (?,1,'G1',?,3,?,?,1.005)",
+               {id, sale.sl, 3 * sale.sl, 3 * sale.sl});
+    }
+    schema::fill_cost_amounts(c(), "lsd");
+    RowSet rows;
+    Computed out;
+    if (window == "jxctj") stock::compute_jxctj(c(), params(""), rows, out);
+    else stock::compute_qnjxctj(c(), params(""), rows, out);
+    const int r = rows.find("G1");
+    QVERIFY(r >= 0);
+    for (const auto& [field, value] : parse_figures(expected))
+      if (qAbs(rows.number(r, field) - value) > 1e-9)
+        QFAIL(qPrintable(QString("%1 is %2, not %3").arg(field).arg(rows.number(r, field), 0, 'g', 15).arg(value)));
   }
 
   void plans_data() {

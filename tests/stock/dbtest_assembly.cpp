@@ -68,7 +68,7 @@ class AssemblyTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     QVERIFY(load_settings());
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     czy_id = 1;
     czy_name = QStringLiteral("管理员");
     login_date = QDateTime(QDate(2026, 5, 21), QTime(0, 0));

@@ -182,7 +182,7 @@ class OpeningListsTest : public QObject {
   // Once the books are opened the lists only show: the button is off and
   // Enter or a double click in the list opens nothing.
   void books_opened() {
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     shell::ScriptedPrompter p;
     auto* w = open<Tjrsp>();
     QVERIFY(!w->BitBtn2->isEnabled());

@@ -2,8 +2,8 @@
 // quantities and costs, the opening row of moving-average goods, the opening
 // batches, serial goods, and the refusals of both edit windows.
 #include <QApplication>
-#include <QProcess>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -20,6 +20,7 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "shell/dialogs/tserialinput.h"
 #include "stock/opening/opening_stock.h"
 #include "stock/opening/tqcsp.h"
 #include "stock/opening/tqcsp1.h"
@@ -66,9 +67,9 @@ class OpeningStockTest : public QObject {
     QVERIFY(set->ok());
     QVERIFY(load_settings());
     czy_id = 1;
-    sys_config.okflag = false;
+    test::book_setting("okflag", false);
     sys_config.DJXS = 2;
-    sys_config.KG[10] = true;
+    test::book_setting("KG10", true);
     c().exec("insert into ckbm (ckbm, ckmc) values ('01', '一号库'), ('02', '二号库')");
     c().exec("insert into flbm (id, parent, flbm, flmc) values ('1', '-1', '01', '食品'), "
              "('2', '-1', '02', '器材'), ('3', '1', '0101', '饮料')");
@@ -183,7 +184,7 @@ class OpeningStockTest : public QObject {
     QCOMPARE(prompts.messages(), QStringList{" 请选择具体仓库，汇总数不能修改！"});
     w.reject();
     // Books opened: nothing opens the edit, however it is started.
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     show(w, "qc");
     w.set_warehouse("01", "一号库");
     QVERIFY(!w.Button1->isEnabled());
@@ -332,6 +333,102 @@ class OpeningStockTest : public QObject {
     e.BitBtn1Click();
     QCOMPARE(num("select qcsl from sptz where ckbm='01' and spbm='S1'"), 3.0);
     QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5 and tag=-1 and ckbm='01'"), 3.0);
+  }
+
+  // The serial dialog is reached by keys as by a click: F4 or Enter on the
+  // quantity, and a digit typed there opens it rather than being dropped.
+  void serial_dialog_by_keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F4") << int(Qt::Key_F4);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("a digit") << int(Qt::Key_2);
+  }
+  void serial_dialog_by_keys() {
+    QFETCH(int, key);
+    opening("01", "S1", 0, 0);
+    int shown = 0;
+    register_window_show("Tserialinputqc", [&shown] {
+      ++shown;
+      serial_count = 0;
+    });
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    Tqcsp1 e;
+    e.set_list(&w, rowOf(w, "S1"));
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit1);
+    QTest::keyClick(e.dxEdit1, Qt::Key(key));
+    QCOMPARE(shown, 1);
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit2);
+    e.BitBtn2Click();
+  }
+
+  // The edit names the goods it is for, and its amount follows every key.
+  void opening_edit_names_goods_and_amount_follows() {
+    opening("01", "A1", 0, 0);
+    shell::ScriptedPrompter prompts;
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    const int row = rowOf(w, "A1");
+    Tqcsp1 e;
+    e.set_list(&w, row);
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QVERIFY2(e.Label1->text().contains("A1") && e.Label1->text().contains(w.list.value(row, "spmc").toString()),
+             qPrintable(e.Label1->text()));
+    QTest::keyClicks(e.dxEdit1, "4");
+    QTest::keyClick(e.dxEdit1, Qt::Key_Return);
+    QTest::keyClicks(e.dxEdit2, "2.5");
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("10"));
+    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
+    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("8"));
+    e.BitBtn2Click();
+  }
+
+  // A saved opening number deleted in the dialog goes only with its saved
+  // opening row; leaving the row with 取消 keeps it and the quantity.
+  void a_deleted_number_goes_with_its_saved_row_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("row saved") << true;
+    QTest::newRow("row left") << false;
+  }
+  void a_deleted_number_goes_with_its_saved_row() {
+    QFETCH(bool, saved);
+    stock::save_opening_row(c(), {"01", "S1", 2, 5, true}, "1");
+    for (const char* sn : {"N1", "N2"})
+      c().exec("insert into serial (spbm, ckbm, employee, sn, update_flag, tag) values ('S1', '01', '1', ?, 5, -1)",
+               {QString::fromLatin1(sn)});
+    register_window_show("Tserialinputqc", [] {
+      Tserialinputqc d;
+      d.show();
+      for (int r = 0; r < d.ADOQuery1.rowCount(); ++r)
+        if (d.ADOQuery1.text(r, "sn") == "N2") d.select_row(r);
+      d.BitBtn3Click();
+      QCOMPARE(d.ADOQuery1.rowCount(), 1);
+      d.BitBtn1Click();
+    });
+    Tqcsp w;
+    show(w, "qc");
+    w.set_warehouse("01", "一号库");
+    Tqcsp1 e;
+    e.set_list(&w, rowOf(w, "S1"));
+    e.show();
+    e.quantity_clicked();
+    QCOMPARE(e.dxEdit1->text(), QStringLiteral("1"));
+    // Not deleted before the row is saved.
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5"), 2.0);
+    if (saved) e.BitBtn1Click();
+    else e.BitBtn2Click();
+    QCOMPARE(num("select qcsl from sptz where ckbm='01' and spbm='S1'"), saved ? 1.0 : 2.0);
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5 and tag=-1 and ckbm='01'"),
+             saved ? 1.0 : 2.0);
+    QCOMPARE(num("select count(*) from serial where spbm='S1' and sn='N2'"), saved ? 0.0 : 1.0);
   }
 
   // ------------------------------------------------------------ batches

@@ -591,7 +591,7 @@ class TlldTest : public QObject {
     if (warehouse) choose_warehouse(w, "C1");
     w->lines->type_cell(0, "spbm", "S1", true);
     w->DBGridEh1DblClick(0, "sl");
-    sys_config.okflag = books;
+    test::book_setting("okflag", books);
     shell::ScriptedPrompter p;
     if (!answer.isEmpty()) p.answer(answer);
     QCOMPARE(w->exit_window(), closed);
@@ -600,7 +600,7 @@ class TlldTest : public QObject {
     QCOMPARE(texts.join('|'), messages);
     QCOMPARE(db::to_int64(c().scalar("select count(*) from prindx where djlx=11")), qint64(saved));
     QCOMPARE(db::to_int64(c().scalar("select count(*) from serial where update_flag=0 and employee='1'")), qint64(typed));
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     close(w);
   }
 

@@ -10,6 +10,10 @@ QVariant formula(const QVariant& stored, const QString& format) {
 }
 QVariant formula_error() { return QVariant::fromValue(BookCell{BookCell::ErrorFormula, {}, {}}); }
 QVariant formula_unstored() { return QVariant::fromValue(BookCell{BookCell::UnstoredFormula, {}, {}}); }
+QVariant text_formula_with_number(double stored) {
+  return QVariant::fromValue(BookCell{BookCell::TextFormulaNumber, stored, {}});
+}
+QVariant error_value() { return QVariant::fromValue(BookCell{BookCell::ErrorValue, {}, {}}); }
 
 BookCell book_cell(const QVariant& v) {
   if (v.canConvert<BookCell>() && v.typeId() == qMetaTypeId<BookCell>()) return v.value<BookCell>();

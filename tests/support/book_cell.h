@@ -13,7 +13,10 @@ struct BookCell {
     Value,          // the value itself
     Formula,        // a formula whose stored result is the value (a number, text or truth value)
     ErrorFormula,   // a formula whose stored result is an error (#DIV/0!)
-    UnstoredFormula // a formula with no stored result (a text result whose record is missing)
+    UnstoredFormula, // a formula with no stored result (a text result whose record is missing)
+    TextFormulaNumber, // CONCATENATE("组合","名称") with the number stored as its result (a suite
+                       // that works formulas out on opening stores 0)
+    ErrorValue       // an error typed into the cell (#N/A)
   };
   Kind kind = Value;
   QVariant value;
@@ -25,6 +28,8 @@ QVariant formatted(double v, const QString& format);
 QVariant formula(const QVariant& stored, const QString& format = {});
 QVariant formula_error();
 QVariant formula_unstored();
+QVariant text_formula_with_number(double stored);
+QVariant error_value();
 
 // The cell a row's QVariant stands for: plain values as Value cells.
 BookCell book_cell(const QVariant& v);

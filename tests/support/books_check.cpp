@@ -188,6 +188,44 @@ class Checker {
     while (d.next())
       add(QStringLiteral("serials"), QStringLiteral("number %1 of goods %2").arg(d.value(1).toString(), d.value(0).toString()),
           QStringLiteral("in stock %1 times").arg(d.value(2).toInt()));
+    consigned_serials();
+  }
+
+  // Per partner and serial goods, the consigned quantity is the count of
+  // numbers consigned to the partner and not settled: numbers whose latest
+  // stock row (not reversed) is marked consigned (7, opening -4), the
+  // partner being that of the latest dispatch not reversed that took them.
+  // Goods consigned without numbers stand outside: an opening consigned
+  // quantity, a settlement line that took no numbers, a return of numbers
+  // these books never saw.
+  void consigned_serials() {
+    Sums ledger, numbers;
+    add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl from wtdxtz w join spbm s on s.spbm=w.spbm "
+                                        "where s.isusesn<>0"));
+    add_rows(c_, numbers, QStringLiteral(
+        "select h.dwbm, r.spbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
+        "join serial c on c.id=(select max(x.id) from serial x where x.sn=r.sn and x.spbm=r.spbm and "
+        "x.update_flag=3 and x.vchtype=28 and x.tag<>-3) join prindx h on h.id=c.prindxid "
+        "where s.isusesn<>0 and ((r.update_flag=2 and r.vchtype<>2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)) "
+        "and r.id=(select max(y.id) from serial y where y.sn=r.sn and y.spbm=r.spbm and ((y.update_flag=2 and "
+        "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by h.dwbm, r.spbm"));
+    QSet<QString> unnumbered;
+    db::Query u = c_.run(QStringLiteral(
+        "select w.dwbm, w.spbm from wtdxtz w where w.qcsl<>0 "
+        "union select h.dwbm, l.spbm from wtjs l join prindx h on h.id=l.id where h.djlx=29 and h.draft=0 and "
+        "h.hcd=0 and h.hcbz=0 and l.sl<>(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
+        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) "
+        "union select h.dwbm, z.spbm from serial z join prindx h on h.id=z.prindxid where z.update_flag=2 and "
+        "z.vchtype=30 and not exists (select 1 from serial o where o.sn=z.sn and o.spbm=z.spbm and "
+        "o.update_flag=5 and o.tag=-14)"));
+    while (u.next()) unnumbered.insert(u.value(0).toString() + QLatin1Char('|') + u.value(1).toString());
+    for (const QString& k : unnumbered) {
+      ledger.remove(k);
+      numbers.remove(k);
+    }
+    compare(QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"), [](const QString& k) {
+      return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
+    });
   }
 
   // The goods ledgers kept per partner: borrowed in, lent out, consigned.
@@ -434,11 +472,33 @@ class Checker {
           QStringLiteral("%1 orders").arg(d.value(2).toInt()));
   }
 
+  void cost_amounts() {
+    // Every line that carries its cost keeps the amount of it: sl × cbjj at
+    // 2 decimals, rounded on the product's 15 significant digits.
+    for (const char* table : {"jhthd", "xsd", "xsthd", "lsd", "lsthd", "chtj", "wtfh", "wtjs", "wtth"}) {
+      db::Query q = c_.run(QStringLiteral("select id, hh, sl, cbjj, cbje from %1").arg(QLatin1String(table)));
+      while (q.next()) {
+        const double sl = db::to_double(q.value(2)), cbjj = db::to_double(q.value(3)), cbje = db::to_double(q.value(4));
+        const double amount = text::round_to(sl * cbjj, 2);
+        if (differ(cbje, amount))
+          add(QStringLiteral("cost amount"),
+              QStringLiteral("%1 line %2 of document %3").arg(QLatin1String(table), q.value(1).toString(), q.value(0).toString()),
+              QStringLiteral("cbje %1 for %2 × %3 (%4)").arg(num(cbje), num(sl), num(cbjj), num(amount)));
+      }
+    }
+  }
+
  private:
   db::Connection& c_;
 };
 
 }  // namespace
+
+QList<BooksViolation> check_serial_books(db::Connection& c) {
+  Checker k(c);
+  k.serials();
+  return k.out;
+}
 
 QList<BooksViolation> check_books(db::Connection& c) {
   Checker k(c);
@@ -451,6 +511,7 @@ QList<BooksViolation> check_books(db::Connection& c) {
   k.orders();
   k.whole_documents();
   k.reversals();
+  k.cost_amounts();
   return k.out;
 }
 

@@ -19,7 +19,8 @@
 //    documents' je (a discount document, booked as item 1000, moves none),
 //    transfers out of xjyhbm into ckbm2.
 // A reversal copy carries the negated figures, so it takes its original's
-// movement back by the same formulas.
+// movement back by the same formulas. Every line that carries its unit cost
+// (cbjj) carries the amount of it (cbje), sl × cbjj at 2 decimals.
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,10 @@ struct BooksViolation {
 
 // Negative stock is a violation unless the settings (xtpz KG10) allow it.
 QList<BooksViolation> check_books(db::Connection& c);
+// The serial rules alone: per goods and warehouse the stock is the numbers
+// in stock, per partner and goods the consigned quantity the numbers
+// consigned and not settled.
+QList<BooksViolation> check_serial_books(db::Connection& c);
 // The violations one per line, for a failure message.
 QString books_text(const QList<BooksViolation>& v);
 

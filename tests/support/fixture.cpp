@@ -45,12 +45,23 @@ bool engine_available() {
 
 bool log_in_as_administrator(const QDate& day) {
   if (!load_settings()) return false;
-  sys_config.okflag = true;
+  book_setting("okflag", true);
   czy_id = 1;
   czy_name = QStringLiteral("管理员");
   login_date = QDateTime(day, QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
   return true;
+}
+
+void book_setting(const char* column, bool on) {
+  const QString name = QString::fromLatin1(column);
+  if (name == QLatin1String("okflag")) sys_config.okflag = on;
+  else if (name == QLatin1String("KG10")) sys_config.KG[10] = on;
+  else if (name == QLatin1String("jhd_inflag")) sys_config.jhd_inflag = on;
+  else if (name == QLatin1String("xsd_outflag")) sys_config.xsd_outflag = on;
+  else qFatal("book_setting: %s is not a book setting", column);
+  if (account_db().isOpen())
+    account_db().exec(QStringLiteral("update xtpz set %1=? where id=1").arg(name), {on ? 1 : 0});
 }
 
 QString template_file() { return QStringLiteral(TALLYRA_TEMPLATE_FILE); }

@@ -29,6 +29,12 @@ QString template_file();
 // settings cannot be read.
 bool log_in_as_administrator(const QDate& day);
 
+// A setting that decides what a save may do ("okflag", "KG10",
+// "jhd_inflag", "xsd_outflag") switched as the settings window or 开帐 leave
+// it: stored in the set's settings row, which every save reads under its
+// lock, and in this workstation's copy.
+void book_setting(const char* column, bool on);
+
 // Skips the current test function when the engine under test is not available.
 #define TALLYRA_REQUIRE_ENGINE()                                               \
   do {                                                                         \

@@ -1,5 +1,6 @@
 #include "tests/support/xls_file.h"
 
+#include "platform/text/gbk.h"
 #include "tests/support/book_cell.h"
 
 #include <QByteArray>
@@ -30,18 +31,35 @@ void record(QByteArray& s, quint16 type, const QByteArray& body) {
   put16(s, static_cast<quint16>(body.size()));
   s.append(body);
 }
-QByteArray bof(quint16 kind) {
+// Which Excel writes the file: 97 and later (BIFF8) or 5 and 95 (BIFF5),
+// whose texts are bytes of its code page.
+struct Version {
+  bool biff5 = false;
+  int codePage = 1200;
+};
+
+QByteArray bof(quint16 kind, const Version& ver) {
   QByteArray b;
-  put16(b, 0x0600);  // BIFF8
+  put16(b, ver.biff5 ? 0x0500 : 0x0600);
   put16(b, kind);    // 5 workbook globals, 0x10 worksheet
   put16(b, 0x0DBB);
   put16(b, 0x07CC);
+  if (ver.biff5) return b;
   put32(b, 0);
   put32(b, 0x06);
   return b;
 }
+// Text as bytes of the code page, after its length in one or two bytes.
+QByteArray byte_string(const QString& s, bool shortLength, const Version& ver) {
+  const QByteArray bytes = ver.codePage == 936 ? text::to_gbk(s) : s.toLatin1();
+  QByteArray b;
+  if (shortLength) b.append(static_cast<char>(bytes.size()));
+  else put16(b, static_cast<quint16>(bytes.size()));
+  return b + bytes;
+}
 // Text as UTF-16 without the compressed form: always readable.
-QByteArray unicode_string(const QString& s, bool shortLength) {
+QByteArray unicode_string(const QString& s, bool shortLength, const Version& ver = {}) {
+  if (ver.biff5) return byte_string(s, shortLength, ver);
   QByteArray b;
   if (shortLength) b.append(static_cast<char>(s.size()));
   else put16(b, static_cast<quint16>(s.size()));
@@ -74,7 +92,7 @@ bool rk_number(const BookCell& cell, quint32& rk) {
   return true;
 }
 
-QByteArray workbook_stream(const QVector<QVariantList>& rows) {
+QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver) {
   QStringList strings;
   QHash<QString, int> index;
   QStringList formats;  // number formats 164 onwards, cell styles 16 onwards
@@ -84,7 +102,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
     for (const QVariant& cell : r) {
       const BookCell b = book_cell(cell);
       const QVariant& v = b.value;
-      if (b.kind == BookCell::Value && v.typeId() == QMetaType::QString && !v.toString().isEmpty() &&
+      if (!ver.biff5 && b.kind == BookCell::Value && v.typeId() == QMetaType::QString && !v.toString().isEmpty() &&
           !index.contains(v.toString())) {
         index.insert(v.toString(), static_cast<int>(strings.size()));
         strings << v.toString();
@@ -94,14 +112,14 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
   }
 
   QByteArray globals;
-  record(globals, 0x0809, bof(0x0005));
-  { QByteArray b; put16(b, 0x04B0); record(globals, 0x0042, b); }  // CODEPAGE: UTF-16
+  record(globals, 0x0809, bof(0x0005, ver));
+  { QByteArray b; put16(b, static_cast<quint16>(ver.codePage)); record(globals, 0x0042, b); }  // CODEPAGE
   { QByteArray b; put16(b, 0); record(globals, 0x0022, b); }       // DATEMODE 1900
   // The number formats the cells use, as FORMAT records.
   for (int i = 0; i < formats.size(); ++i) {
     QByteArray b;
     put16(b, static_cast<quint16>(164 + i));
-    b.append(unicode_string(formats[i], false));
+    b.append(unicode_string(formats[i], ver.biff5, ver));
     record(globals, 0x041E, b);
   }
   // The default cell format, then one for each number format.
@@ -109,22 +127,23 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
     QByteArray font;
     put16(font, 200); put16(font, 0); put16(font, 0x7FFF); put16(font, 400);
     put16(font, 0); font.append('\0'); font.append('\0'); font.append('\0'); font.append('\0');
-    font.append(unicode_string(QStringLiteral("Arial"), true));
+    font.append(unicode_string(QStringLiteral("Arial"), true, ver));
     for (int i = 0; i < 5; ++i) record(globals, 0x0031, font);  // FONT (index 4 is skipped)
   }
   for (int i = 0; i < 16 + formats.size(); ++i) {
     QByteArray xf;
     put16(xf, 0); put16(xf, static_cast<quint16>(i < 16 ? 0 : 164 + i - 16));
     put16(xf, i < 15 ? 0xFFF5 : 0x0001);  // style XFs, then the cell XFs
-    put16(xf, 0x20); put16(xf, 0); put32(xf, 0); put32(xf, 0); put16(xf, 0x20C0);
+    if (ver.biff5) put16(xf, 0x20), put32(xf, 0), put32(xf, 0), put16(xf, 0);
+    else put16(xf, 0x20), put16(xf, 0), put32(xf, 0), put32(xf, 0), put16(xf, 0x20C0);
     record(globals, 0x00E0, xf);
   }
   const int boundsheetAt = static_cast<int>(globals.size());
-  QByteArray sheetName = unicode_string(QStringLiteral("Sheet1"), true);
+  QByteArray sheetName = unicode_string(QStringLiteral("Sheet1"), true, ver);
   { QByteArray b; put32(b, 0); b.append('\0'); b.append('\0'); b.append(sheetName); record(globals, 0x0085, b); }
   // SST: a record holds at most 8224 bytes, the rest goes on in CONTINUE
   // records; a string cut there goes on after a byte repeating its flags.
-  {
+  if (!ver.biff5) {
     constexpr int kMax = 8224;
     QByteArray b;
     put32(b, static_cast<quint32>(strings.size()));
@@ -155,7 +174,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
   qToLittleEndian(static_cast<quint32>(globals.size()), globals.data() + boundsheetAt + 4);
 
   QByteArray sheet;
-  record(sheet, 0x0809, bof(0x0010));
+  record(sheet, 0x0809, bof(0x0010, ver));
   {
     QByteArray b;
     put32(b, 0); put32(b, static_cast<quint32>(rows.size()));
@@ -196,7 +215,10 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
       }
       QByteArray b;
       put16(b, static_cast<quint16>(r)); put16(b, static_cast<quint16>(c)); put16(b, static_cast<quint16>(xf));
-      if (cell.kind != BookCell::Value) {
+      if (cell.kind == BookCell::ErrorValue) {
+        b.append("\x2A\x01", 2);  // #N/A
+        record(sheet, 0x0205, b);  // BOOLERR
+      } else if (cell.kind != BookCell::Value) {
         // FORMULA: the stored result, then the parsed formula, a constant
         // giving that result; a text result follows in a STRING record.
         const bool text = cell.kind == BookCell::UnstoredFormula || v.typeId() == QMetaType::QString;
@@ -204,10 +226,24 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
         if (cell.kind == BookCell::ErrorFormula) {
           b.append("\x02\0\x07\0\0\0\xFF\xFF", 8);  // #DIV/0!
           tokens.append("\x1C\x07", 2);
+        } else if (cell.kind == BookCell::TextFormulaNumber) {
+          // The number stored, the formula CONCATENATE("组合","名称").
+          const double d = v.toDouble();
+          char x[8];
+          std::memcpy(x, &d, 8);
+          b.append(x, 8);
+          for (const QString& part : {QStringLiteral("组合"), QStringLiteral("名称")}) {
+            tokens.append('\x17');
+            tokens.append(unicode_string(part, true, ver));
+          }
+          tokens.append("\x42\x02", 2);
+          char f[2];
+          qToLittleEndian(quint16(336), f);
+          tokens.append(f, 2);
         } else if (text) {
           b.append("\0\0\0\0\0\0\xFF\xFF", 8);
           tokens.append('\x17');
-          tokens.append(unicode_string(v.toString(), true));
+          tokens.append(unicode_string(v.toString(), true, ver));
         } else if (v.typeId() == QMetaType::Bool) {
           b.append("\x01\0", 2); b.append(v.toBool() ? '\x01' : '\0'); b.append("\0\0\0\xFF\xFF", 5);
           tokens.append('\x1D'); tokens.append(v.toBool() ? '\x01' : '\0');
@@ -223,7 +259,10 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
         put16(b, static_cast<quint16>(tokens.size()));
         b.append(tokens);
         record(sheet, 0x0006, b);
-        if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false));
+        if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false, ver));
+      } else if (v.typeId() == QMetaType::QString && ver.biff5) {
+        b.append(unicode_string(v.toString(), false, ver));
+        record(sheet, 0x0204, b);  // LABEL
       } else if (v.typeId() == QMetaType::QString) {
         put32(b, static_cast<quint32>(index.value(v.toString())));
         record(sheet, 0x00FD, b);  // LABELSST
@@ -245,8 +284,10 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows) {
 
 }  // namespace
 
-bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
-  QByteArray stream = workbook_stream(rows);
+namespace {
+
+bool write_compound(const QString& path, const QVector<QVariantList>& rows, const Version& ver) {
+  QByteArray stream = workbook_stream(rows, ver);
   const quint32 streamSize = static_cast<quint32>(stream.size());
   // A stream under 4096 bytes would belong in the mini stream; a larger one is
   // kept in ordinary sectors, so pad with zero bytes past the end of the
@@ -306,7 +347,7 @@ bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
   };
   QByteArray dir;
   dir.append(entry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0));
-  dir.append(entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, static_cast<quint32>(streamStart), paddedSize));
+  dir.append(entry(ver.biff5 ? QStringLiteral("Book") : QStringLiteral("Workbook"), 2, 0xFFFFFFFF, static_cast<quint32>(streamStart), paddedSize));
   dir.append(entry(QString(), 0, 0xFFFFFFFF, 0xFFFFFFFF, 0));
   dir.append(entry(QString(), 0, 0xFFFFFFFF, 0xFFFFFFFF, 0));
 
@@ -317,6 +358,14 @@ bool write_xls(const QString& path, const QVector<QVariantList>& rows) {
   f.write(stream);
   f.write(dir);
   return f.error() == QFile::NoError;
+}
+
+}  // namespace
+
+bool write_xls(const QString& path, const QVector<QVariantList>& rows) { return write_compound(path, rows, {}); }
+
+bool write_xls95(const QString& path, const QVector<QVariantList>& rows, int codePage) {
+  return write_compound(path, rows, {true, codePage});
 }
 
 }  // namespace test

@@ -89,6 +89,11 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
         } else {
           sheet += "<c" + attrs + "><v>" + QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
         }
+      } else if (cell.kind == BookCell::ErrorValue) {
+        sheet += "<c" + attrs + " t=\"e\"><v>#N/A</v></c>";
+      } else if (cell.kind == BookCell::TextFormulaNumber) {
+        sheet += "<c" + attrs + "><f>CONCATENATE(&quot;组合&quot;,&quot;名称&quot;)</f><v>" +
+                 QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::ErrorFormula) {
         sheet += "<c" + attrs + " t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>";
       } else if (cell.kind == BookCell::UnstoredFormula) {

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   czy_name = QStringLiteral("管理员");
   login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   sys_config.KG[20] = true;
   c.exec("insert into wldwbm (dwbm, dwmc) values ('C1', '零售客户')");
   c.exec("insert into ckbm (ckbm, ckmc) values ('W1', '门店')");

@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
   czy_name = QStringLiteral("管理员");
   login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   sys_config.jhd_inpromptflag = false;
   c.exec("insert into wldwbm (dwbm, dwmc, dz, dh, lxr, qmys, qmyf) values "
          "('P1', '华东五金供应', '上海', '021-1', '王', 0, 2000), ('K1', '华联超市', '杭州', '0571-1', '赵', 3000, 0)");

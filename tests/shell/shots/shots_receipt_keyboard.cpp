@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   czy_name = QStringLiteral("管理员");
   login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   sys_config.jhd_inpromptflag = false;
   c.exec("insert into wldwbm (dwbm, dwmc, dz, dh, lxr) values ('P1', '华东五金供应', '上海', '021-1', '王')");
   c.exec("insert into ckbm (ckbm, ckmc, kcsx, kczl) values ('C1', '一号库', 5000, 0)");

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   czy_name = QStringLiteral("管理员");
   login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
-  sys_config.okflag = true;
+  test::book_setting("okflag", true);
   sys_config.KG[12] = true;
   c.exec("insert into ckbm (ckbm, ckmc) values ('C1', '一号库'), ('C2', '二号库')");
   c.exec("insert into ygbm (ygbm, ygmc) values ('E1', '李明')");

@@ -138,9 +138,9 @@ class ReviewTest : public QObject {
     set = std::make_unique<test::AccountSet>();
     QVERIFY(set->ok());
     QVERIFY(load_settings());
-    sys_config.okflag = true;
-    sys_config.jhd_inflag = true;
-    sys_config.xsd_outflag = true;
+    test::book_setting("okflag", true);
+    test::book_setting("jhd_inflag", true);
+    test::book_setting("xsd_outflag", true);
     login_date = QDateTime(today, QTime(0, 0));
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     czy_id = 7;
@@ -216,8 +216,8 @@ class ReviewTest : public QObject {
     pending_row(4, 40, "2026-12-10 00:00:00", "2", "01", "CK-4", "reversed", "张三", 3, 1);
     pending_row(5, 9, "2026-12-10 00:00:00", "1", "01", "LL-5", "other kind", "张三");
     pending_row(6, 11, "2026-10-01 00:00:00", "1", "01", "RC-2026-10-01-1", "old", "张三");
-    sys_config.jhd_inflag = receipts;
-    sys_config.xsd_outflag = issues;
+    test::book_setting("jhd_inflag", receipts);
+    test::book_setting("xsd_outflag", issues);
 
     Tywdjcprkckcx1* d = shell::window<Tywdjcprkckcx1>();
     d->FormShow();
@@ -334,7 +334,7 @@ class ReviewTest : public QObject {
     QFETCH(QString, message);
     QVERIFY(save([] { return post_stock_in("G", "W1", "", 2, 2.5, {}); }));
     const qint64 id = write_pending(40, 500, {line(1, "G", cause == "shortage" ? 5 : 1, 2.5)}, QDate(2026, 12, 10));
-    if (cause == "okflag") sys_config.okflag = false;
+    if (cause == "okflag") test::book_setting("okflag", false);
     if (cause == "min_rq") min_rq = QDateTime(QDate(2026, 12, 11), QTime(0, 0));
     const QString before = test::database_text(c());
     Tlldsh* r = review(id, 40);
@@ -344,7 +344,7 @@ class ReviewTest : public QObject {
     QCOMPARE(p.messages(), QStringList{message});
     QCOMPARE(test::database_text(c()), before);
     QCOMPARE(header_text(id), QString("40|CC-2026-12-10-1|3|f|0"));
-    sys_config.okflag = true;
+    test::book_setting("okflag", true);
     min_rq = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     QCOMPARE(ids(*list()), QStringList{QString::number(id)});
   }

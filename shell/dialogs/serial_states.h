@@ -1,0 +1,84 @@
+#pragma once
+// The states a serial number can be in and the step of each document kind
+// that moves it from one to another. A number's state is read from its rows
+// alone: its latest stock row (a received row, role 2, or an opening row,
+// role 5, not reversed) and the tag on it, the outbound copy that took it
+// last, the settlement that holds it, a receipt that keeps it waiting. Every
+// step that writes `serial` rows asks this table which moves it may make.
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace serials {
+
+enum class State {
+  NeverSeen,  // no row of these books holds it (or only reversed ones)
+  InStock,    // in stock in a warehouse
+  Waiting,    // kept by a purchase receipt waiting for the warehouse
+  Sold,       // sold by a bill (its own issue or the product issue of its pending issue)
+  Consigned,  // dispatched on consignment to a partner, not settled
+  Settled,    // consigned and settled by a settlement of that partner
+  Lent,       // lent out (借出)
+  Borrowed,   // a borrowed number given back to its lender (借进还出)
+  Issued,     // gone out by a stock document: requisition, loss, product issue,
+              // assembly, or back to the supplier by a purchase return
+};
+
+// Where one number of the goods is.
+struct Place {
+  State state = State::NeverSeen;
+  qint64 row = 0;  // the stock row (role 2 or 5) holding the state; 0: none
+  int role = 0;
+  int tag = 0;
+  QString ckbm;  // the warehouse of that row: where it is, or where it left from
+  QString dwbm;  // Consigned, Settled: the partner
+  qint64 waiting = 0;  // Waiting: the receipt's row
+};
+Place where_is(db::Connection& c, const QString& sn, const QString& spbm);
+
+// The tags a stock row carries in a state (role 2, role 5). The states taken
+// by several kinds (Issued, Sold) have the tags of the kind that took them.
+struct Tags {
+  int received;
+  int opening;
+};
+constexpr Tags kInStockTags{0, -1};
+constexpr Tags kSoldTags{8, -2};
+constexpr Tags kConsignedTags{7, -4};
+constexpr Tags kSettledTags{3, -5};
+
+constexpr unsigned bit(State s) { return 1u << unsigned(s); }
+// Every state but in stock and waiting: a number an incoming document may
+// type as new (it holds no place in stock).
+constexpr unsigned kOutOfStock = bit(State::NeverSeen) | bit(State::Sold) | bit(State::Consigned) |
+                                 bit(State::Settled) | bit(State::Lent) | bit(State::Borrowed) |
+                                 bit(State::Issued);
+
+// One step of a kind: the states it takes a number from and the state it
+// leaves it in. `kind` is the document kind (djlx); 0 the opening stock.
+struct Move {
+  int kind;
+  bool reversal;  // the kind's 红冲
+  unsigned from;  // bits of State
+  State to;
+  const char* step;  // the function that makes the move
+};
+extern const Move kMoves[];
+extern const int kMoveCount;
+
+// True when the kind's step (or its reversal) moves a number from `from`
+// to `to`.
+bool moves(int kind, State from, State to, bool reversal = false);
+
+// The refusal of a return for a number held in a state the return does not
+// take back: the number, then its state ("… 已售出，不能退回。  "); a number
+// consigned to a partner other than `partner` (when given) says so.
+QString held_refused(const QString& sn, const Place& p, const QString& partner = {},
+                     const QString& action = QStringLiteral("退回"));
+
+// The state an outgoing kind's step leaves the numbers it takes in.
+State taken_to(int kind);
+
+}  // namespace serials
