@@ -350,15 +350,17 @@ class TxsthdTest : public QObject {
   }
 
   // A return taken from a bill keeps the bill's prices whatever happens in
-  // the customer box; a line typed by hand is repriced only when another
-  // customer is chosen. After 原销售单 the focus is on the first line's
-  // quantity. The saved lines say so.
+  // the customer box; a line typed by hand is repriced whenever a customer
+  // is chosen (the same one again by Enter on its name included) and after
+  // a name not found with the picker cancelled (for the customer held), not
+  // when the picker opened by its key is closed with Esc. After 原销售单 the
+  // focus is on the first line's quantity. The saved lines say so.
   void source_prices_kept_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<double>("typed_price");  // the typed line's price saved
-    QTest::newRow("Enter on the customer's name") << "enter" << 4.0;
+    QTest::newRow("Enter on the customer's name") << "enter" << 7.5;  // P1's last return price of G1
     QTest::newRow("picker closed with Esc") << "esc" << 4.0;
-    QTest::newRow("a name not found, picker cancelled") << "unknown" << 4.0;
+    QTest::newRow("a name not found, picker cancelled") << "unknown" << 7.5;
     QTest::newRow("another customer") << "other" << 6.0;  // P2's last return price of G1
   }
   void source_prices_kept() {
