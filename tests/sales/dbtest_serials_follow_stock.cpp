@@ -939,7 +939,7 @@ class SerialsFollowStockTest : public QObject {
   // A purchase return taken from a receipt whose receipt waited for the
   // warehouse finds the numbers its product receipt posted.
   void purchase_return_follows_the_pending_receipt() {
-    sys_config.jhd_inflag = true;
+    test::book_setting("jhd_inflag", true);
     const auto saved = bring("purchase receipt", {"P1", "P2"}, 2);
     QVERIFY2(saved.ok, qPrintable(saved.message));
     const qint64 pending = saved.id + 1;
