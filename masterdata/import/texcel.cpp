@@ -659,9 +659,10 @@ void Texcel::clear_imported(int tab) {
     db::Transaction t(c);
     // The settings row's import counter is written below: its lock comes
     // after the headers' and before the master records', as the lock order
-    // has them (deleting the records locks the headers first on a server).
+    // has them (deleting the records locks the headers and the serial numbers
+    // first on a server).
     db::lock_tables(c, {QStringLiteral("prindx"), QStringLiteral("prindxdd"), QStringLiteral("prindxcg"),
-                        QStringLiteral("xtpz")});
+                        QStringLiteral("serial"), QStringLiteral("xtpz")});
     masterdata::delete_unused(c, tab == Goods ? masterdata::CodeKind::Goods : masterdata::CodeKind::Partner);
     c.exec(QStringLiteral("delete from %1").arg(masterdata::L(k.staging)));
     c.exec(QStringLiteral("update xtpz set sys3='10000' where id=1"));

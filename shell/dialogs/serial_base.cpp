@@ -457,7 +457,9 @@ QList<qint64> Incoming::candidates(const Bring& b) {
 QString Incoming::bring_back(const Bring& b, const QString& sn, qint64 typed) {
   const Place p = where_is(c_, sn, b.spbm);
   const bool consigned = b.comes == Comes::Consigned;
-  const bool ours = !consigned || p.state != State::Consigned || p.dwbm == b.dwbm;
+  // A number consigned before the books began names no partner: any
+  // consignee may bring it back.
+  const bool ours = !consigned || p.state != State::Consigned || p.dwbm.isEmpty() || p.dwbm == b.dwbm;
   if (!ours || !moves(b.vchtype, p.state, State::InStock)) return held_refused(sn, p, b.dwbm);
   if (p.state == State::Sold) {
     // The sale's copy is marked returned: a bill's, or the product issue's

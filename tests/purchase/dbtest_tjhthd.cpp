@@ -399,7 +399,7 @@ class TjhthdTest : public QObject {
   }
 
   // A window left open on a return that another workstation reversed since:
-  // 红冲 reverses nothing more and shows the return as it now stands.
+  // 红冲 reverses nothing more, says so and shows the return as it now stands.
   void stale_reversal() {
     header(5, 2);
     Tjhthd* w = open(2, 5);
@@ -410,7 +410,7 @@ class TjhthdTest : public QObject {
       shell::ScriptedPrompter p;
       p.yes();
       w->BitBtn7->click();
-      QVERIFY(p.messages().isEmpty());
+      QCOMPARE(p.messages(), QStringList{shell::kAlreadyReversed});
     }
     QCOMPARE(test::database_text(c()), done);
     QVERIFY(w->Label11->isVisibleTo(w));

@@ -360,7 +360,8 @@ class TwtfhTest : public QObject {
     QCOMPARE(ledger(), QStringLiteral("W1:G1:5:15:20 W1:S1:1:100:150"));
     QCOMPARE(money(), QStringLiteral("ys 180 cash 0"));
     const QString claimed = QString("A4:12:0:29:2:0");
-    QCOMPARE(serials(), sorted("A1:2:0:1:1:0 A2:5:-1:0:0:0 A4:2:7:1:1:0 A5:5:-4:0:0:0 A4:3:0:28:2:0 A3:2:0:1:1:1 "
+    // The settled number's received row moves from consigned to settled.
+    QCOMPARE(serials(), sorted("A1:2:0:1:1:0 A2:5:-1:0:0:0 A4:2:3:1:1:0 A5:5:-4:0:0:0 A4:3:0:28:2:0 A3:2:0:1:1:1 "
                                "Z9:0:0:29:1:1 " + claimed));
     QCOMPARE(db::to_int64(c().scalar("select prindxid from serial where update_flag=12")), id);
     // The next settlement of this visit is offered no number already claimed.

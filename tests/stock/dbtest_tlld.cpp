@@ -11,6 +11,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
@@ -625,7 +626,7 @@ class TlldTest : public QObject {
   }
 
   // Two workstations reverse one document: the window that comes second
-  // finds it reversed and shows it so; one copy exists.
+  // finds it reversed, says so and shows it so; one copy exists.
   void two_workstations_reverse() {
     Tlld* w = open(9);
     choose_warehouse(w, "C1");
@@ -646,7 +647,7 @@ class TlldTest : public QObject {
     shell::ScriptedPrompter p;
     p.yes();
     w->reverse_document();
-    QCOMPARE(p.messages(), QStringList());
+    QCOMPARE(p.messages(), QStringList{shell::kAlreadyReversed});
     QCOMPARE(test::database_text(c()), done);
     QVERIFY(w->Label11->isVisibleTo(w));
     QVERIFY(!w->BitBtn7->isEnabled());
