@@ -40,6 +40,9 @@ class TcfdjTest : public QObject {
                                    "hsje, bz, kpje, cbjj, yyid, yyhh, fzsl) values "
                                    "(?, ?, ?, ?, ?, ?, 10, ?, 0.9, 9, ?, 17, ?, 10.53, ?, ?, ?, 6.5, ?, ?, ?)")
                                .arg(table);
+    // The lines are of posted documents: a split reads the line with its header.
+    c().exec("insert into prindx (id, rq, djlx, draft, hcbz, hcd) values (50, '2026-03-01 00:00:00', 0, 0, 0, 0), "
+             "(51, '2026-03-01 00:00:00', 0, 0, 0, 0)");
     for (int hh : {1, 3, 4}) c().exec(insert, {50, hh, "G2", "", QVariant(), 1, 10, 9, 1.53, 10.53, "", 0, 0, 0, 0});
     c().exec(insert, {50, 2, "G1", "P-7", scrq, sl, je, zkje, sj, hsje, "备注", hsje, 40, 3, 2.5});
     c().exec(insert, {51, 1, "G1", "", QVariant(), 1, 10, 9, 1.53, 10.53, "", 0, 0, 0, 0});
