@@ -61,16 +61,18 @@ echo "soak: set $code in $home, engine $engine, seeds $seeds x $steps steps, $st
 # "seed N op M: …"; a refusal a step refused with a message (by the window's
 # check or the save); a failed operation one marked FAILED by the walk.
 figures() {
-  local steps=0 refusals=0 failed=0 deadlocks=0
+  local steps=0 refusals=0 failed=0 deadlocks=0 switches=0
   if [ "$TALLYRA_WALK_LOG" = 1 ]; then
     steps=$(cat "$home"/ws-1*.log 2>/dev/null | grep -c "^seed [0-9]* op ")
     refusals=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c 'refused\|already reversed\| stale')
     failed=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c ' FAILED: ')
+    switches=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " |
+      grep -c 'switched o[nf]*f* in 系统配置\|成功开帐\|成功反开帐')
   fi
   deadlocks=$(cat "$home"/ws-*.log 2>/dev/null | grep -c "deadlock detected")
   echo "soak: figures: engine $engine, $stations workstations, seeds $seeds x $steps_per steps;" \
-    "$walked seeds walked, $killed kill -9, $round rounds; $steps steps done, $refusals refused," \
-    "$failed failed operations, $deadlocks deadlocks, $violations violations; $((SECONDS - start)) s," \
+    "$walked seeds walked, $killed kill -9, $round rounds; $steps steps done, $switches settings switched," \
+    "$refusals refused, $failed failed operations, $deadlocks deadlocks, $violations violations; $((SECONDS - start)) s," \
     "load $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
 }
 steps_per=$steps violations=0 walked=0 killed=0 round=0 start=$SECONDS
