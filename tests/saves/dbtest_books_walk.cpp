@@ -160,6 +160,9 @@ class Walk {
 
   QStringList log;
   QString failure;  // a step's own assertion that failed
+  // The rules of the settings asked after every step (the whole check is
+  // not: other workstations write meanwhile).
+  bool setting_rules = false;
 
   // One step: an operation drawn by weight; what it did is logged.
   void step() {
@@ -250,8 +253,9 @@ class Walk {
     log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(op->name), did);
     expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
     followed(before, did);
-    for (const test::BooksViolation& v : test::check_setting_rules(account_db()))
-      expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
+    if (setting_rules)
+      for (const test::BooksViolation& v : test::check_setting_rules(account_db()))
+        expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
   }
 
   // Openings before 开帐, then 开帐 itself.
@@ -1509,6 +1513,7 @@ class BooksWalkTest : public QObject {
   // Walks one seed on the open set; false with the message on a violation.
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
+    w.setting_rules = !checkEach;
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     if (logSteps)
