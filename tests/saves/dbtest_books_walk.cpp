@@ -1299,8 +1299,9 @@ class Walk {
       d.lines[0]["dj"] = l.value("dj");
       d.lines[0]["je"] = l.value("je");
       const shell::DocSpec& kind = *sales::consign_spec(28);
-      if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
-      return what + " " + outcome(sales::save_consignment(d, kind, false));
+      const QString to = what + " to " + d.header.value("dwbm").toString();
+      if (const auto f = sales::check_consignment(d, kind)) return to + " refused by check \"" + f->message + "\"";
+      return to + " " + outcome(sales::save_consignment(d, kind, false));
     }
     return what + " " + stock_save(djlx, d);
   }
