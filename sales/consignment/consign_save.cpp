@@ -299,6 +299,9 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
 
 void copy_dispatch_serials(qint64 dispatch_id) {
   db::Transaction t(conn());
+  // Where each number stands is read under the header lock: another
+  // workstation may reverse the dispatch or settle its numbers until then.
+  lock_header();
   serials::copy_dispatch_numbers(conn(), me(), dispatch_id);
   t.commit();
 }
