@@ -677,10 +677,11 @@ bool write_check_on() {
 }
 
 // The table a statement writes, when it is one the lock order names; empty
-// for reads and for writes of other tables.
+// for reads and for writes of other tables. A table named with its schema
+// (main.prindx) is that table.
 QString ordered_write_target(const QString& sql) {
   static const QRegularExpression write(
-      QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|update|delete\\s+from)\\s+(\\w+)"),
+      QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|update|delete\\s+from)\\s+(?:\\w+\\.)?(\\w+)"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = write.match(sql);
   if (!m.hasMatch()) return {};

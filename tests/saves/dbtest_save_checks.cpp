@@ -796,6 +796,9 @@ class SaveChecksTest : public QObject {
     QTest::newRow("the log, nothing locked") << QStringList{} << log << true;
     QTest::newRow("goods, nothing locked") << QStringList{} << "update spbm set spmc='x'" << false;
     QTest::newRow("serial numbers, only a master locked") << QStringList{"wldwbm"} << serial << true;
+    const QString schema = test::engine() == db::Engine::SQLite ? "main" : "public";
+    QTest::newRow("a header named with its schema, nothing locked")
+        << QStringList{} << QString("update %1.prindx set zy='x' where id=101").arg(schema) << true;
   }
   void writes_before_their_lock() {
     QFETCH(QStringList, locks);
