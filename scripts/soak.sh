@@ -2,7 +2,13 @@
 # Runs the books walk long: several workstations, each a process of its own,
 # walk one shared account set at the same time, are killed with -9 at random
 # moments and started again; whenever they have all stopped, the books check
-# runs on the set, and the soak ends at the first violation.
+# runs on the set, and the soak ends at the first violation. Each workstation
+# also fails at once on an operation that ends in a database error (a
+# deadlock, a lock timeout, a write against the lock order) instead of a save
+# or a refusal with a message, and on a setting not followed (a sale below
+# zero with negative stock off, a document posted while the books are not
+# opened). At the end, or at the failure, it tells its figures: steps,
+# refusals, failed operations, deadlocks, kills, time and load.
 #
 #   SOAK_SEEDS         seeds to walk, "1-20" or "1,4,9" (default 1-20)
 #   SOAK_STEPS         steps of each seed (default 2000)
@@ -11,7 +17,8 @@
 #   SOAK_ENGINE        sqlite or pg (default sqlite; pg runs in a throwaway
 #                      cluster of scripts/pg.sh unless TALLYRA_TEST_PG is set)
 #   TALLYRA_WALK_ALL   1: also the operations of faults known to be open
-#   TALLYRA_WALK_LOG   1: every step in the workstations' logs, and counted
+#   TALLYRA_WALK_LOG   0: the steps not written to the workstations' logs
+#                      (default 1: each step a line, counted at the end)
 #
 # Example: SOAK_ENGINE=pg SOAK_SEEDS=1-20 SOAK_STEPS=2000 scripts/soak.sh
 set -uo pipefail
@@ -44,8 +51,31 @@ expand() {
 home=$(mktemp -d /tmp/tallyra-soak.XXXXXX)
 code="SOAK$(date +%s)"
 log="$home/soak.log"
-export QT_QPA_PLATFORM=offscreen TALLYRA_TEST_ENGINE="$engine" TALLYRA_WALK_HOME="$home" TALLYRA_WALK_SET="$code"
-echo "soak: set $code in $home, engine $engine, seeds $seeds x $steps steps, $stations workstations" | tee "$log"
+# The write check of the lock order is on, as in every test.
+export QT_QPA_PLATFORM=offscreen TALLYRA_TEST_ENGINE="$engine" TALLYRA_WALK_HOME="$home" TALLYRA_WALK_SET="$code" \
+  TALLYRA_LOCK_CHECK=1 TALLYRA_WALK_LOG="${TALLYRA_WALK_LOG:-1}"
+echo "soak: set $code in $home, engine $engine, seeds $seeds x $steps steps, $stations workstations," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg)" | tee "$log"
+
+# The figures so far, from the workstations' logs: a step is a line
+# "seed N op M: …"; a refusal a step refused with a message (by the window's
+# check or the save); a failed operation one marked FAILED by the walk.
+figures() {
+  local steps=0 refusals=0 failed=0 deadlocks=0 switches=0
+  if [ "$TALLYRA_WALK_LOG" = 1 ]; then
+    steps=$(cat "$home"/ws-1*.log 2>/dev/null | grep -c "^seed [0-9]* op ")
+    refusals=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c 'refused\|already reversed\| stale')
+    failed=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c ' FAILED: ')
+    switches=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " |
+      grep -c 'switched o[nf]*f* in 系统配置\|成功开帐\|成功反开帐')
+  fi
+  deadlocks=$(cat "$home"/ws-*.log 2>/dev/null | grep -c "deadlock detected")
+  echo "soak: figures: engine $engine, $stations workstations, seeds $seeds x $steps_per steps;" \
+    "$walked seeds walked, $killed kill -9, $round rounds; $steps steps done, $switches settings switched," \
+    "$refusals refused, $failed failed operations, $deadlocks deadlocks, $violations violations; $((SECONDS - start)) s," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
+}
+steps_per=$steps violations=0 walked=0 killed=0 round=0 start=$SECONDS
 
 run() {  # mode [seed operator]
   TALLYRA_WALK_MODE="$1" TALLYRA_WALK_SEEDS="${2:-1}" TALLYRA_WALK_STEPS="$steps" TALLYRA_WALK_OPERATOR="${3:-7}" \
@@ -64,6 +94,8 @@ check() {
   if ! TALLYRA_WALK_MODE=check "$walker" walk_shared_set >"$home/check.log" 2>&1; then
     echo "soak: VIOLATION after $1" | tee -a "$log"
     cat "$home/check.log" | tee -a "$log"
+    violations=1
+    figures
     exit 1
   fi
   if grep -q "known faults met" "$home/check.log"; then
@@ -109,6 +141,8 @@ while [ ${#queue[@]} -gt 0 ]; do
       rc=$?
       echo "soak: seed ${pids[$p]} failed (exit $rc)" | tee -a "$log"
       grep -h -A40 "FAIL!" "$home"/ws-*.log | head -80 | tee -a "$log"
+      figures
+      echo "soak: logs kept in $home"
       exit 1
     fi
   done
@@ -123,6 +157,7 @@ done_steps=$((walked * steps))
 echo "soak: $walked seeds of $steps steps walked, $done_steps steps done in all, $killed kill -9," \
   "$round rounds, no violation ($((SECONDS - start)) s);" \
   "known faults met after $known checks (listed in $log)" | tee -a "$log"
+figures
 [ "$known" -gt 0 ] && cp "$log" "/tmp/tallyra-soak-$code.log" && echo "soak: log kept in /tmp/tallyra-soak-$code.log"
 # A failed soak keeps its folder for a look; a clean one goes.
 rm -rf "$home"

@@ -4,9 +4,13 @@
 // documents, serial goods in and out with their numbers typed and ticked as
 // the number dialogs leave them), each through the very functions the
 // window calls, with a
-// second workstation acting between a window's read and its save. After
-// every step the books check (tests/support/books_check) runs; a violation
-// fails with the seed and the steps so far, which replay it.
+// second workstation acting between a window's read and its save, and the
+// settings switched on the way (negative stock, 先进货后入库, 先销售后出库 in
+// 系统配置; 反开帐 and 开帐). After every step the books check
+// (tests/support/books_check) runs; a violation fails with the seed and the
+// steps so far, which replay it. So does an operation that ends in a database
+// error rather than saved or refused with a message, and a document saved
+// against the settings stored at its save.
 //
 // Environment (scripts/soak.sh drives it long):
 //   TALLYRA_WALK_SEEDS   seeds, "1,5,9" or "1-20" (default: the CI set)
@@ -19,6 +23,8 @@
 //                        only checks it, "walk" walks it
 //   TALLYRA_WALK_OPERATOR  operator id of this workstation (soak), default 7
 //   TALLYRA_WALK_LOG     1: each step printed as it is done
+#include <QCheckBox>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -42,15 +48,18 @@
 #include "sales/return/return_save.h"
 #include "schema/schema.h"
 #include "shell/admin/books.h"
+#include "shell/admin/txtpz.h"
 #include "shell/dialogs/serial_base.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
 #include "shell/frame/order_save.h"
 #include "shell/prompter.h"
+#include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "stock/borrowed/opening_ledger.h"
 #include "stock/documents/stock_kinds.h"
@@ -78,6 +87,18 @@ const QHash<QString, QString> kKnownRules = {
 bool drives(const QString& fault) {
   return qEnvironmentVariableIntValue("TALLYRA_WALK_ALL") != 0 || !kKnownFaults.contains(fault) ||
          qEnvironmentVariable("TALLYRA_WALK_FAULTS").split(',').contains(fault);
+}
+
+// The warnings of the step being walked: a database error that ends an
+// operation is logged as a warning (the saves' save_failed), whatever the
+// step then shows.
+QStringList* g_step_warnings = nullptr;
+QtMessageHandler g_next_handler = nullptr;
+void keep_step_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_step_warnings && (type == QtWarningMsg || type == QtCriticalMsg) &&
+      (!context.category || qstrcmp(context.category, "default") == 0))
+    *g_step_warnings << message;
+  if (g_next_handler) g_next_handler(type, context, message);
 }
 
 constexpr int kDefaultSteps = 120;
@@ -124,6 +145,8 @@ void add_master_records(db::Connection& c) {
   c.exec("insert into bmbm (bmbm,bmmc) values ('D1','部门一')");
   c.exec("insert into fybm (fybm,fymc) values ('1','费用一')");
   c.exec("insert into sybm (sybm,symc) values ('1','收入一')");
+  // The walk's own: a row for each switch of the settings, written with it.
+  c.exec("create table walk_switches (n integer)");
 }
 
 // A stored row's columns by lower-case name.
@@ -137,6 +160,9 @@ class Walk {
 
   QStringList log;
   QString failure;  // a step's own assertion that failed
+  // The rules of the settings asked after every step (the whole check is
+  // not: other workstations write meanwhile).
+  bool setting_rules = false;
 
   // One step: an operation drawn by weight; what it did is logged.
   void step() {
@@ -181,7 +207,7 @@ class Walk {
         {"a record deleted meanwhile", 1, [&] { return record_deleted_meanwhile(); }},
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
-        {"settings", 1, [&] { return settings(); }},
+        {"settings", 2, [&] { return settings(); }},
         {"serial goods in", 5, [&] { return serial_in(); }},
         {"serial goods out", 5, [&] { return serial_out(); }},
         {"serial goods returned", 3, [&] { return serial_return(); }},
@@ -191,15 +217,45 @@ class Walk {
     auto weight = [&](const Op& o) { return drives(QString::fromUtf8(o.name)) ? o.weight : 0; };
     int total = 0;
     for (const Op& o : ops) total += weight(o);
-    int r = int(rng_.bounded(total));
-    for (const Op& o : ops) {
-      if ((r -= weight(o)) >= 0) continue;
-      const QString did = o.run();
-      // The window is left: numbers typed or ticked for a refused save go.
-      serials::forget_unsaved(account_db(), QString::number(czy_id));
-      log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(o.name), did);
-      return;
+    const Stored before = stored();
+    // Books whose opening was taken back (here or on another workstation)
+    // are opened again before long.
+    const Op reopen{"开帐", 0, [&] { return open_again(); }};
+    const Op* op = !before.okflag && chance(20) ? &reopen : nullptr;
+    if (!op) {
+      int r = int(rng_.bounded(total));
+      for (const Op& o : ops)
+        if ((r -= weight(o)) < 0) {
+          op = &o;
+          break;
+        }
     }
+    QStringList warnings;
+    g_step_warnings = &warnings;
+    g_next_handler = qInstallMessageHandler(keep_step_warning);
+    QString did;
+    failed_.clear();
+    try {
+      did = op->run();
+    } catch (const db::DbError& e) {
+      failed_ << e.message();
+    }
+    qInstallMessageHandler(g_next_handler);
+    g_step_warnings = nullptr;
+    // The window is left: numbers typed or ticked for a refused save go.
+    serials::forget_unsaved(account_db(), QString::number(czy_id));
+    // An operation ends saved, or refused with a message; one that ends in a
+    // database error (a deadlock, a lock timeout, a write refused by the
+    // lock order) is a failure of its own.
+    if (did.contains(shell::kSaveFailed) || did.contains(shell::kReversalFailed)) failed_ << did;
+    failed_ << warnings;
+    if (!failed_.isEmpty()) did += " FAILED: " + failed_.join(" | ");
+    log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(op->name), did);
+    expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
+    followed(before, did);
+    if (setting_rules)
+      for (const test::BooksViolation& v : test::check_setting_rules(account_db()))
+        expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
   }
 
   // Openings before 开帐, then 开帐 itself.
@@ -209,7 +265,8 @@ class Walk {
       log << QStringLiteral("%1. opening: %2").arg(log.size() + 1).arg(did);
     }
     // Another workstation opens the books while this one's opening list is
-    // still on screen: what it writes then is refused.
+    // still on screen: what it writes then is refused, and its saves go
+    // through without its own 开帐.
     const bool late = chance(30);
     as_other_([&] {
       shell::ScriptedPrompter p;
@@ -223,7 +280,22 @@ class Walk {
       log << QStringLiteral("%1. opening after 开帐 elsewhere: %2").arg(log.size() + 1).arg(did);
       expect(opening_figures() == before, "an opening was written after the other workstation opened the books");
     }
-    test::book_setting("okflag", true);
+    if (!chance(30)) return;
+    // The other workstation takes the opening back (nothing is posted yet)
+    // while this one still holds the books opened: its sale is refused, and
+    // the other's openings are typed over no sale; then the books are opened
+    // again.
+    const SysConfig held = sys_config;
+    QString back;
+    as_other_([&] { back = take_back(false); });
+    sys_config = held;
+    log << QStringLiteral("%1. by the other workstation: %2").arg(log.size() + 1).arg(back);
+    const QString sale = bill(false);
+    log << QStringLiteral("%1. sales bill after 反开帐 elsewhere: %2").arg(log.size() + 1).arg(sale);
+    expect(!sale.contains("saved id"), "a sales bill was saved after the other workstation took the opening back");
+    as_other_([&] { back = opening(); });
+    log << QStringLiteral("%1. opening by the other workstation: %2").arg(log.size() + 1).arg(back);
+    log << QStringLiteral("%1. %2").arg(log.size() + 1).arg(open_again());
   }
 
   QString opening_figures() {
@@ -247,6 +319,7 @@ class Walk {
   quint32 seed_;
   int serial_no_ = 0;
   std::function<void(const std::function<void()>&)> as_other_;
+  QStringList failed_;  // database errors that ended the step's operations
 
   template <class T>
   T pick(const QList<T>& from) { return from[int(rng_.bounded(int(from.size())))]; }
@@ -404,11 +477,7 @@ class Walk {
     const QList<QVariantMap> d = rows("select id from prindx where djlx in (1,4) and draft in (0,1) and hcd=0 order by id");
     if (d.isEmpty()) return "nothing to copy";
     const qint64 id = d[int(rng_.bounded(int(d.size())))].value("id").toLongLong();
-    try {
-      return QStringLiteral("%1 copied to draft %2").arg(id).arg(ledgers::copy_to_draft(id).id);
-    } catch (const db::DbError& e) {
-      return QStringLiteral("%1 refused \"%2\"").arg(id).arg(e.message());
-    }
+    return QStringLiteral("%1 copied to draft %2").arg(id).arg(ledgers::copy_to_draft(id).id);
   }
 
   // The numbers of a source's line copied for its return (ticked copies).
@@ -818,37 +887,29 @@ class Walk {
     QString meanwhile;
     if (chance(25) && drives("invoice on a bill reversed meanwhile") && may_reverse(id))
       as_other_([&] { meanwhile = QStringLiteral(" (the other workstation reversed it: %1)").arg(reverse_id(id)); });
-    try {
-      return QStringLiteral("bill %1%2 %3").arg(id).arg(meanwhile, outcome(ledgers::record_invoice(id, lines, day(12))));
-    } catch (const db::DbError& e) {
-      return QStringLiteral("bill %1%2 refused \"%3\"").arg(id).arg(meanwhile, e.message());
-    }
+    return QStringLiteral("bill %1%2 %3").arg(id).arg(meanwhile, outcome(ledgers::record_invoice(id, lines, day(12))));
   }
 
   QString invoice_change() {
     const QList<QVariantMap> r = rows("select id from billtrack order by id");
     if (r.isEmpty()) return "no invoice";
     const qint64 id = r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
-    try {
-      if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(outcome(ledgers::delete_invoice(id)));
-      QList<QVariantMap> lines = ledgers::invoice_lines(id);
-      // What each line may take: what the bill line has left, besides what
-      // this record holds (the record's own open figures are as of its
-      // recording).
-      const qint64 bill = account_db().scalar("select prindx_id from billtrack where id=?", {id}).toLongLong();
-      QHash<int, QVariantMap> left;
-      for (const QVariantMap& e : ledgers::invoice_entry_lines(bill, "4", day(12))) left.insert(e.value("hh").toInt(), e);
-      const bool beyond = chance(20) && drives("invoice beyond the bill line");
-      for (QVariantMap& l : lines) {
-        const QVariantMap e = left.value(l.value("hh").toInt());
-        const double share = beyond ? 2 : pick<double>({0, 0.5, 1});
-        l["kpje"] = text::round_to((l.value("kpje").toDouble() + e.value("wkpje").toDouble()) * share, 2);
-        l["kpsl"] = (l.value("kpsl").toDouble() + e.value("wkpsl").toDouble()) * share;
-      }
-      return QStringLiteral("record %1 changed: %2").arg(id).arg(outcome(ledgers::update_invoice(id, lines)));
-    } catch (const db::DbError& e) {
-      return QStringLiteral("record %1 refused \"%2\"").arg(id).arg(e.message());
+    if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(outcome(ledgers::delete_invoice(id)));
+    QList<QVariantMap> lines = ledgers::invoice_lines(id);
+    // What each line may take: what the bill line has left, besides what
+    // this record holds (the record's own open figures are as of its
+    // recording).
+    const qint64 bill = account_db().scalar("select prindx_id from billtrack where id=?", {id}).toLongLong();
+    QHash<int, QVariantMap> left;
+    for (const QVariantMap& e : ledgers::invoice_entry_lines(bill, "4", day(12))) left.insert(e.value("hh").toInt(), e);
+    const bool beyond = chance(20) && drives("invoice beyond the bill line");
+    for (QVariantMap& l : lines) {
+      const QVariantMap e = left.value(l.value("hh").toInt());
+      const double share = beyond ? 2 : pick<double>({0, 0.5, 1});
+      l["kpje"] = text::round_to((l.value("kpje").toDouble() + e.value("wkpje").toDouble()) * share, 2);
+      l["kpsl"] = (l.value("kpsl").toDouble() + e.value("wkpsl").toDouble()) * share;
     }
+    return QStringLiteral("record %1 changed: %2").arg(id).arg(outcome(ledgers::update_invoice(id, lines)));
   }
 
   QString order() {
@@ -981,39 +1042,141 @@ class Walk {
     return what + " " + outcome(sales::save_retail(b, kind));
   }
 
-  // The switches a step may find changed: negative stock, pending
-  // receipts and issues.
+  // The settings a save goes by, switched while the walk goes on: negative
+  // stock, 先进货后入库 and 先销售后出库 in the settings window (系统配置),
+  // the opening of the books taken back (反开帐, refused once a document is
+  // posted) and opened again (开帐) from the main window. Now and then the
+  // other workstation switches them while this one keeps what it read
+  // before: its next save goes by the stored ones all the same.
   QString settings() {
-    const int which = int(rng_.bounded(3));
-    // The settings window shows what is stored, and each option it saves is
-    // its own column: another workstation's choices stay.
-    const QVariantMap stored = row("select KG10, jhd_inflag, xsd_outflag from xtpz where ID=1");
-    // Negative stock is not allowed again while some is left: the setting
-    // speaks for the stock made under it. Asked and switched under the
-    // header lock, as every save reads it there: another workstation's sale
-    // below zero comes before or after, never in between.
-    if (which == 0) {
-      db::Transaction t(account_db());
-      lock_header();
-      const bool allowed = sys_config.KG[10];
-      if (!allowed || account_db().scalar("select count(*) from sptz where sl<0").toInt() +
-                              account_db().scalar("select count(*) from sppctz where sl<0").toInt() ==
-                          0) {
-        sys_config.KG[10] = !allowed;
-        account_db().exec("update xtpz set KG10=? where ID=1", {sys_config.KG[10] ? 1 : 0});
+    const int which = int(rng_.bounded(5));
+    QString did;
+    const auto act = [&] {
+      did = which == 3 ? take_back(true)
+            : which == 4 ? open_again()
+                         : switch_setting(QString::fromLatin1(which == 0 ? "KG10" : which == 1 ? "jhd_inflag" : "xsd_outflag"));
+    };
+    if (!chance(40)) {
+      act();
+      return did;
+    }
+    const SysConfig held = sys_config;
+    as_other_(act);
+    sys_config = held;  // this workstation has not read them yet
+    return "by the other workstation: " + did;
+  }
+
+  // A switch as a workstation makes it, with a row of walk_switches in its
+  // transaction. The header lock is the switch's own first lock, taken here
+  // before it so that the walk's rule for negative stock is asked under it.
+  QString switched(const std::function<QString()>& fn) {
+    db::Connection& c = account_db();
+    db::Transaction t(c);
+    lock_header();
+    const QString did = fn();
+    c.exec("insert into walk_switches (n) values (1)");
+    t.commit();
+    return did;
+  }
+
+  // One switch of 系统配置 turned and saved (确定).
+  QString switch_setting(const QString& column) {
+    return switched([&] {
+      db::Connection& c = account_db();
+      const bool on = db::to_flag(c.scalar(QStringLiteral("select %1 from xtpz where ID=1").arg(column)));
+      // Negative stock is not allowed again while some is left: the setting
+      // speaks for the stock made under it (the books check holds it so).
+      if (column == "KG10" && on &&
+          c.scalar("select count(*) from sptz where sl<-0.0000005").toInt() +
+                  c.scalar("select count(*) from sppctz where sl<-0.0000005").toInt() >
+              0)
+        return QStringLiteral("negative stock left allowed: some stock is below zero");
+      shell::ScriptedPrompter p;
+      // The window reloads the settings, and with them the earliest dates:
+      // this workstation keeps those it logged in with.
+      const QDateTime rq = min_rq, rq2 = min_rq2;
+      // What the platform warns of a window shown offscreen is no database
+      // error: a failed save of the window leaves it open with the message.
+      QStringList* const warnings = std::exchange(g_step_warnings, nullptr);
+      Txtpz* w = shell::window<Txtpz>();
+      w->show();
+      w->findChild<QCheckBox*>(column)->setChecked(!on);
+      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+      g_step_warnings = warnings;
+      min_rq = rq;
+      min_rq2 = rq2;
+      if (w->isVisible()) {
+        failed_ << p.messages();
+        w->reject();
       }
-      t.commit();
+      return QStringLiteral("%1 switched %2 in 系统配置: %3").arg(column, on ? "off" : "on", p.messages().join(' '));
+    });
+  }
+
+  // 反开帐; once taken back, `then` openings are typed and the books opened
+  // again now or a few steps on.
+  QString take_back(bool then) {
+    shell::ScriptedPrompter p;
+    QString did = switched([&] {
+      shell::take_back_opening();
+      return "反开帐: " + p.lastMessage();
+    });
+    if (!then || stored().okflag) return did;
+    for (int i = int(rng_.bounded(3)); i > 0; --i) did += "; opening " + opening();
+    if (chance(50)) did += "; " + open_again();
+    return did;
+  }
+
+  QString open_again() {
+    shell::ScriptedPrompter p;
+    return switched([&] {
+      shell::open_books();
+      return "开帐: " + p.lastMessage();
+    });
+  }
+
+  // The settings as stored, with the count of switches made and the last
+  // document id, read in one statement: as they stood together.
+  struct Stored {
+    bool okflag = false, pending_in = false, pending_out = false;
+    qint64 switches = 0, last_id = 0;
+  };
+  Stored stored() {
+    const QVariantMap r = row("select okflag, jhd_inflag, xsd_outflag, (select count(*) from walk_switches) as switches, "
+                              "(select coalesce(max(id),0) from prindx) as last_id from xtpz where ID=1");
+    return {db::to_flag(r.value("okflag")), db::to_flag(r.value("jhd_inflag")), db::to_flag(r.value("xsd_outflag")),
+            db::to_int64(r.value("switches")), db::to_int64(r.value("last_id"))};
+  }
+
+  // Every document posted on any workstation since `before` while no setting
+  // was switched went by the stored settings: none while the books were not
+  // opened; a receipt's goods wait for the warehouse exactly when
+  // 先进货后入库 is on, a bill's only when 先销售后出库 is (it may still
+  // issue at once). A refusal for books not opened while they were is a
+  // fault too. Switches and saves both hold the header lock, and a document
+  // takes its id under it, so the documents between the two last ids are
+  // those committed in between.
+  void followed(const Stored& before, const QString& did) {
+    const Stored after = stored();
+    if (after.switches != before.switches) return;
+    expect(!before.okflag || !did.contains(shell::kOkflagRefused),
+           QStringLiteral("step %1 refused as the books not opened, while they were").arg(log.size()));
+    for (const QVariantMap& d : rows("select id, djlx, ifcheck, in_out_flag from prindx where id>? and id<=? and draft=0 "
+                                     "and hcd=0 order by id", {before.last_id, after.last_id})) {
+      const qint64 id = d.value("id").toLongLong();
+      const int djlx = d.value("djlx").toInt();
+      const QString ifcheck = d.value("ifcheck").toString().trimmed();
+      const int waits = d.value("in_out_flag").toInt();
+      expect(before.okflag, QStringLiteral("document %1 posted while the books were not opened").arg(id));
+      if (djlx == 1)
+        expect(ifcheck == (before.pending_in ? "j" : "t") && waits == (before.pending_in ? 1 : 0),
+               QStringLiteral("receipt %1 (ifcheck %2, in_out_flag %3) against 先进货后入库 %4")
+                   .arg(id).arg(ifcheck).arg(waits).arg(before.pending_in));
+      if (djlx == 4)
+        expect(ifcheck == (before.pending_out ? "j" : "t") && (waits == 0 || before.pending_out),
+               QStringLiteral("sales bill %1 (ifcheck %2, in_out_flag %3) against 先销售后出库 %4")
+                   .arg(id).arg(ifcheck).arg(waits).arg(before.pending_out));
     }
-    if (which == 1) {
-      sys_config.jhd_inflag = stored.value("jhd_inflag").toInt() == 0;
-      account_db().exec("update xtpz set jhd_inflag=? where ID=1", {sys_config.jhd_inflag ? 1 : 0});
-    }
-    if (which == 2) {
-      sys_config.xsd_outflag = stored.value("xsd_outflag").toInt() == 0;
-      account_db().exec("update xtpz set xsd_outflag=? where ID=1", {sys_config.xsd_outflag ? 1 : 0});
-    }
-    return QStringLiteral("negative stock %1, pending receipts %2, pending issues %3")
-        .arg(sys_config.KG[10]).arg(sys_config.jhd_inflag).arg(sys_config.xsd_outflag);
   }
 
   // Serial goods S. A number new to the books: of this workstation and seed
@@ -1136,8 +1299,9 @@ class Walk {
       d.lines[0]["dj"] = l.value("dj");
       d.lines[0]["je"] = l.value("je");
       const shell::DocSpec& kind = *sales::consign_spec(28);
-      if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
-      return what + " " + outcome(sales::save_consignment(d, kind, false));
+      const QString to = what + " to " + d.header.value("dwbm").toString();
+      if (const auto f = sales::check_consignment(d, kind)) return to + " refused by check \"" + f->message + "\"";
+      return to + " " + outcome(sales::save_consignment(d, kind, false));
     }
     return what + " " + stock_save(djlx, d);
   }
@@ -1350,6 +1514,7 @@ class BooksWalkTest : public QObject {
   // Walks one seed on the open set; false with the message on a violation.
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
+    w.setting_rules = !checkEach;
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     if (logSteps)
@@ -1410,6 +1575,10 @@ class BooksWalkTest : public QObject {
            "update spbm set kcsl=kcsl-100000 where spbm='A';update ckbm set kczl=kczl-100000 where ckbm in "
            "(select ckbm from sptz where spbm='A')"
         << "negative stock";
+    QTest::newRow("a negative batch, not allowed")
+        << "update xtpz set KG10=0 where ID=1;update sppctz set sl=-1 where id=(select min(id) from sppctz)"
+        << "negative stock";
+    QTest::newRow("documents posted, the books not opened") << "update xtpz set okflag=0 where ID=1" << "books not opened";
     QTest::newRow("goods total") << "update spbm set kcsl=kcsl+1 where spbm='B'" << "goods total";
     QTest::newRow("a batch lost") << "delete from sppctz where sl>0" << "batches";
     QTest::newRow("lent goods") << "update jcsptz set sl=sl+1" << "jcsptz";

@@ -93,7 +93,6 @@ class Checker {
   }
 
   void stock() {
-    const bool negativeAllowed = c_.scalar(QStringLiteral("select KG10 from xtpz where ID=1")).toInt() != 0;
     Sums stored, expected;
     add_rows(c_, stored, QStringLiteral("select spbm, ckbm, sl from sptz"));
     add_rows(c_, expected, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
@@ -136,17 +135,6 @@ class Checker {
       return QStringLiteral("goods %1 in %2").arg(k.section('|', 0, 0), k.section('|', 1));
     };
     compare(QStringLiteral("stock"), stored, expected, QStringLiteral("stock"), where);
-    if (!negativeAllowed) {
-      for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        if (text::round6(it.value()) < 0) add(QStringLiteral("negative stock"), where(it.key()), num(it.value()));
-      db::Query b = c_.run(QStringLiteral("select spbm, ckbm, ph, jj, sl from sppctz where sl<0"));
-      while (b.next())
-        if (text::round6(db::to_double(b.value(4))) < 0)
-          add(QStringLiteral("negative stock"),
-              QStringLiteral("batch %1 at %2 of goods %3 in %4")
-                  .arg(b.value(2).toString(), num(db::to_double(b.value(3))), b.value(0).toString(), b.value(1).toString()),
-              num(db::to_double(b.value(4))));
-    }
 
     // The goods totals and the warehouses' running totals are sums of rows.
     Sums goods, goodsRows;
@@ -168,6 +156,36 @@ class Checker {
                                          "where s.cbsf='指定批次法' group by p.spbm, p.ckbm"));
     compare(QStringLiteral("batches"), batchStock, batches, QStringLiteral("stock"),
             [&](const QString& k) { return where(k) + QStringLiteral(" against its batches"); });
+  }
+
+  // What the settings forbid, asked in one statement, so that the settings
+  // and the rows they speak for are read as they stood together while other
+  // workstations write: stock or a batch below zero while negative stock is
+  // not allowed (KG10), a document posted while the books are not opened
+  // (okflag; taking the opening back is refused once one is posted).
+  void setting_rules() {
+    const QString below = QStringLiteral("sl<-0.0000005");
+    db::Query q = c_.run(QStringLiteral(
+        "select x.KG10, x.okflag, (select count(*) from sptz where %1)+(select count(*) from sppctz where %1), "
+        "case when x.okflag=0 then (select count(*) from prindx where draft=0) else 0 end from xtpz x where x.ID=1")
+                             .arg(below));
+    if (!q.next()) return;
+    const bool negativeAllowed = q.value(0).toInt() != 0, opened = q.value(1).toInt() != 0;
+    if (!negativeAllowed && q.value(2).toInt() > 0) {
+      db::Query s = c_.run(QStringLiteral("select spbm, ckbm, sl from sptz where %1 order by spbm, ckbm").arg(below));
+      while (s.next())
+        add(QStringLiteral("negative stock"), QStringLiteral("goods %1 in %2").arg(s.value(0).toString(), s.value(1).toString()),
+            num(db::to_double(s.value(2))));
+      db::Query b = c_.run(QStringLiteral("select spbm, ckbm, ph, jj, sl from sppctz where %1 order by id").arg(below));
+      while (b.next())
+        add(QStringLiteral("negative stock"),
+            QStringLiteral("batch %1 at %2 of goods %3 in %4")
+                .arg(b.value(2).toString(), num(db::to_double(b.value(3))), b.value(0).toString(), b.value(1).toString()),
+            num(db::to_double(b.value(4))));
+    }
+    if (!opened && q.value(3).toInt() > 0)
+      add(QStringLiteral("books not opened"), QStringLiteral("the books (okflag 0)"),
+          QStringLiteral("%1 documents posted").arg(q.value(3).toInt()));
   }
 
   void serials() {
@@ -500,9 +518,16 @@ QList<BooksViolation> check_serial_books(db::Connection& c) {
   return k.out;
 }
 
+QList<BooksViolation> check_setting_rules(db::Connection& c) {
+  Checker k(c);
+  k.setting_rules();
+  return k.out;
+}
+
 QList<BooksViolation> check_books(db::Connection& c) {
   Checker k(c);
   k.stock();
+  k.setting_rules();
   k.serials();
   k.partner_goods();
   k.money();

@@ -36,8 +36,12 @@ struct BooksViolation {
   QString detail;   // the figures that disagree
 };
 
-// Negative stock is a violation unless the settings (xtpz KG10) allow it.
+// Negative stock is a violation unless the settings (xtpz KG10) allow it, a
+// posted document one while the books are not opened (okflag).
 QList<BooksViolation> check_books(db::Connection& c);
+// Those two rules alone, read in one statement: cheap enough to ask after
+// every step of a walk while other workstations write.
+QList<BooksViolation> check_setting_rules(db::Connection& c);
 // The serial rules alone: per goods and warehouse the stock is the numbers
 // in stock, per partner and goods the consigned quantity the numbers
 // consigned and not settled.
