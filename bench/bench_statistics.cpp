@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {{"Tjxctj all goods, all warehouses", false, "", 1},
                         {"Tjxctj all goods, warehouse 01", false, "01", 1},
                         {"Tjxctj ticked goods, all warehouses", false, "", 2},
+                        {"Tjxctj ticked goods, warehouse 01", false, "01", 2},
                         {"Tqnjxctj all warehouses", true, "", 0},
                         {"Tqnjxctj warehouse 01", true, "01", 0}};
   const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
