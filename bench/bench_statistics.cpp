@@ -163,6 +163,13 @@ int main(int argc, char** argv) {
     QVector<QByteArray> statements;
     for (const views::Source& s : sources) {
       bench::explain(s.sql, s.values, s.name);
+      if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+        // Each statement alone, as one session of the window reads it.
+        views::RowSet rows;
+        rows.load(account_db(), QStringLiteral("select spbm from spbm order by spbm"), {}, QStringLiteral("spbm"),
+                  w->rows().columns().mid(w->rows().first_accumulator()));
+        bench::timed(QStringLiteral("    ") + s.name, 1, kLimitMs, [&] { views::merge(account_db(), rows, s); });
+      }
       statements << bench::literal(s.sql, s.values);
     }
     bench::compare_statements(
