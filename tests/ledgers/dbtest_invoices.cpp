@@ -103,6 +103,26 @@ class InvoicesTest : public QObject {
   std::unique_ptr<test::AccountSet> set;
   db::Connection& c() { return set->db(); }
 
+  // A sales bill of 4 G at 10 from W1, where 20 G came in at 5.
+  sales::Bill bill_of_four_g(const QString& djbh) {
+    add_goods("G", kAverage);
+    {
+      db::Transaction t(c());
+      if (!post_stock_in("G", "W1", "", 20, 5, {})) QTest::qFail("G not taken in", __FILE__, __LINE__);
+      t.commit();
+    }
+    sales::Bill b;
+    b.header = {{"djbh", djbh},    {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
+                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
+                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
+                {"cbjj", 5.0}}};
+    sales::fill_bill(b);
+    return b;
+  }
+
  private slots:
   void init() {
     set = std::make_unique<test::AccountSet>();
@@ -464,21 +484,8 @@ class InvoicesTest : public QObject {
   // A bill reversed after invoicing: its records go, its kpje is 0 and the
   // totals are the sums of the records left (another bill's included).
   void reversed_after_invoicing() {
-    add_goods("G", kAverage);
-    {
-      db::Transaction t(c());
-      QVERIFY(post_stock_in("G", "W1", "", 20, 5, {}));
-      t.commit();
-    }
-    sales::Bill b;
-    b.header = {{"djbh", "XS-x"},  {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
-                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
-    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
-                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
-                {"cbjj", 5.0}}};
-    sales::fill_bill(b);
+    sales::Bill b = bill_of_four_g("XS-x");
+    if (QTest::currentTestFailed()) return;
     const auto saved = sales::save_bill(b, {.partner_code = "C1", .partner_name = "客户一"});
     QVERIFY2(saved.ok, qPrintable(saved.message));
     bill(50, "W1", {{"G", 30, 3}});
@@ -498,21 +505,8 @@ class InvoicesTest : public QObject {
   // A draft takes invoices as a posted bill does, and keeps them when it is
   // saved again as a draft and when it is posted.
   void draft_keeps_its_invoices() {
-    add_goods("G", kAverage);
-    {
-      db::Transaction t(c());
-      QVERIFY(post_stock_in("G", "W1", "", 20, 5, {}));
-      t.commit();
-    }
-    sales::Bill b;
-    b.header = {{"djbh", "XS-d"},  {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"dwbm", "C1"},    {"ckbm", "W1"}, {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0},
-                {"zdr", "张三"},   {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
-    b.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0},
-                {"zkdj", 10.0}, {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"yyid", 0}, {"yyhh", 0},
-                {"cbjj", 5.0}}};
-    sales::fill_bill(b);
+    sales::Bill b = bill_of_four_g("XS-d");
+    if (QTest::currentTestFailed()) return;
     const sales::Bill held = b;
     const auto draft = sales::save_bill(b, {.draft = true, .partner_code = "C1", .partner_name = "客户一"});
     QVERIFY2(draft.ok, qPrintable(draft.message));

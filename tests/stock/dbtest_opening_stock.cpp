@@ -60,6 +60,20 @@ class OpeningStockTest : public QObject {
     w.show();
   }
   int rowOf(Tqcsp& w, const QString& sp) { return w.list.findKey(sp); }
+  // The opening list of warehouse 01 with the edit of one goods' row open.
+  struct OpeningEdit {
+    Tqcsp w;
+    Tqcsp1 e;
+    int row = -1;
+    explicit OpeningEdit(const QString& goods) {
+      para1 = QStringLiteral("qc");
+      w.show();
+      w.set_warehouse("01", "一号库");
+      row = w.list.findKey(goods);
+      e.set_list(&w, row);
+      e.show();
+    }
+  };
 
  private slots:
   void init() {
@@ -268,12 +282,8 @@ class OpeningStockTest : public QObject {
     c().exec("update sptz set sl=2 where ckbm='01' and spbm='A1'");  // 3 issued meanwhile
     shell::ScriptedPrompter prompts;
     prompts.answer(answer);
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    Tqcsp1 e;
-    e.set_list(&w, rowOf(w, "A1"));
-    e.show();
+    OpeningEdit edit("A1");
+    Tqcsp1& e = edit.e;
     e.dxEdit1->setText("1");
     e.BitBtn1Click();
     QCOMPARE(prompts.entries().size(), 1);
@@ -286,12 +296,8 @@ class OpeningStockTest : public QObject {
     opening("02", "A1", 0, 0);
     shell::ScriptedPrompter prompts;
     prompts.no();
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    Tqcsp1 e;
-    e.set_list(&w, rowOf(w, "A1"));
-    e.show();
+    OpeningEdit edit("A1");
+    Tqcsp1& e = edit.e;
     e.dxEdit1->setText("3");
     e.dxEdit2->setText("0");
     e.BitBtn1Click();
@@ -311,12 +317,8 @@ class OpeningStockTest : public QObject {
                  {QString::fromLatin1(sn)});
       serial_count = 3;
     });
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    Tqcsp1 e;
-    e.set_list(&w, rowOf(w, "S1"));
-    e.show();
+    OpeningEdit edit("S1");
+    Tqcsp1& e = edit.e;
     QVERIFY(e.serial_mode());
     QVERIFY(e.dxEdit1->isReadOnly());
     e.quantity_clicked();
@@ -351,12 +353,8 @@ class OpeningStockTest : public QObject {
       ++shown;
       serial_count = 0;
     });
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    Tqcsp1 e;
-    e.set_list(&w, rowOf(w, "S1"));
-    e.show();
+    OpeningEdit edit("S1");
+    Tqcsp1& e = edit.e;
     e.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&e));
     QCOMPARE(QApplication::focusWidget(), e.dxEdit1);
@@ -370,13 +368,10 @@ class OpeningStockTest : public QObject {
   void opening_edit_names_goods_and_amount_follows() {
     opening("01", "A1", 0, 0);
     shell::ScriptedPrompter prompts;
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    const int row = rowOf(w, "A1");
-    Tqcsp1 e;
-    e.set_list(&w, row);
-    e.show();
+    OpeningEdit edit("A1");
+    Tqcsp1& e = edit.e;
+    Tqcsp& w = edit.w;
+    const int row = edit.row;
     e.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&e));
     QVERIFY2(e.Label1->text().contains("A1") && e.Label1->text().contains(w.list.value(row, "spmc").toString()),
@@ -413,12 +408,8 @@ class OpeningStockTest : public QObject {
       QCOMPARE(d.ADOQuery1.rowCount(), 1);
       d.BitBtn1Click();
     });
-    Tqcsp w;
-    show(w, "qc");
-    w.set_warehouse("01", "一号库");
-    Tqcsp1 e;
-    e.set_list(&w, rowOf(w, "S1"));
-    e.show();
+    OpeningEdit edit("S1");
+    Tqcsp1& e = edit.e;
     e.quantity_clicked();
     QCOMPARE(e.dxEdit1->text(), QStringLiteral("1"));
     // Not deleted before the row is saved.
