@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -494,6 +495,7 @@ void Connection::load(const QString& table, const QStringList& columns, Query& r
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                                .arg(table, list, marks.join(QLatin1Char(',')));
+    const QScopedValueRollback<bool> loading(loading_, true);
     while (rows.next()) {
       Query dst = prepare(insert);
       for (int i = 0; i < columns.size(); ++i) dst.bind(rows.value(i));
@@ -636,18 +638,29 @@ bool lock_precedes(const QString& a, const QString& b) {
   return ra != rb ? ra < rb : la < lb;
 }
 
-void Connection::lockTable(const QString& table) {
-  if (depth_ == 0) throw DbError(QStringLiteral("lock outside a transaction: %1").arg(table));
-  const QString name = table.toLower();
+void Connection::lockTable(const QString& table) { lockTables({table}); }
+
+void Connection::lockTables(const QStringList& tables) {
+  if (depth_ == 0) throw DbError(QStringLiteral("lock outside a transaction: %1").arg(tables.join(QLatin1Char(','))));
   // A lock is held to the transaction's end: a step that locks again (the
   // discount document of a voucher) need not ask the server twice.
-  if (locked_.contains(name)) return;
+  QStringList names;
+  for (const QString& table : tables) {
+    const QString name = table.toLower();
+    if (!locked_.contains(name) && !names.contains(name)) names << name;
+  }
+  if (names.isEmpty()) return;
+  std::sort(names.begin(), names.end(), lock_precedes);
   for (const QString& held : std::as_const(locked_))
-    if (lock_precedes(name, held))
-      throw DbError(QStringLiteral("lock of %1 asked for after %2, against the lock order").arg(name, held));
-  if (engine() == Engine::PostgreSQL) execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(name));
+    if (lock_precedes(names.first(), held))
+      throw DbError(
+          QStringLiteral("lock of %1 asked for after %2, against the lock order").arg(names.first(), held));
+  // One statement for them all: the server takes a list's locks one by one
+  // in the order the list gives.
+  if (engine() == Engine::PostgreSQL)
+    execDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QStringLiteral(", "))));
   // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
-  locked_ << name;
+  locked_ << names;
 }
 
 namespace {
@@ -664,10 +677,11 @@ bool write_check_on() {
 }
 
 // The table a statement writes, when it is one the lock order names; empty
-// for reads and for writes of other tables.
+// for reads and for writes of other tables. A table named with its schema
+// (main.prindx) is that table.
 QString ordered_write_target(const QString& sql) {
   static const QRegularExpression write(
-      QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|update|delete\\s+from)\\s+(\\w+)"),
+      QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|update|delete\\s+from)\\s+(?:\\w+\\.)?(\\w+)"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = write.match(sql);
   if (!m.hasMatch()) return {};
@@ -681,20 +695,20 @@ void Connection::setWriteCheck(bool on) { g_writeCheck.store(on ? 1 : 0, std::me
 
 // Statements run with bound values are checked; the schema's scripts
 // (execDirect) and whole tables copied (load) write a set no step of the
-// program is using yet.
-// A transaction that has taken none of the order's locks is a plain write
-// (as a single statement is) and is not checked.
+// program is using yet. Inside a transaction a write to a table of the order
+// needs that table's lock, whether or not the transaction holds others: a
+// row it writes first is held to its end, against whoever then takes the
+// order's locks before it comes to its own. A single statement outside a
+// transaction is not checked: it holds nothing while it waits, so it cannot
+// close a circle of waits.
 void Connection::checkWrite(const QString& sql) const {
-  if (depth_ == 0 || locked_.isEmpty() || !write_check_on()) return;
+  if (depth_ == 0 || loading_ || !write_check_on()) return;
   const QString table = ordered_write_target(sql);
   if (!table.isEmpty() && !locked_.contains(table))
     throw DbError(QStringLiteral("write to %1 before its lock, against the lock order").arg(table), sql);
 }
 
-void lock_tables(Connection& c, QStringList tables) {
-  std::sort(tables.begin(), tables.end(), lock_precedes);
-  for (const QString& t : std::as_const(tables)) c.lockTable(t);
-}
+void lock_tables(Connection& c, const QStringList& tables) { c.lockTables(tables); }
 
 QString ascii_lower(Engine engine, const QString& expr) {
   return engine == Engine::PostgreSQL ? QStringLiteral("lower(%1 collate \"C\")").arg(expr)

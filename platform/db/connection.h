@@ -159,9 +159,11 @@ class Connection {
   // Takes the lock under which "largest id + 1" is read: the whole database on
   // SQLite (taken at begin), the table on PostgreSQL.
   void lockTable(const QString& table);
-  // A write inside a transaction that holds locks of the order, to a table
-  // of the order it has not locked, throws db::DbError, as a lock out of
-  // order does: its row locks would be taken against the order's locks.
+  // Several at once, taken in the order's sequence whatever the list's.
+  void lockTables(const QStringList& tables);
+  // A write inside a transaction to a table of the order it has not locked
+  // throws db::DbError, as a lock out of order does: its row locks would be
+  // taken against the order's locks.
   // On while TALLYRA_LOCK_CHECK is set (every test runs with it), or after
   // setWriteCheck(true).
   static void setWriteCheck(bool on);
@@ -189,6 +191,7 @@ class Connection {
   QElapsedTimer statsAge_;  // since the planner statistics were last renewed
   int depth_ = 0;
   bool rollbackOnly_ = false;
+  bool loading_ = false;  // load() at work: its rows are not checked
   QStringList locked_;  // tables the open transaction has locked (PostgreSQL)
   std::vector<std::unique_ptr<Connection>> sides_;
 };

@@ -25,8 +25,8 @@
 // save takes the header lock before its first write, and a table of the
 // order is locked before the transaction's first write there. With the
 // write check on (Connection::setWriteCheck, every test) a write inside a
-// transaction holding locks of the order, to a table of the order it has not
-// locked, is refused too.
+// transaction to a table of the order it has not locked is refused too; a
+// single statement outside a transaction holds nothing and is not checked.
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +37,8 @@ class Connection;
 // True when table `a` is locked before table `b`.
 bool lock_precedes(const QString& a, const QString& b);
 
-// The tables' locks, each in its place in the order.
-void lock_tables(Connection& c, QStringList tables);
+// The tables' locks, each in its place in the order, asked of the server
+// in one statement.
+void lock_tables(Connection& c, const QStringList& tables);
 
 }  // namespace db

@@ -299,6 +299,10 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
 
 void copy_dispatch_serials(qint64 dispatch_id) {
   db::Transaction t(conn());
+  // The settlement's working copies, made as a return copies its source's
+  // numbers: under the serial numbers' lock, which every step that moves a
+  // number holds, so each number is copied only where it stands.
+  conn().lockTable(QStringLiteral("serial"));
   serials::copy_dispatch_numbers(conn(), me(), dispatch_id);
   t.commit();
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/db/crash_point.h"
+#include "platform/db/lock_order.h"
 #include "platform/db/script.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
@@ -244,9 +245,12 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
   if (!pg) set.exec(QStringLiteral("ATTACH DATABASE ? AS bak"), {bakPath});
   try {
     db::Transaction t(set);
+    QStringList names;
+    for (const TableShape& s : tables) names << s.name;
+    // SQLite: the transaction holds the file, every table of it, against
+    // every other workstation; the locks only tell the write check so.
+    if (!pg) db::lock_tables(set, names);
     if (pg) {
-      QStringList names;
-      for (const TableShape& s : tables) names << s.name;
       // Held to the end: no session that connects meanwhile reads a table
       // before the new rows are all in.
       set.execDirect(QStringLiteral("SET LOCAL lock_timeout = '10s'"));

@@ -57,6 +57,7 @@ class DocListTest : public QObject {
   void footers_and_red_rows() {
     {
       db::Transaction t(c());
+      c().lockTable("prindx");
       for (int i = 1; i <= 250; ++i) header(i, i % 2 ? 1 : 4, 10, i == 7 || i == 8);
       t.commit();
     }
@@ -146,6 +147,7 @@ class DocListTest : public QObject {
   void reversal_reloads() {
     {
       db::Transaction t(c());
+      c().lockTable("prindx");
       for (int i = 1; i <= 210; ++i) header(i, 4, 1, false);
       t.commit();
     }

@@ -285,6 +285,7 @@ class InvoicesTest : public QObject {
     auto other = set->second_connection("other");
     {
       db::Transaction t(*other);
+      other->lockTable("billtrack");
       other->exec("insert into billtrack (id,prindx_id,person_id,person_name,money,checktime,comment) "
                   "values (1,2,8,'李四',0,'2026-12-12 09:00:00','')");
       t.commit();

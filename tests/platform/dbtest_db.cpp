@@ -191,9 +191,20 @@ class DbTest : public QObject {
     }
     QCOMPARE(threw, refused);
     QCOMPARE(c().scalar("select count(*) from t_val").toInt(), refused ? 0 : 1);
-    // The same tables asked for together are taken in the order.
+    // The same tables asked for together are taken in the order, every one
+    // of them held by the server.
     db::Transaction t(c());
     db::lock_tables(c(), tables);
+    if (test::engine() == db::Engine::PostgreSQL) {
+      const QStringList distinct(QSet<QString>(tables.begin(), tables.end()).values());
+      QVariantList names(distinct.begin(), distinct.end());
+      const QString marks = QStringList(QList<QString>(names.size(), "?")).join(',');
+      QCOMPARE(c().scalar("select count(*) from pg_locks l join pg_class r on r.oid=l.relation "
+                          "where l.pid=pg_backend_pid() and l.mode='ExclusiveLock' and r.relname in (" + marks + ")",
+                          names)
+                   .toInt(),
+               int(names.size()));
+    }
     t.commit();
   }
 

@@ -24,6 +24,7 @@ int holdAndWait(const QString& file) {
   p.database = file;
   if (!c.open(p)) return 2;
   c.begin();
+  c.lockTable(QStringLiteral("sjlog"));
   c.exec(QStringLiteral("insert into sjlog (id, czy, title) values (?, ?, ?)"), {900, "child", "held"});
   std::printf("held\n");
   std::fflush(stdout);
@@ -51,6 +52,7 @@ class WritersTest : public QObject {
     // The turn passes at once: the kernel let go of the dead writer's locks
     // and SQLite of its transaction, which left nothing behind.
     set.db().begin();
+    set.db().lockTable(QStringLiteral("sjlog"));
     set.db().exec(QStringLiteral("insert into sjlog (id, czy, title) values (?, ?, ?)"), {901, "test", "after"});
     set.db().commit();
     QCOMPARE(set.db().scalar(QStringLiteral("select count(*) from sjlog where id in (900, 901)")).toInt(), 1);

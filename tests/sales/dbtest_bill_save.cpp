@@ -284,6 +284,7 @@ class BillSaveTest : public QObject {
     auto other = set->second_connection("other");
     {
       db::Transaction t(*other);
+      other->lockTable("prindx");
       QCOMPARE(other->execAffected("update prindx set hcbz=1 where id=? and hcbz=0 and hcd=0", {saved.id}), 1);
       t.commit();
     }

@@ -5,6 +5,7 @@
 // copied for a return, and the retail return reversed in the same way.
 #include <QtTest>
 
+#include "platform/db/lock_order.h"
 #include "sales/bill/bill_save.h"
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
@@ -320,6 +321,7 @@ class SalesReturnSaveTest : public QObject {
     QVERIFY2(saved.ok, qPrintable(saved.message));
     {
       db::Transaction t(c());
+      db::lock_tables(c(), {"prindx", "serial"});
       if (fault == "goods") QVERIFY(post_stock_out("A", "W1", "", 11, 5, {}));
       if (fault == "number") c().exec("update serial set tag=8 where sn='SN1' and update_flag=2");
       if (fault == "moved") c().exec("update serial set ckbm='W2' where sn='SN2' and update_flag=2");

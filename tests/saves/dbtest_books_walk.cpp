@@ -1449,6 +1449,7 @@ class BooksWalkTest : public QObject {
     }
     log_in();
     db::Transaction t(account_db());
+    lock_header();
     for (const QString& one : sql.split(';')) account_db().exec(one);
     QStringList rules;
     for (const test::BooksViolation& v : test::check_books(account_db())) rules << v.rule;

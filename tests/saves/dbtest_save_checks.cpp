@@ -761,7 +761,8 @@ class SaveChecksTest : public QObject {
 
   // A write to a table of the lock order comes after that table's lock, as
   // the locks come in their order: what a step writes first would hold the
-  // table against a workstation that took the order's locks before it.
+  // table against a workstation that took the order's locks before it, and
+  // so would a step that has taken no lock at all.
   void writes_before_their_lock_data() {
     QTest::addColumn<QStringList>("locks");
     QTest::addColumn<QString>("write");
@@ -771,6 +772,8 @@ class SaveChecksTest : public QObject {
     const QString header = "update prindx set zy='x' where id=101";
     const QString invoice = "delete from billtrack where prindx_id=101";
     const QString log = "delete from sjlog where id=0";
+    const QString order = "update prindxdd set zy='x' where id=101";
+    const QString held = "delete from prindxcg where id=101";
     QTest::newRow("serial numbers under the header lock only") << QStringList{"prindx"} << serial << true;
     QTest::newRow("serial numbers after the settings lock") << QStringList{"prindx", "xtpz"} << serial << true;
     QTest::newRow("serial numbers in order") << QStringList{"prindx", "serial", "xtpz"} << serial << false;
@@ -783,7 +786,19 @@ class SaveChecksTest : public QObject {
     QTest::newRow("the log unlocked") << QStringList{"prindx"} << log << true;
     QTest::newRow("goods, a table past the order's named ones")
         << QStringList{"prindx"} << "update spbm set spmc='x'" << false;
-    QTest::newRow("a step taking none of the order's locks") << QStringList{} << serial << false;
+    // A step that takes none of the order's locks still writes after them.
+    QTest::newRow("a header, nothing locked") << QStringList{} << header << true;
+    QTest::newRow("invoices, nothing locked") << QStringList{} << invoice << true;
+    QTest::newRow("orders, nothing locked") << QStringList{} << order << true;
+    QTest::newRow("held retail bills, nothing locked") << QStringList{} << held << true;
+    QTest::newRow("serial numbers, nothing locked") << QStringList{} << serial << true;
+    QTest::newRow("settings, nothing locked") << QStringList{} << settings << true;
+    QTest::newRow("the log, nothing locked") << QStringList{} << log << true;
+    QTest::newRow("goods, nothing locked") << QStringList{} << "update spbm set spmc='x'" << false;
+    QTest::newRow("serial numbers, only a master locked") << QStringList{"wldwbm"} << serial << true;
+    const QString schema = test::engine() == db::Engine::SQLite ? "main" : "public";
+    QTest::newRow("a header named with its schema, nothing locked")
+        << QStringList{} << QString("update %1.prindx set zy='x' where id=101").arg(schema) << true;
   }
   void writes_before_their_lock() {
     QFETCH(QStringList, locks);
