@@ -51,11 +51,9 @@ RawDocument raw_open_document(Raw& r, bool sqlite, int djlx, const char* prefix,
   const QString date = day.toString("yyyy-MM-dd");
   r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
   // The header lock as the layer takes it: the tables of the lock order a
-  // step may write, one by one in that order, then the settings the step
-  // decides by.
-  if (!sqlite)
-    for (const char* table : {"prindx", "billtrack", "prindxdd", "prindxcg", "serial", "xtpz"})
-      r.direct(QByteArray("LOCK TABLE ") + table + " IN EXCLUSIVE MODE");
+  // step may write, in that order in one statement, then the settings the
+  // step decides by.
+  if (!sqlite) r.direct("LOCK TABLE prindx, billtrack, prindxdd, prindxcg, serial, xtpz IN EXCLUSIVE MODE");
   Row row;
   r.run(kSettingsRead, {}, &row);
   r.run("select max(id) as num from prindx", {}, &row);
