@@ -70,7 +70,6 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     r.run("update spbm set xsje=xsje+? where spbm=?", {je, l.spbm}, nullptr);
     r.run("update pricetrack set saleprice=?, salediscount=?, saledatetime=? where spbm=? and wldwbm=?",
           {price, 1.0, now, l.spbm, "P1"}, nullptr);
-    r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
   }
   r.run("update wldwbm set qmys=qmys+? where dwbm=?", {total - 10, "P1"}, nullptr);
   r.run("update xjyhbm set qmye=qmye+? where bm=?", {10.0, "01"}, nullptr);

@@ -1,7 +1,7 @@
 // Saving a 16-line requisition as the stock document window does (check, then
-// the save transaction: id, number, stock issues at cost, serial test, header
-// and lines) against the same statements through the raw driver (sqlite3 /
-// libpq), on the same database, in one run.
+// the save transaction: id, number, stock issues at cost with the serial
+// test read with them, header and lines) against the same statements through
+// the raw driver (sqlite3 / libpq), on the same database, in one run.
 #include <QApplication>
 
 #include "bench/support/documents.h"
@@ -48,7 +48,6 @@ const char* const kLineInsert = "insert into lld (id,hh,spbm,scrq,ph,sl,dj,je,bz
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   const auto [id, number] = raw_open_document(r, sqlite, 9, "LL", kDay, false);
-  Row row;
   codes.run(r);
   double total = 0;
   int hh = 0;
@@ -57,7 +56,6 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     const double je = text::round_to(l.qty * l.cost, 2);
     total += je;
     raw_line(r, l, false);
-    r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
     r.run(kLineInsert, {id, double(hh), l.spbm, Param(), l.ph, l.qty, l.cost, je, "", 0.0}, nullptr);
   }
   r.run(kHeaderInsert, {id, day, number, 9.0, "领用", total, "bench", "自定义", "W1"}, nullptr);

@@ -1,6 +1,5 @@
 // Posting a 20-line retail bill as the counter does (check, then the posting
-// transaction: id, number, stock before and stock issues, cash, header and
-// lines) against the same statements through the raw driver (sqlite3 /
+// transaction: id, number, stock issues, cash, header and lines) against the same statements through the raw driver (sqlite3 /
 // libpq), on the same database holding a book of 10^6 retail lines, in one run.
 #include <QApplication>
 
@@ -55,15 +54,12 @@ const char* const kLineInsert =
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
-  Row row;
   const auto [id, number] = raw_open_document(r, sqlite, 7, "LS", kDay, true);
   codes.run(r);
   double total = 0;
   for (const Line& l : lines) {
     total += l.qty * l.cost * 2;
-    r.run("select sl from sptz where ckbm=? and spbm=?", {"W1", l.spbm}, &row);
     raw_line(r, l, false);
-    r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
   }
   r.run("update xjyhbm set qmye=qmye+? where bm=?", {10.0, "01"}, nullptr);
   r.run(kHeaderInsert,

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {{"Tjxctj all goods, all warehouses", false, "", 1},
                         {"Tjxctj all goods, warehouse 01", false, "01", 1},
                         {"Tjxctj ticked goods, all warehouses", false, "", 2},
+                        {"Tjxctj ticked goods, warehouse 01", false, "01", 2},
                         {"Tqnjxctj all warehouses", true, "", 0},
                         {"Tqnjxctj warehouse 01", true, "01", 0}};
   const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
@@ -162,6 +163,13 @@ int main(int argc, char** argv) {
     QVector<QByteArray> statements;
     for (const views::Source& s : sources) {
       bench::explain(s.sql, s.values, s.name);
+      if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+        // Each statement alone, as one session of the window reads it.
+        views::RowSet rows;
+        rows.load(account_db(), QStringLiteral("select spbm from spbm order by spbm"), {}, QStringLiteral("spbm"),
+                  w->rows().columns().mid(w->rows().first_accumulator()));
+        bench::timed(QStringLiteral("    ") + s.name, 1, kLimitMs, [&] { views::merge(account_db(), rows, s); });
+      }
       statements << bench::literal(s.sql, s.values);
     }
     bench::compare_statements(

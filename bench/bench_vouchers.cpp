@@ -141,6 +141,9 @@ void raw_save(bench::Raw& r, bool sqlite) {
     r.run("update prindx set ye=ye+? where id=?", {-0.0125, double(kFirstSettled + i)}, nullptr);
   r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {-1.5, "PB"}, nullptr);
   r.run("update xjyhbm set qmye=qmye+? where bm=?", {-1.5, "01"}, nullptr);
+  // The discount document takes the next id under the header lock, held
+  // already: the settings are read again.
+  r.run(bench::kSettingsRead, {}, &row);
   r.run("select max(id) as num from prindx", {}, &row);
   const double discount = row.num[0] + 2;
   r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {21.0, login}, &row);

@@ -10,6 +10,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/posting.h"
 #include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
 
@@ -32,7 +33,9 @@ double balance_change(const VoucherKind& kind, int djlx, double jsje) {
   return djlx == kind.return_kind ? -jsje : jsje;
 }
 
-bool settles(const SettledLine& l) { return l.djid != 0 && text::round6(l.jsje) != 0; }
+// Decided without formatting the amount (is_zero6): a save asks it of
+// every line several times, and a voucher settles hundreds.
+bool settles(const SettledLine& l) { return l.djid != 0 && !is_zero6(l.jsje); }
 
 // The voucher's saved lines with their documents' kinds.
 QList<SettledLine> saved_lines(const VoucherKind& kind, qint64 id) {
@@ -73,7 +76,7 @@ bool balances_as_read(const VoucherKind& kind, const QList<SettledLine>& lines) 
   for (const SettledLine& l : lines) {
     if (!settles(l)) continue;
     const auto it = open.constFind(l.djid);
-    if (it == open.constEnd() || text::round6(*it - l.ye) != 0) return false;
+    if (it == open.constEnd() || !is_zero6(*it - l.ye)) return false;
   }
   return true;
 }
@@ -96,14 +99,17 @@ bool same_settlement(const QList<SettledLine>& a, const QList<SettledLine>& b) {
     if (settles(l)) y << l;
   if (x.size() != y.size()) return false;
   for (qsizetype i = 0; i < x.size(); ++i)
-    if (x[i].djid != y[i].djid || text::round6(x[i].jsje - y[i].jsje) != 0) return false;
+    if (x[i].djid != y[i].djid || !is_zero6(x[i].jsje - y[i].jsje)) return false;
   return true;
 }
 
-// The lines as the shared save checks see them, in grid order.
+// The lines as the shared save checks see them, in grid order; the column
+// names made once for all of them.
 QList<QVariantMap> line_rows(const QList<SettledLine>& lines) {
+  static const QString hh = QStringLiteral("hh"), djid = QStringLiteral("djid"), jsje = QStringLiteral("jsje");
   QList<QVariantMap> rows;
-  for (const SettledLine& l : lines) rows << QVariantMap{{"hh", l.hh}, {"djid", l.djid}, {"jsje", l.jsje}};
+  rows.reserve(lines.size());
+  for (const SettledLine& l : lines) rows << QVariantMap{{hh, l.hh}, {djid, l.djid}, {jsje, l.jsje}};
   return rows;
 }
 

@@ -15,7 +15,8 @@ QString consign_quantity(const ConsignSource& s) {
 }
 
 QString consign_cost(const ConsignSource& s, bool costRight) {
-  return s.quantity && costRight ? QStringLiteral("round(a.sl*a.cbjj,2)") : QStringLiteral("cast(0 as float)");
+  // The line's cost amount as its posting kept it.
+  return s.quantity && costRight ? QStringLiteral("a.cbje") : QStringLiteral("cast(0 as float)");
 }
 
 QString consign_sign(const QString& kindColumn) {

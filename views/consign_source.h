@@ -36,7 +36,7 @@ inline constexpr std::array<ConsignSource, 4> kConsignSources{{
 QString consign_lines(const ConsignSource& s);
 // The quantity the line moves: "a.sl", or a zero for a price adjustment.
 QString consign_quantity(const ConsignSource& s);
-// The cost amount of the line, round(a.sl*a.cbjj,2); a zero for a price
+// The cost amount of the line as its posting kept it (a.cbje); a zero for a price
 // adjustment and without the cost right.
 QString consign_cost(const ConsignSource& s, bool costRight);
 // +1 or −1 by the kind in the column (a header's djlx): "case <column> when

@@ -40,8 +40,19 @@ inline bool marked(double d) {
 
 }  // namespace
 
+void RowSet::set_columns(const QStringList& columns) {
+  columns_ = columns;
+  places_.clear();
+  // Of two names that differ only in case, the first, as a search in order
+  // finds it.
+  for (int i = 0; i < columns_.size(); ++i) {
+    const QString key = columns_[i].toLower();
+    if (!places_.contains(key)) places_.insert(key, i);
+  }
+}
+
 void RowSet::clear() {
-  columns_.clear();
+  set_columns({});
   codeColumn_ = -1;
   stored_ = 0;
   width_ = 0;
@@ -105,10 +116,11 @@ void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& val
   clear();
   db::Query q = c.run(sql, values);
   const int stored = q.columnCount();
-  for (int i = 0; i < stored; ++i) columns_ << q.columnName(i);
+  QStringList columns;
+  for (int i = 0; i < stored; ++i) columns << q.columnName(i);
   stored_ = stored;
   width_ = static_cast<int>(accumulators.size());
-  columns_ << accumulators;
+  set_columns(columns + accumulators);
   codeColumn_ = require(codeColumn);
   while (q.next()) {
     for (int i = 0; i < stored; ++i) {
@@ -137,7 +149,7 @@ void RowSet::load(db::Connection& c, const QString& sql, const QVariantList& val
 
 void RowSet::take(const RowSet& from, const QVector<int>& rows) {
   clear();
-  columns_ = from.columns_;
+  set_columns(from.columns_);
   codeColumn_ = from.codeColumn_;
   stored_ = from.stored_;
   width_ = from.width_;
@@ -155,9 +167,10 @@ void RowSet::take(const RowSet& from, const QVector<int>& rows) {
 }
 
 int RowSet::columnIndex(const QString& name) const {
-  for (int i = 0; i < columns_.size(); ++i)
-    if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  // Names come in lower case mostly: looked up as they are first.
+  if (const auto it = places_.constFind(name); it != places_.cend()) return *it;
+  const auto it = places_.constFind(name.toLower());
+  return it == places_.cend() ? -1 : *it;
 }
 
 int RowSet::require(const QString& column) const {

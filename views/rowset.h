@@ -107,7 +107,12 @@ class RowSet {
   double& sum(int row, int column) { return sums_[static_cast<size_t>(row) * width_ + (column - stored_)]; }
   double sum(int row, int column) const { return sums_[static_cast<size_t>(row) * width_ + (column - stored_)]; }
 
+  // Sets the columns and their places by name, in lower case.
+  void set_columns(const QStringList& columns);
   QStringList columns_;
+  // Each column's place by its name in lower case: a computation asks for
+  // columns by name for every row.
+  QHash<QString, int> places_;
   int codeColumn_ = -1;
   int stored_ = 0;  // columns read by the statement; the accumulators follow
   int width_ = 0;   // accumulators

@@ -50,8 +50,12 @@ void log_in(const QDate& day) {
 RawDocument raw_open_document(Raw& r, bool sqlite, int djlx, const char* prefix, const QDate& day, bool posted) {
   const QString date = day.toString("yyyy-MM-dd");
   r.direct(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-  if (!sqlite) r.direct("LOCK TABLE prindx IN EXCLUSIVE MODE");
+  // The header lock as the layer takes it: the tables of the lock order a
+  // step may write, in that order in one statement, then the settings the
+  // step decides by.
+  if (!sqlite) r.direct("LOCK TABLE prindx, billtrack, prindxdd, prindxcg, serial, xtpz IN EXCLUSIVE MODE");
   Row row;
+  r.run(kSettingsRead, {}, &row);
   r.run("select max(id) as num from prindx", {}, &row);
   RawDocument d{row.null[0] ? 1 : row.num[0] + 1, {}};
   r.run("select count(*) as num from prindx where hcd<>1 and djlx=? and rq=?", {double(djlx), date + " 00:00:00"},

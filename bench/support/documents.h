@@ -34,7 +34,7 @@ void add_masters(db::Connection& c, const std::vector<Line>& lines, double stock
 void log_in(const QDate& day);
 
 // What a raw save opens with, as the layer's save does: the transaction and
-// the document table's lock, the next id, the day's next number of the kind
+// the header lock with the settings read under it, the next id, the day's next number of the kind
 // ("JH-2026-12-10-7") and the reads that it is free (`posted`: also among the
 // posted documents, as the saves with drafts ask).
 struct RawDocument {
@@ -42,6 +42,8 @@ struct RawDocument {
   QString number;
 };
 RawDocument raw_open_document(Raw& r, bool sqlite, int djlx, const char* prefix, const QDate& day, bool posted);
+// The settings a step reads again under the header lock.
+inline const char* const kSettingsRead = "select okflag, KG10, jhd_inflag, xsd_outflag from xtpz where id=1";
 
 // The save's check that every record a document names is still there: one
 // statement over the master tables, each kind's codes in a list padded to a

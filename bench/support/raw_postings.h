@@ -12,11 +12,11 @@ namespace bench {
 
 // The statements of the shared postings, run with the same decisions.
 const char* const kReadForReceipt =
-    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),"
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn,"
     "(select b.kcsx-b.kczl from ckbm b where b.ckbm=? and b.kcsx is not null)"
     " from spbm s where s.spbm=?";
 const char* const kReadForIssue =
-    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?) from spbm s where s.spbm=?";
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn from spbm s where s.spbm=?";
 const char* const kBatchRead = "select sl from sppctz where ckbm=? and spbm=? and jj=? and ph=? and scrq=?";
 const char* const kBatchReadUndated =
     "select sl from sppctz where ckbm=? and spbm=? and jj=? and ph=? and scrq is null";

@@ -62,7 +62,8 @@ void Tthcjmxz::showEvent(QShowEvent* e) {
 }
 
 QString Tthcjmxz::rows_sql(QVariantList& values) const {
-  const QString cost = costRight_ ? QStringLiteral("round(a.sl*a.cbjj,2)") : QStringLiteral("cast(0 as float)");
+  // The line's cost amount as its posting kept it.
+  const QString cost = costRight_ ? QStringLiteral("a.cbje") : QStringLiteral("cast(0 as float)");
   values << kPurchaseReturn << day_value(start_) << day_value(end_, 1);
   // Purchase returns are never drafts; the kind leads the header index.
   return QStringLiteral(

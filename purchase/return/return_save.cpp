@@ -136,8 +136,9 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
       line["id"] = id;
       line["hh"] = ++n;
       const QString spbm = text_of(line, "spbm");
+      StockFound found;  // the posting's read: whether the goods carry numbers
       if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), number_of(line, "sl"), number_of(line, "cbjj"),
-                          date_of(line.value("scrq")))) {
+                          date_of(line.value("scrq")), &found)) {
         result.message = spbm + kShortageRefused;
         r.header = before;
         return result;
@@ -146,7 +147,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
       if (text::round6(zkdj) > 0)
         record_last_price(PriceSide::Buy, spbm, text_of(line, "spmc"), dwbm, o.partner_name, zkdj,
                           number_of(line, "zk"), moment(now), true);
-      if (uses_serials(spbm)) {
+      if (found.serials) {
         if (!ticked.contains(spbm)) ticked.insert(spbm, ticked_serials(spbm, ckbm));
         QList<QVariantMap>& left = ticked[spbm];
         const double sl = number_of(line, "sl");

@@ -175,10 +175,11 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       const double zkdj = number_of(line, "zkdj");
       const double cbjj = number_of(line, "cbjj");
       if (bill) {
+        StockFound found;  // the posting's read: whether the goods carry numbers
         if (pending) {
           write_pending_line(kProductIssue, pending_id, line, cbjj);
         } else if (!post_stock_out(spbm, warehouse_of(h, line), text_of(line, "ph"), sl, cbjj,
-                                   date_of(line.value("scrq")))) {
+                                   date_of(line.value("scrq")), &found)) {
           return refuse(spbm + kShortageRefused);
         }
         const bool priced = text::round6(zkdj) > 0;
@@ -193,7 +194,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
           return refuse(kOrderChanged);
         // The numbers leave with the goods: a pending issue takes them when
         // it is posted.
-        if (!pending && uses_serials(spbm)) {
+        if (!pending && found.serials) {
           const serials::Take take{.spbm = spbm, .ckbm = warehouse_of(h, line), .quantity = sl, .prindxid = id,
                                    .vchtype = kSalesBill, .vchlineno = ordinal, .djbh = djbh};
           if (const QString refused = numbers.take(take); !refused.isEmpty()) return refuse(refused);

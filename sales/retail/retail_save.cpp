@@ -72,10 +72,6 @@ void insert_line(const QString& table, const QStringList& columns, const QVarian
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
 
-double stock_of(const QString& ckbm, const QString& spbm) {
-  return conn().scalar(QStringLiteral("select sl from sptz where ckbm=? and spbm=?"), {ckbm, spbm}).toDouble();
-}
-
 }  // namespace
 
 std::optional<CheckFailure> check_retail(Bill& b, int kind) {
@@ -153,13 +149,16 @@ SaveResult save_retail(Bill& b, int kind) {
       const QString spbm = text_of(line, "spbm");
       const double sl = number_of(line, "sl");
       const double cbjj = number_of(line, "cbjj");
-      const QDate scrq = date_of(line.value("scrq"));
+      const QDate scrq = date_of(value_of(line, "scrq"));
+      // The posting's own read of the goods tells the stock before the sale
+      // and whether the goods carry serial numbers.
+      StockFound found;
       if (ret) {
-        if (!post_stock_in(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {
+        if (!post_stock_in(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq, &found)) {
           result.message = spbm + kShortageRefused;
           return result;
         }
-        if (uses_serials(spbm)) {
+        if (found.serials) {
           const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
                                     .vchtype = kRetailReturnKind, .vchlineno = lineno, .role = 10,
                                     .comes = serials::Comes::Sold};
@@ -169,12 +168,11 @@ SaveResult save_retail(Bill& b, int kind) {
           }
         }
       } else {
-        const double before = stock_of(ckbm, spbm);
-        if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq)) {
+        if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq, &found)) {
           result.message = spbm + kShortageRefused;
           return result;
         }
-        if (uses_serials(spbm)) {
+        if (found.serials) {
           const serials::Take take{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
                                    .vchtype = kRetailKind, .vchlineno = lineno};
           if (const QString refused = numbers.take(take); !refused.isEmpty()) {
@@ -182,7 +180,7 @@ SaveResult save_retail(Bill& b, int kind) {
             return result;
           }
         }
-        if (text::round6(before - sl) < 0) {
+        if (below_zero6(found.warehouseBefore - sl)) {
           negative = true;
           conn().exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
         }

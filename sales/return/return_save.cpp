@@ -102,8 +102,9 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
       if (!has_goods(line)) continue;
       ++n;
       const QString spbm = text_of(line, "spbm");
+      StockFound found;  // the posting's read: whether the goods carry numbers
       if (!post_stock_in(spbm, ckbm, text_of(line, "ph"), number_of(line, "sl"), number_of(line, "cbjj"),
-                         date_of(line.value("scrq")))) {
+                         date_of(line.value("scrq")), &found)) {
         result.message = spbm + kShortageRefused;
         return result;
       }
@@ -111,7 +112,7 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
       if (text::round6(zkdj) > 0)
         record_last_price(PriceSide::Sale, spbm, text_of(line, "spmc"), o.partner_code, o.partner_name, zkdj,
                           number_of(line, "zk"), stamp, true);
-      if (uses_serials(spbm)) {
+      if (found.serials) {
         const serials::Bring back{.spbm = spbm, .ckbm = ckbm, .quantity = number_of(line, "sl"), .prindxid = id,
                                   .vchtype = kSalesReturnKind, .vchlineno = n, .role = 10,
                                   .comes = serials::Comes::Sold};

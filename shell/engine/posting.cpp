@@ -14,14 +14,15 @@ namespace {
 
 // What a movement needs to know before it writes, read in one statement: the
 // goods' cost method and stock, the warehouse's stock row of the goods (null
-// when there is none) and, for receipts, the room left in the warehouse (null
-// when it has no capacity), from the warehouse's running total.
+// when there is none), whether the goods carry serial numbers and, for
+// receipts, the room left in the warehouse (null when it has no capacity),
+// from the warehouse's running total.
 const QString kReadForReceipt = QStringLiteral(
-    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),"
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn,"
     "(select b.kcsx-b.kczl from ckbm b where b.ckbm=? and b.kcsx is not null)"
     " from spbm s where s.spbm=?");
 const QString kReadForIssue = QStringLiteral(
-    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?) from spbm s where s.spbm=?");
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn from spbm s where s.spbm=?");
 
 // A batch is found by warehouse, goods, its exact unit cost, batch number and
 // production date.
@@ -63,7 +64,7 @@ QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, cons
 }
 
 bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                double cost, const QDate& scrq) {
+                double cost, const QDate& scrq, StockFound* found = nullptr) {
   if (spbm == QLatin1String("0")) return true;
   db::Connection& c = account_db();
   const bool receive = mode == Mode::Receive;
@@ -82,8 +83,12 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
     byBatch = required_text(r.value(0), "cbsf") == kCostByBatch;
     kcsl = required_number(r.value(1), "kcsl");
     warehouseSl = r.value(2);
+    if (found) {
+      found->warehouseBefore = warehouseSl.isNull() ? 0 : db::to_double(warehouseSl);
+      found->serials = r.value(3).toInt() != 0;  // as uses_serials reads it
+    }
     if (receive) {
-      const QVariant room = r.value(3);
+      const QVariant room = r.value(4);
       if (!room.isNull() && below_zero6(db::to_double(room) - qty)) return false;
     }
   }
@@ -170,15 +175,15 @@ void require_transaction(const char* function) {
 }
 
 bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                   double cost, const QDate& scrq) {
+                   double cost, const QDate& scrq, StockFound* found) {
   require_transaction("post_stock_in");
-  return move_stock(Mode::Receive, spbm, ckbm, ph, sl, cost, scrq);
+  return move_stock(Mode::Receive, spbm, ckbm, ph, sl, cost, scrq, found);
 }
 
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                    double cost, const QDate& scrq) {
+                    double cost, const QDate& scrq, StockFound* found) {
   require_transaction("post_stock_out");
-  return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq);
+  return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq, found);
 }
 
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,

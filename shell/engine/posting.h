@@ -26,10 +26,19 @@ class Connection;
 // Cost method of goods kept in batches (spbm.cbsf).
 inline const QString kCostByBatch = QStringLiteral("指定批次法");
 
+// What a posting read of the goods before it wrote, handed to a save that
+// would otherwise read it again for every line: the warehouse's stock of the
+// goods before the movement (0 when it had none) and whether the goods carry
+// serial numbers (spbm.isusesn).
+struct StockFound {
+  double warehouseBefore = 0;
+  bool serials = false;
+};
+
 bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                   double cost, const QDate& scrq);
+                   double cost, const QDate& scrq, StockFound* found = nullptr);
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                    double cost, const QDate& scrq);
+                    double cost, const QDate& scrq, StockFound* found = nullptr);
 // Whether post_stock_out with the same arguments would pass its stock tests;
 // writes nothing and needs no transaction.
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,

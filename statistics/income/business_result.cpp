@@ -31,20 +31,21 @@ struct Sum {
 // clang-format off
 const Sum kSums[] = {
     {"@xs",   "xsd",   4,  "sum(a.zkje)", nullptr, nullptr},
-    // The sales bills' unit cost is taken without its sign.
-    {"@xscb", "xsd",   4,  "sum(round(a.sl*abs(a.cbjj),2))", nullptr, nullptr},
+    // The sales bills' unit cost is taken without its sign. Costs are the
+    // lines' cost amounts as their postings kept them.
+    {"@xscb", "xsd",   4,  "sum(case when a.cbjj<0 then -a.cbje else a.cbje end)", nullptr, nullptr},
     {"@xs",   "xsthd", 5,  "sum(a.zkje)*(-1)", nullptr, nullptr},
-    {"@xscb", "xsthd", 5,  "sum(round(a.sl*a.cbjj,2))*(-1)", nullptr, nullptr},
+    {"@xscb", "xsthd", 5,  "sum(a.cbje)*(-1)", nullptr, nullptr},
     {"@xs",   "lsd",   7,  "sum(a.zkje)", nullptr, nullptr},
-    {"@xscb", "lsd",   7,  "sum(round(a.sl*a.cbjj,2))", nullptr, nullptr},
+    {"@xscb", "lsd",   7,  "sum(a.cbje)", nullptr, nullptr},
     {"@xs",   "lsthd", 8,  "sum(a.zkje)*(-1)", nullptr, nullptr},
-    {"@xscb", "lsthd", 8,  "sum(round(a.sl*a.cbjj,2))*(-1)", nullptr, nullptr},
+    {"@xscb", "lsthd", 8,  "sum(a.cbje)*(-1)", nullptr, nullptr},
     {"@xs",   "wtjs",  29, "sum(a.je)", nullptr, nullptr},
-    {"@xscb", "wtjs",  29, "sum(round(a.sl*a.cbjj,2))", nullptr, nullptr},
+    {"@xscb", "wtjs",  29, "sum(a.cbje)", nullptr, nullptr},
     {"@by",   "byd",   13, "sum(a.je)", nullptr, nullptr},
     {"@bs",   "bsd",   12, "sum(a.je)", nullptr, nullptr},
-    {"@tj",   "chtj",  15, "sum(a.je-round(a.sl*a.cbjj,2))", nullptr, nullptr},
-    {"@th",   "jhthd", 2,  "sum(a.je-round(a.sl*a.cbjj,2))", nullptr, nullptr},
+    {"@tj",   "chtj",  15, "sum(a.je-a.cbje)", nullptr, nullptr},
+    {"@th",   "jhthd", 2,  "sum(a.je-a.cbje)", nullptr, nullptr},
     // Assembly: the products made less the parts consumed.
     {"@zzcx", "zzcx",  16, "sum(a.je)*(-1)", " and a.rkckbz=?", "0"},
     {"@zzcx", "zzcx",  16, "sum(a.je)", " and a.rkckbz=?", "1"},

@@ -72,7 +72,8 @@ const CostTable* table_of(int kind) {
   return nullptr;
 }
 
-const QString kCost = QStringLiteral("round(a.cbjj*a.sl,2)");
+// The line's cost amount as its posting kept it.
+const QString kCost = QStringLiteral("a.cbje");
 
 void add_equal(QString& sql, QVariantList& v, const QString& column, const QString& value) {
   if (value.isEmpty()) return;

@@ -172,7 +172,8 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
   for (const Summed& part : parts) shared = shared && part.side.sql == parts.first().side.sql;
   const QVariant end = day_after(p.end());
 
-  Source s{.name = table, .lines = engine == db::Engine::SQLite};
+  const bool sqlite = engine == db::Engine::SQLite;
+  Source s{.name = table, .lines = sqlite};
   QStringList columns;
   QVariantList columnValues;
   QHash<QString, QString> aliases;  // a value read once for every part that sums it
@@ -184,7 +185,12 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
       values << part.side.values;
     }
     if (period && later) {
-      conditions << (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?"));
+      // Tested on every line. SQLite would give the bound date text the
+      // column's numeric affinity, trying to read it as a number, at each
+      // test; the date without its affinity ("+b.rq") compares as text
+      // straight away, with the same outcome.
+      conditions << (sqlite ? (part.span == Span::Period ? QStringLiteral("+b.rq<?") : QStringLiteral("+b.rq>=?"))
+                            : (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?")));
       values << end;
     }
     const QString expr = conditions.isEmpty() ? part.value

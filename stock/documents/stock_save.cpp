@@ -71,19 +71,22 @@ QString refused(const DocSpec& kind, const QVariantMap& line) {
 
 // A transfer kind issues the quantity out of ckbm at its present cost and
 // receives it into ckbm2 at its new cost; the others post it once at dj.
-bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line, double sl) {
+// `found` gets what the postings read of the goods.
+bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line, double sl,
+               StockFound* found = nullptr) {
   const QString spbm = text_of(line, "spbm");
   const QString ph = text_of(line, "ph");
   const double dj = number_of(line, "dj");
-  const QDate scrq = date_of(line.value("scrq"));
+  const QDate scrq = date_of(value_of(line, "scrq"));
   const QString ckbm = text_of(header, "ckbm");
   if (is_transfer(kind.djlx))
-    return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq) &&
-           post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq);
+    return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq, found) &&
+           post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq, found);
   if (is_assembly(kind.djlx))
-    return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq)
-                          : post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq);
-  return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq) : post_stock_in(spbm, ckbm, ph, sl, dj, scrq);
+    return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
+                          : post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq, found);
+  return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
+                            : post_stock_in(spbm, ckbm, ph, sl, dj, scrq, found);
 }
 
 // Borrowed and lent goods also move the partner's balance in the kind's
@@ -263,7 +266,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     for (const QVariantMap& line : ordered) {
       const int n = ++numbers[text_of(line, "rkckbz")];
       const QString spbm = text_of(line, "spbm");
-      if (!post_line(kind, h, line, number_of(line, "sl"))) {
+      StockFound found;
+      if (!post_line(kind, h, line, number_of(line, "sl"), &found)) {
         result.message = refused(kind, line);
         return result;
       }
@@ -271,7 +275,7 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
         result.message = spbm + kLedgerRefused;
         return result;
       }
-      if (kind.serial_role != 0 && uses_serials(spbm)) {
+      if (kind.serial_role != 0 && found.serials) {
         if (is_transfer(kind.djlx) || line_out(kind, line)) {
           // A transfer's numbers move, in stock, to the receiving warehouse.
           serials::Take take = outgoing_serials(kind, spbm, id, n, ckbm, number_of(line, "sl"));

@@ -28,6 +28,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "schema/schema.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 
@@ -74,6 +75,9 @@ struct Books {
             QStringLiteral("摘要%1").arg(id), je, hcbz, hcd, draft});
     c.exec(QStringLiteral("insert into %1 (id,hh,spbm,sl,dj,je,cbjj) values (?,1,?,?,?,?,?)").arg(table(kind)),
            {id, spbm, sl, sl == 0 ? 0.0 : je / sl, je, cbjj});
+    // The cost amount the posting keeps with a line that carries one.
+    if (schema::carries_cost_amount(table(kind)))
+      c.exec(QStringLiteral("update %1 set cbje=? where id=?").arg(table(kind)), {schema::cost_amount(sl, cbjj), id});
     if (draft == 0) {
       const double sign = kind == 28 || kind == 31 ? 1 : -1;
       auto& h = held[dwbm + "|" + spbm];

@@ -14,6 +14,7 @@
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
+#include "schema/schema.h"
 #include "shell/dialogs/batch_lines.h"
 #include "shell/dialogs/tcfdj.h"
 #include "shell/dm1.h"
@@ -71,9 +72,10 @@ class TthcjmxzTest : public QObject {
     int hh = 0;
     for (const auto& [spbm, ph, sl, cbjj, dj] : lines) {
       const Batch* b = batch(ph);
-      c().exec("insert into jhthd (id,hh,spbm,ph,scrq,sl,cbjj,dj,je,zkdj,zkje) values (?,?,?,?,?,?,?,?,?,?,?)",
+      // With the cost amount the posting keeps.
+      c().exec("insert into jhthd (id,hh,spbm,ph,scrq,sl,cbjj,dj,je,zkdj,zkje,cbje) values (?,?,?,?,?,?,?,?,?,?,?,?)",
                {id, ++hh, spbm, ph, b && b->scrq ? QVariant(db::date_text(QDate::fromString(b->scrq, Qt::ISODate))) : QVariant(),
-                sl, cbjj, dj, sl * dj, dj, sl * dj});
+                sl, cbjj, dj, sl * dj, dj, sl * dj, schema::cost_amount(sl, cbjj)});
     }
   }
   void show(Tthcjmxz& w) {

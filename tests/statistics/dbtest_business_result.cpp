@@ -11,6 +11,7 @@
 
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
@@ -116,6 +117,10 @@ class BusinessResultTest : public QObject {
         c().exec(QString("insert into %1 (id,hh,spbm,sl,je,zkje,cbjj) values (?,?,'G',?,?,?,?)").arg(t),
                  {d.id, ++hh, l.sl, l.je, l.je, l.cbjj});
       }
+      // The cost amount the posting keeps with a line that carries one.
+      if (schema::carries_cost_amount(t))
+        c().exec(QString("update %1 set cbje=? where id=? and hh=?").arg(t),
+                 {schema::cost_amount(l.sl, l.cbjj), d.id, hh});
     }
   }
   void show(Tjyqktj& w, const QString& start = "2026-03-01", const QString& end = "2026-03-31") {

@@ -25,6 +25,7 @@
 #include "platform/report/preview.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/grid.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
@@ -115,6 +116,9 @@ class CostStatsTest : public QObject {
                      .arg(d.table),
                  {d.id, ++hh, QString(l.spbm), QString(l.ph), l.sl, l.price, l.sl * l.price, l.price, l.sl * l.price,
                   l.cbjj});
+      // The cost amount the posting keeps with the line.
+      c().exec(QString("update %1 set cbje=? where id=? and hh=?").arg(d.djlx == 29 ? QString("wtjs") : QString(d.table)),
+               {schema::cost_amount(l.sl, l.cbjj), d.id, hh});
     }
   }
   void show(Txscbfx& w, const QString& goods = {}) {
