@@ -1187,8 +1187,14 @@ class Walk {
                                            .scrq = to.value("scrq").isNull() ? QDate() : db::to_date(to.value("scrq"))});
             meanwhile = QStringLiteral(" (the other workstation moved it to %1: %2)").arg(to.value("ph").toString(), moved ? "moved" : "refused");
           } else {
-            shell::split_document_line(account_db(), kind, id, hh, l.sl / 2, l.sl - l.sl / 2);
-            meanwhile = " (the other workstation split it)";
+            // Halves as the split dialog takes them, at 6 decimals.
+            const double q1 = text::round6(l.sl / 2), q2 = text::round6(l.sl - q1);
+            if (q1 <= 0 || q2 <= 0) {
+              meanwhile = " (the other workstation could not halve it)";
+            } else {
+              shell::split_document_line(account_db(), kind, id, hh, q1, q2);
+              meanwhile = QStringLiteral(" (the other workstation split it %1 + %2)").arg(num(q1), num(q2));
+            }
           }
         } catch (const db::DbError& e) {
           meanwhile = " (the other workstation was refused \"" + e.message() + "\")";
