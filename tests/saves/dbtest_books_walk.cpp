@@ -1,9 +1,10 @@
 // A seeded walk over the steps that write the books: from a seed, a random
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
-// documents, serial goods in and out with their numbers typed and ticked as
-// the number dialogs leave them), each through the very functions the
-// window calls, with a
+// documents left for many steps, 调整批次成本 and 拆分数量 through the batch
+// picker and the split dialog, serial goods in and out with their numbers
+// typed and ticked as the number dialogs leave them), each through the very
+// functions the window calls, with a
 // second workstation acting between a window's read and its save, and the
 // settings switched on the way (negative stock, 先进货后入库, 先销售后出库 in
 // 系统配置; 反开帐 and 开帐). After every step the books check
