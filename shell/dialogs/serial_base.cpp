@@ -528,9 +528,9 @@ QString Incoming::take(const Bring& b) {
       const State to = b.comes == Comes::Waiting ? State::Waiting : State::InStock;
       const bool own_wait = p.state == State::Waiting && p.waiting == id;
       if (p.state == State::InStock || (p.state == State::Waiting && !own_wait)) return sn + QStringLiteral(" 已经存在");
-      // A number held by a partner for these books (consigned, lent) is
-      // refused naming where it is.
-      // A lent number comes back from the partner it was lent to.
+      // A number still held by a partner for these books (consigned, lent)
+      // is refused naming where it is; a lent number comes back only from
+      // the partner it was lent to.
       const bool ours = p.state != State::Lent || p.dwbm == b.dwbm;
       if (!ours || !moves(b.vchtype, p.state, to)) return held_refused(sn, p, b.dwbm, QStringLiteral("入库"));
       // A number in no stock row yet may still be in stock as an opening

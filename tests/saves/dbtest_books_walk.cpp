@@ -696,7 +696,13 @@ class Walk {
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
     d.header.remove("ckbm");
-    const qint64 dispatch = chance(60) ? posted(28) : 0;
+    // Half the dispatches taken are of S, whose numbers the settlement takes.
+    const QList<QVariantMap> serial_dispatches =
+        rows("select p.id from prindx p where p.djlx=28 and p.draft=0 and p.hcbz=0 and p.hcd=0 and exists (select 1 "
+             "from wtfh w where w.id=p.id and w.spbm='S') order by p.id desc limit 6");
+    const qint64 dispatch = !chance(60)                                  ? 0
+                            : !serial_dispatches.isEmpty() && chance(50) ? pick(serial_dispatches).value("id").toLongLong()
+                                                                         : posted(28);
     QString meanwhile;
     QString numbers;
     if (dispatch) {
@@ -737,6 +743,8 @@ class Walk {
       }
       if (chance(15) && may_reverse(dispatch))
         as_other_([&] { meanwhile = " (the other workstation reversed the dispatch: " + reverse_id(dispatch) + ")"; });
+      else if (chance(10))
+        as_other_([&] { meanwhile = " (the other workstation settled its numbers: " + settle_numbers(dispatch) + ")"; });
     } else {
       d.lines = consigned_lines(d.header.value("dwbm").toString());
     }
@@ -751,12 +759,34 @@ class Walk {
     double settled = 0;
     for (const QVariantMap& l : d.lines)
       if (l.value("spbm") == "S") settled += l.value("sl").toDouble();
-    const QString did = what + " " + outcome(sales::save_consignment(d, kind, dispatch != 0));
+    const shell::SaveResult saved = sales::save_consignment(d, kind, dispatch != 0);
+    const QString did = what + " " + outcome(saved);
     // Taken from a dispatch, the lines of S settle exactly the numbers left
     // ticked (asked only while no other workstation writes).
-    if (!setting_rules && dispatch && did.contains("saved id"))
+    if (!setting_rules && dispatch && saved.ok)
       expect(text::round6(settled - ticked) == 0, QStringLiteral("step %1 settled %2 of S with %3 numbers ticked: %4")
                                                       .arg(log.size() + 1).arg(num(settled)).arg(ticked).arg(did));
+    return did;
+  }
+
+  // A settlement of every number of S the dispatch still has consigned,
+  // taken from it with its numbers all ticked.
+  QString settle_numbers(qint64 dispatch) {
+    sales::copy_dispatch_serials(dispatch);
+    const double n = account_db().scalar("select count(*) from serial where vchtype=29 and update_flag=0 and "
+                                         "checkflag=1 and employee=? and spbm='S'", {me()}).toDouble();
+    stock::StockDocument d;
+    d.header = priced_header(account_db().scalar("select dwbm from prindx where id=?", {dispatch}).toString(), 0);
+    d.header.remove("ckbm");
+    d.header["sfje"] = 0.0;
+    d.lines = {{{"spbm", "S"}, {"sl", n}, {"dj", 1.0}, {"je", n}, {"ph", QString()}, {"scrq", QVariant()}, {"bz", QString()},
+                {"cbjj", db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'",
+                                                           {d.header.value("dwbm")}))}}};
+    const shell::DocSpec& kind = *sales::consign_spec(29);
+    QString did = QStringLiteral("S %1").arg(num(n));
+    if (const auto f = sales::check_consignment(d, kind)) did += " refused by check \"" + f->message + "\"";
+    else did += " " + outcome(sales::save_consignment(d, kind, true));
+    serials::forget_unsaved(account_db(), me());
     return did;
   }
 
@@ -1242,7 +1272,7 @@ class Walk {
   // hold elsewhere.
   QStringList typed_numbers(int vchtype) {
     QStringList sns;
-    const int n = int(rng_.bounded(4));
+    const int n = chance(10) ? 0 : 1 + int(rng_.bounded(3));
     for (int i = 0; i < n; ++i) {
       const QString sn = chance(25) ? known_number() : new_number();
       if (!sns.contains(sn)) sns << sn;  // the dialog refuses a number typed twice
@@ -1265,7 +1295,7 @@ class Walk {
   // number typed that the books never saw (the dialog ticks nothing for
   // it, the user counts it).
   QStringList ticks_left(const QString& ckbm) {
-    QStringList sns = tick_numbers(ckbm, int(rng_.bounded(4)));
+    QStringList sns = tick_numbers(ckbm, chance(10) ? 0 : 1 + int(rng_.bounded(3)));
     if (chance(10)) sns << tick_numbers(ckbm == "W1" ? "W2" : "W1", 1);
     if (chance(10)) sns << new_number();
     return sns;
@@ -1273,7 +1303,7 @@ class Walk {
   // The quantity typed for a line whose dialog left n numbers: mostly that
   // count, often typed apart from it.
   double typed_quantity(int n) {
-    return chance(65) ? double(n) : pick<double>({n + 1.0, std::max(0, n - 1) * 1.0, n + 0.5, 1, 2, 0});
+    return chance(65) ? double(n) : pick<double>({n + 1.0, std::max(0, n - 1) * 1.0, n + 0.5, 1, 2});
   }
   // The quantities of S on a document: one line, or two lines of the same
   // goods, whose quantities add up to it or are typed apart.
