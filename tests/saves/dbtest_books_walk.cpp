@@ -2,7 +2,9 @@
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
 // documents, serial goods in and out with their numbers typed and ticked as
-// the number dialogs leave them), each through the very functions the
+// the number dialogs leave them: some ticked, none, quantities typed apart
+// from them, numbers the books never saw or hold elsewhere, two lines of the
+// goods, a dispatch taken twice), each through the very functions the
 // window calls, with a
 // second workstation acting between a window's read and its save, and the
 // settings switched on the way (negative stock, 先进货后入库, 先销售后出库 in
