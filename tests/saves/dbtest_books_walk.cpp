@@ -1176,7 +1176,10 @@ class Walk {
     for (const QVariantMap& l : rows(QStringLiteral("select * from %1 where id=? order by hh").arg(purchase ? "jhdd" : "xsdd"), {id})) {
       const double left = l.value("sl").toDouble() - l.value("jhsl").toDouble();
       if (text::round6(left) <= 0) continue;
-      QVariantMap g = goods_line(l.value("spbm").toString(), pick<double>({left, left, left / 2, drives("order over-delivered") ? left + 1 : left}), l.value("zkdj").toDouble());
+      // Half of what is left as the quantity cell takes it, at 6 decimals.
+      QVariantMap g = goods_line(l.value("spbm").toString(),
+                                 pick<double>({left, left, text::round6(left / 2), drives("order over-delivered") ? left + 1 : left}),
+                                 l.value("zkdj").toDouble());
       g["yyid"] = id;
       g["yyhh"] = l.value("hh");
       g["ph"] = l.value("ph").isNull() ? QString() : l.value("ph").toString();
