@@ -5,10 +5,13 @@
 # runs on the set, and the soak ends at the first violation. Each workstation
 # also fails at once on an operation that ends in a database error (a
 # deadlock, a lock timeout, a write against the lock order) instead of a save
-# or a refusal with a message, and on a setting not followed (a sale below
-# zero with negative stock off, a document posted while the books are not
-# opened). At the end, or at the failure, it tells its figures: steps,
-# refusals, failed operations, deadlocks, kills, time and load.
+# or a refusal with a message, and on a setting not followed (stock moved
+# below zero with negative stock off, a document posted while the books are
+# not opened). The workstations switch the settings under one another
+# (negative stock, 先进货后入库, 先销售后出库, 反开帐 and 开帐), move and split
+# batch lines and review pending documents late. At the end, or at the
+# failure, it tells its figures: steps, settings switched, batch actions,
+# reviews, refusals, failed operations, deadlocks, kills, time and load.
 #
 #   SOAK_SEEDS         seeds to walk, "1-20" or "1,4,9" (default 1-20)
 #   SOAK_STEPS         steps of each seed (default 2000)
@@ -61,17 +64,23 @@ echo "soak: set $code in $home, engine $engine, seeds $seeds x $steps steps, $st
 # "seed N op M: …"; a refusal a step refused with a message (by the window's
 # check or the save); a failed operation one marked FAILED by the walk.
 figures() {
-  local steps=0 refusals=0 failed=0 deadlocks=0 switches=0
+  local steps=0 refusals=0 failed=0 deadlocks=0 switches=0 negative=0 batch=0 reviews=0
   if [ "$TALLYRA_WALK_LOG" = 1 ]; then
     steps=$(cat "$home"/ws-1*.log 2>/dev/null | grep -c "^seed [0-9]* op ")
     refusals=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c 'refused\|already reversed\| stale')
     failed=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c ' FAILED: ')
     switches=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " |
       grep -c 'switched o[nf]*f* in 系统配置\|成功开帐\|成功反开帐')
+    # Negative stock switched on a workstation while others walk.
+    negative=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep -c 'KG10 switched o[nf]*f* in 系统配置')
+    # 调整批次成本 and 拆分数量 done (not refused), reviews of pending documents posted.
+    batch=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep '调整批次成本\|拆分数量' | grep -c ': moved\|: split')
+    reviews=$(cat "$home"/ws-1*.log 2>/dev/null | grep "^seed [0-9]* op " | grep 'pending review' | grep -c 'kind [0-9]*.* saved id')
   fi
   deadlocks=$(cat "$home"/ws-*.log 2>/dev/null | grep -c "deadlock detected")
   echo "soak: figures: engine $engine, $stations workstations, seeds $seeds x $steps_per steps;" \
-    "$walked seeds walked, $killed kill -9, $round rounds; $steps steps done, $switches settings switched," \
+    "$walked seeds walked, $killed kill -9, $round rounds; $steps steps done, $switches settings switched" \
+    "($negative of negative stock), $batch batch lines moved or split, $reviews pending documents reviewed," \
     "$refusals refused, $failed failed operations, $deadlocks deadlocks, $violations violations; $((SECONDS - start)) s," \
     "load $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
 }

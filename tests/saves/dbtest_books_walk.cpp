@@ -1,11 +1,12 @@
 // A seeded walk over the steps that write the books: from a seed, a random
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
-// documents, serial goods in and out with their numbers typed and ticked as
-// the number dialogs leave them: some ticked, none, quantities typed apart
-// from them, numbers the books never saw or hold elsewhere, two lines of the
-// goods, a dispatch taken twice), each through the very functions the
-// window calls, with a
+// documents left for many steps, 调整批次成本 and 拆分数量 through the batch
+// picker and the split dialog, serial goods in and out with their numbers
+// typed and ticked as the number dialogs leave them: some ticked, none,
+// quantities typed apart from them, numbers the books never saw or hold
+// elsewhere, two lines of the goods, a dispatch taken twice), each through
+// the very functions the window calls, with a
 // second workstation acting between a window's read and its save, and the
 // settings switched on the way (negative stock, 先进货后入库, 先销售后出库 in
 // 系统配置; 反开帐 and 开帐). After every step the books check
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -42,6 +44,8 @@
 #include "payments/voucher_save.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/numberedit.h"
 #include "purchase/receipt/receipt_save.h"
 #include "purchase/return/return_save.h"
 #include "sales/bill/bill_save.h"
@@ -51,7 +55,10 @@
 #include "schema/schema.h"
 #include "shell/admin/books.h"
 #include "shell/admin/txtpz.h"
+#include "shell/dialogs/batch_lines.h"
 #include "shell/dialogs/serial_base.h"
+#include "shell/dialogs/tcfdj.h"
+#include "shell/dialogs/txzpc.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
@@ -60,6 +67,7 @@
 #include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
 #include "shell/frame/order_save.h"
+#include "shell/mainform.h"
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
@@ -97,8 +105,11 @@ bool drives(const QString& fault) {
 QStringList* g_step_warnings = nullptr;
 QtMessageHandler g_next_handler = nullptr;
 void keep_step_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // What Qt says of a dialog shown offscreen or of its views is no database
+  // error.
+  static const QRegularExpression qt(QStringLiteral("^(Q[A-Za-z]+::|This plugin does not support)"));
   if (g_step_warnings && (type == QtWarningMsg || type == QtCriticalMsg) &&
-      (!context.category || qstrcmp(context.category, "default") == 0))
+      (!context.category || qstrcmp(context.category, "default") == 0) && !qt.match(message).hasMatch())
     *g_step_warnings << message;
   if (g_next_handler) g_next_handler(type, context, message);
 }
@@ -147,8 +158,40 @@ void add_master_records(db::Connection& c) {
   c.exec("insert into bmbm (bmbm,bmmc) values ('D1','部门一')");
   c.exec("insert into fybm (fybm,fymc) values ('1','费用一')");
   c.exec("insert into sybm (sybm,symc) values ('1','收入一')");
-  // The walk's own: a row for each switch of the settings, written with it.
+  // The walk's own: a row for each switch of the settings, written with it;
+  // the stock below zero when negative stock was last switched off.
   c.exec("create table walk_switches (n integer)");
+  c.exec("create table walk_negative (ledger varchar(1), ckbm varchar(40), spbm varchar(60), bid integer, "
+         "sl double precision)");
+}
+
+// Negative stock (KG10) is switched off in 系统配置 whatever the stock is,
+// and a posting never moves a row below zero while it is off: a row left
+// below zero by the switch keeps its quantity until a posting brings it to
+// zero or above. So with the switch off a row below zero is one that was
+// below zero at the switch, with that quantity still (walk_negative, written
+// under the header lock with the switch); read in one statement with the
+// setting. The check's own rule for negative stock asks for no row below
+// zero at all while the switch is off, a state the settings window leaves
+// behind: the walk asks this one instead.
+const char* const kBelowZero = "sl<-0.0000005";
+QList<test::BooksViolation> negative_stock_rule(db::Connection& c) {
+  QList<test::BooksViolation> out;
+  db::Query q = c.run(QStringLiteral(
+      "select 'goods ' || t.spbm || ' in ' || t.ckbm, t.sl from sptz t join xtpz x on x.ID=1 and x.KG10=0 where t.%1 "
+      "and not exists (select 1 from walk_negative n where n.ledger='w' and n.ckbm=t.ckbm and n.spbm=t.spbm and "
+      "abs(n.sl-t.sl)<0.0000005) union all "
+      "select 'batch ' || b.ph || ' of goods ' || b.spbm || ' in ' || b.ckbm, b.sl from sppctz b join xtpz x on x.ID=1 "
+      "and x.KG10=0 where b.%1 and not exists (select 1 from walk_negative n where n.ledger='b' and n.bid=b.id and "
+      "abs(n.sl-b.sl)<0.0000005)").arg(QLatin1String(kBelowZero)));
+  while (q.next())
+    out << test::BooksViolation{QStringLiteral("negative stock"), q.value(0).toString(),
+                                num(db::to_double(q.value(1))) + QStringLiteral(" with negative stock off, moved since the switch")};
+  return out;
+}
+QList<test::BooksViolation> walk_rules(QList<test::BooksViolation> v, db::Connection& c) {
+  v.removeIf([](const test::BooksViolation& one) { return one.rule == QLatin1String("negative stock"); });
+  return v + negative_stock_rule(c);
 }
 
 // A stored row's columns by lower-case name.
@@ -210,6 +253,8 @@ class Walk {
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 2, [&] { return settings(); }},
+        {"调整批次成本", 3, [&] { return batch_action(false); }},
+        {"拆分数量", 2, [&] { return batch_action(true); }},
         {"serial goods in", 5, [&] { return serial_in(); }},
         {"serial goods out", 5, [&] { return serial_out_checked(); }},
         {"serial goods returned", 3, [&] { return serial_return(); }},
@@ -256,7 +301,7 @@ class Walk {
     expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
     followed(before, did);
     if (setting_rules)
-      for (const test::BooksViolation& v : test::check_setting_rules(account_db()))
+      for (const test::BooksViolation& v : walk_rules(test::check_setting_rules(account_db()), account_db()))
         expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
   }
 
@@ -435,9 +480,13 @@ class Walk {
     b.header = priced_header(pick(kPartners), 0);
     b.lines = goods_lines(b.header.value("ckbm").toString(), true);
     b.header["sfje"] = paid_of(b.lines);
-    sales::fill_bill(b);
     const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(b.header.value("dwbm").toString(),
         b.header.value("ckbm").toString(), lines_text(b.lines), num(b.header.value("sfje").toDouble()));
+    {
+      // The window's check, its questions answered yes.
+      shell::ScriptedPrompter p;
+      if (const auto f = sales::check_bill(b, {})) return what + " refused by check \"" + f->message + "\"";
+    }
     const bool direct = !sys_config.xsd_outflag || chance(30);
     return what + (direct ? "" : " pending issue") + " " +
            outcome(sales::save_bill(b, {.draft = draft, .direct_issue = direct, .partner_code = b.header.value("dwbm").toString(),
@@ -621,7 +670,9 @@ class Walk {
   QString review_pending() {
     const QList<QVariantMap> p = rows("select id, djlx, yyid from prindx where draft=3 order by id");
     if (p.isEmpty()) return "nothing pending";
-    const QVariantMap one = p[int(rng_.bounded(int(p.size())))];
+    // Now and then the one left longest: reviewed after many steps, the
+    // goods moved and the settings switched since.
+    const QVariantMap one = chance(40) ? p.first() : p[int(rng_.bounded(int(p.size())))];
     const qint64 id = one.value("id").toLongLong();
     const int djlx = one.value("djlx").toInt();
     stock::StockDocument d;
@@ -632,9 +683,19 @@ class Walk {
     for (const shell::DocSpec* s : stock::review_doc_specs())
       if (s->djlx == djlx) kind = s;
     QString meanwhile;
-    if (chance(25) && may_reverse(one.value("yyid").toLongLong())) {
+    const int other = int(rng_.bounded(100));
+    if (other < 25 && may_reverse(one.value("yyid").toLongLong())) {
       const qint64 source = one.value("yyid").toLongLong();
       as_other_([&] { meanwhile = " (the other workstation reversed its source: " + reverse_id(source) + ")"; });
+    } else if (other < 35) {
+      meanwhile = other_reviews(d, *kind, id);
+    } else if (other < 45) {
+      meanwhile = other_takes_goods(d);
+    } else if (other < 52) {
+      // The setting that made it wait switched back meanwhile.
+      const SysConfig held = sys_config;
+      as_other_([&] { meanwhile = " (by the other workstation: " + switch_setting(djlx == 11 ? "jhd_inflag" : "xsd_outflag") + ")"; });
+      sys_config = held;
     }
     // The warehouse ticks the numbers a pending issue of S takes.
     if (djlx == 40)
@@ -644,6 +705,45 @@ class Walk {
       return QStringLiteral("pending %1 refused by check \"%2\"%3").arg(id).arg(f->message, meanwhile);
     const stock::PendingPostResult r = stock::post_pending_document(d, *kind, id);
     return QStringLiteral("pending %1 kind %2%3 %4").arg(id).arg(djlx).arg(meanwhile, r.stale ? "stale" : outcome(r));
+  }
+
+  // The other workstation reviews the same pending document first, from
+  // its own window: this one's review then finds it posted.
+  QString other_reviews(const stock::StockDocument& shown, const shell::DocSpec& kind, qint64 id) {
+    for (const QVariantMap& l : shown.lines)
+      if (l.value("spbm") == "S") return QString();  // its numbers are ticked by the serial steps
+    QString did;
+    as_other_([&] {
+      stock::StockDocument d = shown;
+      if (const auto f = stock::check_stock_document(d, kind)) {
+        did = " (the other workstation's review refused by check \"" + f->message + "\")";
+        return;
+      }
+      const stock::PendingPostResult r = stock::post_pending_document(d, kind, id);
+      did = " (the other workstation reviewed it first: " + (r.stale ? QStringLiteral("stale") : outcome(r)) + ")";
+    });
+    return did;
+  }
+
+  // The other workstation takes the goods of a pending document's first line
+  // out of its warehouse (a loss of that quantity) before the review.
+  QString other_takes_goods(const stock::StockDocument& pending) {
+    if (pending.lines.isEmpty() || pending.lines[0].value("spbm") == "S") return QString();
+    const QVariantMap& p = pending.lines[0];
+    const QString ckbm = pending.header.value("ckbm").toString();
+    QVariantMap g = goods_line(p.value("spbm").toString(), db::to_double(p.value("sl")), 0);
+    fill_cost(g, ckbm);
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("xjyhbm");
+    d.header.remove("sfje");
+    d.header["ckbm"] = ckbm;
+    const double dj = g.value("cbjj").toDouble();
+    d.lines = {{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
+                {"cbjj", dj}, {"dj", dj}, {"je", text::round_to(dj * g.value("sl").toDouble(), 2)}, {"bz", QString()}}};
+    QString did;
+    as_other_([&] { did = QStringLiteral(" (the other workstation took %1 out: %2)").arg(lines_text(d.lines), stock_save(12, d)); });
+    return did;
   }
 
   QString consignment() {
@@ -1076,7 +1176,10 @@ class Walk {
     for (const QVariantMap& l : rows(QStringLiteral("select * from %1 where id=? order by hh").arg(purchase ? "jhdd" : "xsdd"), {id})) {
       const double left = l.value("sl").toDouble() - l.value("jhsl").toDouble();
       if (text::round6(left) <= 0) continue;
-      QVariantMap g = goods_line(l.value("spbm").toString(), pick<double>({left, left, left / 2, drives("order over-delivered") ? left + 1 : left}), l.value("zkdj").toDouble());
+      // Half of what is left as the quantity cell takes it, at 6 decimals.
+      QVariantMap g = goods_line(l.value("spbm").toString(),
+                                 pick<double>({left, left, text::round6(left / 2), drives("order over-delivered") ? left + 1 : left}),
+                                 l.value("zkdj").toDouble());
       g["yyid"] = id;
       g["yyhh"] = l.value("hh");
       g["ph"] = l.value("ph").isNull() ? QString() : l.value("ph").toString();
@@ -1107,6 +1210,118 @@ class Walk {
     const QString what = QStringLiteral("kind %1 %2 %3").arg(kind).arg(b.header.value("ckbm").toString(), lines_text(b.lines));
     if (const auto f = sales::check_retail(b, kind)) return what + " refused by check \"" + f->message + "\"";
     return what + " " + outcome(sales::save_retail(b, kind));
+  }
+
+  // 调整批次成本 and 拆分数量 on a line of a posted return, bill or retail
+  // document as the price-difference and cost-of-sales lists show them:
+  // reversed documents and bills whose issue waits for the warehouse
+  // included, goods of any cost method. The batch is picked in the batch
+  // picker with the keys, the parts typed in the split dialog as users type
+  // them (more than the line, 0, fractions, what is left); the other
+  // workstation may reverse the document, move or split the line while the
+  // dialog is open. A refusal with a message is a right outcome.
+  QString batch_action(bool split) {
+    static const QHash<int, QString> tables{{2, "jhthd"}, {4, "xsd"}, {5, "xsthd"}, {7, "lsd"}, {8, "lsthd"}};
+    const int kind = pick<int>({4, 4, 7, 2, 5, 8});
+    // Mostly lines of batch goods on documents still standing.
+    const QString goods = chance(85) ? QStringLiteral(" and a.spbm='L'") : QString();
+    const QString standing = chance(75) ? QStringLiteral(" and p.hcbz=0 and p.hcd=0") : QString();
+    const QList<QVariantMap> found =
+        rows(QStringLiteral("select a.id, a.hh from %1 a join prindx p on p.id=a.id where p.djlx=? and p.draft=0%2%3 "
+                            "order by a.id desc, a.hh limit 12").arg(tables.value(kind), goods, standing),
+             {kind});
+    if (found.isEmpty()) return QStringLiteral("no line of kind %1").arg(kind);
+    const QVariantMap one = found[int(rng_.bounded(int(found.size())))];
+    const qint64 id = one.value("id").toLongLong();
+    const int hh = one.value("hh").toInt();
+    const QVariantMap l = row(QStringLiteral("select spbm, sl, ph, cbjj from %1 where id=? and hh=?").arg(tables.value(kind)),
+                              {id, hh});
+    const QString line = QStringLiteral("%1 %2@%3 %4").arg(l.value("spbm").toString(), num(db::to_double(l.value("sl"))),
+                                                          num(db::to_double(l.value("cbjj"))), l.value("ph").toString());
+    shell::ScriptedPrompter p;
+    QString meanwhile, typed;
+    const int other = chance(20) ? 1 + int(rng_.bounded(3)) : 0;
+    const auto other_acts = [&] {
+      if (!other) return;
+      as_other_([&] {
+        try {
+          shell::BatchLine l;
+          if (other == 1 && may_reverse(id)) {
+            meanwhile = " (the other workstation reversed it: " + reverse_id(id) + ")";
+          } else if (!shell::read_batch_line(kind, id, hh, l) || l.reversed || l.deferred || l.cbsf != kCostByBatch) {
+            meanwhile = " (the other workstation found nothing to do)";
+          } else if (other == 2) {
+            const QList<QVariantMap> b = rows("select jj, ph, scrq from sppctz where ckbm=? and spbm=? order by id", {l.ckbm, l.spbm});
+            const QVariantMap to = b.isEmpty() ? QVariantMap{} : b[int(rng_.bounded(int(b.size())))];
+            const bool moved = !b.isEmpty() &&
+                shell::move_line_batch(l, {.cost = db::to_double(to.value("jj")), .ph = to.value("ph").toString(),
+                                           .scrq = to.value("scrq").isNull() ? QDate() : db::to_date(to.value("scrq"))});
+            meanwhile = QStringLiteral(" (the other workstation moved it to %1: %2)").arg(to.value("ph").toString(), moved ? "moved" : "refused");
+          } else {
+            // Halves as the split dialog takes them, at 6 decimals.
+            const double q1 = text::round6(l.sl / 2), q2 = text::round6(l.sl - q1);
+            if (q1 <= 0 || q2 <= 0) {
+              meanwhile = " (the other workstation could not halve it)";
+            } else {
+              shell::split_document_line(account_db(), kind, id, hh, q1, q2);
+              meanwhile = QStringLiteral(" (the other workstation split it %1 + %2)").arg(num(q1), num(q2));
+            }
+          }
+        } catch (const db::DbError& e) {
+          meanwhile = " (the other workstation was refused \"" + e.message() + "\")";
+        }
+      });
+    };
+    QString did;
+    if (split) {
+      register_window_show(QStringLiteral("Tcfdj"), [&] {
+        Tcfdj d;
+        d.show();
+        const double total = d.Edit1->value().toDouble();
+        const double first = pick<double>({total / 2, 1, 0.5, 0.25, 1e-6, 7.333333, 0, total, total + 1});
+        // Mostly what is left of the line, worked out by the user.
+        const QString second = chance(65) ? num(text::round6(total - first))
+                                          : pick<QString>({num(first), "0", "", "-1", "0.1", num(total)});
+        typed = QStringLiteral(" typed %1 + %2").arg(num(first), second.isEmpty() ? "(empty)" : second);
+        QTest::keyClicks(d.Edit2, num(first));
+        QTest::keyClick(d.Edit2, Qt::Key_Return);
+        QTest::keyClicks(d.Edit3, second);
+        QTest::keyClick(d.Edit3, Qt::Key_Return);
+        other_acts();
+        QTest::keyClick(d.BitBtn1, Qt::Key_Space);  // 确定, the focus on it
+        if (d.isVisible()) d.reject();  // refused: the user cancels
+      });
+      did = shell::split_batch_line(kind, id, hh) ? "split" : p.messages().isEmpty() ? "not split" : "refused";
+    } else {
+      register_window_show(QStringLiteral("Txzpc"), [&] {
+        Txzpc d;
+        d.show();
+        other_acts();
+        const int n = d.ADOQuery1.rowCount();
+        if (n == 0 || chance(5)) {
+          typed = " (退出)";
+          d.reject();
+          return;
+        }
+        const int r = int(rng_.bounded(n));
+        for (int i = 0; i < r; ++i) QTest::keyClick(d.dxDBGrid1, Qt::Key_Down);
+        typed = QStringLiteral(" picked row %1 of %2").arg(r + 1).arg(n);
+        QTest::keyClick(d.dxDBGrid1, Qt::Key_Return);
+        if (d.isVisible()) d.BitBtn1->click();
+      });
+      const shell::BatchAdjusted a = shell::adjust_line_batch(kind, id, hh);
+      did = a.moved ? QStringLiteral("moved, cost %1 → %2").arg(num(a.oldAmount), num(a.newAmount))
+            : p.messages().isEmpty() ? "not moved" : "refused";
+    }
+    // What the actions say when they refuse; any other message is a database
+    // error shown.
+    static const QStringList kRefusals{"不处理已红冲单据。", "不处理由产品出库单出库的单据。", "只调整指定批次法核算的商品成本。",
+                                       "只拆分指定批次法核算的商品数量。", "拆分的数量不能小于等于0。",
+                                       "拆分的数量加起来与原数量不符。", shell::kBatchLineChanged};
+    for (const QString& m : p.messages())
+      if (!kRefusals.contains(m) && !m.endsWith(shell::kShortageRefused)) failed_ << m;
+    return QStringLiteral("kind %1 id %2 line %3 %4%5%6: %7 %8").arg(kind).arg(id).arg(hh).arg(line, typed, meanwhile, did,
+                                                                                              p.messages().join(' '));
   }
 
   // The settings a save goes by, switched while the walk goes on: negative
@@ -1151,13 +1366,15 @@ class Walk {
     return switched([&] {
       db::Connection& c = account_db();
       const bool on = db::to_flag(c.scalar(QStringLiteral("select %1 from xtpz where ID=1").arg(column)));
-      // Negative stock is not allowed again while some is left: the setting
-      // speaks for the stock made under it (the books check holds it so).
-      if (column == "KG10" && on &&
-          c.scalar("select count(*) from sptz where sl<-0.0000005").toInt() +
-                  c.scalar("select count(*) from sppctz where sl<-0.0000005").toInt() >
-              0)
-        return QStringLiteral("negative stock left allowed: some stock is below zero");
+      // The stock below zero as negative stock is switched off stays as it
+      // is (negative_stock_rule).
+      if (column == "KG10") {
+        c.exec("delete from walk_negative");
+        if (on)
+          c.exec(QStringLiteral("insert into walk_negative (ledger, ckbm, spbm, bid, sl) select 'w', ckbm, spbm, 0, sl "
+                                "from sptz where %1 union all select 'b', ckbm, spbm, id, sl from sppctz where %1")
+                     .arg(QLatin1String(kBelowZero)));
+      }
       shell::ScriptedPrompter p;
       // The window reloads the settings, and with them the earliest dates:
       // this workstation keeps those it logged in with.
@@ -1686,7 +1903,7 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
-      const QList<test::BooksViolation> v = test::check_books(account_db());
+      const QList<test::BooksViolation> v = walk_rules(test::check_books(account_db()), account_db());
       if (!v.isEmpty() || !w.failure.isEmpty()) {
         *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                        .arg(seed).arg(w.log.size())
@@ -1819,7 +2036,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = test::check_books(account_db()), known;
+      QList<test::BooksViolation> v = walk_rules(test::check_books(account_db()), account_db()), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));
