@@ -243,7 +243,8 @@ class Checker {
     while (v.next()) {
       const QString spbm = v.value(0).toString();
       const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2));
-      const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm);
+      // Each rounding at most half a unit, and a hair for the doubles.
+      const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
       if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4))))
         add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
             QStringLiteral("kcje %1, its batches %2").arg(num(kcje), num(value)));
@@ -300,7 +301,7 @@ class Checker {
       }
       if (differ(qckcsl, batchQty))
         add(QStringLiteral("opening total"), goods, QStringLiteral("qckcsl %1, its batches %2").arg(num(qckcsl), num(batchQty)));
-      if (std::fabs(qckcje - batchValue) > 0.005 * q.value(8).toInt() + 1e-9 * std::fabs(batchValue))
+      if (std::fabs(qckcje - batchValue) > 0.005 * q.value(8).toInt() + 1e-9 * std::max(1.0, std::fabs(batchValue)))
         add(QStringLiteral("opening total"), goods, QStringLiteral("qckcje %1, its batches %2").arg(num(qckcje), num(batchValue)));
       if (text::round6(qckcsl) != 0 && !unit_cost_of(qccbjj, qckcje, qckcsl))
         add(QStringLiteral("opening total"), goods,
@@ -496,7 +497,7 @@ class Checker {
     for (const Ledger& l : ledgers) {
       const QString table = QLatin1String(l.table);
       Sums stored[3], expected[3];
-      QMap<QString, QList<double>> units;  // stored cbjj, dxjj per key
+      QMap<QString, QList<double>> units;  // per key, the unit values and the opening
       {
         db::Query q = c_.run(l.consigned ? QStringLiteral("select dwbm, spbm, sl, cbje, dxje, qcsl, qccbje, qcdxje, cbjj, "
                                                           "dxjj, qccbjj, qcdxjj from wtdxtz")
@@ -508,7 +509,10 @@ class Checker {
             stored[i][k] += db::to_double(q.value(2 + i));
             expected[i][k] += db::to_double(q.value(5 + i));
           }
-          units[k] = {db::to_double(q.value(8)), db::to_double(q.value(9))};
+          // Stored cbjj, dxjj, then the opening's qcsl, qccbje, qcdxje, qccbjj, qcdxjj.
+          units[k] = {db::to_double(q.value(8)),  db::to_double(q.value(9)), db::to_double(q.value(5)),
+                      db::to_double(q.value(6)),  db::to_double(q.value(7)), db::to_double(q.value(10)),
+                      db::to_double(q.value(11))};
           const double qcsl = db::to_double(q.value(5));
           for (int i = 0; i < (l.consigned ? 2 : 1); ++i) {
             const double amount = text::round_to(qcsl * db::to_double(q.value(10 + i)), 2);
@@ -555,11 +559,14 @@ class Checker {
       for (auto it = units.cbegin(); it != units.cend(); ++it) {
         const double sl = stored[0].value(it.key());
         if (text::round6(sl) == 0) continue;
+        const QList<double>& u = it.value();
         for (int i = 0; i < (l.consigned ? 2 : 1); ++i)
-          if (!unit_cost_of(it.value()[i], stored[1 + i].value(it.key()), sl))
+          // A row standing at its opening keeps the unit value typed for it.
+          if (!unit_cost_of(u[i], stored[1 + i].value(it.key()), sl) &&
+              !(sl == u[2] && stored[1 + i].value(it.key()) == u[3 + i] && u[i] == u[5 + i]))
             add(table, subject(it.key()),
                 QStringLiteral("%1 %2 for %3 over %4").arg(i == 0 ? QStringLiteral("cbjj") : QStringLiteral("dxjj"),
-                                                           num(it.value()[i]), num(stored[1 + i].value(it.key())), num(sl)));
+                                                           num(u[i]), num(stored[1 + i].value(it.key())), num(sl)));
       }
     }
   }
