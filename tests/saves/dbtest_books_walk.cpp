@@ -1643,6 +1643,8 @@ class BooksWalkTest : public QObject {
                .arg("(select min(x.id) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 and "
                     "y.hcd=0 and x.spbm='L' and y.ckbm is not null)")
         << "reversal lines";
+    QTest::newRow("a line left out of a reversal copy")
+        << "delete from xsd where id=(select min(id) from prindx where djlx=4 and hcd=1) and hh=1" << "reversal lines";
     // A settled consignment number taken back in by a consignment return:
     // its stock row in stock again.
     QTest::newRow("a settled consignment number returned")

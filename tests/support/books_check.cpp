@@ -341,7 +341,13 @@ class Checker {
                              : kNoLineCost.contains(t) ? QString()
                                                        : QStringLiteral(" or abs(o.cbjj-c.cbjj)>0.0000005"),
                           // An assembly numbers its consumed and produced lines apart.
-                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString());
+                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString())
+              // And no line of the original is left out of its copy.
+              << QStringLiteral(
+                     "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djlx=hc.djlx and ho.djbh=hc.djbh "
+                     "and ho.hcd=0 and ho.hcbz=1 and ho.id<hc.id join %1 o on o.id=ho.id where hc.hcd=1 and not exists "
+                     "(select 1 from %1 c where c.id=hc.id and c.hh=o.hh%2)")
+                     .arg(t, t == QLatin1String("zzcx") ? QStringLiteral(" and c.rkckbz=o.rkckbz") : QString());
     db::Query q = c_.run(QStringLiteral("select id, hh, t from (%1) x order by id, hh").arg(selects.join(QStringLiteral(" union all "))));
     while (q.next())
       add(QStringLiteral("reversal lines"), doc(db::to_int64(q.value(0))),
