@@ -216,13 +216,15 @@ class Checker {
   void batches() {
     const Movements m = movements(true);
     Sums stored, expected;
-    QMap<QString, int> moves;  // per goods
+    QMap<QString, int> moves;  // per goods: how many, and the size of their values
+    Sums moved;
     {
-      db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*) from (%1) m "
+      db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)) from (%1) m "
                                           "group by ckbm, spbm, jj, ph, scrq").arg(m.sql), m.values);
       while (q.next()) {
         expected[batch_key(q, 0)] += db::to_double(q.value(5));
         moves[q.value(1).toString()] += q.value(6).toInt();
+        moved[q.value(1).toString()] += db::to_double(q.value(7));
       }
     }
     {
@@ -245,7 +247,7 @@ class Checker {
       const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2));
       // Each rounding at most half a unit, and a hair for the doubles.
       const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
-      if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4))))
+      if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4)) + moved.value(spbm)))
         add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
             QStringLiteral("kcje %1, its batches %2").arg(num(kcje), num(value)));
     }
@@ -440,13 +442,16 @@ class Checker {
   // Per partner and serial goods, the consigned quantity is the count of
   // numbers consigned to the partner and not settled: numbers whose latest
   // stock row (not reversed) is marked consigned (7, opening -4), the
-  // partner being that of the latest dispatch not reversed that took them.
-  // Goods consigned without numbers stand outside: an opening consigned
-  // quantity, a settlement line that took no numbers, a return of numbers
-  // these books never saw.
+  // partner being that of the latest dispatch not reversed that took them;
+  // besides them the quantity holds what moved without numbers: the opening
+  // consigned quantity (its numbers, if any, name no partner), less what
+  // settlements settled without numbers and what returns brought back that
+  // no dispatch to the partner had taken (numbers these books never saw, or
+  // consigned before they began). Reversed documents and their copies
+  // cancel out and are left aside.
   void consigned_serials() {
     Sums ledger, numbers;
-    add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl from wtdxtz w join spbm s on s.spbm=w.spbm "
+    add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl-w.qcsl from wtdxtz w join spbm s on s.spbm=w.spbm "
                                         "where s.isusesn<>0"));
     add_rows(c_, numbers, QStringLiteral(
         "select h.dwbm, r.spbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
@@ -455,20 +460,16 @@ class Checker {
         "where s.isusesn<>0 and ((r.update_flag=2 and r.vchtype<>2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)) "
         "and r.id=(select max(y.id) from serial y where y.sn=r.sn and y.spbm=r.spbm and ((y.update_flag=2 and "
         "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by h.dwbm, r.spbm"));
-    QSet<QString> unnumbered;
-    db::Query u = c_.run(QStringLiteral(
-        "select w.dwbm, w.spbm from wtdxtz w where w.qcsl<>0 "
-        "union select h.dwbm, l.spbm from wtjs l join prindx h on h.id=l.id where h.djlx=29 and h.draft=0 and "
-        "h.hcd=0 and h.hcbz=0 and l.sl<>(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
-        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) "
-        "union select h.dwbm, z.spbm from serial z join prindx h on h.id=z.prindxid where z.update_flag=2 and "
-        "z.vchtype=30 and not exists (select 1 from serial o where o.sn=z.sn and o.spbm=z.spbm and "
-        "o.update_flag=5 and o.tag=-14)"));
-    while (u.next()) unnumbered.insert(u.value(0).toString() + QLatin1Char('|') + u.value(1).toString());
-    for (const QString& k : unnumbered) {
-      ledger.remove(k);
-      numbers.remove(k);
-    }
+    add_rows(c_, ledger, QStringLiteral(
+        "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
+        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
+        "join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"));
+    add_rows(c_, ledger, QStringLiteral(
+        "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
+        "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
+        "h.hcbz=0 and not exists (select 1 from serial d join prindx dh on dh.id=d.prindxid where d.sn=z.sn and "
+        "d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and dh.dwbm=h.dwbm) "
+        "group by h.dwbm, z.spbm"));
     compare(QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"), [](const QString& k) {
       return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
     });
@@ -502,7 +503,7 @@ class Checker {
                                true}};
     for (const Ledger& l : ledgers) {
       const QString table = QLatin1String(l.table);
-      Sums stored[3], expected[3];
+      Sums stored[3], expected[3], scale[3];  // scale: the size of all that moved each
       QMap<QString, QList<double>> units;  // per key, the unit values and the opening
       {
         db::Query q = c_.run(l.consigned ? QStringLiteral("select dwbm, spbm, sl, cbje, dxje, qcsl, qccbje, qcdxje, cbjj, "
@@ -514,6 +515,7 @@ class Checker {
           for (int i = 0; i < 3; ++i) {
             stored[i][k] += db::to_double(q.value(2 + i));
             expected[i][k] += db::to_double(q.value(5 + i));
+            scale[i][k] += std::fabs(db::to_double(q.value(5 + i)));
           }
           // Stored cbjj, dxjj, then the opening's qcsl, qccbje, qcdxje, qccbjj, qcdxjj.
           units[k] = {db::to_double(q.value(8)),  db::to_double(q.value(9)), db::to_double(q.value(5)),
@@ -547,21 +549,21 @@ class Checker {
         const QString k = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
         const int sign = q.value(2).toInt();
         const double sl = db::to_double(q.value(3)), dj = db::to_double(q.value(5));
-        expected[0][k] += sign * sl;
-        if (l.consigned) {
-          expected[1][k] += sign * db::to_double(q.value(4));
-          // The price adjustment moves the consignment amount up.
-          expected[2][k] += (sign == 0 ? 1 : sign) * text::round_to(sl * dj, 2);
-        } else {
-          expected[1][k] += sign * text::round_to(sl * dj, 2);
+        const double moved[3] = {sign * sl,
+                                 l.consigned ? sign * db::to_double(q.value(4)) : sign * text::round_to(sl * dj, 2),
+                                 // The price adjustment moves the consignment amount up.
+                                 l.consigned ? (sign == 0 ? 1 : sign) * text::round_to(sl * dj, 2) : 0.0};
+        for (int i = 0; i < 3; ++i) {
+          expected[i][k] += moved[i];
+          scale[i][k] += std::fabs(moved[i]);
         }
       }
       auto subject = [](const QString& k) {
         return QStringLiteral("goods %1 of partner %2").arg(k.section('|', 1), k.section('|', 0, 0));
       };
-      compare(table, stored[0], expected[0], QStringLiteral("quantity"), subject);
-      compare(table, stored[1], expected[1], QStringLiteral("cost amount"), subject);
-      if (l.consigned) compare(table, stored[2], expected[2], QStringLiteral("consignment amount"), subject);
+      compare(table, stored[0], expected[0], QStringLiteral("quantity"), subject, scale[0]);
+      compare(table, stored[1], expected[1], QStringLiteral("cost amount"), subject, scale[1]);
+      if (l.consigned) compare(table, stored[2], expected[2], QStringLiteral("consignment amount"), subject, scale[2]);
       for (auto it = units.cbegin(); it != units.cend(); ++it) {
         const double sl = stored[0].value(it.key());
         if (text::round6(sl) == 0) continue;
