@@ -334,8 +334,8 @@ class Checker {
     QStringList selects;
     for (const QString& t : parts)
       selects << QStringLiteral(
-                     "select c.id, c.hh, '%1' as t from prindx hc join prindx ho on ho.djlx=hc.djlx and ho.djbh=hc.djbh "
-                     "and ho.hcd=0 and ho.hcbz=1 and ho.id<hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id "
+                     "select c.id, c.hh, '%1' as t from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
+                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id "
                      "and o.hh=c.hh%3 where hc.hcd=1 and (o.id is null or o.spbm<>c.spbm or abs(o.sl+c.sl)>0.0000005 or "
                      "coalesce(o.ph,'')<>coalesce(c.ph,'') or coalesce(o.scrq,c.scrq) is not null and "
                      "(o.scrq is null or c.scrq is null or o.scrq<>c.scrq) or abs(o.dj-c.dj)>0.0000005%2)")
@@ -346,8 +346,8 @@ class Checker {
                           t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString())
               // And no line of the original is left out of its copy.
               << QStringLiteral(
-                     "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djlx=hc.djlx and ho.djbh=hc.djbh "
-                     "and ho.hcd=0 and ho.hcbz=1 and ho.id<hc.id join %1 o on o.id=ho.id where hc.hcd=1 and not exists "
+                     "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
+                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 o on o.id=ho.id where hc.hcd=1 and not exists "
                      "(select 1 from %1 c where c.id=hc.id and c.hh=o.hh%2)")
                      .arg(t, t == QLatin1String("zzcx") ? QStringLiteral(" and c.rkckbz=o.rkckbz") : QString());
     db::Query q = c_.run(QStringLiteral("select id, hh, t from (%1) x order by id, hh").arg(selects.join(QStringLiteral(" union all "))));
@@ -448,7 +448,9 @@ class Checker {
   // settlements settled without numbers and what returns brought back that
   // no dispatch to the partner had taken (numbers these books never saw, or
   // consigned before they began). Reversed documents and their copies
-  // cancel out and are left aside.
+  // cancel out and are left aside. A consigned number typed in again by an
+  // incoming document counts with those consigned: the ledger still holds
+  // its unit.
   void consigned_serials() {
     Sums ledger, numbers;
     add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl-w.qcsl from wtdxtz w join spbm s on s.spbm=w.spbm "
@@ -460,6 +462,21 @@ class Checker {
         "where s.isusesn<>0 and ((r.update_flag=2 and r.vchtype<>2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)) "
         "and r.id=(select max(y.id) from serial y where y.sn=r.sn and y.spbm=r.spbm and ((y.update_flag=2 and "
         "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by h.dwbm, r.spbm"));
+    // A consigned number an incoming document typed in again as new (it held
+    // no place in stock): the ledger still holds the unit its dispatch
+    // consigned, no settlement or return having ended it before the number's
+    // next dispatch, while the number stands in another stock row (or is
+    // consigned again by a later dispatch).
+    add_rows(c_, numbers, QStringLiteral(
+        "select h.dwbm, d.spbm, count(*) from serial d join prindx h on h.id=d.prindxid join spbm s on s.spbm=d.spbm "
+        "where s.isusesn<>0 and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and not exists (select 1 from serial e "
+        "where e.sn=d.sn and e.spbm=d.spbm and e.id>d.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or "
+        "(e.update_flag=13 and e.vchtype=30)) and not exists (select 1 from serial n where n.sn=d.sn and "
+        "n.spbm=d.spbm and n.update_flag=3 and n.vchtype=28 and n.tag<>-3 and n.id>d.id and n.id<e.id)) and "
+        "(exists (select 1 from serial n where n.sn=d.sn and n.spbm=d.spbm and n.update_flag=3 and n.vchtype=28 "
+        "and n.tag<>-3 and n.id>d.id) or not exists (select 1 from serial r where r.id=(select max(y.id) from serial "
+        "y where y.sn=d.sn and y.spbm=d.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and "
+        "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by h.dwbm, d.spbm"));
     add_rows(c_, ledger, QStringLiteral(
         "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
         "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
@@ -767,9 +784,11 @@ class Checker {
   void reversals() {
     // Every copy has its one reversed original of the same kind and number,
     // with the amount negated, and every reversed original its one copy.
+    // The pair is found by number alone (+ keeps the kind and id off the
+    // indexes): by kind and id it is a scan of the kind per copy.
     db::Query q = c_.run(QStringLiteral(
-        "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djlx=c.djlx and "
-        "o.djbh=c.djbh and o.hcd=0 and o.hcbz=1 and o.draft=0 and o.id<c.id where c.hcd=1 group by c.id"));
+        "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djbh=c.djbh and "
+        "+o.djlx=+c.djlx and o.hcd=0 and o.hcbz=1 and o.draft=0 and +o.id<+c.id where c.hcd=1 group by c.id"));
     while (q.next()) {
       const qint64 id = db::to_int64(q.value(0));
       if (q.value(1).toInt() != 1)
@@ -779,7 +798,7 @@ class Checker {
             QStringLiteral("je %1 against the original's %2").arg(num(db::to_double(q.value(3))), num(db::to_double(q.value(2)))));
     }
     db::Query o = c_.run(QStringLiteral(
-        "select o.id, count(c.id) from prindx o left join prindx c on c.djlx=o.djlx and c.djbh=o.djbh and c.hcd=1 "
+        "select o.id, count(c.id) from prindx o left join prindx c on c.djbh=o.djbh and +c.djlx=+o.djlx and c.hcd=1 "
         "where o.hcd=0 and o.hcbz=1 group by o.id"));
     while (o.next())
       if (o.value(1).toInt() != 1)
