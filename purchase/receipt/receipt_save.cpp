@@ -312,8 +312,10 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
         return result;
       }
       // The numbers it kept waiting for the warehouse go with it.
-      conn().exec(QStringLiteral("update serial set tag=-3 where prindxid=? and vchtype=? and update_flag=1"),
-                  {receipt_id, kReceipt});
+      if (const QString refused = serials::drop_waiting(conn(), receipt_id); !refused.isEmpty()) {
+        result.message = refused;
+        return result;
+      }
     }
 
     // The copy carries the receipt's own columns listed here; the rest keep

@@ -289,6 +289,23 @@ QString moved_since(db::Connection& c, const Moved& m) {
   return {};
 }
 
+QString drop_waiting(db::Connection& c, qint64 receipt_id) {
+  QList<std::tuple<qint64, QString, QString>> rows;  // id, sn, spbm
+  {
+    db::Query q = c.run(QStringLiteral("select id, sn, spbm from serial where prindxid=? and vchtype=1 and "
+                                       "update_flag=1 and tag=0 order by id"),
+                        {receipt_id});
+    while (q.next()) rows.push_back({db::to_int64(q.value(0)), q.value(1).toString(), q.value(2).toString()});
+  }
+  for (const auto& [row, sn, spbm] : rows) {
+    const Place p = where_is(c, sn, spbm);
+    if (p.state != State::Waiting || p.waiting != row || !moves(1, State::Waiting, State::NeverSeen, true))
+      return spbm + kMovedRefused;
+  }
+  c.exec(QStringLiteral("update serial set tag=-3 where prindxid=? and vchtype=1 and update_flag=1"), {receipt_id});
+  return {};
+}
+
 bool put_back_returned(db::Connection& c, const QString& sn, const QString& spbm, const QString& comment) {
   return c.execAffected(QStringLiteral("update serial set tag=0, comment=? where id=") + kLatestStockRow +
                             QStringLiteral(" and update_flag=2 and tag=1 and comment='已退货'"),
@@ -510,8 +527,12 @@ QString Incoming::take(const Bring& b) {
       const Place p = where_is(c_, sn, b.spbm);
       const State to = b.comes == Comes::Waiting ? State::Waiting : State::InStock;
       const bool own_wait = p.state == State::Waiting && p.waiting == id;
-      if (p.state == State::InStock || (p.state == State::Waiting && !own_wait) || !moves(b.vchtype, p.state, to))
-        return sn + QStringLiteral(" 已经存在");
+      if (p.state == State::InStock || (p.state == State::Waiting && !own_wait)) return sn + QStringLiteral(" 已经存在");
+      // A number still held by a partner for these books (consigned, lent)
+      // is refused naming where it is; a lent number comes back only from
+      // the partner it was lent to.
+      const bool ours = p.state != State::Lent || p.dwbm == b.dwbm;
+      if (!ours || !moves(b.vchtype, p.state, to)) return held_refused(sn, p, b.dwbm, QStringLiteral("入库"));
       // A number in no stock row yet may still be in stock as an opening
       // row of the goods (each number is in stock at most once).
       const QVariant held = c_.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and ") + kInStock +
@@ -657,6 +678,10 @@ void copy_dispatch_numbers(db::Connection& c, const QString& operator_id, qint64
   for (const auto& [row, sn, spbm] : rows) {
     const Place p = where_is(c, sn, spbm);
     if (p.state != State::Consigned || p.dwbm != dwbm) continue;
+    const QVariant copied = c.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and update_flag=0 and "
+                                                    "vchtype=29 and employee=? limit 1"),
+                                     {sn, spbm, operator_id});
+    if (!copied.isNull()) continue;
     c.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                           "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,checkczy) "
                           "select 0,29,vchcode,vchlineno,spbm,dwbm,ckbm,?,serialInputId,sn,comment,tag,billdate,"

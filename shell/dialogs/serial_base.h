@@ -122,7 +122,7 @@ struct Bring {
   int role = 2;  // role of the line's rows
   Comes comes = Comes::Typed;
   QString djbh;  // when not empty, the line's rows carry it
-  QString dwbm;  // a consignment return: the partner the numbers come back from
+  QString dwbm;  // a consignment return, a return of lent goods: the partner the numbers come back from
   // The purchase receipt takes only the numbers typed under the number its
   // window showed.
   bool by_number = false;
@@ -148,8 +148,9 @@ struct Bring {
 // its own, held as kOpeningMoved). Every answer is empty, or the refusal
 // after which the save rolls back: fewer numbers than the quantity, or a
 // quantity that is not whole, gives the goods code and kCountRefused; a
-// typed number already in stock (or waiting) "<sn> 已经存在"; a returned
-// number held in a state the return does not take back, held_refused.
+// typed number already in stock (or waiting) "<sn> 已经存在", one still held
+// by a partner (consigned, lent) held_refused; a returned number held in a
+// state the return does not take back, held_refused.
 class Incoming {
  public:
   Incoming(db::Connection& c, const QString& operator_id) : c_(c), op_(operator_id) {}
@@ -221,6 +222,12 @@ QString moved_since(db::Connection& c, const Moved& m);
 // moved_since.
 QString give_back(db::Connection& c, const Moved& m);
 
+// The reversal of a receipt waiting for the warehouse, inside its
+// transaction: the numbers it keeps waiting leave it and stand where they
+// stood before it. Empty, or the goods code and kMovedRefused, nothing
+// written, when one of them is no longer kept by it.
+QString drop_waiting(db::Connection& c, qint64 receipt_id);
+
 // A return's source document (原进货单 PurchaseReceipt, 原销售单 SalesBill):
 // the numbers the source moved (a sales bill's: those its pending issue
 // issued as well) are copied, ticked, as the operator's rows of
@@ -249,7 +256,9 @@ QString settle_left(db::Connection& c, const QString& operator_id, const QString
 // settled by it.
 QString unsettle(db::Connection& c, qint64 id, const QString& spbm);
 // The copies a settlement taken from a dispatch offers: the dispatch's
-// numbers still consigned to its partner, ticked for the operator.
+// numbers still consigned to its partner, ticked for the operator. A number
+// the operator holds a copy of already (the dispatch taken again, or a
+// number dispatched twice) is offered once.
 void copy_dispatch_numbers(db::Connection& c, const QString& operator_id, qint64 dispatch_id);
 
 // The reversal of a sales or retail return (kind 5 or 8, role 10), for the

@@ -19,20 +19,20 @@ const Move kMoves[] = {
     // opening number deleted in its dialog goes when its row is saved.
     {0, false, b(S::NeverSeen), S::InStock, "stock::save_opening_row"},
     {0, true, b(S::InStock), S::NeverSeen, "stock::save_opening_row (deleted in Tserialinputqc)"},
-    // Incoming documents: a number held nowhere in stock comes in.
-    {1, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {1, false, kOutOfStock, S::Waiting, "Incoming::take (Comes::Waiting)"},
+    // Incoming documents: a number that has left the books comes in.
+    {1, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {1, false, kLeftTheBooks, S::Waiting, "Incoming::take (Comes::Waiting)"},
     {1, false, b(S::Waiting), S::InStock, "Incoming::take (a draft's rows, waiting_in)"},
     {1, false, b(S::Waiting), S::Waiting, "Incoming::take (a draft's rows, waiting_in)"},
     {1, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {1, true, b(S::Waiting), S::NeverSeen, "purchase::reverse_receipt"},
     {11, false, b(S::Waiting), S::InStock, "Incoming::take (waiting_in)"},
-    {11, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {10, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {13, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {16, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {17, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
-    {20, false, kOutOfStock, S::InStock, "Incoming::take (Comes::Typed)"},
+    {11, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {10, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {13, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {16, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {17, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {20, false, kLeftTheBooks | b(S::Lent), S::InStock, "Incoming::take (Comes::Typed)"},
     {11, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {10, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {13, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
@@ -167,6 +167,7 @@ Place where_is(db::Connection& c, const QString& sn, const QString& spbm) {
     // Requisition, loss, back to the supplier.
     p.state = State::Issued;
   }
+  if (p.state == State::Lent) p.dwbm = partner_of(c, sn, spbm, kLend, 3);
   return p;
 }
 
@@ -192,7 +193,9 @@ QString held_refused(const QString& sn, const Place& p, const QString& partner, 
       where = !partner.isEmpty() && p.dwbm != partner ? QStringLiteral("已委托发给其他单位") : QStringLiteral("已委托发出");
       break;
     case State::Settled: where = QStringLiteral("已委托结算"); break;
-    case State::Lent: where = QStringLiteral("已借出"); break;
+    case State::Lent:
+      where = !partner.isEmpty() && p.dwbm != partner ? QStringLiteral("已借给其他单位") : QStringLiteral("已借出");
+      break;
     case State::Borrowed: where = QStringLiteral("已借进还出"); break;
     case State::Issued: where = QStringLiteral("已出库"); break;
     case State::NeverSeen: where = QStringLiteral("不存在"); break;

@@ -33,7 +33,7 @@ struct Place {
   int role = 0;
   int tag = 0;
   QString ckbm;  // the warehouse of that row: where it is, or where it left from
-  QString dwbm;  // Consigned, Settled: the partner
+  QString dwbm;  // Consigned, Settled, Lent: the partner
   qint64 waiting = 0;  // Waiting: the receipt's row
 };
 Place where_is(db::Connection& c, const QString& sn, const QString& spbm);
@@ -50,11 +50,12 @@ constexpr Tags kConsignedTags{7, -4};
 constexpr Tags kSettledTags{3, -5};
 
 constexpr unsigned bit(State s) { return 1u << unsigned(s); }
-// Every state but in stock and waiting: a number an incoming document may
-// type as new (it holds no place in stock).
-constexpr unsigned kOutOfStock = bit(State::NeverSeen) | bit(State::Sold) | bit(State::Consigned) |
-                                 bit(State::Settled) | bit(State::Lent) | bit(State::Borrowed) |
-                                 bit(State::Issued);
+// The states of a number that has left the books (or never was in them): a
+// number an incoming document may type as new. A number consigned or lent is
+// still ours, counted by the partner's ledger: taken in again it would stand
+// in two places. Only the return of lent goods takes a lent number back.
+constexpr unsigned kLeftTheBooks = bit(State::NeverSeen) | bit(State::Sold) | bit(State::Settled) |
+                                   bit(State::Borrowed) | bit(State::Issued);
 
 // One step of a kind: the states it takes a number from and the state it
 // leaves it in. `kind` is the document kind (djlx); 0 the opening stock.
@@ -74,7 +75,7 @@ bool moves(int kind, State from, State to, bool reversal = false);
 
 // The refusal of a return for a number held in a state the return does not
 // take back: the number, then its state ("… 已售出，不能退回。  "); a number
-// consigned to a partner other than `partner` (when given) says so.
+// consigned or lent to a partner other than `partner` (when given) says so.
 QString held_refused(const QString& sn, const Place& p, const QString& partner = {},
                      const QString& action = QStringLiteral("退回"));
 

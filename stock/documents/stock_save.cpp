@@ -288,7 +288,7 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
           // An assembly's produced numbers come into ckbm2.
           const serials::Bring in{.spbm = spbm, .ckbm = is_assembly(kind.djlx) ? text_of(h, "ckbm2") : ckbm,
                                   .quantity = number_of(line, "sl"), .prindxid = id, .vchtype = kind.djlx,
-                                  .vchlineno = n, .role = 2, .waiting_in = waiting_in,
+                                  .vchlineno = n, .role = 2, .dwbm = text_of(h, "dwbm"), .waiting_in = waiting_in,
                                   .waiting_else_typed = waiting_in != 0};
           if (const QString refused = incoming.take(in); !refused.isEmpty()) {
             result.message = refused;

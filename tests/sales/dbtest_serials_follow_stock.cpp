@@ -707,6 +707,12 @@ class SerialsFollowStockTest : public QObject {
     QTest::newRow("waiting rows dropped") << "update serial set tag=-3 where prindxid=? and vchtype=? and "
                                              "update_flag=1"
                                           << QVariantList{1, 1};
+    QTest::newRow("waiting rows of a receipt") << "select id, sn, spbm from serial where prindxid=? and vchtype=1 and "
+                                                  "update_flag=1 and tag=0 order by id"
+                                               << QVariantList{1};
+    QTest::newRow("a settlement's copy of a number") << "select 1 from serial where sn=? and spbm=? and "
+                                                        "update_flag=0 and vchtype=29 and employee=? limit 1"
+                                                     << QVariantList{"N1", "S", "7"};
   }
   void statements_use_indexes() {
     QFETCH(QString, sql);
@@ -778,6 +784,7 @@ class SerialsFollowStockTest : public QObject {
     else if (how == "lent") r = issue("lend", "W1", 1);
     else if (how == "issued") r = issue("requisition", "W1", 1);
     else if (how == "consigned to C2") r = consign_save(28, stock_doc("W1", 1, {}, "C2"));
+    else if (how == "lent to C2") r = stock_save(19, stock_doc("W1", 1, {}, "C2"));
     else r = issue("dispatch", "W1", 1);
     QVERIFY2(r.ok, qPrintable(r.message));
     if (how == "settled") {
@@ -847,6 +854,74 @@ class SerialsFollowStockTest : public QObject {
       QCOMPARE(number("select count(*) from serial where sn=? and update_flag in (2,5) and tag<>-3", {sn}), 0.0);
   }
 
+  // A document that brings numbers in as new takes a number that has left
+  // the books (sold, settled by the consignee, issued, never seen); one still
+  // ours and held by a partner (consigned, lent) would stand in two places,
+  // and is refused naming where it is, with nothing written. A lent number
+  // comes back by the return of lent goods.
+  void incoming_by_state_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("message");  // empty: saved
+    for (const char* k : {"purchase receipt", "pending purchase receipt", "material return", "receipt", "overage",
+                          "assembly", "borrow", "lend returned"}) {
+      for (const char* h : {"never seen", "sold", "settled", "issued"}) QTest::addRow("%s, %s", k, h) << k << h << QString();
+      QTest::addRow("%s, consigned", k) << k << "consigned" << "N1 已委托发出，不能入库。  ";
+      QTest::addRow("%s, lent", k) << k << "lent"
+                                   << (QString(k) == "lend returned" ? QString() : QString("N1 已借出，不能入库。  "));
+      QTest::addRow("%s, in stock", k) << k << "in stock" << "N1 已经存在";
+    }
+    QTest::newRow("lend returned, lent to another partner") << "lend returned" << "lent to C2"
+                                                            << "N1 已借给其他单位，不能入库。  ";
+  }
+  void incoming_by_state() {
+    QFETCH(QString, kind);
+    QFETCH(QString, held);
+    QFETCH(QString, message);
+    const QString sn = held == "never seen" ? "Z1" : "N1";
+    const bool pending = kind.startsWith("pending");
+    // Goods lent to C1 before the books began, without numbers: what C1
+    // may give back whatever the number's state.
+    if (kind == "lend returned" && held != "lent")
+      c().exec("insert into jcsptz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
+    hold(held, sn);
+    if (pending) test::book_setting("jhd_inflag", true);
+    const QString before = test::database_text(c());
+    const auto in = bring(pending ? "purchase receipt" : kind, {sn}, 1);
+    QCOMPARE(in.message, message);
+    QCOMPARE(in.ok, message.isEmpty());
+    QCOMPARE(disagreement(), QString());
+    if (!in.ok) {
+      c().exec("delete from serial where update_flag=0");
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(where(sn), QString(pending ? "" : "W1"));
+    QCOMPARE(int(serials::where_is(c(), sn, "S").state),
+             int(pending ? serials::State::Waiting : serials::State::InStock));
+  }
+
+  // A receipt waiting for the warehouse, reversed: the numbers it kept
+  // return to where they stood before it (a number sold is sold again, and
+  // a sales return takes it back).
+  void waiting_receipt_reversed_gives_back_the_place() {
+    hold("sold", "N1");
+    test::book_setting("jhd_inflag", true);
+    const auto receipt = bring("purchase receipt", {"N1", "P1"}, 2);
+    QVERIFY2(receipt.ok, qPrintable(receipt.message));
+    QCOMPARE(int(serials::where_is(c(), "N1", "S").state), int(serials::State::Waiting));
+    const auto reversed = purchase::reverse_receipt(receipt.id);
+    QVERIFY2(reversed.ok, qPrintable(reversed.message));
+    QCOMPARE(int(serials::where_is(c(), "N1", "S").state), int(serials::State::Sold));
+    QCOMPARE(int(serials::where_is(c(), "P1", "S").state), int(serials::State::NeverSeen));
+    QCOMPARE(disagreement(), QString());
+    test::book_setting("jhd_inflag", false);
+    const auto back = bring("sales return", {"N1"}, 1);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+  }
+
   // An opening number sold (consigned) from W1 and returned into W2: its
   // opening row stays in W1, the return holds it in W2 by a received row,
   // and the reversal undoes that row; into W1 the opening row itself is in
@@ -886,28 +961,47 @@ class SerialsFollowStockTest : public QObject {
   // the ticked numbers and settles them; its reversal consigns them again.
   // A settled number is offered to no later settlement and refused by a
   // consignment return.
+  // `lines`: the quantity typed on each of the settlement's lines of S;
+  // `taken`: how often the dispatch is taken into the settlement (each time
+  // its lines come again, and its numbers are offered once).
   void settlement_takes_its_quantity_data() {
     QTest::addColumn<double>("sl");
     QTest::addColumn<QStringList>("unticked");
     QTest::addColumn<QString>("message");
-    QTest::newRow("both") << 2.0 << QStringList() << QString();
-    QTest::newRow("one, the other unticked") << 1.0 << QStringList{"N2"} << QString();
-    QTest::newRow("one, both ticked") << 1.0 << QStringList() << kCount;
-    QTest::newRow("two, one ticked") << 2.0 << QStringList{"N2"} << kCount;
-    QTest::newRow("part of a unit") << 1.5 << QStringList() << kCount;
+    QTest::addColumn<QList<double>>("lines");
+    QTest::addColumn<int>("taken");
+    const QList<double> one;
+    QTest::newRow("both") << 2.0 << QStringList() << QString() << one << 1;
+    QTest::newRow("one, the other unticked") << 1.0 << QStringList{"N2"} << QString() << one << 1;
+    QTest::newRow("one, both ticked") << 1.0 << QStringList() << kCount << one << 1;
+    QTest::newRow("two, one ticked") << 2.0 << QStringList{"N2"} << kCount << one << 1;
+    QTest::newRow("part of a unit") << 1.5 << QStringList() << kCount << one << 1;
+    QTest::newRow("none ticked") << 1.0 << QStringList{"N1", "N2"} << kCount << one << 1;
+    QTest::newRow("both, the dispatch taken twice") << 2.0 << QStringList() << QString() << one << 2;
+    QTest::newRow("one on each of two lines") << 2.0 << QStringList() << QString() << QList<double>{1, 1} << 1;
+    QTest::newRow("one on each of two lines, the dispatch taken twice")
+        << 2.0 << QStringList() << QString() << QList<double>{1, 1} << 2;
   }
   void settlement_takes_its_quantity() {
     QFETCH(double, sl);
     QFETCH(QStringList, unticked);
     QFETCH(QString, message);
+    QFETCH(QList<double>, lines);
+    QFETCH(int, taken);
     tick({"N1", "N2"});
     const auto sent = issue("dispatch", "W1", 2);
     QVERIFY2(sent.ok, qPrintable(sent.message));
-    sales::copy_dispatch_serials(sent.id);
+    for (int i = 0; i < taken; ++i) sales::copy_dispatch_serials(sent.id);
     for (const QString& sn : unticked)
       c().exec("update serial set checkflag=0, checkczy='' where vchtype=29 and update_flag=0 and sn=?", {sn});
     const QString before = test::database_text(c());
-    const auto settled = consign_save(29, stock_doc(QString(), sl, {}, "C1"), true);
+    stock::StockDocument d = stock_doc(QString(), lines.isEmpty() ? sl : lines[0], {}, "C1");
+    for (int i = 1; i < lines.size(); ++i) {
+      d.lines << d.lines[0];
+      d.lines.last()["sl"] = lines[i];
+      d.lines.last()["je"] = lines[i] * 10;
+    }
+    const auto settled = consign_save(29, d, true);
     QCOMPARE(settled.message, message);
     QCOMPARE(disagreement(), QString());
     if (!settled.ok) {

@@ -2,7 +2,9 @@
 // sequence of what users do in the windows (saves, drafts, reversals,
 // returns, settlements and 重选单据, invoices, openings, reviews of pending
 // documents, serial goods in and out with their numbers typed and ticked as
-// the number dialogs leave them), each through the very functions the
+// the number dialogs leave them: some ticked, none, quantities typed apart
+// from them, numbers the books never saw or hold elsewhere, two lines of the
+// goods, a dispatch taken twice), each through the very functions the
 // window calls, with a
 // second workstation acting between a window's read and its save, and the
 // settings switched on the way (negative stock, 先进货后入库, 先销售后出库 in
@@ -209,7 +211,7 @@ class Walk {
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 2, [&] { return settings(); }},
         {"serial goods in", 5, [&] { return serial_in(); }},
-        {"serial goods out", 5, [&] { return serial_out(); }},
+        {"serial goods out", 5, [&] { return serial_out_checked(); }},
         {"serial goods returned", 3, [&] { return serial_return(); }},
         {"serial document reversal", 3, [&] { return reverse(pick<int>({1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17,
                                                                      19, 20, 28, 30, 40})); }},
@@ -496,10 +498,18 @@ class Walk {
       r.header["dwbm"] = h.value("dwbm");
       r.header["ckbm"] = h.value("ckbm");
       serials::copy_source_serials(shell::SourceKind::PurchaseReceipt, source);
+      // The number dialog: copies unticked, none left ticked, or a number
+      // of the warehouse ticked as well (perhaps one ticked as a copy).
+      const bool none = chance(10);
+      for (const QVariantMap& c : rows("select id from serial where vchtype=2 and update_flag=2 and prindxid=0 and "
+                                       "employee=? order by id", {me()}))
+        if (none || chance(25))
+          account_db().exec("update serial set checkflag=0, checkczy='' where id=?", {c.value("id")});
+      if (chance(10)) tick_numbers(h.value("ckbm").toString(), 1);
       for (const QVariantMap& s : rows("select * from jhd where id=? order by hh", {source})) {
         QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
                                    s.value("zkdj").toDouble());
-        if (s.value("spbm") == "S") l["sl"] = copied_numbers(2, s.value("hh").toInt());
+        if (s.value("spbm") == "S") l["sl"] = typed_quantity(int(copied_numbers(2, s.value("hh").toInt())));
         l["ph"] = s.value("ph");
         l["scrq"] = s.value("scrq");
         l["yyid"] = source;
@@ -527,10 +537,15 @@ class Walk {
       b.header["dwbm"] = h.value("dwbm");
       b.header["ckbm"] = h.value("ckbm");
       serials::copy_source_serials(shell::SourceKind::SalesBill, source);
+      // The entry dialog: copies deleted, a number typed as well.
+      for (const QVariantMap& c : rows("select id from serial where vchtype=5 and update_flag=0 and employee=? and "
+                                       "checkflag=1 order by id", {me()}))
+        if (chance(25)) account_db().exec("delete from serial where id=?", {c.value("id")});
+      if (chance(10)) type_numbers({chance(50) ? new_number() : known_number()}, 5);
       for (const QVariantMap& s : rows("select * from xsd where id=? order by hh", {source})) {
         QVariantMap l = goods_line(s.value("spbm").toString(), std::min(s.value("sl").toDouble(), quantity()),
                                    s.value("zkdj").toDouble());
-        if (s.value("spbm") == "S") l["sl"] = copied_numbers(5, s.value("hh").toInt());
+        if (s.value("spbm") == "S") l["sl"] = typed_quantity(int(copied_numbers(5, s.value("hh").toInt())));
         for (const char* k : {"ph", "scrq", "cbjj"}) l[k] = s.value(k);
         l["yyid"] = source;
         l["yyhh"] = s.value("hh");
@@ -673,56 +688,108 @@ class Walk {
   }
 
   // A consignment settlement: typed, or taken from one of the partner's
-  // dispatches (委托发货单) with the dispatch's numbers of S as candidates,
-  // of which the operator leaves ticked those sold; the other workstation
-  // may reverse the dispatch meanwhile.
+  // dispatches (委托发货单, now and then taken twice, its lines coming
+  // again) with the dispatch's numbers of S as candidates, ticked as the
+  // dialog leaves them (some unticked, none), the quantities typed apart
+  // from them now and then; the other workstation may reverse the dispatch
+  // meanwhile.
   QString consignment_settlement() {
     const shell::DocSpec& kind = *sales::consign_spec(29);
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
     d.header.remove("ckbm");
-    const qint64 dispatch = chance(60) ? posted(28) : 0;
+    // Half the dispatches taken are of S, whose numbers the settlement takes.
+    const QList<QVariantMap> serial_dispatches =
+        rows("select p.id from prindx p where p.djlx=28 and p.draft=0 and p.hcbz=0 and p.hcd=0 and exists (select 1 "
+             "from wtfh w where w.id=p.id and w.spbm='S') order by p.id desc limit 6");
+    const qint64 dispatch = !chance(60)                                  ? 0
+                            : !serial_dispatches.isEmpty() && chance(50) ? pick(serial_dispatches).value("id").toLongLong()
+                                                                         : posted(28);
     QString meanwhile;
+    QString numbers;
     if (dispatch) {
       d.header["dwbm"] = account_db().scalar("select dwbm from prindx where id=?", {dispatch}).toString();
       const QString dwbm = d.header.value("dwbm").toString();
-      for (const QVariantMap& w : rows("select spbm, sl, dj, ph, scrq, bz from wtfh where id=? order by hh", {dispatch})) {
-        QVariantMap l = w;
-        l["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm=?", {dwbm, w.value("spbm")}));
-        double sl = db::to_double(w.value("sl"));
+      const int taken = chance(15) ? 2 : 1;
+      for (int t = 0; t < taken; ++t) {
+        const QList<QVariantMap> from = rows("select spbm, sl, dj, ph, scrq, bz from wtfh where id=? order by hh", {dispatch});
+        for (const QVariantMap& w : from) {
+          QVariantMap l = w;
+          l["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm=?", {dwbm, w.value("spbm")}));
+          l["sl"] = db::to_double(w.value("sl"));
+          d.lines << l;
+        }
+        sales::copy_dispatch_serials(dispatch);
+      }
+      // The dialog: numbers unticked, or none left ticked.
+      const bool none = chance(10);
+      for (const QVariantMap& o : rows("select id from serial where vchtype=29 and update_flag=0 and checkflag=1 and "
+                                       "employee=? and spbm='S' order by sn", {me()}))
+        if (none || chance(30))
+          account_db().exec("update serial set checkflag=0, checkczy='' where id=?", {o.value("id")});
+      int ticked = account_db().scalar("select count(*) from serial where vchtype=29 and update_flag=0 and checkflag=1 "
+                                       "and employee=? and spbm='S'", {me()}).toInt();
+      numbers = QStringLiteral(" (%1 numbers ticked)").arg(ticked);
+      // Each line of S takes the count the dialog hands back, of the
+      // numbers still ticked; the other goods are sold in part.
+      for (QVariantMap& l : d.lines) {
+        double sl = l.value("sl").toDouble();
         if (l.value("spbm") == "S") {
-          sales::copy_dispatch_serials(dispatch);
-          // The dialog: some numbers unticked, the quantity the count left.
-          const QList<QVariantMap> offered =
-              rows("select sn from serial where vchtype=29 and update_flag=0 and checkflag=1 and employee=? and spbm='S' "
-                   "order by sn", {me()});
-          int ticked = int(offered.size());
-          for (const QVariantMap& o : offered)
-            if (ticked > 0 && chance(30)) {
-              account_db().exec("update serial set checkflag=0 where vchtype=29 and update_flag=0 and employee=? and sn=?",
-                                {me(), o.value("sn")});
-              --ticked;
-            }
-          sl = ticked;
+          sl = typed_quantity(ticked);
+          ticked = std::max(0, ticked - int(sl));
         } else if (chance(30)) {
           sl = text::round_to(sl / 2, 6);
         }
         l["sl"] = sl;
         l["je"] = text::round_to(sl * db::to_double(l.value("dj")), 2);
-        d.lines << l;
       }
       if (chance(15) && may_reverse(dispatch))
         as_other_([&] { meanwhile = " (the other workstation reversed the dispatch: " + reverse_id(dispatch) + ")"; });
+      else if (chance(10))
+        as_other_([&] { meanwhile = " (the other workstation settled its numbers: " + settle_numbers(dispatch) + ")"; });
     } else {
       d.lines = consigned_lines(d.header.value("dwbm").toString());
     }
     double je = 0;
     for (const QVariantMap& l : d.lines) je += l.value("je").toDouble();
     d.header["sfje"] = chance(50) ? 0.0 : pick<double>({text::round_to(je, 2), text::round_to(je / 3, 2), 1.0});
-    const QString what = QStringLiteral("%1%2 %3%4").arg(d.header.value("dwbm").toString(),
-        dispatch ? QStringLiteral(" from dispatch %1").arg(dispatch) : QString(), lines_text(d.lines), meanwhile);
+    const QString what = QStringLiteral("%1%2%3 %4%5").arg(d.header.value("dwbm").toString(),
+        dispatch ? QStringLiteral(" from dispatch %1").arg(dispatch) : QString(), numbers, lines_text(d.lines), meanwhile);
     if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
-    return what + " " + outcome(sales::save_consignment(d, kind, dispatch != 0));
+    const int ticked = account_db().scalar("select count(*) from serial where vchtype=29 and update_flag=0 and "
+                                           "checkflag=1 and employee=? and spbm='S'", {me()}).toInt();
+    double settled = 0;
+    for (const QVariantMap& l : d.lines)
+      if (l.value("spbm") == "S") settled += l.value("sl").toDouble();
+    const shell::SaveResult saved = sales::save_consignment(d, kind, dispatch != 0);
+    const QString did = what + " " + outcome(saved);
+    // Taken from a dispatch, the lines of S settle exactly the numbers left
+    // ticked (asked only while no other workstation writes).
+    if (!setting_rules && dispatch && saved.ok)
+      expect(text::round6(settled - ticked) == 0, QStringLiteral("step %1 settled %2 of S with %3 numbers ticked: %4")
+                                                      .arg(log.size() + 1).arg(num(settled)).arg(ticked).arg(did));
+    return did;
+  }
+
+  // A settlement of every number of S the dispatch still has consigned,
+  // taken from it with its numbers all ticked.
+  QString settle_numbers(qint64 dispatch) {
+    sales::copy_dispatch_serials(dispatch);
+    const double n = account_db().scalar("select count(*) from serial where vchtype=29 and update_flag=0 and "
+                                         "checkflag=1 and employee=? and spbm='S'", {me()}).toDouble();
+    stock::StockDocument d;
+    d.header = priced_header(account_db().scalar("select dwbm from prindx where id=?", {dispatch}).toString(), 0);
+    d.header.remove("ckbm");
+    d.header["sfje"] = 0.0;
+    d.lines = {{{"spbm", "S"}, {"sl", n}, {"dj", 1.0}, {"je", n}, {"ph", QString()}, {"scrq", QVariant()}, {"bz", QString()},
+                {"cbjj", db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'",
+                                                           {d.header.value("dwbm")}))}}};
+    const shell::DocSpec& kind = *sales::consign_spec(29);
+    QString did = QStringLiteral("S %1").arg(num(n));
+    if (const auto f = sales::check_consignment(d, kind)) did += " refused by check \"" + f->message + "\"";
+    else did += " " + outcome(sales::save_consignment(d, kind, true));
+    serials::forget_unsaved(account_db(), me());
+    return did;
   }
 
   // A consignment price adjustment (委托调价单): the value of goods the
@@ -1186,6 +1253,14 @@ class Walk {
   static QString in_stock() {
     return QStringLiteral("((update_flag=2 and tag=0 and vchtype<>2) or (update_flag=5 and tag=-1))");
   }
+  // A number the books hold somewhere, whatever its state (in stock in
+  // either warehouse, waiting, sold, consigned, settled, lent, issued),
+  // as a user types one read off the goods; a new one when there is none.
+  QString known_number() {
+    const QList<QVariantMap> r =
+        rows("select sn from serial where spbm='S' and update_flag in (1,2,3,5,12,13) order by id desc limit 40");
+    return r.isEmpty() ? new_number() : r[int(rng_.bounded(int(r.size())))].value("sn").toString();
+  }
 
   // Numbers typed for an incoming line of the kind, as the entry dialog
   // leaves them.
@@ -1194,6 +1269,17 @@ class Walk {
       account_db().exec("insert into serial (vchtype,spbm,sn,update_flag,employee,djbh) values (?,'S',?,0,?,'')",
                         {vchtype, sn, me()});
     return sns;
+  }
+  // None to three numbers typed: new ones, and now and then one the books
+  // hold elsewhere.
+  QStringList typed_numbers(int vchtype) {
+    QStringList sns;
+    const int n = chance(10) ? 0 : 1 + int(rng_.bounded(3));
+    for (int i = 0; i < n; ++i) {
+      const QString sn = chance(25) ? known_number() : new_number();
+      if (!sns.contains(sn)) sns << sn;  // the dialog refuses a number typed twice
+    }
+    return type_numbers(sns, vchtype);
   }
   // Up to n numbers in stock in the warehouse ticked, as the picker of an
   // outgoing line does: not one another workstation has ticked.
@@ -1206,74 +1292,145 @@ class Walk {
                         "checkczy=?) and " + in_stock(), {me(), sn, ckbm, me()});
     return sns;
   }
-  // A quantity for n numbers: now and then one they do not fit.
-  double serial_quantity(int n) { return chance(8) ? pick<double>({n + 1.0, n - 0.5, 0}) : double(n); }
+  // The ticks an outgoing line's dialog leaves: none to three numbers of
+  // its warehouse, now and then one of the other warehouse as well, or a
+  // number typed that the books never saw (the dialog ticks nothing for
+  // it, the user counts it).
+  QStringList ticks_left(const QString& ckbm) {
+    QStringList sns = tick_numbers(ckbm, chance(10) ? 0 : 1 + int(rng_.bounded(3)));
+    if (chance(10)) sns << tick_numbers(ckbm == "W1" ? "W2" : "W1", 1);
+    if (chance(10)) sns << new_number();
+    return sns;
+  }
+  // The quantity typed for a line whose dialog left n numbers: mostly that
+  // count, often typed apart from it.
+  double typed_quantity(int n) {
+    return chance(65) ? double(n) : pick<double>({n + 1.0, std::max(0, n - 1) * 1.0, n + 0.5, 1, 2});
+  }
+  // The quantities of S on a document: one line, or two lines of the same
+  // goods, whose quantities add up to it or are typed apart.
+  QList<double> serial_lines(double sl) {
+    if (!chance(20)) return {sl};
+    const double first = pick<double>({1, 0, std::floor(sl / 2), sl});
+    return {first, chance(70) ? sl - first : typed_quantity(1)};
+  }
+  static QString quantities(const QList<double>& qs) {
+    QStringList out;
+    for (double q : qs) out << num(q);
+    return out.join('+');
+  }
 
   QString stock_save(int djlx, stock::StockDocument d) {
     const shell::DocSpec& kind = djlx == 16 ? stock::assembly_doc_spec() : *stock::stock_doc_spec(djlx);
     if (const auto f = stock::check_stock_document(d, kind)) return "refused by check \"" + f->message + "\"";
     return outcome(stock::save_stock_document(d, kind));
   }
-  stock::StockDocument serial_stock_doc(const QString& ckbm, double sl, double dj, const QString& ckbm2 = {}) {
+  stock::StockDocument serial_stock_doc(const QString& ckbm, const QList<double>& sls, double dj, const QString& ckbm2 = {}) {
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
     d.header.remove("xjyhbm");
     d.header.remove("sfje");
     d.header["ckbm"] = ckbm;
     d.header["ckbm2"] = ckbm2.isEmpty() ? QVariant() : QVariant(ckbm2);
-    d.lines = {{{"spbm", "S"}, {"sl", sl}, {"dj", dj}, {"je", text::round_to(sl * dj, 2)}, {"cbjj", dj},
-                {"ph", QString()}, {"bz", QString()}}};
+    for (double sl : sls)
+      d.lines << QVariantMap{{"spbm", "S"}, {"sl", sl}, {"dj", dj}, {"je", text::round_to(sl * dj, 2)}, {"cbjj", dj},
+                             {"ph", QString()}, {"bz", QString()}};
     return d;
+  }
+  QList<QVariantMap> serial_goods_lines(const QList<double>& sls, double dj, double cbjj) {
+    QList<QVariantMap> lines;
+    for (double sl : sls) {
+      lines << goods_line("S", sl, dj);
+      lines.last()["cbjj"] = cbjj;
+    }
+    return lines;
   }
   double serial_cost() { return db::to_double(account_db().scalar("select cbjj from spbm where spbm='S'")); }
 
-  // S brought in with new numbers: purchase receipt (in stock, or waiting
+  // S brought in with numbers typed: purchase receipt (in stock, or waiting
   // for the warehouse), product receipt, material return, overage,
-  // assembly, borrowing.
+  // assembly, borrowing. Mostly new numbers; a number the books hold
+  // elsewhere is taken when it has left them (sold, settled, issued) and
+  // refused with a message when it stands in stock, waits, or is still
+  // held by a partner (consigned, lent).
   QString serial_in() {
     const int djlx = pick<int>({1, 1, 10, 11, 13, 16, 17});
     const QString ckbm = pick(kWarehouses);
-    const QStringList sns = type_numbers(QStringList{new_number(), new_number(), new_number()}.mid(0, 1 + int(rng_.bounded(3))), djlx);
-    const double sl = serial_quantity(int(sns.size()));
-    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, num(sl), sns.join(' '));
+    const QStringList sns = typed_numbers(djlx);
+    const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
+    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, quantities(sls), sns.join(' '));
+    const QString did = what + " " + serial_in_save(djlx, ckbm, sls);
+    // A number in stock, waiting, or held by a partner (consigned, lent)
+    // never comes in again (asked only while no other workstation writes).
+    if (!setting_rules && did.contains("saved id"))
+      for (const QString& sn : held_before_)
+        expect(false, QStringLiteral("step %1 took in %2, held elsewhere: %3").arg(log.size() + 1).arg(sn, did));
+    return did;
+  }
+  QStringList held_before_;  // of the numbers typed by serial_in, those no incoming document may take
+  QString serial_in_save(int djlx, const QString& ckbm, const QList<double>& sls) {
+    held_before_.clear();
+    for (const QVariantMap& t : rows("select sn from serial where update_flag=0 and employee=? and spbm='S'", {me()})) {
+      const serials::State st = serials::where_is(account_db(), t.value("sn").toString(), "S").state;
+      if (st == serials::State::InStock || st == serials::State::Waiting || st == serials::State::Consigned ||
+          st == serials::State::Lent)
+        held_before_ << t.value("sn").toString();
+    }
     if (djlx == 1) {
       purchase::Receipt r;
       r.header = priced_header(pick(kPartners), 0);
       r.header["ckbm"] = ckbm;
-      r.lines = {goods_line("S", sl, price())};
+      r.lines = serial_goods_lines(sls, price(), 0);
       r.header["sfje"] = paid_of(r.lines);
-      const QString pending = sys_config.jhd_inflag ? " waiting for the warehouse" : "";
-      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
-      return what + pending + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
+      const QString pending = sys_config.jhd_inflag ? "waiting for the warehouse " : "";
+      if (const auto f = purchase::check_receipt(r)) return "refused by check \"" + f->message + "\"";
+      return pending + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
     }
-    stock::StockDocument d = serial_stock_doc(ckbm, sl, pick<double>({1, 10, 2.5}), djlx == 16 ? pick(kWarehouses) : QString());
+    stock::StockDocument d = serial_stock_doc(ckbm, sls, pick<double>({1, 10, 2.5}), djlx == 16 ? pick(kWarehouses) : QString());
     if (djlx == 16) {
       // Made of A taken out of the first warehouse.
-      d.lines[0]["rkckbz"] = "1";
+      for (QVariantMap& l : d.lines) l["rkckbz"] = "1";
       const double a = db::to_double(account_db().scalar("select cbjj from spbm where spbm='A'"));
       d.lines.prepend({{"spbm", "A"}, {"sl", 1.0}, {"dj", a}, {"je", text::round_to(a, 2)}, {"cbjj", a},
                        {"ph", QString()}, {"bz", QString()}, {"rkckbz", "0"}});
     }
-    return what + " " + stock_save(djlx, d);
+    return stock_save(djlx, d);
   }
 
-  // S taken out with numbers ticked in its warehouse: sales bill (issued,
-  // or its issue waiting for the warehouse), retail bill, purchase return,
-  // requisition, product issue, loss, lending, transfer (opening numbers as
-  // well as received ones), consignment dispatch.
+  // S taken out with numbers ticked in its warehouse as the dialog leaves
+  // them: sales bill (issued, or its issue waiting for the warehouse),
+  // retail bill, purchase return, requisition, product issue, loss,
+  // lending, giving back borrowed goods, transfer (opening numbers as well
+  // as received ones), consignment dispatch.
+  // An outgoing document saved takes exactly its quantity of the numbers
+  // ticked in its warehouse (asked only while no other workstation writes):
+  // never fewer, more, or a part of one.
+  QString serial_out_checked() {
+    const QString did = serial_out();
+    if (!setting_rules && did.contains("saved id") && !did.contains("pending issue"))
+      expect(text::round6(out_quantity_ - out_ticked_) == 0,
+             QStringLiteral("step %1 took %2 of S with %3 numbers ticked: %4").arg(log.size() + 1)
+                 .arg(num(out_quantity_)).arg(out_ticked_).arg(did));
+    return did;
+  }
+  double out_quantity_ = 0;
+  int out_ticked_ = 0;
   QString serial_out() {
-    const int djlx = pick<int>({4, 4, 7, 2, 9, 40, 12, 19, 14, 14, 28});
+    const int djlx = pick<int>({4, 4, 7, 2, 9, 40, 12, 18, 19, 14, 14, 28});
     const QString ckbm = pick(kWarehouses);
-    const QStringList sns = tick_numbers(ckbm, 1 + int(rng_.bounded(3)));
-    const double sl = serial_quantity(std::max(1, int(sns.size())));
-    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, num(sl), sns.join(' '));
-    QVariantMap l = goods_line("S", sl, price());
-    l["cbjj"] = serial_cost();
+    const QStringList sns = ticks_left(ckbm);
+    const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
+    out_ticked_ = account_db().scalar("select count(*) from serial where checkczy=? and checkflag=1 and spbm='S' and "
+                                      "ckbm=? and " + in_stock(), {me(), ckbm}).toInt();
+    out_quantity_ = 0;
+    for (double q : sls) out_quantity_ += q;
+    const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, quantities(sls), sns.join(' '));
+    const QList<QVariantMap> lines = serial_goods_lines(sls, price(), serial_cost());
     if (djlx == 4 || djlx == 7) {
       sales::Bill b;
       b.header = priced_header(pick(kPartners), 0);
       b.header["ckbm"] = ckbm;
-      b.lines = {l};
+      b.lines = lines;
       if (djlx == 7) {
         if (const auto f = sales::check_retail(b, sales::kRetailKind)) return what + " refused by check \"" + f->message + "\"";
         return what + " " + outcome(sales::save_retail(b, sales::kRetailKind));
@@ -1289,15 +1446,17 @@ class Walk {
       purchase::ReturnDocument r;
       r.header = priced_header(pick(kPartners), 0);
       r.header["ckbm"] = ckbm;
-      r.lines = {l};
+      r.lines = lines;
       if (const auto f = purchase::check_return(r)) return what + " refused by check \"" + f->message + "\"";
       return what + " " + outcome(purchase::save_return(r, {.partner_name = "单位"}));
     }
-    stock::StockDocument d = serial_stock_doc(ckbm, sl, serial_cost(), djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QString());
+    stock::StockDocument d = serial_stock_doc(ckbm, sls, serial_cost(), djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QString());
     if (djlx == 28) {
       d.header["sfje"] = 0.0;
-      d.lines[0]["dj"] = l.value("dj");
-      d.lines[0]["je"] = l.value("je");
+      for (int i = 0; i < d.lines.size(); ++i) {
+        d.lines[i]["dj"] = lines[i].value("dj");
+        d.lines[i]["je"] = lines[i].value("je");
+      }
       const shell::DocSpec& kind = *sales::consign_spec(28);
       const QString to = what + " to " + d.header.value("dwbm").toString();
       if (const auto f = sales::check_consignment(d, kind)) return to + " refused by check \"" + f->message + "\"";
@@ -1306,10 +1465,12 @@ class Walk {
     return what + " " + stock_save(djlx, d);
   }
 
-  // S back with numbers that left: a sales or retail return typed with sold
-  // numbers, a consignment return (into any warehouse) of consigned ones, a
-  // lending given back; the source's own returns (原销售单, 原进货单) go
-  // through the returns of the other goods.
+  // S back with numbers typed: a sales or retail return of sold numbers, a
+  // consignment return (into any warehouse) of consigned ones, a lending
+  // given back; now and then a number the books never saw, or one they
+  // hold elsewhere (in stock, settled, consigned to the other partner). The
+  // source's own returns (原销售单, 原进货单) go through the returns of the
+  // other goods.
   QString serial_return() {
     const int djlx = pick<int>({5, 5, 8, 30, 30, 20});
     // Numbers the kind's outgoing documents took (a product issue only for
@@ -1323,7 +1484,7 @@ class Walk {
     const QString ckbm = pick(kWarehouses);
     QString dwbm = pick(kPartners);
     QStringList sns;
-    if (!out.isEmpty() && chance(90)) {
+    if (!out.isEmpty() && chance(80)) {
       const QVariantMap one = out[int(rng_.bounded(int(out.size())))];
       dwbm = one.value("dwbm").toString();
       sns << one.value("sn").toString();
@@ -1331,17 +1492,17 @@ class Walk {
         if (sns.size() < 2 && o.value("dwbm") == dwbm && !sns.contains(o.value("sn").toString()) && chance(50))
           sns << o.value("sn").toString();
     } else {
-      sns << new_number();  // never sold: refused
+      sns << (chance(50) ? new_number() : known_number());
     }
+    if (chance(10)) sns << new_number();
     type_numbers(sns, djlx);
-    const double sl = serial_quantity(int(sns.size()));
-    const QString what = QStringLiteral("kind %1 %2 into %3 S %4 with %5").arg(djlx).arg(dwbm, ckbm, num(sl), sns.join(' '));
+    const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
+    const QString what = QStringLiteral("kind %1 %2 into %3 S %4 with %5").arg(djlx).arg(dwbm, ckbm, quantities(sls), sns.join(' '));
     if (djlx == 5 || djlx == 8) {
       sales::Bill b;
       b.header = priced_header(dwbm, 0);
       b.header["ckbm"] = ckbm;
-      b.lines = {goods_line("S", sl, price())};
-      b.lines[0]["cbjj"] = serial_cost();
+      b.lines = serial_goods_lines(sls, price(), serial_cost());
       if (djlx == 8) {
         if (const auto f = sales::check_retail(b, sales::kRetailReturnKind)) return what + " refused by check \"" + f->message + "\"";
         return what + " " + outcome(sales::save_retail(b, sales::kRetailReturnKind));
@@ -1349,11 +1510,12 @@ class Walk {
       if (const auto f = sales::check_sales_return(b)) return what + " refused by check \"" + f->message + "\"";
       return what + " " + outcome(sales::save_sales_return(b, {.partner_code = dwbm, .partner_name = "单位"}));
     }
-    stock::StockDocument d = serial_stock_doc(ckbm, sl, serial_cost());
+    stock::StockDocument d = serial_stock_doc(ckbm, sls, serial_cost());
     d.header["dwbm"] = dwbm;
     if (djlx == 30) {
       d.header["sfje"] = 0.0;
-      d.lines[0]["cbjj"] = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'", {dwbm}));
+      const double cbjj = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'", {dwbm}));
+      for (QVariantMap& l : d.lines) l["cbjj"] = cbjj;
       const shell::DocSpec& kind = *sales::consign_spec(30);
       if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
       return what + " " + outcome(sales::save_consignment(d, kind, false));
