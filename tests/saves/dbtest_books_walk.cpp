@@ -1768,7 +1768,7 @@ class BooksWalkTest : public QObject {
         << "update spbm set cbjj=cbjj*2 where spbm=(select min(spbm) from spbm where kcsl>=1 and cbjj>0)"
         << "average cost";
     QTest::newRow("goods value +100, by batch")
-        << "update spbm set kcje=kcje+100 where spbm=(select min(spbm) from spbm where cbsf='指定批次法')"
+        << "update spbm set kcje=kcje+100 where spbm='M'"
         << "goods value";
     QTest::newRow("one unit moved from a batch to another")
         << "update sppctz set sl=sl+1 where id=(select min(q.id) from sppctz q join sppctz p on p.spbm=q.spbm and "
@@ -1837,6 +1837,12 @@ class BooksWalkTest : public QObject {
       account_db().exec("insert into serial (spbm,sn,update_flag,employee) values ('S','QC-1',6,?),('S','QC-2',6,?)",
                         {op, op});
       QCOMPARE(stock::save_opening_row(account_db(), {"W1", "S", 2, 3, true}, op), QString());
+      // Goods kept in batches that no step moves: their value stays that of
+      // their batches (a retail sale below zero sets the walked ones' to 0).
+      account_db().exec("insert into spbm (spbm,spmc,cbsf) values ('M','商品M','指定批次法')");
+      QString refused;
+      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
+      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
       for (quint32 seed = 1; seed <= 3; ++seed) QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
       QCOMPARE(test::books_text(test::check_books(account_db())), QString());
