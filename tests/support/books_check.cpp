@@ -405,8 +405,6 @@ class Checker {
       add(QStringLiteral("serials"), QStringLiteral("number %1 of goods %2").arg(d.value(1).toString(), d.value(0).toString()),
           QStringLiteral("in stock %1 times").arg(d.value(2).toInt()));
     consigned_serials();
-    settled_serials();
-    opening_serials();
   }
 
   // A number a settlement settled (its latest settlement not reversed) stays
@@ -1167,6 +1165,8 @@ QList<BooksViolation> check_books(db::Connection& c) {
   k.stock();
   k.setting_rules();
   k.serials();
+  k.settled_serials();
+  k.opening_serials();
   k.batches();
   k.average_cost();
   k.opening_totals();
