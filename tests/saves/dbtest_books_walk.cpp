@@ -1977,6 +1977,64 @@ class BooksWalkTest : public QObject {
     QTest::newRow("lines without their header") << "delete from prindx where djlx=9" << "lines without header";
     QTest::newRow("a header without lines") << "delete from xsd" << "header without lines";
     QTest::newRow("reversal copy gone") << "delete from prindx where hcd=1 and djlx=4" << "reversal pair";
+    // Value and cost: of the goods, their batches and what partners hold.
+    QTest::newRow("goods value +100, moving average")
+        << "update spbm set kcje=kcje+100 where spbm=(select min(spbm) from spbm where cbsf='加权平均法' and kcsl>=1)"
+        << "average cost";
+    QTest::newRow("average cost doubled")
+        << "update spbm set cbjj=cbjj*2 where spbm=(select min(spbm) from spbm where kcsl>=1 and cbjj>0)"
+        << "average cost";
+    QTest::newRow("goods value +100, by batch")
+        << "update spbm set kcje=kcje+100 where spbm='M'"
+        << "goods value";
+    QTest::newRow("one unit moved from a batch to another")
+        << "update sppctz set sl=sl+1 where id=(select min(q.id) from sppctz q join sppctz p on p.spbm=q.spbm and "
+           "p.ckbm=q.ckbm and p.id<q.id where p.id=(select min(a.id) from sppctz a where exists (select 1 from "
+           "sppctz b where b.spbm=a.spbm and b.ckbm=a.ckbm and b.id>a.id)));"
+           "update sppctz set sl=sl-1 where id=(select min(a.id) from sppctz a where exists (select 1 from "
+           "sppctz b where b.spbm=a.spbm and b.ckbm=a.ckbm and b.id>a.id))"
+        << "batch";
+    QTest::newRow("a batch's cost +1") << "update sppctz set jj=jj+1 where id=(select max(id) from sppctz where sl>=1)"
+                                       << "batch";
+    QTest::newRow("consigned cost +100")
+        << "update wtdxtz set cbje=cbje+100 where dwbm||spbm=(select min(dwbm||spbm) from wtdxtz)" << "wtdxtz";
+    QTest::newRow("consigned value +100")
+        << "update wtdxtz set dxje=dxje+100 where dwbm||spbm=(select min(dwbm||spbm) from wtdxtz)" << "wtdxtz";
+    QTest::newRow("lent cost +100")
+        << "update jcsptz set cbje=cbje+100 where dwbm||spbm=(select min(dwbm||spbm) from jcsptz)" << "jcsptz";
+    QTest::newRow("borrowed cost +100")
+        << "update jjsptz set cbje=cbje+100 where dwbm||spbm=(select min(dwbm||spbm) from jjsptz)" << "jjsptz";
+    QTest::newRow("an opening total with no warehouse behind it")
+        << "update spbm set qckcsl=qckcsl+5 where spbm='A'" << "opening total";
+    QTest::newRow("sales total") << "update spbm set xsje=xsje+1 where spbm=(select min(l.spbm) from xsd l)"
+                                 << "sales total";
+    // Three faults as they left the books. A reversed sales bill's line
+    // moved to another batch: the reversal had taken the goods back into the
+    // batch the line named then.
+    QTest::newRow("a batch move against a reversal")
+        << QString("insert into sppctz (ckbm,spbm,sl,jj,ph,scrq,gzbz,qcsl) select h.ckbm,l.spbm,-l.sl,l.cbjj,'P9',"
+                   "l.scrq,1,0 from xsd l join prindx h on h.id=l.id where l.id=%1 and l.spbm='L';"
+                   "update sppctz set sl=sl+(select sum(l.sl) from xsd l where l.id=%1 and l.spbm='L' and "
+                   "coalesce(l.ph,'')=sppctz.ph and l.cbjj=sppctz.jj) where spbm='L' and ckbm=(select ckbm from prindx "
+                   "where id=%1) and exists (select 1 from xsd l where l.id=%1 and l.spbm='L' and "
+                   "coalesce(l.ph,'')=sppctz.ph and l.cbjj=sppctz.jj);"
+                   "update xsd set ph='P9' where id=%1 and spbm='L'")
+               .arg("(select min(x.id) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 and "
+                    "y.hcd=0 and x.spbm='L' and y.ckbm is not null)")
+        << "reversal lines";
+    QTest::newRow("a line left out of a reversal copy")
+        << "delete from xsd where id=(select min(id) from prindx where djlx=4 and hcd=1) and hh=1" << "reversal lines";
+    // A settled consignment number taken back in by a consignment return:
+    // its stock row in stock again.
+    QTest::newRow("a settled consignment number returned")
+        << "update serial set tag=0 where id=(select min(id) from serial where update_flag=2 and tag=3)"
+        << "settled serials";
+    // A return of an opening number sold from one warehouse into the other
+    // moved its opening row there.
+    QTest::newRow("an opening row moved by a return")
+        << "update serial set tag=-1, ckbm=case when ckbm='W1' then 'W2' else 'W1' end where id=(select min(id) "
+           "from serial where update_flag=5)"
+        << "opening serials";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
   void check_finds_faults() {
@@ -1991,6 +2049,17 @@ class BooksWalkTest : public QObject {
       sys_config = SysConfig{};
       log_in();
       add_master_records(account_db());
+      // Opening numbers of the serial goods, typed in the opening dialog.
+      const QString op = QString::number(czy_id);
+      account_db().exec("insert into serial (spbm,sn,update_flag,employee) values ('S','QC-1',6,?),('S','QC-2',6,?)",
+                        {op, op});
+      QCOMPARE(stock::save_opening_row(account_db(), {"W1", "S", 2, 3, true}, op), QString());
+      // Goods kept in batches that no step moves: their value stays that of
+      // their batches (a retail sale below zero sets the walked ones' to 0).
+      account_db().exec("insert into spbm (spbm,spmc,cbsf) values ('M','商品M','指定批次法')");
+      QString refused;
+      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
+      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
       for (quint32 seed = 1; seed <= 3; ++seed) QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
       QCOMPARE(test::books_text(test::check_books(account_db())), QString());

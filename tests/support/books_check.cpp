@@ -17,16 +17,23 @@ namespace test {
 
 namespace {
 
-// A goods line table, its kind and its direction (+1 into the warehouse).
+// A goods line table, its kind, its direction (+1 into the warehouse) and
+// the column of the unit cost its movement posts at: the cost that moves the
+// goods value and keys the batch of goods kept in batches.
 struct Moving {
   int djlx;
   const char* table;
   int sign;
+  const char* cost;
 };
-const Moving kMoving[] = {{1, "jhd", +1},    {2, "jhthd", -1}, {4, "xsd", -1},  {5, "xsthd", +1}, {7, "lsd", -1},
-                          {8, "lsthd", +1},  {9, "lld", -1},   {10, "tld", +1}, {11, "ccprk", +1}, {12, "bsd", -1},
-                          {13, "byd", +1},   {17, "jjd", +1},  {18, "jjhcd", -1}, {19, "jcd", -1}, {20, "jchrd", +1},
-                          {28, "wtfh", -1},  {30, "wtth", +1}, {40, "ccpck", -1}};
+const Moving kMoving[] = {{1, "jhd", +1, "zkdj"},    {2, "jhthd", -1, "cbjj"}, {4, "xsd", -1, "cbjj"},
+                          {5, "xsthd", +1, "cbjj"},  {7, "lsd", -1, "cbjj"},   {8, "lsthd", +1, "cbjj"},
+                          {9, "lld", -1, "dj"},      {10, "tld", +1, "dj"},    {11, "ccprk", +1, "dj"},
+                          {12, "bsd", -1, "dj"},     {13, "byd", +1, "dj"},    {17, "jjd", +1, "dj"},
+                          {18, "jjhcd", -1, "dj"},   {19, "jcd", -1, "dj"},    {20, "jchrd", +1, "dj"},
+                          {28, "wtfh", -1, "cbjj"},  {30, "wtth", +1, "cbjj"}, {40, "ccpck", -1, "dj"}};
+// Goods line tables without a unit cost column (cbjj) of their own.
+const QSet<QString> kNoLineCost = {"lld", "tld", "ccprk", "bsd", "byd", "jjd", "jjhcd", "jcd", "jchrd", "ccpck", "zzcx"};
 // Line tables that carry a warehouse of their own.
 const QSet<QString> kLineWarehouse = {"jhd", "xsd", "lsd"};
 
@@ -61,6 +68,66 @@ void add_rows(db::Connection& c, Sums& into, const QString& sql, const QVariantL
     for (int i = 0; i < n - 1; ++i) key << q.value(i).toString();
     into[key.join(QLatin1Char('|'))] += db::to_double(q.value(n - 1));
   }
+}
+
+// Every posted movement of stock, as rows of goods (spbm), warehouse (ckbm)
+// and signed quantity (sl); with `batches`, only the goods kept in batches,
+// each row also with the batch it names: the unit cost it posted at (jj),
+// its batch number (ph) and production date (scrq).
+struct Movements {
+  QString sql;
+  QVariantList values;
+};
+Movements movements(bool batches) {
+  Movements m;
+  QStringList parts;
+  const QString byBatch = batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
+                                  : QString();
+  auto batch = [&](const QString& cost) {
+    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq").arg(cost) : QString();
+  };
+  for (const Moving& k : kMoving) {
+    const QString table = QLatin1String(k.table);
+    const QString warehouse = kLineWarehouse.contains(table)
+                                  ? QStringLiteral("case when h.ckbm is null or h.ckbm='' then l.ckbm else h.ckbm end")
+                                  : QStringLiteral("h.ckbm");
+    // A receipt or bill whose movement waits in a pending document moves
+    // nothing until that one is posted.
+    const QString waiting = k.djlx == 1 || k.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
+    parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl from %4 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0 and l.spbm<>'0'%5%6")
+                 .arg(warehouse, batch(QLatin1String(k.cost)))
+                 .arg(k.sign)
+                 .arg(table, waiting, byBatch);
+    m.values << k.djlx;
+  }
+  // Transfers and price adjustments leave ckbm at the present cost and enter
+  // ckbm2 at the new one; the assembly consumes (rkckbz '0') out of ckbm and
+  // produces into ckbm2.
+  for (const char* t : {"chyk:14", "chtj:15"}) {
+    const QString table = QString::fromLatin1(t).section(':', 0, 0);
+    const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
+    parts << QStringLiteral("select l.spbm, h.ckbm%1, -l.sl from %2 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("cbjj")), table, byBatch)
+          << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl from %2 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("dj")), table, byBatch);
+    m.values << djlx << djlx;
+  }
+  parts << QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end%1, "
+                          "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
+                          "where h.djlx=16 and h.draft=0%2").arg(batch(QStringLiteral("dj")), byBatch);
+  m.sql = parts.join(QStringLiteral(" union all "));
+  return m;
+}
+
+// A batch by warehouse, goods, unit cost, number and date, as text: the
+// columns from `first` on of the row.
+QString batch_key(const db::Query& q, int first) {
+  const QDate d = q.value(first + 4).isNull() ? QDate() : db::to_date(q.value(first + 4));
+  return QStringList{q.value(first).toString(), q.value(first + 1).toString(),
+                     num(db::to_double(q.value(first + 2))), q.value(first + 3).toString(),
+                     d.isValid() ? d.toString(Qt::ISODate) : QString()}
+      .join(QLatin1Char('|'));
 }
 
 class Checker {
@@ -98,39 +165,9 @@ class Checker {
     add_rows(c_, expected, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
     // Every movement in one statement: a check runs after every step of a
     // walk, and each statement is a round trip to the server.
-    QStringList parts;
-    QVariantList values;
-    for (const Moving& m : kMoving) {
-      const QString table = QLatin1String(m.table);
-      const QString warehouse = kLineWarehouse.contains(table)
-                                    ? QStringLiteral("case when h.ckbm is null or h.ckbm='' then l.ckbm else h.ckbm end")
-                                    : QStringLiteral("h.ckbm");
-      // A receipt or bill whose movement waits in a pending document moves
-      // nothing until that one is posted.
-      const QString waiting = m.djlx == 1 || m.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
-      parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm, l.sl*%2 as sl from %3 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0 and l.spbm<>'0'%4")
-                   .arg(warehouse)
-                   .arg(m.sign)
-                   .arg(table, waiting);
-      values << m.djlx;
-    }
-    // Transfers and price adjustments leave ckbm and enter ckbm2; the
-    // assembly consumes (rkckbz '0') out of ckbm and produces into ckbm2.
-    for (const char* t : {"chyk:14", "chtj:15"}) {
-      const QString table = QString::fromLatin1(t).section(':', 0, 0);
-      const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
-      parts << QStringLiteral("select l.spbm, h.ckbm, -l.sl from %1 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0").arg(table)
-            << QStringLiteral("select l.spbm, h.ckbm2, l.sl from %1 l join prindx h on h.id=l.id "
-                              "where h.djlx=? and h.draft=0").arg(table);
-      values << djlx << djlx;
-    }
-    parts << QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end, "
-                            "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
-                            "where h.djlx=16 and h.draft=0");
-    add_rows(c_, expected, QStringLiteral("select spbm, ckbm, sum(sl) from (%1) m group by spbm, ckbm")
-                               .arg(parts.join(QStringLiteral(" union all "))), values);
+    const Movements m = movements(false);
+    add_rows(c_, expected, QStringLiteral("select spbm, ckbm, sum(sl) from (%1) m group by spbm, ckbm").arg(m.sql),
+             m.values);
     auto where = [](const QString& k) {
       return QStringLiteral("goods %1 in %2").arg(k.section('|', 0, 0), k.section('|', 1));
     };
@@ -156,6 +193,167 @@ class Checker {
                                          "where s.cbsf='指定批次法' group by p.spbm, p.ckbm"));
     compare(QStringLiteral("batches"), batchStock, batches, QStringLiteral("stock"),
             [&](const QString& k) { return where(k) + QStringLiteral(" against its batches"); });
+  }
+
+  // A unit cost kept as amount / quantity: the postings round it to 6
+  // decimals, the opening windows to the price decimals of the settings
+  // then (which may have changed since).
+  static bool unit_cost_of(double stored, double amount, double quantity) {
+    const double x = amount / quantity;
+    if (std::fabs(stored - x) <= 5e-7 + 1e-12 * std::fabs(x)) return true;
+    for (int decimals = 0; decimals < 6; ++decimals)
+      if (!differ(stored, text::round_to(x, decimals), x)) return true;
+    return false;
+  }
+
+  // Goods kept in batches: each batch holds its opening quantity and what
+  // the posted lines naming it (warehouse, goods, unit cost, batch number,
+  // production date) moved; the goods value is the batches' quantity × cost,
+  // each opening batch's amount rounded to 2 decimals and each movement's to
+  // 4. A retail sale that took the stock below zero sets the value to 0
+  // ("出现过负库存" on its line): from then on the value no longer follows
+  // the batches.
+  void batches() {
+    const Movements m = movements(true);
+    Sums stored, expected;
+    QMap<QString, int> moves;  // per goods: how many, and the size of their values
+    Sums moved;
+    {
+      db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)) from (%1) m "
+                                          "group by ckbm, spbm, jj, ph, scrq").arg(m.sql), m.values);
+      while (q.next()) {
+        expected[batch_key(q, 0)] += db::to_double(q.value(5));
+        moves[q.value(1).toString()] += q.value(6).toInt();
+        moved[q.value(1).toString()] += db::to_double(q.value(7));
+      }
+    }
+    {
+      db::Query q = c_.run(QStringLiteral("select p.ckbm, p.spbm, p.jj, p.ph, p.scrq, p.sl-p.qcsl from sppctz p "
+                                          "join spbm s on s.spbm=p.spbm where s.cbsf='指定批次法'"));
+      while (q.next()) stored[batch_key(q, 0)] += db::to_double(q.value(5));
+    }
+    compare(QStringLiteral("batch"), stored, expected, QStringLiteral("moved"), [](const QString& k) {
+      const QStringList f = k.split(QLatin1Char('|'));
+      return QStringLiteral("batch %1 at %2 dated %3 of goods %4 in %5").arg(f[3], f[2], f[4], f[1], f[0]);
+    });
+
+    db::Query v = c_.run(QStringLiteral(
+        "select s.spbm, s.kcje, coalesce(sum(p.sl*p.jj),0), sum(case when p.qcsl<>0 then 1 else 0 end), "
+        "coalesce(sum(abs(p.sl*p.jj)),0) from spbm s left join sppctz p on p.spbm=s.spbm where s.cbsf='指定批次法' "
+        "and not exists (select 1 from lsd l join prindx h on h.id=l.id where l.spbm=s.spbm and h.djlx=7 and "
+        "h.draft=0 and l.bz='出现过负库存') group by s.spbm, s.kcje"));
+    while (v.next()) {
+      const QString spbm = v.value(0).toString();
+      const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2));
+      // Each rounding at most half a unit, and a hair for the doubles.
+      const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
+      if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4)) + moved.value(spbm)))
+        add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
+            QStringLiteral("kcje %1, its batches %2").arg(num(kcje), num(value)));
+    }
+  }
+
+  // Every goods' unit cost is its value over its quantity (while both are
+  // not 0): a value of 0 leaves the cost to the retail sale that set it
+  // and to the cost a sales bill asks for; goods cleared back to their
+  // opening keep the opening cost.
+  void average_cost() {
+    db::Query q = c_.run(QStringLiteral("select spbm, kcsl, kcje, cbjj, qckcsl, qckcje, qccbjj from spbm "
+                                        "where kcsl<>0 and kcje<>0"));
+    while (q.next()) {
+      const double kcsl = db::to_double(q.value(1)), kcje = db::to_double(q.value(2)), cbjj = db::to_double(q.value(3));
+      if (text::round6(kcsl) == 0 || text::round6(kcje) == 0) continue;
+      if (unit_cost_of(cbjj, kcje, kcsl)) continue;
+      if (kcsl == db::to_double(q.value(4)) && kcje == db::to_double(q.value(5)) && cbjj == db::to_double(q.value(6)))
+        continue;
+      add(QStringLiteral("average cost"), QStringLiteral("goods ") + q.value(0).toString(),
+          QStringLiteral("cbjj %1 for kcje %2 over kcsl %3").arg(num(cbjj), num(kcje), num(kcsl)));
+    }
+  }
+
+  // The goods' opening totals are those of their warehouses and batches:
+  // the quantity the warehouses' opening quantities; for goods kept in
+  // batches the opening batches' quantities, the amount theirs (each
+  // rounded to 2 decimals) and the unit cost amount / quantity at the price
+  // decimals; for the others the amount is quantity × unit cost at 2
+  // decimals.
+  void opening_totals() {
+    db::Query q = c_.run(QStringLiteral(
+        "select s.spbm, s.cbsf, s.qckcsl, s.qckcje, s.qccbjj, "
+        "coalesce((select sum(t.qcsl) from sptz t where t.spbm=s.spbm),0), "
+        "coalesce((select sum(p.qcsl) from sppctz p where p.spbm=s.spbm),0), "
+        "coalesce((select sum(p.qcsl*p.jj) from sppctz p where p.spbm=s.spbm),0), "
+        "(select count(*) from sppctz p where p.spbm=s.spbm and p.qcsl<>0) from spbm s "
+        "where s.qckcsl<>0 or s.qckcje<>0 or exists (select 1 from sptz t where t.spbm=s.spbm and t.qcsl<>0) "
+        "or exists (select 1 from sppctz p where p.spbm=s.spbm and p.qcsl<>0)"));
+    while (q.next()) {
+      const QString goods = QStringLiteral("goods ") + q.value(0).toString();
+      const bool byBatch = q.value(1).toString() == QStringLiteral("指定批次法");
+      const double qckcsl = db::to_double(q.value(2)), qckcje = db::to_double(q.value(3)),
+                   qccbjj = db::to_double(q.value(4)), houses = db::to_double(q.value(5)),
+                   batchQty = db::to_double(q.value(6)), batchValue = db::to_double(q.value(7));
+      if (differ(qckcsl, houses))
+        add(QStringLiteral("opening total"), goods, QStringLiteral("qckcsl %1, its warehouses %2").arg(num(qckcsl), num(houses)));
+      if (!byBatch) {
+        const double amount = text::round_to(qckcsl * qccbjj, 2);
+        if (differ(qckcje, amount))
+          add(QStringLiteral("opening total"), goods,
+              QStringLiteral("qckcje %1 for %2 × %3 (%4)").arg(num(qckcje), num(qckcsl), num(qccbjj), num(amount)));
+        continue;
+      }
+      if (differ(qckcsl, batchQty))
+        add(QStringLiteral("opening total"), goods, QStringLiteral("qckcsl %1, its batches %2").arg(num(qckcsl), num(batchQty)));
+      if (std::fabs(qckcje - batchValue) > 0.005 * q.value(8).toInt() + 1e-9 * std::max(1.0, std::fabs(batchValue)))
+        add(QStringLiteral("opening total"), goods, QStringLiteral("qckcje %1, its batches %2").arg(num(qckcje), num(batchValue)));
+      if (text::round6(qckcsl) != 0 && !unit_cost_of(qccbjj, qckcje, qckcsl))
+        add(QStringLiteral("opening total"), goods,
+            QStringLiteral("qccbjj %1 for %2 over %3").arg(num(qccbjj), num(qckcje), num(qckcsl)));
+    }
+  }
+
+  // The goods' sales total (xsje) is what their posted sales bills sold,
+  // quantity × discounted price line by line; retail bills do not count.
+  void sales_totals() {
+    Sums stored, expected, scale;
+    add_rows(c_, stored, QStringLiteral("select spbm, xsje from spbm where xsje<>0"));
+    add_rows(c_, expected, QStringLiteral("select l.spbm, sum(l.sl*l.zkdj) from xsd l join prindx h on h.id=l.id "
+                                          "where h.djlx=4 and h.draft=0 group by l.spbm"));
+    add_rows(c_, scale, QStringLiteral("select l.spbm, sum(abs(l.sl*l.zkdj)) from xsd l join prindx h on h.id=l.id "
+                                       "where h.djlx=4 and h.draft=0 group by l.spbm"));
+    compare(QStringLiteral("sales total"), stored, expected, QStringLiteral("xsje"),
+            [](const QString& k) { return QStringLiteral("goods ") + k; }, scale);
+  }
+
+  // A reversal copy takes back what its original moved: line by line the
+  // same goods, batch and unit costs, the quantity negated.
+  void reversal_lines() {
+    QStringList parts;
+    for (const Moving& k : kMoving) parts << QLatin1String(k.table);
+    parts << QStringLiteral("chyk") << QStringLiteral("chtj") << QStringLiteral("zzcx") << QStringLiteral("wtjs")
+          << QStringLiteral("wttj");
+    QStringList selects;
+    for (const QString& t : parts)
+      selects << QStringLiteral(
+                     "select c.id, c.hh, '%1' as t from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
+                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id "
+                     "and o.hh=c.hh%3 where hc.hcd=1 and (o.id is null or o.spbm<>c.spbm or abs(o.sl+c.sl)>0.0000005 or "
+                     "coalesce(o.ph,'')<>coalesce(c.ph,'') or coalesce(o.scrq,c.scrq) is not null and "
+                     "(o.scrq is null or c.scrq is null or o.scrq<>c.scrq) or abs(o.dj-c.dj)>0.0000005%2)")
+                     .arg(t, t == QLatin1String("jhd")  ? QStringLiteral(" or abs(o.zkdj-c.zkdj)>0.0000005")
+                             : kNoLineCost.contains(t) ? QString()
+                                                       : QStringLiteral(" or abs(o.cbjj-c.cbjj)>0.0000005"),
+                          // An assembly numbers its consumed and produced lines apart.
+                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString())
+              // And no line of the original is left out of its copy.
+              << QStringLiteral(
+                     "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
+                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 o on o.id=ho.id where hc.hcd=1 and not exists "
+                     "(select 1 from %1 c where c.id=hc.id and c.hh=o.hh%2)")
+                     .arg(t, t == QLatin1String("zzcx") ? QStringLiteral(" and c.rkckbz=o.rkckbz") : QString());
+    db::Query q = c_.run(QStringLiteral("select id, hh, t from (%1) x order by id, hh").arg(selects.join(QStringLiteral(" union all "))));
+    while (q.next())
+      add(QStringLiteral("reversal lines"), doc(db::to_int64(q.value(0))),
+          QStringLiteral("line %1 (%2) is not its original's taken back").arg(q.value(1).toString(), q.value(2).toString()));
   }
 
   // What the settings forbid, asked in one statement, so that the settings
@@ -209,16 +407,51 @@ class Checker {
     consigned_serials();
   }
 
+  // A number a settlement settled (its latest settlement not reversed) stays
+  // settled: the stock row that held it when it was settled keeps the
+  // settled tag (3, opening -5) until the settlement is reversed. Only a
+  // later received row, of a document that typed it as a number held in no
+  // stock, puts it in stock again.
+  void settled_serials() {
+    db::Query q = c_.run(QStringLiteral(
+        "select r.spbm, r.sn, r.tag from serial s join serial r on r.id=(select max(y.id) from serial y where "
+        "y.sn=s.sn and y.spbm=s.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) "
+        "where s.update_flag=12 and s.vchtype=29 and s.tag<>-3 and s.id=(select max(z.id) from serial z where "
+        "z.sn=s.sn and z.spbm=s.spbm and z.update_flag=12 and z.vchtype=29 and z.tag<>-3) and r.id<s.id and "
+        "not ((r.update_flag=2 and r.tag=3) or (r.update_flag=5 and r.tag=-5)) order by r.spbm, r.sn"));
+    while (q.next())
+      add(QStringLiteral("settled serials"), QStringLiteral("number %1 of goods %2").arg(q.value(1).toString(), q.value(0).toString()),
+          QStringLiteral("settled, its stock row tagged %1").arg(q.value(2).toInt()));
+  }
+
+  // The opening numbers of serial goods stay with the warehouse whose
+  // opening quantity counts them, whatever has happened to them since.
+  void opening_serials() {
+    Sums opening, numbers;
+    add_rows(c_, opening, QStringLiteral("select t.spbm, t.ckbm, t.qcsl from sptz t join spbm s on s.spbm=t.spbm "
+                                         "where s.isusesn<>0"));
+    add_rows(c_, numbers, QStringLiteral("select r.spbm, r.ckbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
+                                         "where s.isusesn<>0 and r.update_flag=5 group by r.spbm, r.ckbm"));
+    compare(QStringLiteral("opening serials"), opening, numbers, QStringLiteral("opening quantity"), [](const QString& k) {
+      return QStringLiteral("goods %1 in %2 against its opening numbers").arg(k.section('|', 0, 0), k.section('|', 1));
+    });
+  }
+
   // Per partner and serial goods, the consigned quantity is the count of
   // numbers consigned to the partner and not settled: numbers whose latest
   // stock row (not reversed) is marked consigned (7, opening -4), the
-  // partner being that of the latest dispatch not reversed that took them.
-  // Goods consigned without numbers stand outside: an opening consigned
-  // quantity, a settlement line that took no numbers, a return of numbers
-  // these books never saw.
+  // partner being that of the latest dispatch not reversed that took them;
+  // besides them the quantity holds what moved without numbers: the opening
+  // consigned quantity (its numbers, if any, name no partner), less what
+  // settlements settled without numbers and what returns brought back that
+  // no dispatch to the partner had taken (numbers these books never saw, or
+  // consigned before they began). Reversed documents and their copies
+  // cancel out and are left aside. A consigned number typed in again by an
+  // incoming document counts with those consigned: the ledger still holds
+  // its unit.
   void consigned_serials() {
     Sums ledger, numbers;
-    add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl from wtdxtz w join spbm s on s.spbm=w.spbm "
+    add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl-w.qcsl from wtdxtz w join spbm s on s.spbm=w.spbm "
                                         "where s.isusesn<>0"));
     add_rows(c_, numbers, QStringLiteral(
         "select h.dwbm, r.spbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
@@ -227,49 +460,137 @@ class Checker {
         "where s.isusesn<>0 and ((r.update_flag=2 and r.vchtype<>2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)) "
         "and r.id=(select max(y.id) from serial y where y.sn=r.sn and y.spbm=r.spbm and ((y.update_flag=2 and "
         "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by h.dwbm, r.spbm"));
-    QSet<QString> unnumbered;
-    db::Query u = c_.run(QStringLiteral(
-        "select w.dwbm, w.spbm from wtdxtz w where w.qcsl<>0 "
-        "union select h.dwbm, l.spbm from wtjs l join prindx h on h.id=l.id where h.djlx=29 and h.draft=0 and "
-        "h.hcd=0 and h.hcbz=0 and l.sl<>(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
-        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) "
-        "union select h.dwbm, z.spbm from serial z join prindx h on h.id=z.prindxid where z.update_flag=2 and "
-        "z.vchtype=30 and not exists (select 1 from serial o where o.sn=z.sn and o.spbm=z.spbm and "
-        "o.update_flag=5 and o.tag=-14)"));
-    while (u.next()) unnumbered.insert(u.value(0).toString() + QLatin1Char('|') + u.value(1).toString());
-    for (const QString& k : unnumbered) {
-      ledger.remove(k);
-      numbers.remove(k);
-    }
+    // A consigned number an incoming document typed in again as new (it held
+    // no place in stock): the ledger still holds the unit its dispatch
+    // consigned, no settlement or return having ended it before the number's
+    // next dispatch, while the number stands in another stock row (or is
+    // consigned again by a later dispatch).
+    add_rows(c_, numbers, QStringLiteral(
+        "select h.dwbm, d.spbm, count(*) from serial d join prindx h on h.id=d.prindxid join spbm s on s.spbm=d.spbm "
+        "where s.isusesn<>0 and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and not exists (select 1 from serial e "
+        "where e.sn=d.sn and e.spbm=d.spbm and e.id>d.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or "
+        "(e.update_flag=13 and e.vchtype=30)) and not exists (select 1 from serial n where n.sn=d.sn and "
+        "n.spbm=d.spbm and n.update_flag=3 and n.vchtype=28 and n.tag<>-3 and n.id>d.id and n.id<e.id)) and "
+        "(exists (select 1 from serial n where n.sn=d.sn and n.spbm=d.spbm and n.update_flag=3 and n.vchtype=28 "
+        "and n.tag<>-3 and n.id>d.id) or not exists (select 1 from serial r where r.id=(select max(y.id) from serial "
+        "y where y.sn=d.sn and y.spbm=d.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and "
+        "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by h.dwbm, d.spbm"));
+    add_rows(c_, ledger, QStringLiteral(
+        "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
+        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
+        "join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"));
+    add_rows(c_, ledger, QStringLiteral(
+        "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
+        "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
+        "h.hcbz=0 and not exists (select 1 from serial d join prindx dh on dh.id=d.prindxid where d.sn=z.sn and "
+        "d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and dh.dwbm=h.dwbm) "
+        "group by h.dwbm, z.spbm"));
     compare(QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"), [](const QString& k) {
       return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
     });
   }
 
   // The goods ledgers kept per partner: borrowed in, lent out, consigned.
+  // Quantity, cost amount (and consignment amount) are the opening ones and
+  // what the posted lines moved: borrowed and lent goods at the line's unit
+  // price, quantity × dj at 2 decimals; consigned goods at the line's cost
+  // amount (cbje) and quantity × dj at 2 decimals (a consignment price
+  // adjustment moves that alone). The unit values are amount / quantity
+  // while the quantity is not 0; the opening amounts are the opening
+  // quantity × unit values at 2 decimals.
   void partner_goods() {
+    struct Move {
+      const char* table;
+      int djlx;
+      int sign;
+      bool quantity;  // moves the quantity and the cost amount
+    };
     struct Ledger {
       const char* table;
-      QList<QPair<const char*, int>> moves;  // line table of a kind, direction
-      QList<int> kinds;
+      QList<Move> moves;
+      bool consigned;
     };
-    const Ledger ledgers[] = {{"jjsptz", {{"jjd", +1}, {"jjhcd", -1}}, {17, 18}},
-                              {"jcsptz", {{"jcd", +1}, {"jchrd", -1}}, {19, 20}},
-                              {"wtdxtz", {{"wtfh", +1}, {"wtjs", -1}, {"wtth", -1}}, {28, 29, 30}}};
+    const Ledger ledgers[] = {{"jjsptz", {{"jjd", 17, +1, true}, {"jjhcd", 18, -1, true}}, false},
+                              {"jcsptz", {{"jcd", 19, +1, true}, {"jchrd", 20, -1, true}}, false},
+                              {"wtdxtz",
+                               {{"wtfh", 28, +1, true}, {"wtjs", 29, -1, true}, {"wtth", 30, -1, true},
+                                {"wttj", 31, +1, false}},
+                               true}};
     for (const Ledger& l : ledgers) {
-      Sums stored, expected;
-      add_rows(c_, stored, QStringLiteral("select dwbm, spbm, sl from %1").arg(QLatin1String(l.table)));
-      add_rows(c_, expected, QStringLiteral("select dwbm, spbm, qcsl from %1").arg(QLatin1String(l.table)));
-      for (int i = 0; i < l.moves.size(); ++i)
-        add_rows(c_, expected,
-                 QStringLiteral("select h.dwbm, m.spbm, sum(m.sl)*%1 from %2 m join prindx h on h.id=m.id "
-                                "where h.djlx=? and h.draft=0 group by h.dwbm, m.spbm")
-                     .arg(l.moves[i].second)
-                     .arg(QLatin1String(l.moves[i].first)),
-                 {l.kinds[i]});
-      compare(QLatin1String(l.table), stored, expected, QStringLiteral("quantity"), [](const QString& k) {
+      const QString table = QLatin1String(l.table);
+      Sums stored[3], expected[3], scale[3];  // scale: the size of all that moved each
+      QMap<QString, QList<double>> units;  // per key, the unit values and the opening
+      {
+        db::Query q = c_.run(l.consigned ? QStringLiteral("select dwbm, spbm, sl, cbje, dxje, qcsl, qccbje, qcdxje, cbjj, "
+                                                          "dxjj, qccbjj, qcdxjj from wtdxtz")
+                                         : QStringLiteral("select dwbm, spbm, sl, cbje, 0, qcsl, qccbje, 0, cbjj, 0, "
+                                                          "qccbjj, 0 from %1").arg(table));
+        while (q.next()) {
+          const QString k = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+          for (int i = 0; i < 3; ++i) {
+            stored[i][k] += db::to_double(q.value(2 + i));
+            expected[i][k] += db::to_double(q.value(5 + i));
+            scale[i][k] += std::fabs(db::to_double(q.value(5 + i)));
+          }
+          // Stored cbjj, dxjj, then the opening's qcsl, qccbje, qcdxje, qccbjj, qcdxjj.
+          units[k] = {db::to_double(q.value(8)),  db::to_double(q.value(9)), db::to_double(q.value(5)),
+                      db::to_double(q.value(6)),  db::to_double(q.value(7)), db::to_double(q.value(10)),
+                      db::to_double(q.value(11))};
+          const double qcsl = db::to_double(q.value(5));
+          for (int i = 0; i < (l.consigned ? 2 : 1); ++i) {
+            const double amount = text::round_to(qcsl * db::to_double(q.value(10 + i)), 2);
+            if (differ(db::to_double(q.value(6 + i)), amount))
+              add(QStringLiteral("opening total"),
+                  QStringLiteral("goods %1 of partner %2 (%3)").arg(q.value(1).toString(), q.value(0).toString(), table),
+                  QStringLiteral("%1 %2 for %3 × %4").arg(i == 0 ? QStringLiteral("qccbje") : QStringLiteral("qcdxje"),
+                                                          num(db::to_double(q.value(6 + i))), num(qcsl),
+                                                          num(db::to_double(q.value(10 + i)))));
+          }
+        }
+      }
+      QStringList parts;
+      QVariantList values;
+      for (const Move& m : l.moves) {
+        parts << QStringLiteral("select h.dwbm, m.spbm, %1, m.sl, %2, m.dj from %3 m join prindx h on h.id=m.id "
+                                "where h.djlx=? and h.draft=0 and m.spbm<>'0'")
+                     .arg(m.quantity ? m.sign : 0)
+                     .arg(l.consigned && m.quantity ? QStringLiteral("m.cbje") : QStringLiteral("0"), QLatin1String(m.table));
+        values << m.djlx;
+      }
+      QMap<int, int> signs;
+      for (const Move& m : l.moves) signs[m.djlx] = m.sign;
+      db::Query q = c_.run(parts.join(QStringLiteral(" union all ")), values);
+      while (q.next()) {
+        const QString k = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        const int sign = q.value(2).toInt();
+        const double sl = db::to_double(q.value(3)), dj = db::to_double(q.value(5));
+        const double moved[3] = {sign * sl,
+                                 l.consigned ? sign * db::to_double(q.value(4)) : sign * text::round_to(sl * dj, 2),
+                                 // The price adjustment moves the consignment amount up.
+                                 l.consigned ? (sign == 0 ? 1 : sign) * text::round_to(sl * dj, 2) : 0.0};
+        for (int i = 0; i < 3; ++i) {
+          expected[i][k] += moved[i];
+          scale[i][k] += std::fabs(moved[i]);
+        }
+      }
+      auto subject = [](const QString& k) {
         return QStringLiteral("goods %1 of partner %2").arg(k.section('|', 1), k.section('|', 0, 0));
-      });
+      };
+      compare(table, stored[0], expected[0], QStringLiteral("quantity"), subject, scale[0]);
+      compare(table, stored[1], expected[1], QStringLiteral("cost amount"), subject, scale[1]);
+      if (l.consigned) compare(table, stored[2], expected[2], QStringLiteral("consignment amount"), subject, scale[2]);
+      for (auto it = units.cbegin(); it != units.cend(); ++it) {
+        const double sl = stored[0].value(it.key());
+        if (text::round6(sl) == 0) continue;
+        const QList<double>& u = it.value();
+        for (int i = 0; i < (l.consigned ? 2 : 1); ++i)
+          // A row standing at its opening keeps the unit value typed for it.
+          if (!unit_cost_of(u[i], stored[1 + i].value(it.key()), sl) &&
+              !(sl == u[2] && stored[1 + i].value(it.key()) == u[3 + i] && u[i] == u[5 + i]))
+            add(table, subject(it.key()),
+                QStringLiteral("%1 %2 for %3 over %4").arg(i == 0 ? QStringLiteral("cbjj") : QStringLiteral("dxjj"),
+                                                           num(u[i]), num(stored[1 + i].value(it.key())), num(sl)));
+      }
     }
   }
 
@@ -461,9 +782,11 @@ class Checker {
   void reversals() {
     // Every copy has its one reversed original of the same kind and number,
     // with the amount negated, and every reversed original its one copy.
+    // The pair is found by number alone (+ keeps the kind and id off the
+    // indexes): by kind and id it is a scan of the kind per copy.
     db::Query q = c_.run(QStringLiteral(
-        "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djlx=c.djlx and "
-        "o.djbh=c.djbh and o.hcd=0 and o.hcbz=1 and o.draft=0 and o.id<c.id where c.hcd=1 group by c.id"));
+        "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djbh=c.djbh and "
+        "+o.djlx=+c.djlx and o.hcd=0 and o.hcbz=1 and o.draft=0 and +o.id<+c.id where c.hcd=1 group by c.id"));
     while (q.next()) {
       const qint64 id = db::to_int64(q.value(0));
       if (q.value(1).toInt() != 1)
@@ -473,7 +796,7 @@ class Checker {
             QStringLiteral("je %1 against the original's %2").arg(num(db::to_double(q.value(3))), num(db::to_double(q.value(2)))));
     }
     db::Query o = c_.run(QStringLiteral(
-        "select o.id, count(c.id) from prindx o left join prindx c on c.djlx=o.djlx and c.djbh=o.djbh and c.hcd=1 "
+        "select o.id, count(c.id) from prindx o left join prindx c on c.djbh=o.djbh and +c.djlx=+o.djlx and c.hcd=1 "
         "where o.hcd=0 and o.hcbz=1 group by o.id"));
     while (o.next())
       if (o.value(1).toInt() != 1)
@@ -512,6 +835,319 @@ class Checker {
 
 }  // namespace
 
+namespace {
+
+// The numeric columns of the books: each table that the saves and openings
+// write, its columns a space apart, and the rules of the check that read
+// them, or (none) why they hold no balance to check.
+
+// Figures a goods line holds as the window left them.
+const char* const kAsEntered = "the line's price, discount, tax and amounts as entered: what the document says, "
+                               "no running figure";
+const char* const kLineKey = "the line's document and line number";
+const char* const kSecondUnit = "the quantity in the second unit, shown beside sl";
+const char* const kOrderRef = "the order line the line delivers (an order reference)";
+const char* const kLineInvoiced = "written by no save: invoices are kept per document (prindx.kpje) and record";
+
+struct Columns {
+  const char* table;
+  const char* columns;  // a space apart
+  const char* rules;    // the rules that read them, or null
+  const char* why;      // with no rule: why they hold no balance
+};
+const Columns kColumns[] = {
+    // Goods and their stock.
+    {"spbm", "kcsl", "goods total", nullptr},
+    {"spbm", "kcje", "average cost, goods value", nullptr},
+    {"spbm", "cbjj", "average cost", nullptr},
+    {"spbm", "qckcsl qckcje qccbjj", "opening total", nullptr},
+    {"spbm", "xsje", "sales total", nullptr},
+    {"spbm", "dunitratio", nullptr, "the second unit's ratio, a master figure"},
+    {"spbm", "BZQ kcsx kcxx", nullptr, "shelf life and stock limits, master figures"},
+    {"spbm", "ysj1 ysj2 ysj3 lsj zdsj zgsj zxjj", nullptr, "prices: preset, lowest, highest, the last paid"},
+    {"spbm", "gzbz zz tjbz isusesn", nullptr, "flags: moved, not in use, chosen for statistics, serial numbers"},
+    {"spbm", "kpje", nullptr, "written by no save: invoiced totals are kept in billtrackspbmsumtable"},
+    {"sptz", "sl qcsl", "stock, opening total, opening serials", nullptr},
+    {"sppctz", "sl qcsl jj", "batch", nullptr},
+    {"sppctz", "id", nullptr, "the batch's row number"},
+    {"sppctz", "gzbz", nullptr, "flag: the batch has moved"},
+    {"ckbm", "kczl", "warehouse total", nullptr},
+    {"ckbm", "kcsx kcxx", nullptr, "the warehouse's capacity and lower limit, master figures"},
+    // Goods held by partners.
+    {"jjsptz", "sl cbje cbjj qcsl qccbje qccbjj", "jjsptz", nullptr},
+    {"jcsptz", "sl cbje cbjj qcsl qccbje qccbjj", "jcsptz", nullptr},
+    {"wtdxtz", "sl cbje cbjj dxje dxjj qcsl qccbje qccbjj qcdxje qcdxjj", "wtdxtz", nullptr},
+    {"jjsptz", "gzbz", nullptr, "flag: the row has moved"},
+    {"jcsptz", "gzbz", nullptr, "flag: the row has moved"},
+    {"wtdxtz", "gzbz", nullptr, "flag: the row has moved"},
+    // Money.
+    {"wldwbm", "qcys qcyf qmys qmyf", "partner", nullptr},
+    {"wldwbm", "skqx ysksx", nullptr, "the partner's payment term and credit limit, master figures"},
+    {"wldwbm", "zz", nullptr, "flag: not in use"},
+    {"xjyhbm", "qcye qmye", "account", nullptr},
+    {"xjyhbm", "zz", nullptr, "flag: not in use"},
+    {"hyk", "ljje", nullptr,
+     "the card's running sales: it outlives the clearing of the books, which deletes the documents behind it"},
+    {"hyk", "scje", nullptr, "the amount of the card's last sale"},
+    {"hyk", "sybz", nullptr, "flag: the card's state"},
+    // Documents.
+    {"prindx", "je sfje yhje", "partner, account", nullptr},
+    {"prindx", "ye", "open amount", nullptr},
+    {"prindx", "kpje", "invoice", nullptr},
+    {"prindx", "hcd hcbz", "reversal pair", nullptr},
+    {"prindx", "draft in_out_flag", "stock", nullptr},
+    {"prindx", "id djlx hh yyid", nullptr, "the document's key, kind, line count and the document it waits for"},
+    {"prindx", "dj taxje zhekou dzbz", nullptr, "figures and flags of the header as entered"},
+    {"fkd", "jsje", "open amount, voucher settles", nullptr},
+    {"skd", "jsje", "open amount, voucher settles", nullptr},
+    {"fkd", "id hh djid", nullptr, "the voucher line's key and the document it settles"},
+    {"skd", "id hh djid", nullptr, "the voucher line's key and the document it settles"},
+    {"billtrack", "money", "invoice", nullptr},
+    {"billtrack", "id prindx_id person_id", nullptr, "the record's key, document and operator"},
+    {"billtrackspbm", "kpje kpsl", "invoice, invoice totals", nullptr},
+    {"billtrackspbm", "xsje xssl wkpje wkpsl", nullptr, "the line's sold and not yet invoiced figures when invoiced"},
+    {"billtrackspbm", "billtrack_id person_id hh", nullptr, "the invoice line's key and operator"},
+    {"billtrackspbmsumtable", "kpje kpsl", "invoice totals", nullptr},
+    {"billtrackspbmsumtable", "xsje xssl", nullptr, "sold figures copied when first invoiced"},
+    {"prindxdd", "id djlx", nullptr, "the order's key and kind"},
+    {"prindxdd", "je", nullptr, "the order's amount as entered"},
+    {"prindxdd", "wcbz yzxbz", nullptr, "flags: complete, taken by a document"},
+    {"jhdd", "jhsl", "order", nullptr},
+    {"xsdd", "jhsl", "order", nullptr},
+    {"jhdd", "sl dj je zk zkdj zkje sll sj hsdj hsje", nullptr, "the order line as entered"},
+    {"xsdd", "sl dj je zk zkdj zkje sll sj hsdj hsje", nullptr, "the order line as entered"},
+    {"jhdd", "id hh", nullptr, kLineKey},
+    {"xsdd", "id hh", nullptr, kLineKey},
+    {"jhdd", "fzsl", nullptr, kSecondUnit},
+    {"xsdd", "fzsl", nullptr, kSecondUnit},
+    {"serial", "update_flag tag", "serials, settled serials, opening serials", nullptr},
+    {"serial", "id prindxid vchtype vchcode vchlineno serialInputId goodsid", nullptr,
+     "the number's row and the document line it belongs to"},
+    {"serial", "checkflag", nullptr, "flag: ticked in a number dialog"},
+    {"pricetrack", "buyprice buydiscount saleprice salediscount", nullptr, "the last prices, offered as defaults"},
+    {"pricetracktuihuo", "buyprice buydiscount saleprice salediscount", nullptr, "the last return prices"},
+    {"prindxcg", "id djlx je hcbz hcd sfje ye", nullptr, "a retail bill put aside at the counter: moves nothing"},
+    {"lsdcg", "id hh sl dj cbjj je zk zkdj zkje sll sj hsdj hsje kpje", nullptr,
+     "a line of a retail bill put aside: moves nothing"},
+    // Lines of the documents.
+    {"jhd", "sl", "stock, batch, reversal lines", nullptr},
+    {"jhd", "zkdj", "batch, goods value, reversal lines", nullptr},
+    {"jhd", "dj je zk zkje sll sj hsdj hsje cbjj", nullptr, kAsEntered},
+    {"jhd", "kpje", nullptr, kLineInvoiced},
+    {"jhd", "id hh", nullptr, kLineKey},
+    {"jhd", "yyid yyhh", nullptr, kOrderRef},
+    {"jhd", "fzsl", nullptr, kSecondUnit},
+    {"jhthd", "sl", "stock, batch, reversal lines", nullptr},
+    {"jhthd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"jhthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
+    {"jhthd", "cbje", "cost amount", nullptr},
+    {"jhthd", "kpje", nullptr, kLineInvoiced},
+    {"jhthd", "id hh", nullptr, kLineKey},
+    {"jhthd", "yyid yyhh", nullptr, kOrderRef},
+    {"jhthd", "fzsl", nullptr, kSecondUnit},
+    {"xsd", "sl", "stock, batch, reversal lines", nullptr},
+    {"xsd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"xsd", "zkdj", "sales total", nullptr},
+    {"xsd", "dj je zk zkje sll sj hsdj hsje", nullptr, kAsEntered},
+    {"xsd", "cbje", "cost amount", nullptr},
+    {"xsd", "kpje", nullptr, kLineInvoiced},
+    {"xsd", "id hh", nullptr, kLineKey},
+    {"xsd", "yyid yyhh", nullptr, kOrderRef},
+    {"xsd", "fzsl", nullptr, kSecondUnit},
+    {"xsthd", "sl", "stock, batch, reversal lines", nullptr},
+    {"xsthd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"xsthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
+    {"xsthd", "cbje", "cost amount", nullptr},
+    {"xsthd", "kpje", nullptr, kLineInvoiced},
+    {"xsthd", "id hh", nullptr, kLineKey},
+    {"xsthd", "yyid yyhh", nullptr, kOrderRef},
+    {"xsthd", "fzsl", nullptr, kSecondUnit},
+    {"lsd", "sl", "stock, batch, reversal lines", nullptr},
+    {"lsd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"lsd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
+    {"lsd", "cbje", "cost amount", nullptr},
+    {"lsd", "kpje", nullptr, kLineInvoiced},
+    {"lsd", "id hh", nullptr, kLineKey},
+    {"lsd", "yyid yyhh", nullptr, kOrderRef},
+    {"lsd", "fzsl", nullptr, kSecondUnit},
+    {"lsthd", "sl", "stock, batch, reversal lines", nullptr},
+    {"lsthd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"lsthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
+    {"lsthd", "cbje", "cost amount", nullptr},
+    {"lsthd", "kpje", nullptr, kLineInvoiced},
+    {"lsthd", "id hh", nullptr, kLineKey},
+    {"lsthd", "yyid yyhh", nullptr, kOrderRef},
+    {"lsthd", "fzsl", nullptr, kSecondUnit},
+    {"lld", "sl", "stock, batch, reversal lines", nullptr},
+    {"lld", "dj", "batch, goods value, reversal lines", nullptr},
+    {"lld", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"lld", "id hh", nullptr, kLineKey},
+    {"lld", "fzsl", nullptr, kSecondUnit},
+    {"tld", "sl", "stock, batch, reversal lines", nullptr},
+    {"tld", "dj", "batch, goods value, reversal lines", nullptr},
+    {"tld", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"tld", "id hh", nullptr, kLineKey},
+    {"tld", "fzsl", nullptr, kSecondUnit},
+    {"ccprk", "sl", "stock, batch, reversal lines", nullptr},
+    {"ccprk", "dj", "batch, goods value, reversal lines", nullptr},
+    {"ccprk", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"ccprk", "id hh", nullptr, kLineKey},
+    {"ccprk", "fzsl", nullptr, kSecondUnit},
+    {"bsd", "sl", "stock, batch, reversal lines", nullptr},
+    {"bsd", "dj", "batch, goods value, reversal lines", nullptr},
+    {"bsd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"bsd", "id hh", nullptr, kLineKey},
+    {"bsd", "fzsl", nullptr, kSecondUnit},
+    {"byd", "sl", "stock, batch, reversal lines", nullptr},
+    {"byd", "dj", "batch, goods value, reversal lines", nullptr},
+    {"byd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"byd", "id hh", nullptr, kLineKey},
+    {"byd", "fzsl", nullptr, kSecondUnit},
+    {"ccpck", "sl", "stock, batch, reversal lines", nullptr},
+    {"ccpck", "dj", "batch, goods value, reversal lines", nullptr},
+    {"ccpck", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"ccpck", "id hh", nullptr, kLineKey},
+    {"ccpck", "fzsl", nullptr, kSecondUnit},
+    {"zzcx", "sl", "stock, batch, reversal lines", nullptr},
+    {"zzcx", "dj", "batch, goods value, reversal lines", nullptr},
+    {"zzcx", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"zzcx", "id hh", nullptr, kLineKey},
+    {"zzcx", "fzsl", nullptr, kSecondUnit},
+    {"jjd", "sl", "stock, batch, reversal lines, jjsptz", nullptr},
+    {"jjd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
+    {"jjd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jjd", "id hh", nullptr, kLineKey},
+    {"jjd", "fzsl", nullptr, kSecondUnit},
+    {"jjhcd", "sl", "stock, batch, reversal lines, jjsptz", nullptr},
+    {"jjhcd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
+    {"jjhcd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jjhcd", "id hh", nullptr, kLineKey},
+    {"jjhcd", "fzsl", nullptr, kSecondUnit},
+    {"jcd", "sl", "stock, batch, reversal lines, jcsptz", nullptr},
+    {"jcd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
+    {"jcd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jcd", "id hh", nullptr, kLineKey},
+    {"jcd", "fzsl", nullptr, kSecondUnit},
+    {"jchrd", "sl", "stock, batch, reversal lines, jcsptz", nullptr},
+    {"jchrd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
+    {"jchrd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jchrd", "id hh", nullptr, kLineKey},
+    {"jchrd", "fzsl", nullptr, kSecondUnit},
+    {"chyk", "sl", "stock, batch, reversal lines", nullptr},
+    {"chyk", "dj", "batch, goods value, reversal lines", nullptr},
+    {"chyk", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"chyk", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"chyk", "id hh", nullptr, kLineKey},
+    {"chyk", "fzsl", nullptr, kSecondUnit},
+    {"chtj", "sl", "stock, batch, reversal lines", nullptr},
+    {"chtj", "dj", "batch, goods value, reversal lines", nullptr},
+    {"chtj", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"chtj", "cbje", "cost amount", nullptr},
+    {"chtj", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"chtj", "id hh", nullptr, kLineKey},
+    {"chtj", "fzsl", nullptr, kSecondUnit},
+    {"wtfh", "sl", "wtdxtz, stock, batch, reversal lines", nullptr},
+    {"wtfh", "dj", "wtdxtz", nullptr},
+    {"wtfh", "cbjj", "batch, goods value, cost amount, reversal lines", nullptr},
+    {"wtfh", "cbje", "wtdxtz, cost amount", nullptr},
+    {"wtfh", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtfh", "id hh", nullptr, kLineKey},
+    {"wtfh", "fzsl", nullptr, kSecondUnit},
+    {"wtth", "sl", "wtdxtz, stock, batch, reversal lines", nullptr},
+    {"wtth", "dj", "wtdxtz", nullptr},
+    {"wtth", "cbjj", "batch, goods value, cost amount, reversal lines", nullptr},
+    {"wtth", "cbje", "wtdxtz, cost amount", nullptr},
+    {"wtth", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtth", "id hh", nullptr, kLineKey},
+    {"wtth", "fzsl", nullptr, kSecondUnit},
+    {"wtjs", "sl", "wtdxtz, reversal lines", nullptr},
+    {"wtjs", "dj", "wtdxtz", nullptr},
+    {"wtjs", "cbjj", "cost amount, reversal lines", nullptr},
+    {"wtjs", "cbje", "wtdxtz, cost amount", nullptr},
+    {"wtjs", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtjs", "id hh", nullptr, kLineKey},
+    {"wtjs", "fzsl", nullptr, kSecondUnit},
+    {"wttj", "sl", "wtdxtz, reversal lines", nullptr},
+    {"wttj", "dj", "wtdxtz", nullptr},
+    {"wttj", "cbjj", nullptr, "the consignment cost shown, not posted by a price adjustment"},
+    {"wttj", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wttj", "id hh", nullptr, kLineKey},
+    {"wttj", "fzsl", nullptr, kSecondUnit},
+    {"fyzc", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"fyzc", "id hh", nullptr, kLineKey},
+    {"qtsy", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"qtsy", "id hh", nullptr, kLineKey},
+    {"yfkzj", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"yfkzj", "id hh", nullptr, kLineKey},
+    {"yfkjs", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"yfkjs", "id hh", nullptr, kLineKey},
+    {"yskzj", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"yskzj", "id hh", nullptr, kLineKey},
+    {"yskjs", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
+    {"yskjs", "id hh", nullptr, kLineKey},
+};
+
+// The tables of an account set that no save or opening writes as part of
+// the books.
+const char* const kOutside[][2] = {
+    {"xtpz", "the settings"},
+    {"czyxx", "the operators and their rights"},
+    {"sjlog", "the log of operations"},
+    {"lpz", "the window layouts"},
+    {"report", "the print forms"},
+    {"fxqj", "the ageing periods of the receivables"},
+    {"customer", "the customer contacts"},
+    {"contact", "the customer contacts"},
+    {"khfl", "the customer categories"},
+    {"spbm_tmp", "goods being imported"},
+    {"wldwbm_tmp", "partners being imported"},
+    {"ygbm", "the employees"},
+    {"fybm", "the expense items"},
+    {"sybm", "the income items"},
+    {"dqbm", "the regions"},
+    {"bmbm", "the departments"},
+    {"project", "the projects: no save moves their figures"},
+    {"flbm", "the goods categories"},
+    {"wlflbm", "the partner categories"},
+    {"ckflbm", "the warehouse categories"},
+    {"jbdwbm", "the unit names"},
+    {"JBFZDW", "the second unit names"},
+    {"jbkuwei", "the storage places"},
+    {"checkbill", "the cheque register: no balance reads it"},
+};
+
+}  // namespace
+
+QList<BooksColumn> books_columns() {
+  QList<BooksColumn> out;
+  for (const Columns& c : kColumns)
+    for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(' ')))
+      out << BooksColumn{QLatin1String(c.table), column, c.rules ? QString::fromUtf8(c.rules) : QString(),
+                         c.why ? QString::fromUtf8(c.why) : QString()};
+  return out;
+}
+
+QStringList books_rules() {
+  return {QStringLiteral("stock"),          QStringLiteral("goods total"),     QStringLiteral("warehouse total"),
+          QStringLiteral("batches"),        QStringLiteral("batch"),           QStringLiteral("goods value"),
+          QStringLiteral("average cost"),   QStringLiteral("opening total"),   QStringLiteral("sales total"),
+          QStringLiteral("negative stock"), QStringLiteral("books not opened"), QStringLiteral("serials"),
+          QStringLiteral("jjsptz"),         QStringLiteral("jcsptz"),          QStringLiteral("wtdxtz"),
+          QStringLiteral("partner"),        QStringLiteral("account"),         QStringLiteral("open amount"),
+          QStringLiteral("voucher settles"), QStringLiteral("reversed settles"), QStringLiteral("invoice on reversed"),
+          QStringLiteral("invoice"),        QStringLiteral("invoice totals"),  QStringLiteral("order"),
+          QStringLiteral("lines without header"), QStringLiteral("header without lines"),
+          QStringLiteral("settles nothing"), QStringLiteral("reversal pair"),  QStringLiteral("reversal lines"),
+          QStringLiteral("number"),         QStringLiteral("cost amount"),     QStringLiteral("settled serials"),
+          QStringLiteral("opening serials")};
+}
+
+QMap<QString, QString> tables_outside_books() {
+  QMap<QString, QString> out;
+  for (const auto& t : kOutside) out.insert(QLatin1String(t[0]), QString::fromUtf8(t[1]));
+  return out;
+}
+
 QList<BooksViolation> check_serial_books(db::Connection& c) {
   Checker k(c);
   k.serials();
@@ -529,6 +1165,12 @@ QList<BooksViolation> check_books(db::Connection& c) {
   k.stock();
   k.setting_rules();
   k.serials();
+  k.settled_serials();
+  k.opening_serials();
+  k.batches();
+  k.average_cost();
+  k.opening_totals();
+  k.sales_totals();
   k.partner_goods();
   k.money();
   k.settlements();
@@ -536,6 +1178,7 @@ QList<BooksViolation> check_books(db::Connection& c) {
   k.orders();
   k.whole_documents();
   k.reversals();
+  k.reversal_lines();
   k.cost_amounts();
   return k.out;
 }

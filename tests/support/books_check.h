@@ -18,10 +18,23 @@
 //  - accounts: what each posted document paid or received (sfje), item
 //    documents' je (a discount document, booked as item 1000, moves none),
 //    transfers out of xjyhbm into ckbm2.
-// A reversal copy carries the negated figures, so it takes its original's
-// movement back by the same formulas. Every line that carries its unit cost
-// (cbjj) carries the amount of it (cbje), sl × cbjj at 2 decimals.
+// A reversal copy carries the negated figures, line by line those of its
+// original, so it takes its original's movement back by the same formulas.
+// Every line that carries its unit cost (cbjj) carries the amount of it
+// (cbje), sl × cbjj at 2 decimals.
+//
+// Value and cost: a goods item's unit cost is its value over its quantity
+// (6 decimals, or the price decimals an opening window rounds to); goods
+// kept in batches are worth their batches' quantity × cost (each movement's
+// amount rounded to 4 decimals, each opening batch's to 2), each batch
+// holding its opening quantity and what the lines naming it moved (by
+// warehouse, goods, unit cost, batch number and date). The goods partners
+// hold (borrowed, lent, consigned) keep quantity, cost and consignment
+// amounts of their openings and lines. The opening totals of the goods are
+// those of their warehouses and batches.
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 
 namespace db {
@@ -46,6 +59,21 @@ QList<BooksViolation> check_setting_rules(db::Connection& c);
 // in stock, per partner and goods the consigned quantity the numbers
 // consigned and not settled.
 QList<BooksViolation> check_serial_books(db::Connection& c);
+// A numeric column of the tables the saves write: the rules of the check
+// that read it (a comma and a blank apart), or, with none, why it holds no
+// balance to check.
+struct BooksColumn {
+  QString table;
+  QString column;
+  QString rules;
+  QString why;
+};
+QList<BooksColumn> books_columns();
+// Every rule the check gives violations under.
+QStringList books_rules();
+// The tables of an account set outside the books, each with why.
+QMap<QString, QString> tables_outside_books();
+
 // The violations one per line, for a failure message.
 QString books_text(const QList<BooksViolation>& v);
 
