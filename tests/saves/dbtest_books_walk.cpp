@@ -165,34 +165,9 @@ void add_master_records(db::Connection& c) {
          "sl double precision)");
 }
 
-// Negative stock (KG10) is switched off in 系统配置 whatever the stock is,
-// and a posting never moves a row below zero while it is off: a row left
-// below zero by the switch keeps its quantity until a posting brings it to
-// zero or above. So with the switch off a row below zero is one that was
-// below zero at the switch, with that quantity still (walk_negative, written
-// under the header lock with the switch); read in one statement with the
-// setting. The check's own rule for negative stock asks for no row below
-// zero at all while the switch is off, a state the settings window leaves
-// behind: the walk asks this one instead.
-const char* const kBelowZero = "sl<-0.0000005";
-QList<test::BooksViolation> negative_stock_rule(db::Connection& c) {
-  QList<test::BooksViolation> out;
-  db::Query q = c.run(QStringLiteral(
-      "select 'goods ' || t.spbm || ' in ' || t.ckbm, t.sl from sptz t join xtpz x on x.ID=1 and x.KG10=0 where t.%1 "
-      "and not exists (select 1 from walk_negative n where n.ledger='w' and n.ckbm=t.ckbm and n.spbm=t.spbm and "
-      "abs(n.sl-t.sl)<0.0000005) union all "
-      "select 'batch ' || b.ph || ' of goods ' || b.spbm || ' in ' || b.ckbm, b.sl from sppctz b join xtpz x on x.ID=1 "
-      "and x.KG10=0 where b.%1 and not exists (select 1 from walk_negative n where n.ledger='b' and n.bid=b.id and "
-      "abs(n.sl-b.sl)<0.0000005)").arg(QLatin1String(kBelowZero)));
-  while (q.next())
-    out << test::BooksViolation{QStringLiteral("negative stock"), q.value(0).toString(),
-                                num(db::to_double(q.value(1))) + QStringLiteral(" with negative stock off, moved since the switch")};
-  return out;
-}
-QList<test::BooksViolation> walk_rules(QList<test::BooksViolation> v, db::Connection& c) {
-  v.removeIf([](const test::BooksViolation& one) { return one.rule == QLatin1String("negative stock"); });
-  return v + negative_stock_rule(c);
-}
+// The rows below zero when negative stock was last switched off: they may
+// stand so with the switch off (the check's leftBelowZero).
+const QString kLeftBelowZero = QStringLiteral("walk_negative");
 
 // A stored row's columns by lower-case name.
 QVariantMap row(const QString& sql, const QVariantList& v = {}) { return shell::read_row(sql, v); }
@@ -301,7 +276,7 @@ class Walk {
     expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
     followed(before, did);
     if (setting_rules)
-      for (const test::BooksViolation& v : walk_rules(test::check_setting_rules(account_db()), account_db()))
+      for (const test::BooksViolation& v : test::check_setting_rules(account_db(), kLeftBelowZero))
         expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
   }
 
@@ -1366,14 +1341,14 @@ class Walk {
     return switched([&] {
       db::Connection& c = account_db();
       const bool on = db::to_flag(c.scalar(QStringLiteral("select %1 from xtpz where ID=1").arg(column)));
-      // The stock below zero as negative stock is switched off stays as it
-      // is (negative_stock_rule).
+      // The stock below zero as negative stock is switched off may stay as
+      // it is (kLeftBelowZero).
       if (column == "KG10") {
         c.exec("delete from walk_negative");
         if (on)
           c.exec(QStringLiteral("insert into walk_negative (ledger, ckbm, spbm, bid, sl) select 'w', ckbm, spbm, 0, sl "
                                 "from sptz where %1 union all select 'b', ckbm, spbm, id, sl from sppctz where %1")
-                     .arg(QLatin1String(kBelowZero)));
+                     .arg(QLatin1String("sl<-0.0000005")));
       }
       shell::ScriptedPrompter p;
       // The window reloads the settings, and with them the earliest dates:
@@ -1903,7 +1878,7 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
-      const QList<test::BooksViolation> v = walk_rules(test::check_books(account_db()), account_db());
+      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero);
       if (!v.isEmpty() || !w.failure.isEmpty()) {
         *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                        .arg(seed).arg(w.log.size())
@@ -1956,6 +1931,13 @@ class BooksWalkTest : public QObject {
         << "negative stock";
     QTest::newRow("a negative batch, not allowed")
         << "update xtpz set KG10=0 where ID=1;update sppctz set sl=-1 where id=(select min(id) from sppctz)"
+        << "negative stock";
+    // Left below zero by the switch, as walk_negative records: it may stand
+    // so, but not move on below zero.
+    QTest::newRow("stock below zero at the switch, moved since")
+        << "update xtpz set KG10=0 where ID=1;update sptz set sl=sl-100000, qcsl=qcsl-100000 where spbm='A';"
+           "delete from walk_negative;insert into walk_negative (ledger,ckbm,spbm,bid,sl) select 'w',ckbm,spbm,0,sl "
+           "from sptz where spbm='A';update sptz set sl=sl-1, qcsl=qcsl-1 where spbm='A'"
         << "negative stock";
     QTest::newRow("documents posted, the books not opened") << "update xtpz set okflag=0 where ID=1" << "books not opened";
     QTest::newRow("goods total") << "update spbm set kcsl=kcsl+1 where spbm='B'" << "goods total";
@@ -2061,15 +2043,22 @@ class BooksWalkTest : public QObject {
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
-      for (quint32 seed = 1; seed <= 3; ++seed) QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
-      QCOMPARE(test::books_text(test::check_books(account_db())), QString());
+      // Walked until the books hold a settled consignment number, which a
+      // row below breaks.
+      auto settled = [] {
+        return db::to_int64(account_db().scalar("select count(*) from serial where update_flag=2 and tag=3")) > 0;
+      };
+      for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
+        QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
+      QVERIFY(settled());
+      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero)), QString());
     }
     log_in();
     db::Transaction t(account_db());
     lock_header();
     for (const QString& one : sql.split(';')) account_db().exec(one);
     QStringList rules;
-    for (const test::BooksViolation& v : test::check_books(account_db())) rules << v.rule;
+    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
   }
@@ -2105,7 +2094,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = walk_rules(test::check_books(account_db()), account_db()), known;
+      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));

@@ -361,20 +361,35 @@ class Checker {
   // workstations write: stock or a batch below zero while negative stock is
   // not allowed (KG10), a document posted while the books are not opened
   // (okflag; taking the opening back is refused once one is posted).
-  void setting_rules() {
+  void setting_rules(const QString& leftBelowZero) {
+    // With negative stock off a row may stay below zero only as the switch
+    // found it: the settings window switches it off whatever the stock, and
+    // no posting moves a row below zero while it is off.
     const QString below = QStringLiteral("sl<-0.0000005");
+    const QString stockRow = leftBelowZero.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" and not exists (select 1 from %1 n where n.ledger='w' and "
+                                                  "n.ckbm=t.ckbm and n.spbm=t.spbm and abs(n.sl-t.sl)<0.0000005)")
+                                       .arg(leftBelowZero);
+    const QString batchRow = leftBelowZero.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" and not exists (select 1 from %1 n where n.ledger='b' and "
+                                                  "n.bid=b.id and abs(n.sl-b.sl)<0.0000005)")
+                                       .arg(leftBelowZero);
     db::Query q = c_.run(QStringLiteral(
-        "select x.KG10, x.okflag, (select count(*) from sptz where %1)+(select count(*) from sppctz where %1), "
+        "select x.KG10, x.okflag, (select count(*) from sptz t where t.%1%2)+(select count(*) from sppctz b where b.%1%3), "
         "case when x.okflag=0 then (select count(*) from prindx where draft=0) else 0 end from xtpz x where x.ID=1")
-                             .arg(below));
+                             .arg(below, stockRow, batchRow));
     if (!q.next()) return;
     const bool negativeAllowed = q.value(0).toInt() != 0, opened = q.value(1).toInt() != 0;
     if (!negativeAllowed && q.value(2).toInt() > 0) {
-      db::Query s = c_.run(QStringLiteral("select spbm, ckbm, sl from sptz where %1 order by spbm, ckbm").arg(below));
+      db::Query s = c_.run(QStringLiteral("select t.spbm, t.ckbm, t.sl from sptz t where t.%1%2 order by t.spbm, t.ckbm")
+                               .arg(below, stockRow));
       while (s.next())
         add(QStringLiteral("negative stock"), QStringLiteral("goods %1 in %2").arg(s.value(0).toString(), s.value(1).toString()),
             num(db::to_double(s.value(2))));
-      db::Query b = c_.run(QStringLiteral("select spbm, ckbm, ph, jj, sl from sppctz where %1 order by id").arg(below));
+      db::Query b = c_.run(QStringLiteral("select b.spbm, b.ckbm, b.ph, b.jj, b.sl from sppctz b where b.%1%2 order by b.id")
+                               .arg(below, batchRow));
       while (b.next())
         add(QStringLiteral("negative stock"),
             QStringLiteral("batch %1 at %2 of goods %3 in %4")
@@ -1154,16 +1169,16 @@ QList<BooksViolation> check_serial_books(db::Connection& c) {
   return k.out;
 }
 
-QList<BooksViolation> check_setting_rules(db::Connection& c) {
+QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero) {
   Checker k(c);
-  k.setting_rules();
+  k.setting_rules(leftBelowZero);
   return k.out;
 }
 
-QList<BooksViolation> check_books(db::Connection& c) {
+QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero) {
   Checker k(c);
   k.stock();
-  k.setting_rules();
+  k.setting_rules(leftBelowZero);
   k.serials();
   k.settled_serials();
   k.opening_serials();

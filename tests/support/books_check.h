@@ -50,11 +50,17 @@ struct BooksViolation {
 };
 
 // Negative stock is a violation unless the settings (xtpz KG10) allow it, a
-// posted document one while the books are not opened (okflag).
-QList<BooksViolation> check_books(db::Connection& c);
+// posted document one while the books are not opened (okflag). Negative
+// stock is switched off whatever the stock, and no posting moves a row
+// below zero while it is off: a row the switch found below zero may stand
+// so. The books do not tell when the switch was made; a caller that
+// switches it names a table of the rows below zero at the last switch
+// (`leftBelowZero`: ledger 'w' with ckbm, spbm, or 'b' with the batch row's
+// id in bid, and sl), each of which may stand below zero with that quantity.
+QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {});
 // Those two rules alone, read in one statement: cheap enough to ask after
 // every step of a walk while other workstations write.
-QList<BooksViolation> check_setting_rules(db::Connection& c);
+QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero = {});
 // The serial rules alone: per goods and warehouse the stock is the numbers
 // in stock, per partner and goods the consigned quantity the numbers
 // consigned and not settled.
