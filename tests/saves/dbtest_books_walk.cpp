@@ -120,24 +120,8 @@ const QList<quint32> kCiSeeds = {1, 2, 3, 4, 5, 6};
 QDateTime day(int d = 10) { return QDateTime(QDate(2026, 12, d), QTime(0, 0)); }
 QString num(double v) { return text::format_mask(v, QStringLiteral("0.######")); }
 
-QList<quint32> seeds_from_env() {
-  const QString s = qEnvironmentVariable("TALLYRA_WALK_SEEDS");
-  if (s.isEmpty()) return kCiSeeds;
-  QList<quint32> out;
-  for (const QString& part : s.split(',', Qt::SkipEmptyParts)) {
-    if (part.contains('-')) {
-      for (quint32 i = part.section('-', 0, 0).toUInt(); i <= part.section('-', 1).toUInt(); ++i) out << i;
-    } else {
-      out << part.toUInt();
-    }
-  }
-  return out;
-}
-
-int steps_from_env() {
-  const int n = qEnvironmentVariableIntValue("TALLYRA_WALK_STEPS");
-  return n > 0 ? n : kDefaultSteps;
-}
+QList<quint32> seeds_from_env() { return test::seeds_from_env("TALLYRA_WALK_SEEDS", kCiSeeds); }
+int steps_from_env() { return test::count_from_env("TALLYRA_WALK_STEPS", kDefaultSteps); }
 
 // The master records of the walk; goods A and B by moving average, L by
 // batch, S by moving average with serial numbers (moved only by the serial

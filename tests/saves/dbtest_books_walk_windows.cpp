@@ -53,23 +53,8 @@
 
 namespace {
 
-QList<quint32> seeds_from_env() {
-  const QString s = qEnvironmentVariable("TALLYRA_WINDOWS_WALK_SEEDS", QStringLiteral("1-3"));
-  QList<quint32> out;
-  for (const QString& part : s.split(',', Qt::SkipEmptyParts)) {
-    if (part.contains('-')) {
-      for (quint32 i = part.section('-', 0, 0).toUInt(); i <= part.section('-', 1).toUInt(); ++i) out << i;
-    } else {
-      out << part.toUInt();
-    }
-  }
-  return out;
-}
-
-int steps_from_env() {
-  const int n = qEnvironmentVariableIntValue("TALLYRA_WINDOWS_WALK_STEPS");
-  return n > 0 ? n : 12;
-}
+QList<quint32> seeds_from_env() { return test::seeds_from_env("TALLYRA_WINDOWS_WALK_SEEDS", {1, 2, 3}); }
+int steps_from_env() { return test::count_from_env("TALLYRA_WINDOWS_WALK_STEPS", 12); }
 
 // The warnings of a step: a database error that ends an operation is
 // logged as a warning by the saves; Qt's own (the offscreen platform's, the

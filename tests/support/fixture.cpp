@@ -632,6 +632,25 @@ QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantL
   return scan ? lines.join(QLatin1Char('\n')) : QString();
 }
 
+QList<quint32> seeds_from_env(const char* variable, const QList<quint32>& fallback) {
+  const QString s = qEnvironmentVariable(variable);
+  if (s.isEmpty()) return fallback;
+  QList<quint32> out;
+  for (const QString& part : s.split(',', Qt::SkipEmptyParts)) {
+    if (part.contains('-')) {
+      for (quint32 i = part.section('-', 0, 0).toUInt(); i <= part.section('-', 1).toUInt(); ++i) out << i;
+    } else {
+      out << part.toUInt();
+    }
+  }
+  return out;
+}
+
+int count_from_env(const char* variable, int fallback) {
+  const int n = qEnvironmentVariableIntValue(variable);
+  return n > 0 ? n : fallback;
+}
+
 int run_tests(QObject* tests, int argc, char** argv) {
   db::pin_time_zone();
   if (!engine_available()) {

@@ -125,6 +125,13 @@ struct PdfWord {
 // Every word of a PDF; empty when the tool is not installed.
 QVector<PdfWord> pdf_words(const QString& file);
 
+// The seeds of a seeded walk from an environment variable ("1,5,9" or
+// "1-20"), `fallback` when it is not set.
+QList<quint32> seeds_from_env(const char* variable, const QList<quint32>& fallback);
+// A positive count from an environment variable, `fallback` when it is not
+// set.
+int count_from_env(const char* variable, int fallback);
+
 // Main of a test executable: runs the object, mapping "all skipped" to the
 // skip code that CTest reports as skipped.
 int run_tests(QObject* tests, int argc, char** argv);
