@@ -284,8 +284,10 @@ class Walk {
     shell::clear_windows();
   }
 
-  QString receipt() {
-    auto* w = open_new<Tjhd>();
+  // A purchase receipt or a sales bill: partner, warehouse, lines, F11.
+  template <class Window>
+  QString trade_document() {
+    auto* w = open_new<Window>();
     const QString dwbm = pick<QString>({"P1", "P2"}), ckbm = pick<QString>({"W1", "W2"});
     choose(w, "dwbm", dwbm);
     choose(w, "ckbm", ckbm);
@@ -294,17 +296,10 @@ class Walk {
     leave(w);
     return QStringLiteral("%1 %2 %3").arg(dwbm, ckbm, lines);
   }
-
+  QString receipt() { return trade_document<Tjhd>(); }
   QString bill() {
     pick_batches();
-    auto* w = open_new<Txsd>();
-    const QString dwbm = pick<QString>({"P1", "P2"}), ckbm = pick<QString>({"W1", "W2"});
-    choose(w, "dwbm", dwbm);
-    choose(w, "ckbm", ckbm);
-    const QString lines = type_lines(w, true);
-    press_save(w, true);
-    leave(w);
-    return QStringLiteral("%1 %2 %3").arg(dwbm, ckbm, lines);
+    return trade_document<Txsd>();
   }
 
   // A requisition (goods out, at their cost) or a material return (in).
