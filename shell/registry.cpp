@@ -134,7 +134,8 @@ class MainArea : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::Show || !o->isWidgetType() || static_cast<QShowEvent*>(e)->spontaneous()) return false;
     auto* w = static_cast<QWidget*>(o);
-    if (!over_main(w)) return false;
+    // A maximised window (the tills) has the whole screen.
+    if (!over_main(w) || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return false;
     const QRect area = main_free_area();
     if (area.isEmpty()) return false;
     const QMargins m = frame_margins(w);

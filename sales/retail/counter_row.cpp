@@ -43,7 +43,8 @@ CounterSettings read_counter_settings(db::Connection& c, qint64 czyid) {
                                      "from xtpz where czyid=? and id<>1 order by id limit 1"),
                       {czyid});
   if (!q.next()) {
-    s.xgrq = s.xgdw = s.xgck = s.xgzk = s.xgzh = s.jrbbj = true;
+    // No right without a row of one's own; the bill still has the system's
+    // partner, warehouse and account to start from.
     db::Query sys = c.run(QStringLiteral("select DWBM,CKBM,ZHBM from xtpz where id=1"));
     if (sys.next()) {
       s.dwbm = sys.value(0).toString();

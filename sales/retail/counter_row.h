@@ -25,9 +25,9 @@ struct CounterSettings {
   QString dz, dh;            // address and telephone printed on the receipt
 };
 
-// The operator's row. An operator without one works as a new row would let
-// them (every right on) from the system row's default partner, warehouse and
-// cash account; `found` is false then.
+// The operator's row. An operator without one has every right off and the
+// system row's default partner, warehouse and cash account; `found` is false
+// then.
 CounterSettings read_counter_settings(db::Connection& c, qint64 czyid);
 
 }  // namespace sales

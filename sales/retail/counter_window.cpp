@@ -88,6 +88,8 @@ ui::NumberEdit* number_box(QWidget* parent, const char* name, int decimals, cons
 CounterWindow::CounterWindow(const CounterSpec& spec, QWidget* parent) : QDialog(parent), spec_(spec) {
   setWindowTitle(QString::fromUtf8(spec.caption));
   build();
+  // The till takes the whole screen from its first showing.
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // The boxes lose the focus while the dialog goes, after the datasets.
@@ -309,8 +311,6 @@ void CounterWindow::showEvent(QShowEvent* e) {
 
 void CounterWindow::FormShow() {
   closing_ = false;
-  // Over the main window, wide enough for every column of the bill.
-  shell::place_in_main_area(this, QSize(960, 560));
   dxDBEdit3->setReadOnly(!sys_config.djbh_modify);
   display_clear();
   serial_djlx = QString::fromLatin1(spec_.serial_word);

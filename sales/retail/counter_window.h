@@ -5,8 +5,9 @@
 // buttons below. The cashier works from the keyboard: F5 barcode, F6
 // quantity, F7 discount (with the right), F11 tendered amount, F9 posts and
 // prints, F2 the member card. The operator's counter row gives the rights
-// and the default partner, warehouse and account (without a row: every right
-// and the system's defaults); what 设置 saves applies at once. A bill is
+// and the default partner, warehouse and account (without a row: no right
+// and the system's defaults); what 设置 saves applies at once. The till
+// opens maximised. A bill is
 // posted in one transaction through the shared retail save; the customer
 // display and the drawer never report an error. Esc never leaves the till;
 // 退出 with goods on the bill asks first whether to post it.

@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -21,6 +20,7 @@
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
 #include "stock/opening/opening_stock.h"
+#include "stock/opening/serial_quantity.h"
 #include "stock/opening/tqcsp.h"
 
 namespace {
@@ -44,10 +44,7 @@ Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
   dxEdit3->setEnabled(false);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
   auto* form = new QFormLayout;
-  form->addRow(Label1);
   form->addRow(QStringLiteral("期初数量："), dxEdit1);
   form->addRow(QStringLiteral("成本均价："), dxEdit2);
   form->addRow(QStringLiteral("金额："), dxEdit3);
@@ -60,11 +57,9 @@ Tqcsp1::Tqcsp1(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(320, 160);
 
+  serials_ = new stock::SerialQuantity(dxEdit1, [this] { quantity_clicked(); });
   dxEdit1->installEventFilter(this);
   dxEdit2->installEventFilter(this);
-  // The amount follows every key, as typed.
-  connect(dxEdit1, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
-  connect(dxEdit2, &QLineEdit::textEdited, this, &Tqcsp1::show_amount);
   connect(BitBtn1, &QPushButton::clicked, this, &Tqcsp1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &Tqcsp1::BitBtn2Click);
 }
@@ -73,6 +68,8 @@ void Tqcsp1::set_list(Tqcsp* list, int row) {
   list_ = list;
   row_ = row;
 }
+
+bool Tqcsp1::serial_mode() const { return serials_->serial(); }
 
 void Tqcsp1::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -84,15 +81,12 @@ void Tqcsp1::FormShow() {
   db::Connection& c = account_db();
   ckbm_ = list_ ? list_->warehouse() : QString();
   spbm_ = list_ ? list_->list.value(row_, QStringLiteral("spbm")).toString() : QString();
+  bool serial = false;
   try {
-    serial_ = stock::goods_use_serials(c, spbm_);
+    serial = stock::goods_use_serials(c, spbm_);
   } catch (const db::DbError&) {
-    serial_ = false;
   }
-  // Which goods is being edited, as the list's row names it.
-  Label1->setText(list_ ? QStringLiteral("%1  %2").arg(spbm_, list_->list.value(row_, QStringLiteral("spmc")).toString())
-                        : spbm_);
-  dxEdit1->setReadOnly(serial_);
+  serials_->set_serial(serial);
   const double cost = list_ ? db::to_double(list_->list.value(row_, QStringLiteral("qccbjj"))) : 0;
   dxEdit1->setValue(list_ ? list_->list.value(row_, QStringLiteral("qckcsl")) : QVariant(0));
   dxEdit2->setValue(cost);
@@ -112,7 +106,7 @@ void Tqcsp1::show_amount() {
 }
 
 void Tqcsp1::quantity_clicked() {
-  if (!serial_) return;
+  if (!serials_->serial()) return;
   sp_info.spbm = spbm_;
   sel_ckbm = ckbm_;
   show_registered_window(QStringLiteral("Tserialinputqc"));
@@ -131,7 +125,8 @@ void Tqcsp1::BitBtn1Click() {
   try {
     const stock::StockRow row = stock::read_stock_row(c, ckbm_, spbm_);
     if (below_zero6(row.sl + q - row.qcsl) && !ask_confirm(QStringLiteral("库存数量出现负值，是否继续？"))) return;
-    if (const QString refused = stock::save_opening_row(c, {ckbm_, spbm_, q, cost, serial_}, QString::number(czy_id));
+    if (const QString refused =
+            stock::save_opening_row(c, {ckbm_, spbm_, q, cost, serials_->serial()}, QString::number(czy_id));
         !refused.isEmpty()) {
       show_info(refused);
       return;
@@ -148,7 +143,7 @@ void Tqcsp1::BitBtn1Click() {
     } catch (const db::DbError&) {
     }
   }
-  serial_ = false;
+  serials_->set_serial(false);
   accept();
 }
 
@@ -157,46 +152,33 @@ void Tqcsp1::BitBtn2Click() {
     stock::forget_typed_serials(account_db(), spbm_, QString::number(czy_id));
   } catch (const db::DbError&) {
   }
-  serial_ = false;
+  serials_->set_serial(false);
   reject();
 }
 
 bool Tqcsp1::eventFilter(QObject* o, QEvent* e) {
-  if (o == dxEdit1 && e->type() == QEvent::MouseButtonPress && serial_) {
-    quantity_clicked();
+  if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+  const auto* k = static_cast<QKeyEvent*>(e);
+  const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+  if (o == dxEdit1 && enter) {
+    dxEdit2->setFocus();
     return true;
   }
-  if (e->type() == QEvent::KeyPress) {
-    const auto* k = static_cast<QKeyEvent*>(e);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    // The serial numbers are typed in their dialog: F4 or Enter on the
-    // quantity opens it, as a click does, and so does a digit typed there
-    // (never dropped unseen).
-    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint();
-    if (o == dxEdit1 && serial_ && (enter || typed || k->key() == Qt::Key_F4)) {
-      quantity_clicked();
+  if (o == dxEdit2) {
+    // Every key first turns an empty cost into 0 and shows the amount of
+    // the texts as they stand before the key.
+    if (dxEdit2->isEmpty()) dxEdit2->setText(QStringLiteral("0"));
+    show_amount();
+    if (enter) {
+      BitBtn1->setFocus();
       return true;
-    }
-    if (o == dxEdit1 && enter) {
-      dxEdit2->setFocus();
-      return true;
-    }
-    if (o == dxEdit2) {
-      // Every key first turns an empty cost into 0 and shows the amount.
-      if (dxEdit2->isEmpty()) dxEdit2->setText(QStringLiteral("0"));
-      show_amount();
-      if (enter) {
-        BitBtn1->setFocus();
-        return true;
-      }
     }
   }
   return QDialog::eventFilter(o, e);
 }
 
 void Tqcsp1::done(int r) {
-  serial_ = false;
-  dxEdit1->setReadOnly(false);
+  serials_->set_serial(false);
   serial_qc = false;
   QDialog::done(r);
 }

@@ -4,10 +4,12 @@
 // Serial goods take their quantity from the opening serial numbers typed.
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tqcsp;
+namespace stock {
+class SerialQuantity;
+}
 namespace ui {
 class NumberEdit;
 }
@@ -20,7 +22,6 @@ class Tqcsp1 : public QDialog {
   ui::NumberEdit* dxEdit1;  // 期初数量：
   ui::NumberEdit* dxEdit2;  // 成本均价：
   QLineEdit* dxEdit3;       // 金额： (computed)
-  QLabel* Label1;           // the goods edited: code and name
   QPushButton* BitBtn1;     // 确定
   QPushButton* BitBtn2;     // 取消
 
@@ -31,7 +32,7 @@ class Tqcsp1 : public QDialog {
   void quantity_clicked();
   void BitBtn1Click();
   void BitBtn2Click();
-  bool serial_mode() const { return serial_; }
+  bool serial_mode() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -43,5 +44,5 @@ class Tqcsp1 : public QDialog {
   Tqcsp* list_ = nullptr;
   int row_ = -1;
   QString ckbm_, spbm_;
-  bool serial_ = false;
+  stock::SerialQuantity* serials_;
 };

@@ -25,6 +25,7 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "stock/opening/opening_stock.h"
+#include "stock/opening/serial_quantity.h"
 #include "stock/opening/tqcsp.h"
 
 namespace {
@@ -209,6 +210,7 @@ Tqcsp3::Tqcsp3(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form);
   layout->addLayout(buttons);
   resize(320, 200);
+  serials_ = new stock::SerialQuantity(dxEdit1, [this] { quantity_clicked(); });
   for (QWidget* w : std::initializer_list<QWidget*>{dxEdit1, dxEdit2, dxEdit3, dxDateEdit1}) w->installEventFilter(this);
   connect(BitBtn1, &QPushButton::clicked, this, &Tqcsp3::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -231,8 +233,9 @@ void Tqcsp3::FormShow() {
   ph0_.clear();
   scrq0_ = QDate();
   bool used = false;
+  bool serial = false;
   try {
-    serial_ = stock::goods_use_serials(c, spbm_);
+    serial = stock::goods_use_serials(c, spbm_);
     stock::forget_typed_serials(c, spbm_, QString::number(czy_id));
     if (id_ != 0) {
       db::Query q = c.run(QStringLiteral("select qcsl,jj,sl,ph,scrq,gzbz from sppctz where id=?"), {id_});
@@ -246,9 +249,9 @@ void Tqcsp3::FormShow() {
       }
     }
   } catch (const db::DbError&) {
-    serial_ = false;
+    serial = false;
   }
-  dxEdit1->setReadOnly(serial_);
+  serials_->set_serial(serial);
   dxEdit1->setValue(b0_);
   dxEdit2->setValue(j0_);
   dxEdit3->setText(ph0_);
@@ -258,8 +261,12 @@ void Tqcsp3::FormShow() {
   dxEdit1->setFocus();
 }
 
+bool Tqcsp3::serial_mode() const { return serials_->serial(); }
+
+QWidget* Tqcsp3::after_quantity() const { return dxEdit2->isEnabled() ? static_cast<QWidget*>(dxEdit2) : BitBtn1; }
+
 void Tqcsp3::quantity_clicked() {
-  if (!serial_) return;
+  if (!serials_->serial()) return;
   sp_info.spbm = spbm_;
   sel_ckbm = ckbm_;
   show_registered_window(QStringLiteral("Tserialinputqc"));
@@ -274,7 +281,7 @@ void Tqcsp3::quantity_clicked() {
   dxEdit1->setText(text::plain_number(b0_ + typed));
   serial_count = 0;
   if (dxEdit2->isEmpty()) dxEdit2->setText(QStringLiteral("0"));
-  dxEdit2->setFocus();
+  after_quantity()->setFocus();
 }
 
 void Tqcsp3::BitBtn1Click() {
@@ -302,7 +309,7 @@ void Tqcsp3::BitBtn1Click() {
   QString refused;
   qint64 id = 0;
   try {
-    id = stock::save_opening_batch(c, b, serial_, QString::number(czy_id), &refused);
+    id = stock::save_opening_batch(c, b, serials_->serial(), QString::number(czy_id), &refused);
   } catch (const db::DbError& e) {
     // Rolled back; the window stays open with what was typed.
     show_info(shell::save_failed("opening batch save", e));
@@ -317,25 +324,10 @@ void Tqcsp3::BitBtn1Click() {
 }
 
 bool Tqcsp3::eventFilter(QObject* o, QEvent* e) {
-  if (o == dxEdit1 && e->type() == QEvent::MouseButtonPress && serial_) {
-    quantity_clicked();
-    return true;
-  }
-  // The numbers of serial goods are typed in their dialog: F4 or Enter on
-  // the quantity opens it, as a click does (and as F4 on a document's
-  // quantity cell), and so does a digit typed there (never dropped unseen).
-  if (o == dxEdit1 && e->type() == QEvent::KeyPress && serial_) {
-    const auto* k = static_cast<const QKeyEvent*>(e);
-    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint();
-    if (typed || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      quantity_clicked();
-      return true;
-    }
-  }
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (o == dxEdit1) (dxEdit2->isEnabled() ? static_cast<QWidget*>(dxEdit2) : BitBtn1)->setFocus();
+      if (o == dxEdit1) after_quantity()->setFocus();
       else if (o == dxEdit2) dxEdit3->setFocus();
       else if (o == dxEdit3) dxDateEdit1->setFocus();
       else if (o == dxDateEdit1) BitBtn1->setFocus();
@@ -347,7 +339,6 @@ bool Tqcsp3::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Tqcsp3::done(int r) {
-  serial_ = false;
-  dxEdit1->setReadOnly(false);
+  serials_->set_serial(false);
   QDialog::done(r);
 }

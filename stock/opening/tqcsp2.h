@@ -11,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tqcsp;
+namespace stock {
+class SerialQuantity;
+}
 namespace ui {
 class DateEdit;
 class Grid;
@@ -72,7 +75,7 @@ class Tqcsp3 : public QDialog {
   void FormShow();
   void quantity_clicked();
   void BitBtn1Click();
-  bool serial_mode() const { return serial_; }
+  bool serial_mode() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -81,8 +84,10 @@ class Tqcsp3 : public QDialog {
 
  private:
   QString ckbm_, spbm_;
+  // The cost, or 确定 when a used batch keeps its cost.
+  QWidget* after_quantity() const;
   qint64 id_ = 0;
-  bool serial_ = false;
+  stock::SerialQuantity* serials_;
   double b0_ = 0, j0_ = 0, sl0_ = 0;
   QString ph0_;
   QDate scrq0_;

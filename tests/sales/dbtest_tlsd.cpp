@@ -1,17 +1,19 @@
-// The retail counters as the cashier works them: the barcode box, the keys
-// and rights of the operator's counter row, KG21, posting with the receipt
-// and the drawer, bills held and recalled (once, whichever workstation asks
-// first), and the return counter's exit.
+// The retail counters as the cashier works them: maximised, the barcode box,
+// the keys and rights of the operator's counter row (none without a row),
+// KG21, posting with the receipt and the drawer, bills held and recalled
+// (once, whichever workstation asks first), and the return counter's exit.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/devices/ports.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "sales/retail/counter_row.h"
@@ -114,6 +116,38 @@ class TlsdTest : public QObject {
     drawer.drain();
   }
 
+  // Both counters open maximised over the main window, never placed like a
+  // document window; so they are again on their next showing.
+  void counters_open_maximised_data() {
+    QTest::addColumn<bool>("retail");
+    QTest::newRow("零售单") << true;
+    QTest::newRow("零售退货单") << false;
+  }
+  void counters_open_maximised() {
+    QFETCH(bool, retail);
+    counter_row("111111");
+    QWidget main;
+    main.setGeometry(40, 30, 900, 700);
+    main.show();
+    shell::set_window_parent(&main);
+    shell::keep_windows_in_main_area();
+    shell::ScriptedPrompter p;
+    for (int showing = 0; showing < 2; ++showing) {
+      QDialog* w = retail ? static_cast<QDialog*>(open<Tlsd>()) : open<Tlsthd>();
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      // The whole screen (as wide as the till's least width allows), not
+      // the main window's area below its bars.
+      const QRect screen = w->screen()->availableGeometry(), frame = w->frameGeometry();
+      QVERIFY(w->isMaximized());
+      QCOMPARE(frame.top(), screen.top());
+      QCOMPARE(frame.height(), screen.height());
+      QVERIFY(frame.width() >= screen.width());
+      w->hide();
+    }
+    shell::clear_windows();
+    shell::set_window_parent(nullptr);
+  }
+
   // The barcode box takes a barcode or a goods code, never a name.
   void barcode_box_data() {
     QTest::addColumn<QString>("typed");
@@ -150,8 +184,8 @@ class TlsdTest : public QObject {
   }
 
   // The counter row's rights: F7 only with the discount right, KG21 locks
-  // the price; an operator without a row works with every right from the
-  // system row's defaults.
+  // the price; an operator without a row has no right (no F7, no grid, no
+  // header box) and the system row's defaults.
   void rights_data() {
     QTest::addColumn<QString>("rights");  // "" for no counter row
     QTest::addColumn<bool>("kg21");
@@ -161,7 +195,7 @@ class TlsdTest : public QObject {
     QTest::newRow("all rights") << "111111" << false << true << true << true;
     QTest::newRow("no discount right") << "111011" << false << false << true << true;
     QTest::newRow("KG21") << "111111" << true << true << false << true;
-    QTest::newRow("no counter row") << "" << false << true << true << true;
+    QTest::newRow("no counter row") << "" << false << false << false << false;
   }
   void rights() {
     QFETCH(QString, rights);
@@ -187,7 +221,8 @@ class TlsdTest : public QObject {
     QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("dj"))) & Qt::ItemIsEditable), price);
     QCOMPARE(bool(m->flags(m->index(0, w->DBGridEh1->fieldColumn("spbm"))) & Qt::ItemIsEditable), boxes);
     for (ui::ButtonEdit* b : {w->dxButtonEdit1, w->dxButtonEdit2, w->dxButtonEdit3}) QCOMPARE(b->isReadOnly(), !boxes);
-    QCOMPARE(w->dxButtonEdit1->text(), boxes ? QString("零售客户") : QString());
+    QCOMPARE(w->DBDateTimeEditEh1->isReadOnly(), !boxes);
+    QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
     // The price still comes from the retail price.
     QCOMPARE(w->ADOQuery2.number(0, "dj"), 12.5);
   }
@@ -552,13 +587,17 @@ class TlsdTest : public QObject {
   }
 
   // A new set's counter: no settings row and no system defaults, so 设置
-  // opens before the first bill (here closed without a change). Customer,
+  // opens before the first bill (here closed without a change: the row it
+  // made on showing gives every right and no default). Customer,
   // warehouse and account typed by keys post the first bill by keys alone;
   // the next bill starts again from the defaults, here none.
   void first_bill_on_a_new_set() {
     c().exec("update xtpz set DWBM='', CKBM='', ZHBM='' where id=1");
     int settings_shown = 0;
-    register_window_show("Tpospz", [&settings_shown] { ++settings_shown; });
+    register_window_show("Tpospz", [this, &settings_shown] {
+      ++settings_shown;
+      sales::ensure_counter_row(c(), czy_id);
+    });
     shell::ScriptedPrompter p;
     Tlsd* w = open<Tlsd>();
     QCOMPARE(settings_shown, 1);
@@ -586,8 +625,8 @@ class TlsdTest : public QObject {
 
   // Every new bill takes the operator's defaults: a bill booked to another
   // customer, warehouse and account is followed by one on the counter row's
-  // (or, with no row, the system's) C1, W1 and 01, which a walk-in sale
-  // posts to.
+  // C1, W1 and 01, which a walk-in sale posts to. With no row the boxes
+  // cannot be changed and every bill goes to the system's C1, W1 and 01.
   void each_bill_takes_the_defaults_data() {
     QTest::addColumn<bool>("row");
     QTest::newRow("counter row") << true;
@@ -615,6 +654,7 @@ class TlsdTest : public QObject {
       box->selectAll();
       QTest::keyClicks(box, code);
       key(box, Qt::Key_Return);
+      QCOMPARE(box->isReadOnly(), !row);
     }
     for (int bill = 1; bill <= 2; ++bill) {
       scan(w, "690001");
@@ -624,28 +664,28 @@ class TlsdTest : public QObject {
       QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
       QCOMPARE(w->dxButtonEdit3->text(), QString("现金"));
     }
-    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C2' and ckbm='W2' and xjyhbm='02'"), 1.0);
-    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), 1.0);
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C2' and ckbm='W2' and xjyhbm='02'"), row ? 1.0 : 0.0);
+    QCOMPARE(num("select count(*) from prindx where djlx=7 and dwbm='C1' and ckbm='W1' and xjyhbm='01'"), row ? 1.0 : 2.0);
   }
 
   // Settings saved in 设置 are the counter's at once: an operator without a
-  // row starts from the system defaults with every right, and what 设置
-  // saves (rights, defaults) applies to the bill on screen.
+  // row starts from the system defaults with no right, and what 设置 saves
+  // (rights, defaults) applies to the bill on screen.
   void settings_apply_at_once() {
     c().exec("insert into wldwbm (dwbm,dwmc) values ('C2','批发客户')");
     c().exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=1");
     shell::ScriptedPrompter p;
     register_window_show("Tpospz", [this] {
       const qint64 id = sales::ensure_counter_row(c(), czy_id);
-      c().exec("update xtpz set XGDW=0, XGZK=0, DWBM='C2', CKBM='W1', ZHBM='01' where id=?", {id});
+      c().exec("update xtpz set XGZK=0, DWBM='C2', CKBM='W1', ZHBM='01' where id=?", {id});
     });
     Tlsd* w = open<Tlsd>();
     QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
-    QVERIFY(!w->dxButtonEdit1->isReadOnly());
-    QVERIFY(w->dxDBCurrencyEdit2->isEnabled());
+    QVERIFY(w->dxButtonEdit1->isReadOnly());
+    QVERIFY(!w->dxDBCurrencyEdit2->isEnabled());
     w->BitBtn7->click();
     QCOMPARE(w->dxButtonEdit1->text(), QString("批发客户"));
-    QVERIFY(w->dxButtonEdit1->isReadOnly());
+    QVERIFY(!w->dxButtonEdit1->isReadOnly());
     QVERIFY(!w->dxDBCurrencyEdit2->isEnabled());
     QCOMPARE(w->focus_obj(Qt::Key_F7), false);
     scan(w, "A");

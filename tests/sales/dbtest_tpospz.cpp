@@ -255,13 +255,13 @@ class TpospzTest : public QObject {
     w->BitBtn2->click();
   }
 
-  // An operator without a row works as a new row would let them, from the
-  // system row's defaults; nothing is written for it.
+  // An operator without a row has none of the six rights and the system
+  // row's defaults; nothing is written for it.
   void an_operator_without_a_row_works_from_the_system_defaults() {
     c().exec("update xtpz set DWBM='C01', CKBM='01', ZHBM='1001' where id=1");
     const sales::CounterSettings s = sales::read_counter_settings(c(), 7);
     QVERIFY(!s.found);
-    QVERIFY(s.xgrq && s.xgdw && s.xgck && s.xgzh && s.xgzk && s.jrbbj);
+    QVERIFY(!s.xgrq && !s.xgdw && !s.xgck && !s.xgzh && !s.xgzk && !s.jrbbj);
     QCOMPARE(s.dwbm, QString("C01"));
     QCOMPARE(s.ckbm, QString("01"));
     QCOMPARE(s.zhbm, QString("1001"));

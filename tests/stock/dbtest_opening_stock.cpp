@@ -3,6 +3,7 @@
 // batches, serial goods, and the refusals of both edit windows.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include "stock/opening/tqcsp2.h"
 #include "stock/register.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 #include "tests/shell/shots/shots.h"
 
 namespace {
@@ -337,53 +339,130 @@ class OpeningStockTest : public QObject {
     QCOMPARE(num("select count(*) from serial where spbm='S1' and update_flag=5 and tag=-1 and ckbm='01'"), 3.0);
   }
 
-  // The serial dialog is reached by keys as by a click: F4 or Enter on the
-  // quantity, and a digit typed there opens it rather than being dropped.
-  void serial_dialog_by_keys_data() {
-    QTest::addColumn<int>("key");
-    QTest::newRow("F4") << int(Qt::Key_F4);
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("a digit") << int(Qt::Key_2);
+  // The quantity of serial goods is read-only in both opening windows: a
+  // click or F4 opens the serial dialog, whose count it takes, and the cost
+  // takes the focus (the opening row then shows quantity × cost); Enter
+  // only moves on to the cost, and a digit typed there changes nothing.
+  void serial_quantity_by_click_or_f4_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("focus");
+    for (const char* w : {"Tqcsp1", "Tqcsp3"}) {
+      QTest::addRow("%s click", w) << w << "click" << true << "dxEdit2";
+      QTest::addRow("%s F4", w) << w << "F4" << true << "dxEdit2";
+      QTest::addRow("%s Enter", w) << w << "Enter" << false << "dxEdit2";
+      QTest::addRow("%s a digit", w) << w << "2" << false << "dxEdit1";
+    }
   }
-  void serial_dialog_by_keys() {
-    QFETCH(int, key);
-    opening("01", "S1", 0, 0);
-    int shown = 0;
-    register_window_show("Tserialinputqc", [&shown] {
-      ++shown;
-      serial_count = 0;
+  void serial_quantity_by_click_or_f4() {
+    QFETCH(QString, window);
+    QFETCH(QString, action);
+    QFETCH(bool, shown);
+    QFETCH(QString, focus);
+    const bool row = window == "Tqcsp1";
+    const QString goods = row ? "S1" : "B1";
+    c().exec("update spbm set isusesn=1 where spbm=?", {goods});
+    if (row) opening("01", "S1", 0, 0);
+    c().exec("update spbm set qccbjj=3 where spbm='S1'");
+    int dialogs = 0;
+    register_window_show("Tserialinputqc", [&] {
+      ++dialogs;
+      for (const char* sn : {"N1", "N2"})
+        c().exec("insert into serial (spbm, ckbm, employee, sn, update_flag, tag) values (?, '01', '1', ?, 6, 0)",
+                 {goods, QString::fromLatin1(sn)});
+      serial_count = 2;
     });
-    OpeningEdit edit("S1");
-    Tqcsp1& e = edit.e;
-    e.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&e));
-    QCOMPARE(QApplication::focusWidget(), e.dxEdit1);
-    QTest::keyClick(e.dxEdit1, Qt::Key(key));
-    QCOMPARE(shown, 1);
-    QCOMPARE(QApplication::focusWidget(), e.dxEdit2);
-    e.BitBtn2Click();
+    std::unique_ptr<OpeningEdit> edit;
+    std::unique_ptr<Tqcsp3> batch;
+    QDialog* d = nullptr;
+    ui::NumberEdit* quantity = nullptr;
+    if (row) {
+      edit = std::make_unique<OpeningEdit>("S1");
+      d = &edit->e;
+      quantity = edit->e.dxEdit1;
+    } else {
+      batch = std::make_unique<Tqcsp3>();
+      batch->set_batch("01", "B1", 0);
+      batch->show();
+      d = batch.get();
+      quantity = batch->dxEdit1;
+    }
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    QVERIFY(quantity->isReadOnly());
+    QVERIFY(!quantity->toolTip().isEmpty());
+    const QString before = quantity->text();
+    if (action == "click") QTest::mouseClick(quantity, Qt::LeftButton);
+    else if (action == "F4") QTest::keyClick(quantity, Qt::Key_F4);
+    else if (action == "Enter") QTest::keyClick(quantity, Qt::Key_Return);
+    else QTest::keyClicks(quantity, action);
+    QCOMPARE(dialogs, shown ? 1 : 0);
+    QCOMPARE(quantity->text(), shown ? QStringLiteral("2") : before);
+    QCOMPARE(test::name_of(QApplication::focusWidget()), focus);
+    if (row) QCOMPARE(edit->e.dxEdit3->text(), shown ? QStringLiteral("6") : QStringLiteral("0"));
+    d->reject();
   }
 
-  // The edit names the goods it is for, and its amount follows every key.
-  void opening_edit_names_goods_and_amount_follows() {
-    opening("01", "A1", 0, 0);
+  // 期初数据修改 has three fields and two buttons. 金额 first shows the
+  // goods' opening amount over all warehouses; the quantity's keys leave it,
+  // and each key in the cost sets it from the texts as they stand before
+  // that key.
+  void opening_edit_amount_follows_the_cost_keys() {
+    opening("01", "A1", 4, 2);
+    opening("02", "A1", 6, 2);
     shell::ScriptedPrompter prompts;
     OpeningEdit edit("A1");
     Tqcsp1& e = edit.e;
-    Tqcsp& w = edit.w;
-    const int row = edit.row;
     e.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&e));
-    QVERIFY2(e.Label1->text().contains("A1") && e.Label1->text().contains(w.list.value(row, "spmc").toString()),
-             qPrintable(e.Label1->text()));
-    QTest::keyClicks(e.dxEdit1, "4");
+    QCOMPARE(e.findChildren<QLineEdit*>().size(), 3);
+    QCOMPARE(e.findChildren<QPushButton*>().size(), 2);
+    QStringList captions;
+    for (const QLabel* l : e.findChildren<QLabel*>()) captions << l->text();
+    QCOMPARE(captions, (QStringList{"期初数量：", "成本均价：", "金额："}));
+    QCOMPARE(e.dxEdit1->text(), QStringLiteral("4"));
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("20"));
+    e.dxEdit1->selectAll();
+    QTest::keyClicks(e.dxEdit1, "5");
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("20"));
     QTest::keyClick(e.dxEdit1, Qt::Key_Return);
-    QTest::keyClicks(e.dxEdit2, "2.5");
-    QCOMPARE(e.dxEdit3->text(), QStringLiteral("10"));
-    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
-    QTest::keyClick(e.dxEdit2, Qt::Key_Backspace);
-    QCOMPARE(e.dxEdit3->text(), QStringLiteral("8"));
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit2);
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("20"));
+    e.dxEdit2->selectAll();
+    QTest::keyClicks(e.dxEdit2, "3");
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("10"));  // 5 × 2, before the key
+    QTest::keyClick(e.dxEdit2, Qt::Key_Return);
+    QCOMPARE(e.dxEdit3->text(), QStringLiteral("15"));
+    QCOMPARE(QApplication::focusWidget(), e.BitBtn1);
     e.BitBtn2Click();
+  }
+
+  // 批次录入 by Enter: quantity, cost, 批号, 生产日期, 确定; a used batch,
+  // whose cost stays, goes from the quantity to 确定.
+  void a_batch_entry_is_walked_by_enter_data() {
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("new batch") << false << QStringList{"dxEdit2", "dxEdit3", "dxDateEdit1", "BitBtn1"};
+    QTest::newRow("used batch") << true << QStringList{"BitBtn1"};
+  }
+  void a_batch_entry_is_walked_by_enter() {
+    QFETCH(bool, used);
+    QFETCH(QStringList, walk);
+    qint64 id = 0;
+    if (used) {
+      id = stock::save_opening_batch(c(), {0, "01", "B1", "P1", QDate(), 5, 10}, false, "1");
+      c().exec("update sppctz set gzbz=1 where id=?", {id});
+    }
+    Tqcsp3 e;
+    e.set_batch("01", "B1", id);
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QCOMPARE(QApplication::focusWidget(), e.dxEdit1);
+    QCOMPARE(test::enter_walk(&e, "BitBtn1"), walk);
+    e.reject();
   }
 
   // A saved opening number deleted in the dialog goes only with its saved

@@ -21,6 +21,7 @@
 #include "sales/retail/tlsd.h"
 #include "sales/retail/tlsthd.h"
 #include "shell/engine/settings.h"
+#include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
          "('G3', '纸巾', '690003', '十包装', '提', '加权平均法', 9, 9.5, 15.9)");
   c.exec("insert into sptz (ckbm, spbm, sl) values ('W1', 'G1', 500), ('W1', 'G2', 80), ('W1', 'G3', 60)");
   int failures = 0;
+  // 设置 opens first on a new set's counter; closed without a change it
+  // leaves the row it made on showing, with every right.
+  register_window_show(QStringLiteral("Tpospz"), [&c] { sales::ensure_counter_row(c, czy_id); });
   if (!counter_by_keys(out)) ++failures;
   const qint64 row = sales::ensure_counter_row(c, czy_id);
   c.exec("update xtpz set DWBM='C1', CKBM='W1', ZHBM='01' where id=?", {row});
