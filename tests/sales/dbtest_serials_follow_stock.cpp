@@ -731,6 +731,13 @@ class SerialsFollowStockTest : public QObject {
     QTest::newRow("waiting rows of a receipt") << "select id, sn, spbm from serial where prindxid=? and vchtype=1 and "
                                                   "update_flag=1 and tag=0 order by id"
                                                << QVariantList{1};
+    QTest::newRow("a number kept waiting, not by a draft")
+        << "select max(id) from serial where sn=? and spbm=? and id<>? and update_flag=1 and tag=0 and not exists "
+           "(select 1 from prindx d where d.id=serial.prindxid and d.draft=1)"
+        << QVariantList{"N1", "S", 0};
+    QTest::newRow("a number typed on a saved document") << "select 1 from serial where sn=? and spbm=? and "
+                                                            "update_flag=1 and tag=0 and id<>? limit 1"
+                                                         << QVariantList{"N1", "S", 0};
     QTest::newRow("a settlement's copy of a number") << "select 1 from serial where sn=? and spbm=? and "
                                                         "update_flag=0 and vchtype=29 and employee=? limit 1"
                                                      << QVariantList{"N1", "S", "7"};
@@ -930,6 +937,7 @@ class SerialsFollowStockTest : public QObject {
     }
     const QString taken = rows_text({"select id, tag from serial where sn='" + sn + "' and update_flag in (2,3,5) "
                                      "order by id"});
+    const serials::State was = serials::where_is(c(), sn, "S").state;
     if (pending) test::book_setting("jhd_inflag", true);
     const QString before = test::database_text(c());
     const auto in = bring(pending ? "purchase receipt" : kind, {sn}, 1);
@@ -947,6 +955,13 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(rows_text({QString("select id, tag from serial where sn='%1' and update_flag in (2,3,5) and "
                                 "coalesce(prindxid,0)<>%2 order by id").arg(sn).arg(in.id)}),
              taken);
+    // The reversal leaves the number where it stood.
+    const int djlx = saved_kind(in.id);
+    const auto undone = djlx == 1 ? purchase::reverse_receipt(in.id) : stock::reverse_stock_document(in.id, djlx);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where(sn), QString());
+    QCOMPARE(int(serials::where_is(c(), sn, "S").state), int(was));
+    QCOMPARE(disagreement(), QString());
   }
 
   // A receipt waiting for the warehouse, reversed: the numbers it kept
