@@ -156,9 +156,12 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
     const QString headers = QStringLiteral("select id from prindx where djlx=? and rq >= ? and rq <= ?");
     const QVariantList range{k.djlx, a, b};
     // What hangs on the documents goes with them: their invoice records
-    // with their lines, the settlement lines of vouchers naming them, and
-    // the pending product receipt or issue still waiting for the warehouse
-    // (reviewed later, it would move stock for a document no longer there).
+    // with their lines, and the settlement lines of vouchers naming them
+    // (an id given out again would otherwise be settled by them). A
+    // pending product receipt or issue a document left waiting for the
+    // warehouse stays until its own kind is cleaned up (the issues have no
+    // box), and with it the numbers a receipt keeps waiting for it: its
+    // review moves the goods the document was billed or paid for.
     if (invoices) {
       c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id in (select id from billtrack "
                             "where prindx_id in (%1))").arg(headers),
@@ -169,16 +172,6 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
     for (const char* settled : {"fkd", "skd"})
       if (tables.exists(QLatin1String(settled)) && QLatin1String(settled) != lines)
         c.exec(QStringLiteral("delete from %1 where djid in (%2)").arg(QLatin1String(settled), headers), range);
-    if (k.djlx == 1 || k.djlx == 4) {
-      const int pendingKind = k.djlx == 1 ? 11 : 40;
-      const QString pending = QStringLiteral("select id from prindx where djlx=? and draft=3 and yyid in (%1)")
-                                  .arg(headers);
-      const QVariantList pendingRange{pendingKind, k.djlx, a, b};
-      const QString pendingLines = find_doc_kind(pendingKind)->line_table;
-      if (tables.exists(pendingLines))
-        c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(pendingLines, pending), pendingRange);
-      c.exec(QStringLiteral("delete from prindx where id in (%1)").arg(pending), pendingRange);
-    }
     if (!lines.isEmpty() && tables.exists(lines))
       c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(lines, headers), range);
     c.exec(QStringLiteral("delete from prindx where djlx=? and rq >= ? and rq <= ?"), range);

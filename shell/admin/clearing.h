@@ -24,8 +24,10 @@ struct CleanupKind {
 const QList<CleanupKind>& cleanup_kinds();
 
 // Deletes the documents of the given kinds (indexes into cleanup_kinds())
-// dated from `from` to `to` (both at 00:00), with their lines and invoice
-// records; balances stay as they are. One transaction.
+// dated from `from` to `to` (both at 00:00), with their lines, invoice
+// records and the voucher lines that settled them; the pending documents of
+// another kind and the serial numbers stay, and so do balances. One
+// transaction.
 void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
                         const QList<int>& kinds);
 

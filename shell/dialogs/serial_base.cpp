@@ -474,27 +474,38 @@ QList<qint64> Incoming::candidates(const Bring& b) {
 QString Incoming::bring_back(const Bring& b, const QString& sn, qint64 typed) {
   const Place p = where_is(c_, sn, b.spbm);
   const bool consigned = b.comes == Comes::Consigned;
+  if (p.state == State::InStock || p.state == State::Waiting) return held_refused(sn, p, b.dwbm);
+  // A number a draft keeps typed is refused as the entry dialog refuses it,
+  // except on a sales return filled from its bill (the dialog checks those
+  // copies only against each other).
+  {
+    db::Query q = c_.run(QStringLiteral("select vchtype, checkflag from serial where id=?"), {typed});
+    const bool copied = q.next() && db::to_int64(q.value(0)) == 5 && db::to_int64(q.value(1)) == 1;
+    if (!copied && typed_elsewhere(c_, sn, b.spbm, typed)) return sn + QStringLiteral(" 已经存在");
+  }
   // A number consigned before the books began names no partner: any
   // consignee may bring it back.
   const bool ours = !consigned || p.state != State::Consigned || p.dwbm.isEmpty() || p.dwbm == b.dwbm;
   if (!ours || !moves(b.vchtype, p.state, State::InStock)) return held_refused(sn, p, b.dwbm);
-  if (p.state == State::Sold) {
+  // What the return takes back is in stock again by the row that held it;
+  // any other number comes in as a received row of the return, the rows of
+  // the step that took it keeping their tags.
+  const bool takes_back = consigned ? p.state == State::Consigned : p.state == State::Sold;
+  if (p.state == State::Sold && takes_back) {
     // The sale's copy is marked returned: a bill's, or the product issue's
     // that posted a bill's pending issue.
     const Copy sold = latest_copy(c_, sn, b.spbm);
     if (sold.found && sold.tag == 0 && (sold.vchtype == 4 || sold.vchtype == 7 || sold.vchtype == kProductIssue))
       c_.exec(QStringLiteral("update serial set tag=2, comment=? where id=?"), {QStringLiteral("已退货"), sold.id});
   }
-  if (p.state != State::NeverSeen && (p.role == 2 || p.ckbm == b.ckbm)) {
+  if (takes_back && (p.role == 2 || p.ckbm == b.ckbm)) {
     c_.exec(QStringLiteral("update serial set tag=?, ckbm=? where id=?"),
             {p.role == 2 ? kInStockTags.received : kInStockTags.opening, b.ckbm, p.row});
     return {};
   }
-  // A number never seen, or an opening number coming back into another
-  // warehouse (its opening row stays where it was entered, held as moved):
-  // in stock as a received row of the return.
-  if (p.state != State::NeverSeen)
-    c_.exec(QStringLiteral("update serial set tag=? where id=?"), {kOpeningMoved, p.row});
+  // An opening number taken back into another warehouse: its opening row
+  // stays where it was entered, held as moved.
+  if (takes_back) c_.exec(QStringLiteral("update serial set tag=? where id=?"), {kOpeningMoved, p.row});
   c_.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                          "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
                          "select ?,?,vchcode,?,spbm,dwbm,?,?,serialInputId,sn,comment,0,billdate,goodsid,2,0,'','' "
@@ -522,17 +533,16 @@ QString Incoming::take(const Bring& b) {
     taken_.insert(id);
     const QString sn = c_.scalar(QStringLiteral("select sn from serial where id=?"), {id}).toString();
     if (b.comes == Comes::Typed || b.comes == Comes::Waiting) {
-      // Each number is in stock at most once, and kept by one waiting
-      // receipt (the rows a posted receipt waited with are this line's).
-      const Place p = where_is(c_, sn, b.spbm);
+      // As the entry dialog refuses: a number in stock, or typed on another
+      // saved document (a draft, a receipt waiting for the warehouse). The
+      // rows a draft or a waiting receipt kept are this line's own: the
+      // number is checked where it stands apart from them.
+      const Place p = where_is(c_, sn, b.spbm, id);
       const State to = b.comes == Comes::Waiting ? State::Waiting : State::InStock;
-      const bool own_wait = p.state == State::Waiting && p.waiting == id;
-      if (p.state == State::InStock || (p.state == State::Waiting && !own_wait)) return sn + QStringLiteral(" 已经存在");
-      // A number still held by a partner for these books (consigned, lent)
-      // is refused naming where it is; a lent number comes back only from
-      // the partner it was lent to.
-      const bool ours = p.state != State::Lent || p.dwbm == b.dwbm;
-      if (!ours || !moves(b.vchtype, p.state, to)) return held_refused(sn, p, b.dwbm, QStringLiteral("入库"));
+      if (p.state == State::InStock || p.state == State::Waiting || typed_elsewhere(c_, sn, b.spbm, id))
+        return sn + QStringLiteral(" 已经存在");
+      // A number consigned and not settled is refused naming where it is.
+      if (!moves(b.vchtype, p.state, to)) return held_refused(sn, p, {}, QStringLiteral("入库"));
       // A number in no stock row yet may still be in stock as an opening
       // row of the goods (each number is in stock at most once).
       const QVariant held = c_.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and ") + kInStock +
@@ -571,23 +581,21 @@ QString undo_return(db::Connection& c, const Moved& m, const Undo& u) {
   for (const OwnRow& r : own_rows(c, m)) {
     const StockRow s = latest_stock_row(c, r.sn, m.spbm);
     if (!s.in_stock() || s.ckbm != m.ckbm) continue;
-    // A number the return brought in as its own received row: one these
-    // books never saw leaves them again; an opening number is back out of
-    // stock in its own warehouse.
+    // A number the return brought in as its own received row: the row goes,
+    // and the number stands where it stood before (left the books, or an
+    // opening number out of stock again in its own warehouse).
     const bool own = !c.scalar(QStringLiteral("select 1 from serial where id=? and prindxid=? and vchtype=? and "
                                               "update_flag=2"),
                                {s.id, m.prindxid, m.vchtype})
                           .isNull();
     if (own) {
       c.exec(QStringLiteral("delete from serial where id=?"), {s.id});
-      const QVariant opening = c.scalar(QStringLiteral("select id from serial where id=(select max(id) from serial "
-                                                       "where sn=? and spbm=? and update_flag=5) and tag=?"),
-                                        {r.sn, m.spbm, kOpeningMoved});
-      if (!opening.isNull()) {
+      const StockRow before = latest_stock_row(c, r.sn, m.spbm);
+      if (before.found && before.role == 5 && before.tag == kOpeningMoved) {
         const State back = m.vchtype == 30 ? State::Consigned : State::Sold;
         if (!moves(m.vchtype, State::InStock, back, true)) return m.spbm + kMovedRefused;
-        c.exec(QStringLiteral("update serial set tag=? where id=?"), {u.tags(r).second, opening});
-      } else if (!moves(m.vchtype, State::InStock, State::NeverSeen, true)) {
+        c.exec(QStringLiteral("update serial set tag=? where id=?"), {u.tags(r).second, before.id});
+      } else if (!moves(m.vchtype, State::InStock, where_is(c, r.sn, m.spbm).state, true)) {
         return m.spbm + kMovedRefused;
       }
       continue;

@@ -122,7 +122,7 @@ struct Bring {
   int role = 2;  // role of the line's rows
   Comes comes = Comes::Typed;
   QString djbh;  // when not empty, the line's rows carry it
-  QString dwbm;  // a consignment return, a return of lent goods: the partner the numbers come back from
+  QString dwbm;  // a consignment return: the partner the numbers come back from
   // The purchase receipt takes only the numbers typed under the number its
   // window showed.
   bool by_number = false;
@@ -141,16 +141,20 @@ struct Bring {
 // the goods (after the waiting rows it names), and they become the line's
 // rows; a receipt waiting for the warehouse (Comes::Waiting) takes either
 // that or, when none of the goods' numbers were typed, none. Returns put the
-// numbers they bring back in stock in the line's
-// warehouse and mark the sale's copy returned; a number these books never
-// saw comes in as a received row (role 2) of the return, and so does an
-// opening number returned into another warehouse (its opening row stays in
-// its own, held as kOpeningMoved). Every answer is empty, or the refusal
-// after which the save rolls back: fewer numbers than the quantity, or a
-// quantity that is not whole, gives the goods code and kCountRefused; a
-// typed number already in stock (or waiting) "<sn> 已经存在", one still held
-// by a partner (consigned, lent) held_refused; a returned number held in a
-// state the return does not take back, held_refused.
+// numbers they take back (sold; a consignment return: consigned to its
+// partner) in stock in the line's warehouse and mark the sale's copy
+// returned; any other number that has left the books (never seen, settled,
+// issued, lent, given back to its lender; a consignment return: sold) comes
+// in as a received row (role 2) of the return, and so does an opening
+// number taken back into another warehouse (its opening row stays in its
+// own, held as kOpeningMoved). Every answer is empty, or the refusal after
+// which the save rolls back: fewer numbers than the quantity, or a quantity
+// that is not whole, gives the goods code and kCountRefused; a typed number
+// in stock, or typed on a draft or a waiting receipt, "<sn> 已经存在"; one
+// consigned and not settled held_refused ("… 已委托发出，不能入库。  "); a
+// returned number in stock or waiting, a sales or retail return of a number
+// consigned, a consignment return of a number settled or consigned to
+// another partner, held_refused.
 class Incoming {
  public:
   Incoming(db::Connection& c, const QString& operator_id) : c_(c), op_(operator_id) {}

@@ -19,20 +19,20 @@ const Move kMoves[] = {
     // opening number deleted in its dialog goes when its row is saved.
     {0, false, b(S::NeverSeen), S::InStock, "stock::save_opening_row"},
     {0, true, b(S::InStock), S::NeverSeen, "stock::save_opening_row (deleted in Tserialinputqc)"},
-    // Incoming documents: a number that has left the books comes in.
+    // Incoming documents: a number that has left the books comes in. The
+    // rows a draft or a waiting receipt kept are taken as where the number
+    // stands apart from them: finishing the draft, or posting the pending
+    // receipt, makes the move the posting makes.
     {1, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
     {1, false, kLeftTheBooks, S::Waiting, "Incoming::take (Comes::Waiting)"},
-    {1, false, b(S::Waiting), S::InStock, "Incoming::take (a draft's rows, waiting_in)"},
-    {1, false, b(S::Waiting), S::Waiting, "Incoming::take (a draft's rows, waiting_in)"},
     {1, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {1, true, b(S::Waiting), S::NeverSeen, "purchase::reverse_receipt"},
-    {11, false, b(S::Waiting), S::InStock, "Incoming::take (waiting_in)"},
-    {11, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
+    {11, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed, waiting_in)"},
     {10, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
     {13, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
     {16, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
     {17, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
-    {20, false, kLeftTheBooks | b(S::Lent), S::InStock, "Incoming::take (Comes::Typed)"},
+    {20, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Typed)"},
     {11, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {10, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
     {13, true, b(S::InStock), S::NeverSeen, "give_back (Way::BroughtIn)"},
@@ -63,17 +63,37 @@ const Move kMoves[] = {
     {19, true, b(S::Lent), S::InStock, "give_back (Way::TookOut)"},
     {28, true, b(S::Consigned), S::InStock, "give_back (Way::TookOut)"},
     {14, true, b(S::InStock), S::InStock, "give_back (Way::MovedOn)"},
-    // Returns take back what was sold or consigned to the partner, and
-    // numbers these books never saw; their reversals send them back.
-    {5, false, b(S::Sold) | b(S::NeverSeen), S::InStock, "Incoming::take (Comes::Sold)"},
-    {8, false, b(S::Sold) | b(S::NeverSeen), S::InStock, "Incoming::take (Comes::Sold)"},
-    {30, false, b(S::Consigned) | b(S::NeverSeen), S::InStock, "Incoming::take (Comes::Consigned)"},
+    // Returns take back what was sold (a consignment return: consigned to
+    // its partner) into stock; a number that has left the books otherwise
+    // comes in as a received row of the return. A sales or retail return
+    // refuses a number consigned, a consignment return a settled one. The
+    // reversals send each back where it stood.
+    {5, false, b(S::Sold), S::InStock, "Incoming::take (Comes::Sold, the sold row back in stock)"},
+    {8, false, b(S::Sold), S::InStock, "Incoming::take (Comes::Sold, the sold row back in stock)"},
+    {30, false, b(S::Consigned), S::InStock, "Incoming::take (Comes::Consigned, the consigned row back in stock)"},
+    {5, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Sold, a received row of the return)"},
+    {8, false, kLeftTheBooks, S::InStock, "Incoming::take (Comes::Sold, a received row of the return)"},
+    {30, false, kLeftTheBooks & ~b(S::Settled), S::InStock,
+     "Incoming::take (Comes::Consigned, a received row of the return)"},
     {5, true, b(S::InStock), S::Sold, "give_back_sold"},
     {8, true, b(S::InStock), S::Sold, "give_back_sold"},
-    {5, true, b(S::InStock), S::NeverSeen, "give_back_sold (a number never seen)"},
-    {8, true, b(S::InStock), S::NeverSeen, "give_back_sold (a number never seen)"},
     {30, true, b(S::InStock), S::Consigned, "give_back_consigned"},
-    {30, true, b(S::InStock), S::NeverSeen, "give_back_consigned (a number never seen)"},
+    // The return's own received row goes: the number stands where it stood.
+    {5, true, b(S::InStock), S::NeverSeen, "give_back_sold (its own row)"},
+    {5, true, b(S::InStock), S::Settled, "give_back_sold (its own row)"},
+    {5, true, b(S::InStock), S::Issued, "give_back_sold (its own row)"},
+    {5, true, b(S::InStock), S::Borrowed, "give_back_sold (its own row)"},
+    {5, true, b(S::InStock), S::Lent, "give_back_sold (its own row)"},
+    {8, true, b(S::InStock), S::NeverSeen, "give_back_sold (its own row)"},
+    {8, true, b(S::InStock), S::Settled, "give_back_sold (its own row)"},
+    {8, true, b(S::InStock), S::Issued, "give_back_sold (its own row)"},
+    {8, true, b(S::InStock), S::Borrowed, "give_back_sold (its own row)"},
+    {8, true, b(S::InStock), S::Lent, "give_back_sold (its own row)"},
+    {30, true, b(S::InStock), S::NeverSeen, "give_back_consigned (its own row)"},
+    {30, true, b(S::InStock), S::Sold, "give_back_consigned (its own row)"},
+    {30, true, b(S::InStock), S::Issued, "give_back_consigned (its own row)"},
+    {30, true, b(S::InStock), S::Borrowed, "give_back_consigned (its own row)"},
+    {30, true, b(S::InStock), S::Lent, "give_back_consigned (its own row)"},
     // A settlement settles numbers consigned to its partner.
     {29, false, b(S::Consigned), S::Settled, "settle"},
     {29, true, b(S::Settled), S::Consigned, "unsettle"},
@@ -124,7 +144,17 @@ QString partner_of(db::Connection& c, const QString& sn, const QString& spbm, in
 
 }  // namespace
 
-Place where_is(db::Connection& c, const QString& sn, const QString& spbm) {
+namespace {
+
+// A row kept waiting (role 1) of a posted receipt, not of a draft: a draft's
+// rows are typed numbers, not a place. A receipt cleaned up since keeps its
+// rows waiting for its pending receipt.
+const QString kKeptWaiting = QStringLiteral(
+    "update_flag=1 and tag=0 and not exists (select 1 from prindx d where d.id=serial.prindxid and d.draft=1)");
+
+}  // namespace
+
+Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides) {
   Place p;
   {
     db::Query q = c.run(QStringLiteral("select id, update_flag, tag, ckbm from serial where id=(select max(id) from "
@@ -140,9 +170,9 @@ Place where_is(db::Connection& c, const QString& sn, const QString& spbm) {
   }
   // A receipt waiting for the warehouse keeps the number after whatever
   // held it before.
-  const qint64 waiting = db::to_int64(c.scalar(QStringLiteral("select max(id) from serial where sn=? and spbm=? and "
-                                                              "update_flag=1 and tag=0"),
-                                               {sn, spbm}));
+  const qint64 waiting = db::to_int64(
+      c.scalar(QStringLiteral("select max(id) from serial where sn=? and spbm=? and id<>? and ") + kKeptWaiting,
+               {sn, spbm, besides}));
   if (waiting > p.row) {
     p.state = State::Waiting;
     p.waiting = waiting;
@@ -171,6 +201,13 @@ Place where_is(db::Connection& c, const QString& sn, const QString& spbm) {
   return p;
 }
 
+bool typed_elsewhere(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides) {
+  return !c.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and update_flag=1 and tag=0 and id<>? "
+                                  "limit 1"),
+                   {sn, spbm, besides})
+              .isNull();
+}
+
 State taken_to(int kind) {
   switch (kind) {
     case 4:
@@ -193,9 +230,7 @@ QString held_refused(const QString& sn, const Place& p, const QString& partner, 
       where = !partner.isEmpty() && p.dwbm != partner ? QStringLiteral("已委托发给其他单位") : QStringLiteral("已委托发出");
       break;
     case State::Settled: where = QStringLiteral("已委托结算"); break;
-    case State::Lent:
-      where = !partner.isEmpty() && p.dwbm != partner ? QStringLiteral("已借给其他单位") : QStringLiteral("已借出");
-      break;
+    case State::Lent: where = QStringLiteral("已借出"); break;
     case State::Borrowed: where = QStringLiteral("已借进还出"); break;
     case State::Issued: where = QStringLiteral("已出库"); break;
     case State::NeverSeen: where = QStringLiteral("不存在"); break;

@@ -26,7 +26,11 @@ enum class State {
               // assembly, or back to the supplier by a purchase return
 };
 
-// Where one number of the goods is.
+// Where one number of the goods is. Only rows of posted documents place it:
+// the rows a draft keeps typed are no place (an incoming document refuses
+// them as typed, see typed_elsewhere). `besides`: a row kept waiting (of a
+// receipt, or of a draft being finished) that is not counted, to find where
+// the number stands apart from it.
 struct Place {
   State state = State::NeverSeen;
   qint64 row = 0;  // the stock row (role 2 or 5) holding the state; 0: none
@@ -36,7 +40,12 @@ struct Place {
   QString dwbm;  // Consigned, Settled, Lent: the partner
   qint64 waiting = 0;  // Waiting: the receipt's row
 };
-Place where_is(db::Connection& c, const QString& sn, const QString& spbm);
+Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides = 0);
+
+// Whether the number is typed on a saved document other than in row
+// `besides`: kept by a draft or by a receipt waiting for the warehouse (the
+// incoming dialog's duplicate check counts these rows as typed).
+bool typed_elsewhere(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides);
 
 // The tags a stock row carries in a state (role 2, role 5). The states taken
 // by several kinds (Issued, Sold) have the tags of the kind that took them.
@@ -51,11 +60,13 @@ constexpr Tags kSettledTags{3, -5};
 
 constexpr unsigned bit(State s) { return 1u << unsigned(s); }
 // The states of a number that has left the books (or never was in them): a
-// number an incoming document may type as new. A number consigned or lent is
-// still ours, counted by the partner's ledger: taken in again it would stand
-// in two places. Only the return of lent goods takes a lent number back.
+// number an incoming document may type as new, and a return brings in as a
+// received row of its own. A lent number is one of them: the lend's rows
+// keep their tags, the number stands in stock by the new row. A number
+// consigned and not settled is not: its consignee can still settle, that is
+// sell, it.
 constexpr unsigned kLeftTheBooks = bit(State::NeverSeen) | bit(State::Sold) | bit(State::Settled) |
-                                   bit(State::Borrowed) | bit(State::Issued);
+                                   bit(State::Borrowed) | bit(State::Issued) | bit(State::Lent);
 
 // One step of a kind: the states it takes a number from and the state it
 // leaves it in. `kind` is the document kind (djlx); 0 the opening stock.
@@ -73,9 +84,9 @@ extern const int kMoveCount;
 // to `to`.
 bool moves(int kind, State from, State to, bool reversal = false);
 
-// The refusal of a return for a number held in a state the return does not
-// take back: the number, then its state ("… 已售出，不能退回。  "); a number
-// consigned or lent to a partner other than `partner` (when given) says so.
+// The refusal of a number held in a state the step does not take: the
+// number, then its state ("… 仍在库存中，不能退回。  "); a number consigned to
+// a partner other than `partner` (when given) says so.
 QString held_refused(const QString& sn, const Place& p, const QString& partner = {},
                      const QString& action = QStringLiteral("退回"));
 

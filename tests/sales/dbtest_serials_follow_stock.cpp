@@ -15,6 +15,7 @@
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
+#include "shell/admin/clearing.h"
 #include "shell/dialogs/serial_base.h"
 #include "shell/dialogs/tserialdisplay.h"
 #include "shell/dialogs/tserialinputout.h"
@@ -198,15 +199,7 @@ class SerialsFollowStockTest : public QObject {
         {"lend returned", 20},   {"consignment return", 30}};
     const int djlx = kinds.value(kind);
     for (const QString& sn : sns) typed(sn, djlx);
-    if (djlx == 1) {
-      purchase::Receipt r;
-      r.header = {{"djbh", "JH-preview"}, {"rq", kDay},      {"dwbm", "S1"},        {"ckbm", ckbm},
-                  {"xjyhbm", ""},     {"sfje", 0.0},     {"yhje", 0.0},         {"zdr", "张三"},
-                  {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
-      r.lines = {goods_line(sl)};
-      if (const auto f = purchase::check_receipt(r)) return refused(f->message);
-      return purchase::save_receipt(r, {.partner_name = "供应商一"});
-    }
+    if (djlx == 1) return save_receipt(receipt(ckbm, sl), {.partner_name = "供应商一"});
     if (djlx == 5 || djlx == 8) {
       Bill b = bill(ckbm, {goods_line(sl)});
       if (djlx == 8) {
@@ -224,6 +217,34 @@ class SerialsFollowStockTest : public QObject {
       d.lines.prepend({{"spbm", "A"}, {"sl", 1.0}, {"dj", 10.0}, {"je", 10.0}, {"rkckbz", "0"}});
     }
     return stock_save(djlx, d);
+  }
+
+  static purchase::Receipt receipt(const QString& ckbm, double sl) {
+    purchase::Receipt r;
+    r.header = {{"djbh", "JH-preview"}, {"rq", kDay},      {"dwbm", "S1"},        {"ckbm", ckbm},
+                {"xjyhbm", ""},     {"sfje", 0.0},     {"yhje", 0.0},         {"zdr", "张三"},
+                {"djgs", "自定义"}, {"jsr", QString()}, {"bmbm", QString()}};
+    r.lines = {goods_line(sl)};
+    return r;
+  }
+  static shell::SaveResult save_receipt(purchase::Receipt r, const purchase::SaveOptions& o) {
+    if (const auto f = purchase::check_receipt(r)) return refused(f->message);
+    return purchase::save_receipt(r, o);
+  }
+  // A purchase receipt draft of S into W1 keeping the numbers typed for it:
+  // its id.
+  qint64 draft(const QStringList& sns) {
+    for (const QString& sn : sns) typed(sn, 1);
+    const auto saved = save_receipt(receipt("W1", double(sns.size())), {.draft = true, .partner_name = "供应商一"});
+    return saved.ok ? saved.id : 0;
+  }
+  // The draft finished as the receipt window finishes it.
+  shell::SaveResult finish(qint64 id) {
+    purchase::Receipt r;
+    r.header = shell::read_row("select * from prindx where id=?", {id});
+    r.lines = shell::read_rows("select * from jhd where id=? order by hh", {id});
+    for (QVariantMap& l : r.lines) l["spmc"] = "商品S";
+    return save_receipt(r, {.finishing_draft = true, .partner_name = "供应商一"});
   }
 
   // The kind a saved document was saved as.
@@ -710,6 +731,13 @@ class SerialsFollowStockTest : public QObject {
     QTest::newRow("waiting rows of a receipt") << "select id, sn, spbm from serial where prindxid=? and vchtype=1 and "
                                                   "update_flag=1 and tag=0 order by id"
                                                << QVariantList{1};
+    QTest::newRow("a number kept waiting, not by a draft")
+        << "select max(id) from serial where sn=? and spbm=? and id<>? and update_flag=1 and tag=0 and not exists "
+           "(select 1 from prindx d where d.id=serial.prindxid and d.draft=1)"
+        << QVariantList{"N1", "S", 0};
+    QTest::newRow("a number typed on a saved document") << "select 1 from serial where sn=? and spbm=? and "
+                                                            "update_flag=1 and tag=0 and id<>? limit 1"
+                                                         << QVariantList{"N1", "S", 0};
     QTest::newRow("a settlement's copy of a number") << "select 1 from serial where sn=? and spbm=? and "
                                                         "update_flag=0 and vchtype=29 and employee=? limit 1"
                                                      << QVariantList{"N1", "S", "7"};
@@ -774,8 +802,9 @@ class SerialsFollowStockTest : public QObject {
   }
 
   // Holds N1 (or the opening number O1) as `how` says: sold, consigned to
-  // C1 or C2, settled by C1, lent, issued by a requisition; "in stock"
-  // leaves it in W1, "never seen" names a number no row holds.
+  // C1 or C2, settled by C1, lent (to C1 or C2), issued by a requisition,
+  // given back to its lender ("borrowed back"); "in stock" leaves it in W1,
+  // "never seen" names a number no row holds.
   void hold(const QString& how, const QString& sn) {
     if (how == "in stock" || how == "never seen") return;
     tick({sn});
@@ -785,6 +814,11 @@ class SerialsFollowStockTest : public QObject {
     else if (how == "issued") r = issue("requisition", "W1", 1);
     else if (how == "consigned to C2") r = consign_save(28, stock_doc("W1", 1, {}, "C2"));
     else if (how == "lent to C2") r = stock_save(19, stock_doc("W1", 1, {}, "C2"));
+    else if (how == "borrowed back") {
+      // Given back to C1, who lent the goods before the books began.
+      c().exec("insert into jjsptz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
+      r = stock_save(18, stock_doc("W1", 1, {}, "C1"));
+    }
     else r = issue("dispatch", "W1", 1);
     QVERIFY2(r.ok, qPrintable(r.message));
     if (how == "settled") {
@@ -798,25 +832,27 @@ class SerialsFollowStockTest : public QObject {
     return kind == "consignment return" ? sales::reverse_consignment(id, 30) : sales::reverse_sales_return(id);
   }
 
-  // A return takes back a number sold (consigned to its partner) or never
-  // seen by these books: the latter comes into the return's warehouse as a
-  // received row of the return, and the reversal takes it out again. A
-  // number held in any other state is refused, naming the state, with
-  // nothing written.
+  // A return takes back a number sold (a consignment return: consigned to
+  // its partner) into stock by the row that held it; any other number that
+  // has left the books (never seen, settled, issued, lent, given back to its
+  // lender; a consignment return: sold) comes into the return's warehouse
+  // as a received row of the return, the rows of the step that took it
+  // keeping their tags. The reversal puts each back where it stood. A
+  // number in stock is refused, and so are a number consigned (a sales or
+  // retail return) and a number settled or consigned to another partner (a
+  // consignment return), naming the state, with nothing written.
   void returns_by_state_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("message");  // empty: saved
     for (const char* k : {"sales return", "retail return", "consignment return"}) {
       const bool consign = QString(k) == "consignment return";
-      QTest::addRow("%s, never seen", k) << k << "never seen" << QString();
-      QTest::addRow("%s, %s", k, consign ? "consigned" : "sold") << k << (consign ? "consigned" : "sold") << QString();
+      for (const char* h : {"never seen", "sold", "issued", "lent", "lent to C2", "borrowed back"})
+        QTest::addRow("%s, %s", k, h) << k << h << QString();
       QTest::addRow("%s, in stock", k) << k << "in stock" << "N1 仍在库存中，不能退回。  ";
-      QTest::addRow("%s, lent", k) << k << "lent" << "N1 已借出，不能退回。  ";
-      QTest::addRow("%s, issued", k) << k << "issued" << "N1 已出库，不能退回。  ";
-      QTest::addRow("%s, settled", k) << k << "settled" << "N1 已委托结算，不能退回。  ";
-      QTest::addRow("%s, %s", k, consign ? "sold" : "consigned")
-          << k << (consign ? "sold" : "consigned") << (consign ? "N1 已售出，不能退回。  " : "N1 已委托发出，不能退回。  ");
+      QTest::addRow("%s, consigned", k) << k << "consigned"
+                                        << (consign ? QString() : QString("N1 已委托发出，不能退回。  "));
+      QTest::addRow("%s, settled", k) << k << "settled" << (consign ? QString("N1 已委托结算，不能退回。  ") : QString());
     }
     QTest::newRow("consignment return, consigned to another partner")
         << "consignment return" << "consigned to C2" << "N1 已委托发给其他单位，不能退回。  ";
@@ -833,6 +869,9 @@ class SerialsFollowStockTest : public QObject {
     if (kind == "consignment return")
       c().exec("insert into wtdxtz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
     hold(held, sn);
+    const serials::Place place = serials::where_is(c(), sn, "S");
+    const QString rowsBefore = rows_text({"select id, tag, ckbm from serial where sn='" + sn +
+                                          "' and update_flag in (2,3,5) order by id"});
     const QString before = test::database_text(c());
     const auto back = bring(kind, {sn}, 1);
     QCOMPARE(back.message, message);
@@ -844,35 +883,41 @@ class SerialsFollowStockTest : public QObject {
       return;
     }
     QCOMPARE(where(sn), QString("W1"));
+    const bool takenBack = held == (kind == "consignment return" ? "consigned" : "sold");
     QCOMPARE(number("select count(*) from serial where sn=? and update_flag=2 and prindxid=?", {sn, back.id}),
-             held == "never seen" ? 1.0 : 0.0);
+             takenBack ? 0.0 : 1.0);
     const auto undone = reverse_return(kind, back.id);
     QVERIFY2(undone.ok, qPrintable(undone.message));
     QCOMPARE(where(sn), QString());
     QCOMPARE(disagreement(), QString());
-    if (held == "never seen")
-      QCOMPARE(number("select count(*) from serial where sn=? and update_flag in (2,5) and tag<>-3", {sn}), 0.0);
+    // Where it stood, by the very rows that held it.
+    QCOMPARE(int(serials::where_is(c(), sn, "S").state), int(place.state));
+    QCOMPARE(serials::where_is(c(), sn, "S").row, place.row);
+    if (!takenBack)
+      QCOMPARE(rows_text({"select id, tag, ckbm from serial where sn='" + sn +
+                          "' and update_flag in (2,3,5) and tag<>-3 order by id"}),
+               rowsBefore);
   }
 
   // A document that brings numbers in as new takes a number that has left
-  // the books (sold, settled by the consignee, issued, never seen); one still
-  // ours and held by a partner (consigned, lent) would stand in two places,
-  // and is refused naming where it is, with nothing written. A lent number
-  // comes back by the return of lent goods.
+  // the books (sold, settled by the consignee, issued, lent to any partner,
+  // given back to its lender, never seen): the rows of the step that took it
+  // keep their tags. A number in stock, or typed on a draft, is refused as
+  // the entry dialog refuses it; one consigned and not settled is refused
+  // naming where it is (its consignee can still settle it). Nothing is
+  // written by a refusal.
   void incoming_by_state_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("message");  // empty: saved
     for (const char* k : {"purchase receipt", "pending purchase receipt", "material return", "receipt", "overage",
                           "assembly", "borrow", "lend returned"}) {
-      for (const char* h : {"never seen", "sold", "settled", "issued"}) QTest::addRow("%s, %s", k, h) << k << h << QString();
+      for (const char* h : {"never seen", "sold", "settled", "issued", "lent", "lent to C2", "borrowed back"})
+        QTest::addRow("%s, %s", k, h) << k << h << QString();
       QTest::addRow("%s, consigned", k) << k << "consigned" << "N1 已委托发出，不能入库。  ";
-      QTest::addRow("%s, lent", k) << k << "lent"
-                                   << (QString(k) == "lend returned" ? QString() : QString("N1 已借出，不能入库。  "));
       QTest::addRow("%s, in stock", k) << k << "in stock" << "N1 已经存在";
+      QTest::addRow("%s, typed on a draft", k) << k << "typed on a draft" << "N1 已经存在";
     }
-    QTest::newRow("lend returned, lent to another partner") << "lend returned" << "lent to C2"
-                                                            << "N1 已借给其他单位，不能入库。  ";
   }
   void incoming_by_state() {
     QFETCH(QString, kind);
@@ -884,7 +929,15 @@ class SerialsFollowStockTest : public QObject {
     // may give back whatever the number's state.
     if (kind == "lend returned" && held != "lent")
       c().exec("insert into jcsptz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',2,20,10,2,10,20)");
-    hold(held, sn);
+    if (held == "typed on a draft") {
+      hold("sold", sn);
+      QVERIFY(draft({sn}) != 0);
+    } else {
+      hold(held, sn);
+    }
+    const QString taken = rows_text({"select id, tag from serial where sn='" + sn + "' and update_flag in (2,3,5) "
+                                     "order by id"});
+    const serials::State was = serials::where_is(c(), sn, "S").state;
     if (pending) test::book_setting("jhd_inflag", true);
     const QString before = test::database_text(c());
     const auto in = bring(pending ? "purchase receipt" : kind, {sn}, 1);
@@ -899,6 +952,16 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(where(sn), QString(pending ? "" : "W1"));
     QCOMPARE(int(serials::where_is(c(), sn, "S").state),
              int(pending ? serials::State::Waiting : serials::State::InStock));
+    QCOMPARE(rows_text({QString("select id, tag from serial where sn='%1' and update_flag in (2,3,5) and "
+                                "coalesce(prindxid,0)<>%2 order by id").arg(sn).arg(in.id)}),
+             taken);
+    // The reversal leaves the number where it stood.
+    const int djlx = saved_kind(in.id);
+    const auto undone = djlx == 1 ? purchase::reverse_receipt(in.id) : stock::reverse_stock_document(in.id, djlx);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    QCOMPARE(where(sn), QString());
+    QCOMPARE(int(serials::where_is(c(), sn, "S").state), int(was));
+    QCOMPARE(disagreement(), QString());
   }
 
   // A receipt waiting for the warehouse, reversed: the numbers it kept
@@ -1055,6 +1118,115 @@ class SerialsFollowStockTest : public QObject {
     QVERIFY2(returned.ok, qPrintable(returned.message));
     QCOMPARE(where("P1"), QString());
     QCOMPARE(where("P2"), QString());
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // Finishing a purchase-receipt draft is a posting: the numbers it keeps
+  // are checked where they stand now, as the posting checks typed numbers
+  // (a number consigned and not settled is refused, one in stock since is
+  // " 已经存在"); the draft's save refused nothing. While the draft keeps a
+  // number it is no place of it: the consignee's settlement from the
+  // dispatch takes it, a sales return filled from its bill takes it back;
+  // a return typed by hand is refused as the entry dialog refuses a number
+  // a draft keeps.
+  void finishing_a_draft_data() {
+    QTest::addColumn<bool>("pending");   // the receipt waits for the warehouse
+    QTest::addColumn<QString>("held");   // when the draft was saved
+    QTest::addColumn<QString>("since");  // a step on the number while the draft keeps it
+    QTest::addColumn<QString>("sinceMessage");
+    QTest::addColumn<QString>("message");  // of the finishing
+    const QString kept = "N1 已经存在", consigned = "N1 已委托发出，不能入库。  ";
+    for (bool pending : {false, true}) {
+      const char* w = pending ? ", waiting" : "";
+      QTest::addRow("never seen%s", w) << pending << "never seen" << "" << "" << "";
+      QTest::addRow("sold%s", w) << pending << "sold" << "" << "" << "";
+      QTest::addRow("lent%s", w) << pending << "lent" << "" << "" << "";
+      QTest::addRow("settled%s", w) << pending << "settled" << "" << "" << "";
+      QTest::addRow("consigned%s", w) << pending << "consigned" << "" << "" << consigned;
+      QTest::addRow("consigned, settled since%s", w) << pending << "consigned" << "settled" << "" << "";
+      QTest::addRow("consigned, returned by the consignee%s", w)
+          << pending << "consigned" << "consignee returned" << kept << consigned;
+      QTest::addRow("sold, returned from the bill since%s", w)
+          << pending << "sold" << "returned from the bill" << "" << kept;
+      QTest::addRow("sold, a return typed%s", w) << pending << "sold" << "returned" << kept << "";
+    }
+  }
+  void finishing_a_draft() {
+    QFETCH(bool, pending);
+    QFETCH(QString, held);
+    QFETCH(QString, since);
+    QFETCH(QString, sinceMessage);
+    QFETCH(QString, message);
+    const QString sn = held == "never seen" ? "Z1" : "N1";
+    hold(held, sn);
+    const qint64 out = db::to_int64(c().scalar("select max(id) from prindx where djlx in (4, 28)"));
+    const qint64 id = draft({sn});
+    QVERIFY(id != 0);
+    QCOMPARE(where(sn), QString());
+    QCOMPARE(number("select count(*) from serial where sn=? and prindxid=? and update_flag=1", {sn, id}), 1.0);
+    shell::SaveResult step;
+    if (since == "settled") {
+      sales::copy_dispatch_serials(out);
+      step = consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+    } else if (since == "returned from the bill") {
+      serials::copy_source_serials(shell::SourceKind::SalesBill, out);
+      step = bring("sales return", {}, 1);
+    } else if (since == "returned" || since == "consignee returned") {
+      step = bring(since == "returned" ? "sales return" : "consignment return", {sn}, 1);
+    }
+    if (!since.isEmpty()) {
+      QCOMPARE(step.message, sinceMessage);
+      c().exec("delete from serial where update_flag=0");
+    }
+    QCOMPARE(disagreement(), QString());
+    test::book_setting("jhd_inflag", pending);
+    const QString before = test::database_text(c());
+    const auto done = finish(id);
+    QCOMPARE(done.message, message);
+    QCOMPARE(disagreement(), QString());
+    if (!done.ok) {
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(where(sn), QString(pending ? "" : "W1"));
+    QCOMPARE(int(serials::where_is(c(), sn, "S").state),
+             int(pending ? serials::State::Waiting : serials::State::InStock));
+  }
+
+  // 数据清理 of purchase receipts keeps the pending product receipt a
+  // receipt left waiting for the warehouse, with the numbers kept for it:
+  // reviewed later, it posts them. Ticking 产品入库单 as well deletes the
+  // pending receipt. No serial row goes either way.
+  void clean_up_keeps_what_waits_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::newRow("purchase receipts") << QStringList{"进货单"};
+    QTest::newRow("purchase and product receipts") << QStringList{"进货单", "产品入库单"};
+  }
+  void clean_up_keeps_what_waits() {
+    QFETCH(QStringList, ticked);
+    test::book_setting("jhd_inflag", true);
+    const auto receipt = bring("purchase receipt", {"P1", "P2"}, 2);
+    QVERIFY2(receipt.ok, qPrintable(receipt.message));
+    const qint64 pending = receipt.id + 1;
+    const QString numbers = rows_text({"select * from serial order by id"});
+    QList<int> kinds;
+    for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
+      if (ticked.contains(shell::cleanup_kinds()[i].caption)) kinds << i;
+    shell::clean_up_documents(c(), QDate(2026, 1, 1), QDate(2026, 12, 31), kinds);
+    QCOMPARE(rows_text({"select * from serial order by id"}), numbers);
+    QCOMPARE(number("select count(*) from prindx where id=?", {receipt.id}), 0.0);
+    if (ticked.contains("产品入库单")) {
+      QCOMPARE(number("select count(*) from prindx where id=?", {pending}), 0.0);
+      return;
+    }
+    QCOMPARE(int(serials::where_is(c(), "P1", "S").state), int(serials::State::Waiting));
+    stock::StockDocument d;
+    d.header = shell::read_row("select * from prindx where id=?", {pending});
+    d.lines = shell::read_rows("select * from ccprk where id=? order by hh", {pending});
+    const auto posted = stock::post_pending_document(d, *stock::stock_doc_spec(11), pending);
+    QVERIFY2(posted.ok, qPrintable(posted.message));
+    QCOMPARE(where("P1"), QString("W1"));
+    QCOMPARE(where("P2"), QString("W1"));
     QCOMPARE(disagreement(), QString());
   }
 

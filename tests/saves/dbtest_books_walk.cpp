@@ -217,6 +217,7 @@ class Walk {
         {"serial goods in", 5, [&] { return serial_in(); }},
         {"serial goods out", 5, [&] { return serial_out_checked(); }},
         {"serial goods returned", 3, [&] { return serial_return(); }},
+        {"finish drafts of serial receipts", 2, [&] { return serial_draft(); }},
         {"serial document reversal", 3, [&] { return reverse(pick<int>({1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17,
                                                                      19, 20, 28, 30, 40})); }},
     };
@@ -1526,9 +1527,9 @@ class Walk {
   // S brought in with numbers typed: purchase receipt (in stock, or waiting
   // for the warehouse), product receipt, material return, overage,
   // assembly, borrowing. Mostly new numbers; a number the books hold
-  // elsewhere is taken when it has left them (sold, settled, issued) and
-  // refused with a message when it stands in stock, waits, or is still
-  // held by a partner (consigned, lent).
+  // elsewhere is taken when it has left them (sold, settled, issued, lent)
+  // and refused with a message when it stands in stock, waits, is typed on
+  // a draft, or is consigned and not settled.
   QString serial_in() {
     const int djlx = pick<int>({1, 1, 10, 11, 13, 16, 17});
     const QString ckbm = pick(kWarehouses);
@@ -1536,22 +1537,29 @@ class Walk {
     const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
     const QString what = QStringLiteral("kind %1 %2 S %3 with %4").arg(djlx).arg(ckbm, quantities(sls), sns.join(' '));
     const QString did = what + " " + serial_in_save(djlx, ckbm, sls);
-    // A number in stock, waiting, or held by a partner (consigned, lent)
-    // never comes in again (asked only while no other workstation writes).
+    // A number in stock, waiting, typed on a draft or consigned never comes
+    // in again (asked only while no other workstation writes).
     if (!setting_rules && did.contains("saved id"))
       for (const QString& sn : held_before_)
         expect(false, QStringLiteral("step %1 took in %2, held elsewhere: %3").arg(log.size() + 1).arg(sn, did));
     return did;
   }
   QStringList held_before_;  // of the numbers typed by serial_in, those no incoming document may take
-  QString serial_in_save(int djlx, const QString& ckbm, const QList<double>& sls) {
+  // Of the numbers the rows hold (their id, sn), those no incoming document
+  // may take apart from the row itself.
+  void note_held(const QList<QVariantMap>& typed) {
     held_before_.clear();
-    for (const QVariantMap& t : rows("select sn from serial where update_flag=0 and employee=? and spbm='S'", {me()})) {
-      const serials::State st = serials::where_is(account_db(), t.value("sn").toString(), "S").state;
+    for (const QVariantMap& t : typed) {
+      const QString sn = t.value("sn").toString();
+      const qint64 own = t.value("id").toLongLong();
+      const serials::State st = serials::where_is(account_db(), sn, "S", own).state;
       if (st == serials::State::InStock || st == serials::State::Waiting || st == serials::State::Consigned ||
-          st == serials::State::Lent)
-        held_before_ << t.value("sn").toString();
+          serials::typed_elsewhere(account_db(), sn, "S", own))
+        held_before_ << sn;
     }
+  }
+  QString serial_in_save(int djlx, const QString& ckbm, const QList<double>& sls) {
+    note_held(rows("select id, sn from serial where update_flag=0 and employee=? and spbm='S'", {me()}));
     if (djlx == 1) {
       purchase::Receipt r;
       r.header = priced_header(pick(kPartners), 0);
@@ -1571,6 +1579,37 @@ class Walk {
                        {"ph", QString()}, {"bz", QString()}, {"rkckbz", "0"}});
     }
     return stock_save(djlx, d);
+  }
+
+  // A purchase receipt draft of S keeping the numbers typed for it (its
+  // save refuses none), or one such draft finished: a posting, it takes in
+  // no number in stock, waiting, typed on another draft or consigned (asked
+  // only while no other workstation writes).
+  QString serial_draft() {
+    const QList<QVariantMap> drafts = rows("select distinct h.id from prindx h join jhd l on l.id=h.id where "
+                                           "h.draft=1 and h.djlx=1 and l.spbm='S' order by h.id");
+    if (drafts.isEmpty() || chance(40)) {
+      const QStringList sns = typed_numbers(1);
+      purchase::Receipt r;
+      r.header = priced_header(pick(kPartners), 0);
+      r.lines = serial_goods_lines({std::max(1.0, typed_quantity(int(sns.size())))}, price(), 0);
+      r.header["sfje"] = paid_of(r.lines);
+      const QString what = QStringLiteral("draft %1 S with %2").arg(r.header.value("ckbm").toString(), sns.join(' '));
+      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+      return what + " " + outcome(purchase::save_receipt(r, {.draft = true, .partner_name = "单位"}));
+    }
+    const qint64 id = drafts[int(rng_.bounded(int(drafts.size())))].value("id").toLongLong();
+    note_held(rows("select id, sn from serial where prindxid=? and vchtype=1 and update_flag=1 and spbm='S'", {id}));
+    purchase::Receipt r{row("select * from prindx where id=?", {id}),
+                        rows("select * from jhd where id=? order by hh", {id})};
+    for (QVariantMap& l : r.lines) l["spmc"] = "商品" + l.value("spbm").toString();
+    const QString what = QStringLiteral("draft %1 finished").arg(id);
+    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    const QString did = what + " " + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
+    if (!setting_rules && did.contains("saved id"))
+      for (const QString& sn : held_before_)
+        expect(false, QStringLiteral("step %1 took in %2, held elsewhere: %3").arg(log.size() + 1).arg(sn, did));
+    return did;
   }
 
   // S taken out with numbers ticked in its warehouse as the dialog leaves

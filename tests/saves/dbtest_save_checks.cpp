@@ -823,26 +823,55 @@ class SaveChecksTest : public QObject {
     if (refused) c().exec(write);
   }
 
-  // 数据清理 takes the bills' pending product issues and invoice records
-  // with them: a pending issue left behind could still be reviewed, moving
-  // stock for a bill no longer there.
-  void clean_up_takes_dependants() {
-    test::book_setting("xsd_outflag", true);
-    Doc d = document("sales bill");
-    QCOMPARE(run("sales bill", d), QString());
-    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=4"));
-    QCOMPARE(c().scalar("select count(*) from prindx where djlx=40 and yyid=?", {id}).toInt(), 1);
+  // 数据清理 deletes the ticked kinds with their lines, their invoice
+  // records and the voucher lines that settled them. A pending product
+  // receipt or issue the document left waiting for the warehouse stays,
+  // lines and all, until its own kind is ticked (the issues have no box).
+  void clean_up_takes_the_ticked_kinds_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("pendingStays");
+    QTest::newRow("sales bill") << "sales bill" << QStringList{"销售单"} << true;
+    QTest::newRow("sales bill, every box") << "sales bill" << QStringList{"销售单", "产品入库单", "领料单"} << true;
+    QTest::newRow("receipt") << "receipt" << QStringList{"进货单"} << true;
+    QTest::newRow("receipt and product receipts") << "receipt" << QStringList{"进货单", "产品入库单"} << false;
+  }
+  void clean_up_takes_the_ticked_kinds() {
+    QFETCH(QString, save);
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, pendingStays);
+    const bool bill = save == "sales bill";
+    test::book_setting(bill ? "xsd_outflag" : "jhd_inflag", true);
+    Doc d = document(save);
+    QCOMPARE(run(save, d), QString());
+    const int djlx = bill ? 4 : 1, pendingKind = bill ? 40 : 11;
+    const QString pendingLines = bill ? "ccpck" : "ccprk";
+    const qint64 id = db::to_int64(c().scalar("select max(id) from prindx where djlx=?", {djlx}));
+    const qint64 pending = db::to_int64(c().scalar("select id from prindx where djlx=? and yyid=?", {pendingKind, id}));
+    QVERIFY(pending != 0);
     c().exec("insert into billtrack (id, prindx_id) values (1, ?)", {id});
     c().exec("insert into billtrackspbm (billtrack_id, ckbm, spbm, kpje) values (1, 'W1', 'A', 5)");
-    int bills = -1;
+    // A voucher that settled the document, and one line of it settling
+    // another document.
+    c().exec(QString("insert into %1 (id, hh, djid, jsje) values (900, 1, ?, 5), (900, 2, 99999, 5)")
+                 .arg(bill ? "skd" : "fkd"),
+             {id});
+    QList<int> kinds;
     for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
-      if (shell::cleanup_kinds()[i].djlx == 4 && !shell::cleanup_kinds()[i].order) bills = i;
-    shell::clean_up_documents(c(), QDate(2026, 1, 1), QDate(2026, 12, 31), {bills});
-    QCOMPARE(c().scalar("select count(*) from prindx where djlx in (4, 40)").toInt(), 0);
-    QCOMPARE(c().scalar("select count(*) from ccpck").toInt(), 0);
-    QCOMPARE(c().scalar("select count(*) from xsd").toInt(), 0);
-    QCOMPARE(c().scalar("select count(*) from billtrack").toInt(), 0);
-    QCOMPARE(c().scalar("select count(*) from billtrackspbm").toInt(), 0);
+      if (ticked.contains(shell::cleanup_kinds()[i].caption)) kinds << i;
+    QCOMPARE(kinds.size(), ticked.size());
+    const double serials = stocktest::number("select count(*) from serial");
+    shell::clean_up_documents(c(), QDate(2026, 1, 1), QDate(2026, 12, 31), kinds);
+    QCOMPARE(stocktest::number("select count(*) from prindx where id=?", {id}), 0.0);
+    QCOMPARE(stocktest::number(QString("select count(*) from %1 where id=?").arg(bill ? "xsd" : "jhd"), {id}), 0.0);
+    QCOMPARE(stocktest::number("select count(*) from prindx where id=?", {pending}), pendingStays ? 1.0 : 0.0);
+    QCOMPARE(stocktest::number(QString("select count(*) from %1 where id=?").arg(pendingLines), {pending}),
+             pendingStays ? 1.0 : 0.0);
+    QCOMPARE(stocktest::number("select count(*) from billtrack"), 0.0);
+    QCOMPARE(stocktest::number("select count(*) from billtrackspbm"), 0.0);
+    QCOMPARE(stocktest::rows_text({QString("select hh, djid from %1 order by hh").arg(bill ? "skd" : "fkd")}),
+             QString("2|99999|\n--\n"));
+    QCOMPARE(stocktest::number("select count(*) from serial"), serials);
   }
 };
 

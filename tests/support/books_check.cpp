@@ -459,8 +459,9 @@ class Checker {
   // besides them the quantity holds what moved without numbers: the opening
   // consigned quantity (its numbers, if any, name no partner), less what
   // settlements settled without numbers and what returns brought back that
-  // no dispatch to the partner had taken (numbers these books never saw, or
-  // consigned before they began). Reversed documents and their copies
+  // no dispatch to the partner still held (numbers these books never saw,
+  // consigned before they began, or that left the books otherwise: sold,
+  // issued, lent, given back to their lender). Reversed documents and their copies
   // cancel out and are left aside. A consigned number typed in again by an
   // incoming document counts with those consigned: the ledger still holds
   // its unit.
@@ -498,7 +499,9 @@ class Checker {
         "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
         "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
         "h.hcbz=0 and not exists (select 1 from serial d join prindx dh on dh.id=d.prindxid where d.sn=z.sn and "
-        "d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and dh.dwbm=h.dwbm) "
+        "d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and dh.dwbm=h.dwbm and "
+        "not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and e.id<z.id and "
+        "e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
         "group by h.dwbm, z.spbm"));
     compare(QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"), [](const QString& k) {
       return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
