@@ -327,7 +327,7 @@ void Tysyfmxz::printClick() {
   for (int i = 0; i < model.rowCount(); ++i) {
     const int r = rows.appendRow();
     for (int c = 0; c < columns.size() - 2; ++c)
-      rows.setValue(r, c, model.data(model.index(i, c), c == 2 ? Qt::DisplayRole : Qt::EditRole));
+      rows.setValue(r, c, model.data(model.index(i, c), Qt::EditRole));
     rows.setValue(r, QStringLiteral("id"), model.shown(i).id);
     rows.setValue(r, QStringLiteral("hcbz"), model.shown(i).hcbz);
   }

@@ -284,15 +284,20 @@ Template makeTemplate(const QVector<Info>& info, const Plan& plan, const QVector
     QString sum;
     if (in.money) {
       sum = QStringLiteral("[sum:%1]").arg(in.col.field);
-      anySum = true;
     } else if (in.col.footerGiven) {
-      // The grid's own footer: its text, its count, or nothing.
+      // The grid's own footer: its text (合计, or a figure the window worked
+      // out), its count, or nothing.
       if (in.col.footer == Column::FooterKind::Text) sum = literal(in.col.footerText);
-      else if (in.col.footer == Column::FooterKind::Count) sum = QStringLiteral("[#count]"), anySum = true;
+      else if (in.col.footer == Column::FooterKind::Count) sum = QStringLiteral("[#count]");
     } else if (k == 0) {
       sum = QString::fromUtf8("合计");
     }
-    Item total = text(x, 0, w, 6, sum, size, in.money ? 2 : 0, FrameAll, true);
+    // A grid's footer of any kind is its totals line; rows without a grid
+    // have one when a column adds up.
+    anySum = anySum || in.money || (in.col.footerGiven && !sum.isEmpty());
+    // Under figures, the grid's footer stands with them.
+    const bool figure = in.money || (in.number && in.col.footerGiven && in.col.footer != Column::FooterKind::None);
+    Item total = text(x, 0, w, 6, sum, size, figure ? 2 : 0, FrameAll, true);
     if (in.money) total.format = in.col.sumFormat.isEmpty() ? in.col.format : in.col.sumFormat;
     summary.items.push_back(total);
     x += w;

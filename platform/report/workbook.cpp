@@ -141,6 +141,18 @@ double widthOf(const QString& s) {
   return w;
 }
 
+// A total the grid shows as a text under a column of figures (a sum the
+// window worked out) as the number it reads, when the column's mask shows
+// that number as the same text; else invalid, and the text stays.
+QVariant figureOf(const QVariant& total, const QString& mask) {
+  if (total.typeId() != QMetaType::QString || !text::is_number_mask(mask)) return {};
+  const QString shown = total.toString();
+  bool ok = false;
+  const double d = QString(shown).remove(QLatin1Char(',')).toDouble(&ok);
+  if (!ok || text::display_value(d, mask) != shown) return {};
+  return d;
+}
+
 }  // namespace
 
 Sheet tabulate(const Template& source, const RowSource& rows, const Variables& vars, const QVector<Column>& columns) {
@@ -217,7 +229,12 @@ Sheet tabulate(const Template& source, const RowSource& rows, const Variables& v
     if (below && !used.contains(below)) {
       used << below;
       v = ev.cell(*below, rows.rowCount() - 1);
-      if (text::is_number_mask(below->format)) format = below->format;
+      if (text::is_number_mask(below->format)) {
+        format = below->format;
+      } else if (const QVariant figure = figureOf(v, sheet.formats.value(totals.size())); figure.isValid()) {
+        v = figure;
+        format = sheet.formats.value(totals.size());
+      }
     }
     if (!v.toString().isEmpty()) any = true;
     totals << v;

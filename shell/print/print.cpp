@@ -96,8 +96,12 @@ void take_grid_formats(QVector<report::Column>& columns, const QTableView* view)
     if (grid->isCheckField(c.field)) {
       c.shown = [](const QVariant& v) { return ui::is_ticked(v) ? ui::kTickMark : QString(); };
     } else if (const ui::CodeNames names = grid->codeNames(c.field); names.name) {
+      // Named once: a code takes its name; a value that is no code (the
+      // rows already hold the name) stays as it is.
       c.shown = [name = names.name](const QVariant& v) {
-        return v.isNull() || v.toString().trimmed().isEmpty() ? QString() : name(static_cast<int>(v.toLongLong()));
+        bool code = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&code);
+        return code ? name(static_cast<int>(n)) : v.toString();
       };
     }
   }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/printed_grid.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/support/fixture.h"
 #include "views/partner_box.h"
@@ -402,6 +404,55 @@ class ReceivablesTest : public QObject {
     const QString period = (view == "ys" ? "应收" : "应付") + QString("帐款明细 期间2026-03-01至2026-03-31");
     QCOMPARE(w->windowTitle(), period);
     QCOMPARE(given, QStringList({"期间=期间2026-03-01至2026-03-31", "类型=" + type, "小标题=单位名称：单位P1"}));
+  }
+
+  // The partner ledger, in both views and modes, and the balances list,
+  // whose footers the list sets as text, print and export what their grids
+  // show, cell for cell: every kind by its name, ticks, figures and totals.
+  void printed_and_exported_as_the_grid_shows_data() {
+    QTest::addColumn<QString>("window");  // ledger view and mode, or "balances"
+    QTest::newRow("往来明细 应收") << "ys mx";
+    QTest::newRow("往来对帐 应付") << "yf dz";
+    QTest::newRow("应收应付") << "balances";
+  }
+  void printed_and_exported_as_the_grid_shows() {
+    QFETCH(QString, window);
+    partner("P1", 500, 800);
+    partner("P2", 0, 0);
+    partner("P3", 120.5, 0);
+    const QList<int> kinds{1, 2, 3, 4, 5, 6, 7, 8, 24, 25, 26, 27, 29};
+    for (int i = 0; i < kinds.size(); ++i)
+      doc(i + 1, kinds[i], QDateTime(kStart.addDays(i), QTime(9, 0)), 100 + i, 0, kinds[i] == 4 ? 30 : 0, 0, "P1", 0,
+          0, i % 2);
+    print_right = true;
+    ui::Grid* grid = nullptr;
+    std::function<void()> print;
+    if (window == "balances") {
+      Tysyf* w = shell::window<Tysyf>();
+      w->FormShow();
+      grid = w->dxDBGrid1;
+      print = [w] { w->Button4->click(); };
+    } else {
+      const QStringList vm = window.split(' ');
+      Tysyfmxz* w = open_ledger(vm[0], vm[1]);
+      grid = w->dxDBGrid1;
+      print = [w] { w->printClick(); };
+    }
+    const test::ShownTable shown = test::grid_table(*grid);
+    QVERIFY(shown.rows.size() >= 3);
+    QVERIFY(!shown.totals.isEmpty());
+    if (window != "balances") {
+      QStringList names;
+      const int kind = static_cast<int>(shown.headings.indexOf("单据类型"));
+      for (const QStringList& r : shown.rows) names << r.value(kind);
+      QVERIFY2(names.contains("进货单") && names.contains("委托结算单"), qPrintable(names.join(',')));
+    }
+    QTemporaryDir out;
+    const test::PrintedTables printed = test::print_and_export(shown, print, out.filePath("grid.xlsx"));
+    QVERIFY2(printed.why.isEmpty(), qPrintable(printed.why));
+    QCOMPARE(printed.pages, 1);
+    QVERIFY2(test::table_differences(shown, printed.page).isEmpty(), qPrintable(test::table_differences(shown, printed.page)));
+    QVERIFY2(test::table_differences(shown, printed.book).isEmpty(), qPrintable(test::table_differences(shown, printed.book)));
   }
 
   // ----------------------------------------------------------------- overdue

@@ -11,6 +11,8 @@
 #include "masterdata/import/texcel.h"
 #include "platform/db/values.h"
 #include "platform/excel/xlsx_writer.h"
+#include "platform/report/engine.h"
+#include "platform/report/workbook.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
@@ -297,6 +299,67 @@ class ImportTest : public QObject {
     QCOMPARE(p.messages(), (QStringList{"商品信息导入完毕", "商品信息导入完毕"}));
     QCOMPARE(number("select count(*) from spbm"), 1);
     QVERIFY(w->pages[0].ProblemLabel->isHidden());
+  }
+
+  // A list saved as a workbook by the program (its title lines taken off)
+  // imports its rows and never its totals line; a code 合计 on a record's
+  // line is a record.
+  void an_exported_totals_line_is_no_record_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("footers");  // under the first three columns
+    QTest::addColumn<QStringList>("codes");    // the last one reads 合计 on a record line when not exported
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("goods, 合计 and a count") << int(Texcel::Goods) << QStringList{"合计", "2", ""}
+                                              << QStringList{"B01", "B02"} << true;
+    QTest::newRow("goods, 合计 after blanks") << int(Texcel::Goods) << QStringList{"    合计", "", ""}
+                                               << QStringList{"B01", "B02"} << true;
+    QTest::newRow("partners, 合计 and a count") << int(Texcel::Partners) << QStringList{"合计", "2", ""}
+                                                << QStringList{"K01", "K02"} << true;
+    QTest::newRow("goods, a record coded 合计") << int(Texcel::Goods) << QStringList{}
+                                                << QStringList{"合计", "B02"} << false;
+  }
+  void an_exported_totals_line_is_no_record() {
+    QFETCH(int, tab);
+    QFETCH(QStringList, footers);
+    QFETCH(QStringList, codes);
+    QFETCH(bool, exported);
+    const bool goods = tab == Texcel::Goods;
+    const QString table = goods ? "spbm" : "wldwbm", code = goods ? "spbm" : "dwbm", name = goods ? "spmc" : "dwmc";
+    QVector<QVariantList> lines;
+    for (const QString& k : codes) lines.push_back({k, "名称" + k, QString("简称")});
+    QString path = dir.filePath(QStringLiteral("exported%1.xlsx").arg(QTest::currentDataTag()));
+    if (exported) {
+      report::TableSource rows({code, name, "jc"});
+      for (const QVariantList& l : lines) rows.addRow(l);
+      QVector<report::Column> columns{{code, "编码"}, {name, "名称"}, {"jc", "简称"}};
+      for (int i = 0; i < columns.size(); ++i) {
+        columns[i].footerGiven = true;
+        columns[i].footer = footers[i].isEmpty() ? report::Column::FooterKind::None : report::Column::FooterKind::Text;
+        columns[i].footerText = footers[i];
+      }
+      report::Sheet sheet = report::tabulate(report::automatic_template("系统提供模板"), rows, {}, columns);
+      QCOMPARE(sheet.totals.value(0).toString(), footers[0]);
+      sheet.title.clear();
+      QString error;
+      QVERIFY2(report::write_xlsx(sheet, path, &error), qPrintable(error));
+    } else {
+      lines.prepend(kGoodsHeader);
+      write_book("xlsx", path, lines);
+    }
+    shell::ScriptedPrompter p;
+    Texcel* w = shell::window<Texcel>();
+    w->FormShow();
+    w->pages[tab].FileEdit->setText(path);
+    w->import_file(tab);
+    QCOMPARE(p.messages(), QStringList{goods ? "商品信息导入完毕" : "往来信息导入完毕"});
+    QStringList imported;
+    db::Query q = c().run(QStringLiteral("select %1 from %2 where %1<>'A01'").arg(code, table));
+    while (q.next()) imported << q.value(0).toString();
+    imported.sort();
+    QStringList expected = codes;
+    expected.sort();
+    QCOMPARE(imported, expected);
+    QCOMPARE(staged(goods ? "spbm_tmp" : "wldwbm_tmp", code), QStringList());
   }
 
   void renumber_correct_and_move() {

@@ -124,6 +124,27 @@ class WorkbookTest : public QObject {
     QVERIFY(!c.contains("A11"));
   }
 
+  // A grid's footer set as text is the totals line; a figure the window
+  // worked out stays a figure where the column's mask shows it as written.
+  void text_footers_are_the_totals_line() {
+    TableSource rows = threeLines();
+    QVector<Column> columns = kColumns;
+    const char* const footers[] = {"合计", "3", "约6", "1,234.50"};
+    for (int i = 0; i < 4; ++i) {
+      columns[i].footerGiven = true;
+      columns[i].footer = Column::FooterKind::Text;
+      columns[i].footerText = QString::fromUtf8(footers[i]);
+    }
+    columns[2].format = QStringLiteral("0.##");
+    columns[3].format = QStringLiteral("#,##0.00");
+    const Sheet s = tabulate(automatic_template(QStringLiteral("系统提供模板")), rows, kVars, columns);
+    QCOMPARE(s.totals, (QVariantList{QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("约6"), 1234.5}));
+    QCOMPARE(s.totalFormats.value(3), QStringLiteral("#,##0.00"));
+    // Footers without text make no totals line.
+    for (Column& c : columns) c.footerText.clear(), c.footer = Column::FooterKind::None;
+    QVERIFY(tabulate(automatic_template(QStringLiteral("系统提供模板")), rows, kVars, columns).totals.isEmpty());
+  }
+
   // A designed template: texts of several parts are written as printed, a
   // heading spanning two columns heads both, a lone number stays a number,
   // rounded by its mask as printed (the rows keep theirs).

@@ -26,12 +26,31 @@
 #include "shell/registry.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/printed_grid.h"
 
 namespace {
 
 const QString kBadTemplate = QStringLiteral("模板文件格式不对！   ");
 const QByteArray kDesigned = R"({"format": "tallyra-report", "version": 1, "bands": [
   {"kind": "detail", "height": 6, "items": [{"type": "text", "w": 60, "h": 6, "text": "[spbm] [spmc]"}]}]})";
+
+QString kindName(int k) { return k == 1 ? QStringLiteral("进货单") : k == 29 ? QStringLiteral("委托结算单") : QString(); }
+
+// A list whose kind column shows the kind's name for its stored number.
+class KindModel : public db::DatasetModel {
+ public:
+  using db::DatasetModel::DatasetModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const QVariant v = db::DatasetModel::data(index, role);
+    if (role == Qt::DisplayRole && index.column() == 1) return kindName(v.toInt());
+    return v;
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role == ui::CodeNamesRole && o == Qt::Horizontal && section == 1)
+      return QVariant::fromValue(ui::CodeNames{kindName});
+    return db::DatasetModel::headerData(section, o, role);
+  }
+};
 
 
 }  // namespace
@@ -431,6 +450,82 @@ class PrintTest : public QObject {
     QCOMPARE(reader.text(heading, 1), QStringLiteral("停用"));
     for (int i = 0; i < 3; ++i) QCOMPARE(reader.text(heading + 1 + i, 1), i == 1 ? ui::kTickMark : QString());
     QCOMPARE(reader.rowCount(), heading + 4);  // no total line
+  }
+
+  // A grid's footer set as text (合计, a count, a figure the window worked
+  // out) is the totals line on paper and in the workbook, cell for cell.
+  void text_footers_print_and_export_as_the_totals_line_data() {
+    QTest::addColumn<QStringList>("footers");  // under 商品编码, 商品名称, 金额; empty: none
+    QTest::newRow("合计, a count and a sum") << QStringList{"合计", "3", "1,234.63"};
+    QTest::newRow("合计 after blanks alone") << QStringList{"    合计", "", ""};
+    QTest::newRow("a count alone") << QStringList{"", "3", ""};
+    QTest::newRow("a sum alone") << QStringList{"", "", "1,234.63"};
+  }
+  void text_footers_print_and_export_as_the_totals_line() {
+    QFETCH(QStringList, footers);
+    db::Dataset ds;
+    ds.load(c(), "select '' as spbm, '' as spmc, 0.0 as je from xtpz where 1=2");
+    const QVariantList amounts{1234.5, 0.125, 0.0};
+    for (int i = 0; i < 3; ++i) {
+      const int r = ds.appendRow();
+      ds.setValue(r, "spbm", QStringLiteral("G%1").arg(i + 1));
+      ds.setValue(r, "spmc", QStringLiteral("商品%1").arg(i + 1));
+      ds.setValue(r, "je", amounts[i]);
+    }
+    ui::Grid grid;
+    auto* model = new db::DatasetModel(&ds, &grid);
+    model->setColumns({{"spbm", "商品编码"}, {"spmc", "商品名称"}, {"je", "金额"}});
+    grid.setModel(model);
+    grid.setDisplayMask("je", "#,##0.00");
+    const QStringList fields{"spbm", "spmc", "je"};
+    for (int i = 0; i < fields.size(); ++i)
+      if (!footers[i].isEmpty()) grid.setFooterText(fields[i], footers[i]);
+    const test::ShownTable shown = test::grid_table(grid);
+    QCOMPARE(shown.totals, footers);
+
+    QTemporaryDir out;
+    const test::PrintedTables printed = test::print_and_export(
+        shown, [&] { shell::print_rows(ds, "spbm", {}, "-100", {.view = &grid}); }, out.filePath("list.xlsx"));
+    QVERIFY2(printed.why.isEmpty(), qPrintable(printed.why));
+    QCOMPARE(printed.pages, 1);
+    QVERIFY2(test::table_differences(shown, printed.page).isEmpty(), qPrintable(test::table_differences(shown, printed.page)));
+    QVERIFY2(test::table_differences(shown, printed.book).isEmpty(), qPrintable(test::table_differences(shown, printed.book)));
+  }
+
+  // A column the grid shows by name prints and exports the name once,
+  // whether the rows handed over hold the stored codes or the names already.
+  void named_codes_print_and_export_once_data() {
+    QTest::addColumn<bool>("rowsHoldNames");
+    QTest::newRow("rows hold the codes") << false;
+    QTest::newRow("rows hold the names") << true;
+  }
+  void named_codes_print_and_export_once() {
+    QFETCH(bool, rowsHoldNames);
+    db::Dataset shownRows, handed;
+    shownRows.load(c(), "select '' as djbh, 0 as djlx from xtpz where 1=2");
+    handed.load(c(), "select '' as djbh, '' as djlx from xtpz where 1=2");
+    const QList<int> kinds{1, 29};
+    for (int i = 0; i < kinds.size(); ++i) {
+      const int r = shownRows.appendRow();
+      shownRows.setValue(r, "djbh", QStringLiteral("D-%1").arg(i + 1));
+      shownRows.setValue(r, "djlx", kinds[i]);
+      const int h = handed.appendRow();
+      handed.setValue(h, "djbh", QStringLiteral("D-%1").arg(i + 1));
+      handed.setValue(h, "djlx", rowsHoldNames ? kindName(kinds[i]) : QString::number(kinds[i]));
+    }
+    ui::Grid grid;
+    auto* model = new KindModel(&shownRows, &grid);
+    model->setColumns({{"djbh", "编号"}, {"djlx", "单据类型"}});
+    grid.setModel(model);
+    const test::ShownTable shown = test::grid_table(grid);
+    QCOMPARE(shown.rows.value(1).value(1), QStringLiteral("委托结算单"));
+    QTemporaryDir out;
+    const test::PrintedTables printed = test::print_and_export(
+        shown, [&] { shell::print_rows(rowsHoldNames ? handed : shownRows, "ywdjcx", {}, "-100", {.view = &grid}); },
+        out.filePath("kinds.xlsx"));
+    QVERIFY2(printed.why.isEmpty(), qPrintable(printed.why));
+    QVERIFY2(test::table_differences(shown, printed.page).isEmpty(), qPrintable(test::table_differences(shown, printed.page)));
+    QVERIFY2(test::table_differences(shown, printed.book).isEmpty(), qPrintable(test::table_differences(shown, printed.book)));
   }
 
   // 预览 lays the rows out with the grid's columns and the variables.
