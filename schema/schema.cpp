@@ -177,18 +177,23 @@ QString cost_amount_sql(db::Engine engine, const QString& sl, const QString& cbj
     // half away from zero.
     return QStringLiteral("cast(round(cast(coalesce(%1*%2,0) as numeric),2) as double precision)").arg(sl, cbjj);
   }
-  // The engine's own round() works on the binary value: the product's 15
-  // significant digits are rounded as text instead, to whole cents (below
-  // 0.001 nothing is left, from 10^15 on there are no cents to round), and
-  // the cents divided by 100 give the double the decimal text reads as.
-  return QStringLiteral(
-             "(select case when instr(t,'e')>0 then case when a<1 then 0.0 else s*cast(t as real) end "
-             "else s*(cast(substr(u,1,instr(u,'.')-1)||substr(u,instr(u,'.')+1,2) as integer)+"
-             "(substr(u,instr(u,'.')+3,1)>='5'))/100.0 end "
-             "from (select t,a,s,t||case when instr(t,'.')=0 then '.' else '' end||'00' as u "
-             "from (select printf('%.15g',abs(v)) as t,abs(v) as a,case when v<0 then -1 else 1 end as s "
-             "from (select coalesce(%1*%2,0) as v))))")
-      .arg(sl, cbjj);
+  // The engine's own round() works on the binary value. Away from a half
+  // cent (and below 10^9) the binary product and its 15 significant digits
+  // round alike: whole cents, divided by 100, give the double the decimal
+  // text reads as. Near one, and for larger amounts, the 15 significant
+  // digits are rounded as text (below 0.001 nothing is left, from 10^15 on
+  // there are no cents to round).
+  const QString p = QStringLiteral("coalesce(%1*%2,0)").arg(sl, cbjj);
+  const QString asText = QStringLiteral(
+      "(select case when instr(t,'e')>0 then case when a<1 then 0.0 else s*cast(t as real) end "
+      "else s*(cast(substr(u,1,instr(u,'.')-1)||substr(u,instr(u,'.')+1,2) as integer)+"
+      "(substr(u,instr(u,'.')+3,1)>='5'))/100.0 end "
+      "from (select t,a,s,t||case when instr(t,'.')=0 then '.' else '' end||'00' as u "
+      "from (select printf('%.15g',abs(v)) as t,abs(v) as a,case when v<0 then -1 else 1 end as s "
+      "from (select %1 as v))))").arg(p);
+  return QStringLiteral("(case when abs(%1)<1000000000 and abs(abs(%1)*100-cast(abs(%1)*100 as integer)-0.5)>0.001 "
+                        "then cast(%1*100+case when %1<0 then -0.5 else 0.5 end as integer)/100.0 else %2 end)")
+      .arg(p, asText);
 }
 
 void fill_cost_amounts(db::Connection& c, const char* table) {
@@ -249,6 +254,18 @@ void make_cost_triggers(db::Connection& c, const char* table) {
 }
 
 }  // namespace
+
+void drop_cost_amount_triggers(db::Connection& c) {
+  const bool pg = c.engine() == db::Engine::PostgreSQL;
+  for (const char* table : kCostAmountTables) {
+    if (pg) {
+      c.execDirect(QStringLiteral("drop trigger if exists %1 on %2").arg(trigger_name(table), QLatin1String(table)));
+      continue;
+    }
+    for (const char* suffix : {"_new", "_set"})
+      c.execDirect(QStringLiteral("drop trigger if exists %1").arg(trigger_name(table, suffix)));
+  }
+}
 
 void keep_cost_amounts(db::Connection& c, const std::function<void()>& starting) {
   const QSet<QString> present = trigger_names(c);

@@ -48,6 +48,9 @@ void fill_cost_amounts(db::Connection& c, const char* table);
 // amounts of those tables' lines (written meanwhile without them). `starting`
 // runs once before the first change, when there is one.
 void keep_cost_amounts(db::Connection& c, const std::function<void()>& starting = {});
+// Takes the triggers off: a step that replaces every line at once (a
+// restore) copies them faster without, and then keeps the amounts again.
+void drop_cost_amount_triggers(db::Connection& c);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the

@@ -258,9 +258,9 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
       if (others_connected(set)) throw SetInUse();
       set.execDirect(QStringLiteral("TRUNCATE TABLE %1").arg(names.join(QLatin1Char(','))));
     }
-    // The rows come in through the set's triggers, which set each line's
-    // cost amount from its quantity and cost whatever the file holds.
-    schema::keep_cost_amounts(set);
+    // SQLite copies a table's records and index entries as they are only
+    // into a table without triggers: they come back once the lines are in.
+    if (!pg) schema::drop_cost_amount_triggers(set);
     for (const TableShape& s : tables) {
       const QString list = s.columns.join(QLatin1Char(','));
       if (pg) {
@@ -270,14 +270,16 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
         set.exec(QStringLiteral("delete from main.%1").arg(s.name));
         // With the same columns in the same order the engine copies the
         // file's records and index entries as they are, without building
-        // the indexes row by row (unless the table has triggers); otherwise
-        // the columns are matched by name.
+        // the indexes row by row; otherwise the columns are matched by name.
         if (same_columns(set, s.name))
           set.exec(QStringLiteral("insert into main.%1 select * from bak.%1").arg(s.name));
         else
           set.exec(QStringLiteral("insert into main.%1 (%2) select %2 from bak.%1").arg(s.name, list));
       }
     }
+    // Each line's cost amount from its quantity and cost, whatever the file
+    // holds (a line an older program wrote without it).
+    schema::keep_cost_amounts(set);
     recount_warehouse_stock(set);
     t.commit();
   } catch (...) {
