@@ -2081,6 +2081,7 @@ class BooksWalkTest : public QObject {
     log_in();
     db::Connection& c = account_db();
     add_master_records(c);
+    c.exec("update xtpz set okflag=1 where id=1");
     struct Move {
       int djlx;
       const char* table;
