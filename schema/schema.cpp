@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -171,27 +170,127 @@ bool carries_cost_amount(const QString& table) {
 
 double cost_amount(double sl, double cbjj) { return text::round_to(sl * cbjj, 2); }
 
-void fill_cost_amounts(db::Connection& c, const char* table) {
-  const QString name = QLatin1String(table);
-  if (c.engine() == db::Engine::PostgreSQL) {
+QString cost_amount_sql(db::Engine engine, const QString& sl, const QString& cbjj) {
+  if (engine == db::Engine::PostgreSQL) {
     // The product as a decimal takes its 15 significant digits, and rounds
-    // half away from zero: cost_amount's rule, in one statement.
-    c.exec(QStringLiteral("update %1 set cbje=round(cast(sl*cbjj as numeric),2) where sl*cbjj<>0").arg(name));
-    return;
+    // half away from zero.
+    return QStringLiteral("cast(round(cast(coalesce(%1*%2,0) as numeric),2) as double precision)").arg(sl, cbjj);
   }
-  // The engine's own round() works on the binary value (1.005 gives 1.00):
-  // each line is worked out here instead.
-  std::vector<std::pair<qint64, double>> amounts;
-  {
-    db::Query q = c.run(QStringLiteral("select rowid,sl,cbjj from %1 where sl*cbjj<>0").arg(name));
-    while (q.next())
-      amounts.emplace_back(db::to_int64(q.value(0)), cost_amount(db::to_double(q.value(1)), db::to_double(q.value(2))));
-  }
-  const QString update = QStringLiteral("update %1 set cbje=? where rowid=?").arg(name);
-  for (const auto& [row, amount] : amounts) c.exec(update, {amount, row});
+  // The engine's own round() works on the binary value. Away from a half
+  // cent (and below 10^9) the binary product and its 15 significant digits
+  // round alike: whole cents, divided by 100, give the double the decimal
+  // text reads as. Near one, and for larger amounts, the 15 significant
+  // digits are rounded as text (below 0.001 nothing is left, from 10^15 on
+  // there are no cents to round).
+  const QString p = QStringLiteral("coalesce(%1*%2,0)").arg(sl, cbjj);
+  const QString asText = QStringLiteral(
+      "(select case when instr(t,'e')>0 then case when a<1 then 0.0 else s*cast(t as real) end "
+      "else s*(cast(substr(u,1,instr(u,'.')-1)||substr(u,instr(u,'.')+1,2) as integer)+"
+      "(substr(u,instr(u,'.')+3,1)>='5'))/100.0 end "
+      "from (select t,a,s,t||case when instr(t,'.')=0 then '.' else '' end||'00' as u "
+      "from (select printf('%.15g',abs(v)) as t,abs(v) as a,case when v<0 then -1 else 1 end as s "
+      "from (select %1 as v))))").arg(p);
+  return QStringLiteral("(case when abs(%1)<1000000000 and abs(abs(%1)*100-cast(abs(%1)*100 as integer)-0.5)>0.001 "
+                        "then cast(%1*100+case when %1<0 then -0.5 else 0.5 end as integer)/100.0 else %2 end)")
+      .arg(p, asText);
 }
 
-void upgrade_account_set(db::Connection& c, int from) {
+void fill_cost_amounts(db::Connection& c, const char* table) {
+  const QString amount = cost_amount_sql(c.engine(), QStringLiteral("sl"), QStringLiteral("cbjj"));
+  const QString differs = c.engine() == db::Engine::PostgreSQL ? QStringLiteral("is distinct from") : QStringLiteral("is not");
+  c.exec(QStringLiteral("update %1 set cbje=%2 where cbje %3 %2").arg(QLatin1String(table), amount, differs));
+}
+
+namespace {
+
+// The triggers of a table by name: "<table>_cbje" on PostgreSQL (one for
+// both writes), "<table>_cbje_new" and "<table>_cbje_set" on SQLite.
+QString trigger_name(const char* table, const char* suffix = "") {
+  return QLatin1String(table) + QStringLiteral("_cbje") + QLatin1String(suffix);
+}
+
+// The triggers of the set, in lower case.
+QSet<QString> trigger_names(db::Connection& c) {
+  db::Query q = c.engine() == db::Engine::PostgreSQL
+                    ? c.run(QStringLiteral("select t.tgname from pg_trigger t join pg_class r on r.oid=t.tgrelid where "
+                                           "r.relnamespace=cast(current_schema() as regnamespace) and not t.tgisinternal"))
+                    : c.run(QStringLiteral("select name from sqlite_master where type='trigger'"));
+  QSet<QString> out;
+  while (q.next()) out.insert(q.value(0).toString().toLower());
+  return out;
+}
+
+bool has_cost_triggers(const QSet<QString>& triggers, db::Engine engine, const char* table) {
+  if (engine == db::Engine::PostgreSQL) return triggers.contains(trigger_name(table));
+  return triggers.contains(trigger_name(table, "_new")) && triggers.contains(trigger_name(table, "_set"));
+}
+
+void make_cost_triggers(db::Connection& c, const char* table) {
+  const QString name = QLatin1String(table);
+  if (c.engine() == db::Engine::PostgreSQL) {
+    // Set before the row is written: no second write of it.
+    c.execDirect(QStringLiteral(
+        "create or replace function keep_cost_amount() returns trigger language plpgsql as $$ begin "
+        "new.cbje := %1; return new; end $$")
+                     .arg(cost_amount_sql(db::Engine::PostgreSQL, QStringLiteral("new.sl"), QStringLiteral("new.cbjj"))));
+    c.execDirect(QStringLiteral("drop trigger if exists %1 on %2").arg(trigger_name(table), name));
+    c.execDirect(QStringLiteral("create trigger %1 before insert or update of sl, cbjj on %2 for each row "
+                                "execute function keep_cost_amount()")
+                     .arg(trigger_name(table), name));
+    return;
+  }
+  // SQLite changes a row only after it is written: the row is corrected by
+  // its rowid, and only when the writer left another amount (this program
+  // writes the right one). The correction sets cbje alone, which fires
+  // neither trigger again.
+  const QString amount = cost_amount_sql(db::Engine::SQLite, QStringLiteral("new.sl"), QStringLiteral("new.cbjj"));
+  for (const auto& [suffix, event] : {std::pair{"_new", "insert"}, std::pair{"_set", "update of sl, cbjj"}}) {
+    c.execDirect(QStringLiteral("drop trigger if exists %1").arg(trigger_name(table, suffix)));
+    c.execDirect(QStringLiteral("create trigger %1 after %2 on %3 for each row when new.cbje is not %4 begin "
+                                "update %3 set cbje=%4 where rowid=new.rowid; end")
+                     .arg(trigger_name(table, suffix), QLatin1String(event), name, amount));
+  }
+}
+
+}  // namespace
+
+void drop_cost_amount_triggers(db::Connection& c) {
+  const bool pg = c.engine() == db::Engine::PostgreSQL;
+  for (const char* table : kCostAmountTables) {
+    if (pg) {
+      c.execDirect(QStringLiteral("drop trigger if exists %1 on %2").arg(trigger_name(table), QLatin1String(table)));
+      continue;
+    }
+    for (const char* suffix : {"_new", "_set"})
+      c.execDirect(QStringLiteral("drop trigger if exists %1").arg(trigger_name(table, suffix)));
+  }
+}
+
+void keep_cost_amounts(db::Connection& c, const std::function<void()>& starting) {
+  const QSet<QString> present = trigger_names(c);
+  bool started = false;
+  for (const char* table : kCostAmountTables) {
+    if (has_cost_triggers(present, c.engine(), table)) continue;
+    if (!started && starting) starting();
+    started = true;
+    // Two workstations opening the set at once: the second finds the
+    // triggers made under the lock.
+    db::Transaction t(c);
+    c.lockTable(QLatin1String(table));
+    if (!has_cost_triggers(trigger_names(c), c.engine(), table)) {
+      make_cost_triggers(c, table);
+      fill_cost_amounts(c, table);
+    }
+    t.commit();
+  }
+}
+
+void upgrade_account_set(db::Connection& c, int from, const std::function<void()>& starting) {
+  bool started = false;
+  auto changing = [&] {
+    if (!started && starting) starting();
+    started = true;
+  };
   const QList<Made> made = made_by_scripts(c.engine());
   // Every sign-in passes here: the set's tables are read once, not asked
   // after one by one.
@@ -203,6 +302,7 @@ void upgrade_account_set(db::Connection& c, int from) {
     if (!a.column) {
       // Made as the scripts make it today, so with every column added since.
       if (present.contains(table.toLower())) continue;
+      changing();
       db::Transaction t(c);
       lock_for_changes(c);
       if (!c.tableExists(table)) {
@@ -227,6 +327,7 @@ void upgrade_account_set(db::Connection& c, int from) {
       continue;
     }
     if (hasColumn(c, table, QLatin1String(a.column))) continue;
+    changing();
     // Two workstations opening an old set at once: the second finds the
     // column added under the lock.
     db::Transaction t(c);
@@ -237,6 +338,7 @@ void upgrade_account_set(db::Connection& c, int from) {
     }
     t.commit();
   }
+  keep_cost_amounts(c, changing);
   // Indexes added to the scripts since the set was made: lookups stay served
   // by an index on older sets too.
   auto missing = [&] {
@@ -248,6 +350,7 @@ void upgrade_account_set(db::Connection& c, int from) {
     return out;
   };
   if (missing().isEmpty()) return;
+  changing();
   db::Transaction t(c);
   lock_for_changes(c);
   for (const Made* m : missing()) c.execDirect(m->sql);
@@ -256,6 +359,7 @@ void upgrade_account_set(db::Connection& c, int from) {
 
 void install_account_set(db::Connection& c) {
   for (const QString& n : account_set_scripts()) db::run_script(c, readResource(n));
+  for (const char* table : kCostAmountTables) make_cost_triggers(c, table);
 }
 
 void seed_account_set(db::Connection& c) {

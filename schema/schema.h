@@ -29,16 +29,28 @@ struct SchemaChange {
 // The stock lines that carry the cost at which their goods moved (cbjj) keep
 // its amount beside it (cbje): sl × cbjj at 2 decimals, rounded half away from
 // zero on the product's 15 significant digits (text::round_to), the same on
-// both engines. Written with the line by every step that writes or changes
-// one (shell::insert_values and the batch and split steps), so that the
-// statistics sum it instead of rounding every line as they read.
+// both engines, so that the statistics sum it instead of rounding every line
+// as they read. The database keeps it: a trigger on each table sets it
+// whenever a line is written or its sl or cbjj change, whoever writes (an
+// older program, another tool). This program's own steps write it with the
+// line as well (shell::insert_values and the batch and split steps), which
+// spares the embedded engine the correction.
 inline constexpr const char* kCostAmountTables[] = {"jhthd", "xsd", "xsthd", "lsd", "lsthd",
                                                     "chtj",  "wtfh", "wtjs", "wtth"};
 bool carries_cost_amount(const QString& table);
 double cost_amount(double sl, double cbjj);
-// Sets cbje of every line of the table from its sl and cbjj (an older set
-// brought up to date).
+// cost_amount as an SQL expression of the engine over two number expressions,
+// in built-in functions alone (any program's connection runs the triggers).
+QString cost_amount_sql(db::Engine engine, const QString& sl, const QString& cbjj);
+// Sets cbje of every line of the table from its sl and cbjj where it differs.
 void fill_cost_amounts(db::Connection& c, const char* table);
+// Makes the cost-amount triggers of the tables that lack them and sets the
+// amounts of those tables' lines (written meanwhile without them). `starting`
+// runs once before the first change, when there is one.
+void keep_cost_amounts(db::Connection& c, const std::function<void()>& starting = {});
+// Takes the triggers off: a step that replaces every line at once (a
+// restore) copies them faster without, and then keeps the amounts again.
+void drop_cost_amount_triggers(db::Connection& c);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
@@ -100,24 +112,27 @@ inline constexpr SchemaChange kSchemaChanges[] = {
      "table_schema=current_schema() and table_name='prindx' and column_name='project_mc')<60 then "
      "alter table prindx alter column project_mc type varchar(60); end if; end $$;\n",
      true},
-    // Each line's cost amount kept with it (kCostAmountTables).
-    {"jhthd", "cbje", "alter table jhthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"xsd", "cbje", "alter table xsd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"xsthd", "cbje", "alter table xsthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"lsd", "cbje", "alter table lsd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"lsthd", "cbje", "alter table lsthd add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"chtj", "cbje", "alter table chtj add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"wtfh", "cbje", "alter table wtfh add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"wtjs", "cbje", "alter table wtjs add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
-    {"wtth", "cbje", "alter table wtth add column cbje FLOAT not null default 0;\n", false, fill_cost_amounts},
+    // Each line's cost amount kept with it (kCostAmountTables); the amounts
+    // are set when the table gets its triggers (keep_cost_amounts).
+    {"jhthd", "cbje", "alter table jhthd add column cbje FLOAT not null default 0;\n"},
+    {"xsd", "cbje", "alter table xsd add column cbje FLOAT not null default 0;\n"},
+    {"xsthd", "cbje", "alter table xsthd add column cbje FLOAT not null default 0;\n"},
+    {"lsd", "cbje", "alter table lsd add column cbje FLOAT not null default 0;\n"},
+    {"lsthd", "cbje", "alter table lsthd add column cbje FLOAT not null default 0;\n"},
+    {"chtj", "cbje", "alter table chtj add column cbje FLOAT not null default 0;\n"},
+    {"wtfh", "cbje", "alter table wtfh add column cbje FLOAT not null default 0;\n"},
+    {"wtjs", "cbje", "alter table wtjs add column cbje FLOAT not null default 0;\n"},
+    {"wtth", "cbje", "alter table wtth add column cbje FLOAT not null default 0;\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up
-// to the current ones: the tables and columns added since, and any index of
-// the scripts the set lacks; what is there already is left as it is, so a set
-// of unknown version can pass 0. Each step in its own transaction (nested in
-// the caller's when there is one); throws db::DbError when it fails.
-void upgrade_account_set(db::Connection& c, int from = 0);
+// to the current ones: the tables and columns added since, the cost-amount
+// triggers and any index of the scripts the set lacks; what is there already
+// is left as it is, so a set of unknown version can pass 0. Each step in its
+// own transaction (nested in the caller's when there is one); throws
+// db::DbError when it fails. `starting` runs once before the first step that
+// changes the set, when one does (a set already up to date: never).
+void upgrade_account_set(db::Connection& c, int from = 0, const std::function<void()>& starting = {});
 
 // The table scripts of an account set, in the order they are installed.
 QStringList account_set_scripts();

@@ -1,5 +1,6 @@
 #include "shell/smallforms.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
@@ -62,6 +63,12 @@ static void waitWindow(QDialog* d, const QString& text) {
   layout->addWidget(l);
 }
 
+void show_now(QDialog* wait) {
+  wait->show();
+  wait->repaint();
+  QApplication::processEvents();
+}
+
 Tjdt::Tjdt(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tjdt"));
   waitWindow(this, QStringLiteral("正在处理，请稍候 ……"));
@@ -70,6 +77,11 @@ Tjdt::Tjdt(QWidget* parent) : QDialog(parent) {
 Tloginwait::Tloginwait(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tloginwait"));
   waitWindow(this, QStringLiteral("正在连接，请稍候 ……"));
+}
+
+Tupgradewait::Tupgradewait(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Tupgradewait"));
+  waitWindow(this, QStringLiteral("正在升级帐套，请稍候……"));
 }
 
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {

@@ -1,5 +1,5 @@
 #pragma once
-// The splash, the two wait windows and the about box.
+// The splash, the wait windows and the about box.
 #include <QDialog>
 #include <QWidget>
 
@@ -24,11 +24,23 @@ class Tloginwait : public QDialog {
   explicit Tloginwait(QWidget* parent = nullptr);
 };
 
+// Up while signing in brings an account set made by an earlier version up
+// to date.
+class Tupgradewait : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Tupgradewait(QWidget* parent = nullptr);
+};
+
 class TAbout : public QDialog {
   Q_OBJECT
  public:
   explicit TAbout(QWidget* parent = nullptr);
 };
+
+// Shows a wait window painted at once: the user-interface thread is busy
+// until it goes.
+void show_now(QDialog* wait);
 
 // The picture of the splash and the about box, drawn rather than shipped.
 QPixmap brand_picture(int width, int height);

@@ -224,17 +224,17 @@ bool others_connected(db::Connection& set) {
 }
 
 // Whether the table has the same columns, in the same order, in the set and
-// in the attached file.
+// in the attached file. The schema is the function's second argument: a
+// prefix (bak.pragma_table_info) is not read as one, and every table would
+// seem to be the set's own.
 bool same_columns(db::Connection& set, const QString& table) {
-  const auto names = [&](const char* schema) {
+  const auto names = [&](const QString& schema) {
     QStringList out;
-    db::Query q = set.run(QStringLiteral("select lower(name) from %1.pragma_table_info(?) order by cid")
-                              .arg(QLatin1String(schema)),
-                          {table});
+    db::Query q = set.run(QStringLiteral("select lower(name) from pragma_table_info(?, ?) order by cid"), {table, schema});
     while (q.next()) out << q.value(0).toString();
     return out;
   };
-  return names("main") == names("bak");
+  return names(QStringLiteral("main")) == names(QStringLiteral("bak"));
 }
 
 // Replaces the rows of every table with the file's, in one transaction, and
@@ -258,6 +258,9 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
       if (others_connected(set)) throw SetInUse();
       set.execDirect(QStringLiteral("TRUNCATE TABLE %1").arg(names.join(QLatin1Char(','))));
     }
+    // SQLite copies a table's records and index entries as they are only
+    // into a table without triggers: they come back once the lines are in.
+    if (!pg) schema::drop_cost_amount_triggers(set);
     for (const TableShape& s : tables) {
       const QString list = s.columns.join(QLatin1Char(','));
       if (pg) {
@@ -267,13 +270,16 @@ void replace_rows(db::Connection& set, db::Connection& bak, const QString& bakPa
         set.exec(QStringLiteral("delete from main.%1").arg(s.name));
         // With the same columns in the same order the engine copies the
         // file's records and index entries as they are, without building
-        // the indexes row by row.
+        // the indexes row by row; otherwise the columns are matched by name.
         if (same_columns(set, s.name))
           set.exec(QStringLiteral("insert into main.%1 select * from bak.%1").arg(s.name));
         else
           set.exec(QStringLiteral("insert into main.%1 (%2) select %2 from bak.%1").arg(s.name, list));
       }
     }
+    // Each line's cost amount from its quantity and cost, whatever the file
+    // holds (a line an older program wrote without it).
+    schema::keep_cost_amounts(set);
     recount_warehouse_stock(set);
     t.commit();
   } catch (...) {

@@ -28,11 +28,7 @@ const QString kFilter = QStringLiteral("帐套备份文件(*.bak);;所有文件(
 // The wait window, up and painted while the user-interface thread is busy.
 struct WaitWindow {
   Tjdt w{mainform};
-  WaitWindow() {
-    w.show();
-    w.repaint();
-    QApplication::processEvents();
-  }
+  WaitWindow() { show_now(&w); }
 };
 
 // The dialog, the wait window and the message of a backup.

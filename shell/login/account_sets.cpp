@@ -1,13 +1,18 @@
 #include "shell/login/account_sets.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <memory>
 
 #include "platform/db/filelock.h"
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/app_paths.h"
+#include "shell/mainform.h"
+#include "shell/smallforms.h"
 
 namespace shell {
 namespace {
@@ -55,8 +60,15 @@ bool open_account_set(db::Connection& c, db::Connection& master, const QString& 
     return false;
   }
   if (!c.open(p, error)) return false;
+  // A set made by an earlier version: the wait window is up while it is
+  // brought up to date (a program with windows only).
+  std::unique_ptr<Tupgradewait> wait;
   try {
-    schema::upgrade_account_set(c);
+    schema::upgrade_account_set(c, 0, [&] {
+      if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+      wait = std::make_unique<Tupgradewait>(mainform);
+      show_now(wait.get());
+    });
   } catch (const db::DbError& e) {
     if (error) *error = e.message();
     c.close();

@@ -23,7 +23,8 @@
 //   TALLYRA_WALK_HOME, TALLYRA_WALK_SET  walk an existing set of a program
 //                        folder instead of a fresh one per seed (soak);
 //                        TALLYRA_WALK_MODE "setup" makes that set, "check"
-//                        only checks it, "walk" walks it
+//                        only checks it, "walk" walks it, "upgrade" brings
+//                        a set an older version made up to date
 //   TALLYRA_WALK_OPERATOR  operator id of this workstation (soak), default 7
 //   TALLYRA_WALK_LOG     1: each step printed as it is done
 #include <QCheckBox>
@@ -131,6 +132,12 @@ const QStringList kWarehouses = {"W1", "W2"};
 const QStringList kPartners = {"P1", "P2"};
 const QStringList kAccounts = {"01", "02"};
 
+// The table of the serial rows an older version left (kOlderSerials), made
+// when missing.
+void older_serials_table(db::Connection& c) {
+  if (!c.tableExists(QStringLiteral("walk_older_serials"))) c.exec("create table walk_older_serials (id bigint)");
+}
+
 void add_master_records(db::Connection& c) {
   c.exec("insert into spbm (spbm,spmc,cbsf) values ('A','商品A','加权平均法'),('B','商品B','加权平均法'),"
          "('L','商品L','指定批次法'),('S','商品S','加权平均法')");
@@ -147,11 +154,17 @@ void add_master_records(db::Connection& c) {
   c.exec("create table walk_switches (n integer)");
   c.exec("create table walk_negative (ledger varchar(1), ckbm varchar(40), spbm varchar(60), bid integer, "
          "sl double precision)");
+  older_serials_table(c);
 }
 
 // The rows below zero when negative stock was last switched off: they may
 // stand so with the switch off (the check's leftBelowZero).
 const QString kLeftBelowZero = QStringLiteral("walk_negative");
+
+// The serial rows an older version left on a set it made, recorded when
+// the set is upgraded (TALLYRA_WALK_MODE "upgrade"): the check reports their
+// states apart. Empty on a set this version made.
+const QString kOlderSerials = QStringLiteral("walk_older_serials");
 
 // A stored row's columns by lower-case name.
 QVariantMap row(const QString& sql, const QVariantList& v = {}) { return shell::read_row(sql, v); }
@@ -1901,7 +1914,7 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
-      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero);
+      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials);
       if (!v.isEmpty() || !w.failure.isEmpty()) {
         *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                        .arg(seed).arg(w.log.size())
@@ -2040,6 +2053,14 @@ class BooksWalkTest : public QObject {
         << "update serial set tag=-1, ckbm=case when ckbm='W1' then 'W2' else 'W1' end where id=(select min(id) "
            "from serial where update_flag=5)"
         << "opening serials";
+    // Serial goods whose stock no longer matches their numbers in stock; on
+    // goods an older version left numbers of, reported apart.
+    QTest::newRow("serial stock without its numbers") << "update sptz set sl=sl+1 where spbm='S' and ckbm='W1'"
+                                                      << "serials";
+    QTest::newRow("serial stock without its numbers, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update sptz set sl=sl+1 where spbm='S' and ckbm='W1'"
+        << "older serials";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
   void check_finds_faults() {
@@ -2074,16 +2095,53 @@ class BooksWalkTest : public QObject {
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
       QVERIFY(settled());
-      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero)), QString());
+      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials)), QString());
     }
     log_in();
     db::Transaction t(account_db());
     lock_header();
     for (const QString& one : sql.split(';')) account_db().exec(one);
     QStringList rules;
-    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero)) rules << v.rule;
+    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
+    if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
+  }
+
+  // The check values goods kept in batches as the posting does: a purchase
+  // return from a batch received at a negative unit cost lowers the goods
+  // value by its absolute amount, while its batch's quantity × cost rises.
+  void check_values_an_issue_at_a_negative_cost() {
+    if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
+    test::AccountSet set;
+    TALLYRA_REQUIRE_ENGINE();
+    QVERIFY(set.ok());
+    sys_config = SysConfig{};
+    log_in();
+    db::Connection& c = account_db();
+    add_master_records(c);
+    c.exec("update xtpz set okflag=1 where id=1");
+    struct Move {
+      int djlx;
+      const char* table;
+      const char* cost;
+      double sl;
+    };
+    qint64 id = 0;
+    for (const Move& m : {Move{1, "jhd", "zkdj", 3}, Move{2, "jhthd", "cbjj", 2}}) {
+      db::Transaction t(c);
+      lock_header();
+      ++id;
+      c.exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (?,?,?,?,'W1',0,0,0)",
+             {id, "2026-12-13 00:00:00", QString("N-%1").arg(id), m.djlx});
+      c.exec(QString("insert into %1 (id,hh,spbm,ph,sl,%2) values (?,1,'L','B1',?,-5)").arg(m.table, m.cost), {id, m.sl});
+      QVERIFY(m.djlx == 1 ? post_stock_in("L", "W1", "B1", m.sl, -5, QDate())
+                          : post_stock_out("L", "W1", "B1", m.sl, -5, QDate()));
+      t.commit();
+    }
+    QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -25.0);
+    QCOMPARE(db::to_double(c.scalar("select sl*jj from sppctz where spbm='L'")), -5.0);
+    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials)), QString());
   }
 
   // The soak's workstation: one process on a set shared with others.
@@ -2104,6 +2162,16 @@ class BooksWalkTest : public QObject {
     }
     QVERIFY2(dm->ADOConnection1.open(schema::account_set_params(test::master_params(dataDir), dataDir, code), &error),
              qPrintable(error));
+    if (mode == "upgrade") {
+      // A set an older version made and walked: brought up to date, its
+      // serial rows recorded as that version's.
+      schema::upgrade_account_set(dm->ADOConnection1);
+      older_serials_table(dm->ADOConnection1);
+      dm->ADOConnection1.exec("insert into walk_older_serials (id) select id from serial where id not in "
+                              "(select id from walk_older_serials)");
+      return;
+    }
+    if (mode != "setup") older_serials_table(dm->ADOConnection1);
     zt_code = code;
     sys_config = SysConfig{};
     log_in();
@@ -2117,7 +2185,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero), known;
+      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));

@@ -338,6 +338,55 @@ class BackupTest : public QObject {
     QCOMPARE(after, before);
   }
 
+  // A backup whose tables hold their columns in another order than a new
+  // set's comes back column by column, into a new embedded set and into the
+  // set under test: the file of a set the upgrade gave its lines' cost
+  // amounts (last), and a file of the version before them, which the
+  // restore brings up to date (the amounts added last again, and set).
+  void columns_in_another_order_data() {
+    QTest::addColumn<bool>("upgradedSet");
+    QTest::newRow("a set upgraded in place") << true;
+    QTest::newRow("a backup of the version before the cost amounts") << false;
+  }
+  void columns_in_another_order() {
+    QFETCH(bool, upgradedSet);
+    // The version before the cost amounts: the first change adding one.
+    int version = 0;
+    for (int i = 0; i < int(std::size(schema::kSchemaChanges)) && !version; ++i)
+      if (qstrcmp(schema::kSchemaChanges[i].column, "cbje") == 0) version = i + 1;
+    QVERIFY(version > 0);
+    if (upgradedSet) {
+      test::drop_triggers(c());
+      for (const char* t : schema::kCostAmountTables)
+        c().execDirect(QStringLiteral("alter table %1 drop column cbje").arg(QLatin1String(t)));
+      schema::upgrade_account_set(c());
+    }
+    fill_every_table(c());
+    const auto before = contents(c());
+    const QString file = bakDir() + QStringLiteral("/order.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    if (!upgradedSet) {
+      db::Connection f(QStringLiteral("older-file"));
+      db::ConnectParams p;
+      p.database = file;
+      p.exclusive = true;
+      QVERIFY(f.open(p));
+      test::drop_triggers(f);
+      for (const char* t : schema::kCostAmountTables)
+        f.execDirect(QStringLiteral("alter table %1 drop column cbje").arg(QLatin1String(t)));
+      f.exec(QStringLiteral("update backup_schema set version=?"), {version});
+      f.execDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    QString why;
+    SqliteSet other;
+    QVERIFY(other.c.isOpen());
+    QVERIFY2(shell::restore_account_set(other.c, file, &why), qPrintable(why));
+    QCOMPARE(contents(other.c), before);
+    for (const QString& t : template_tables()) c().exec(QStringLiteral("delete from %1").arg(t));
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    QCOMPARE(contents(c()), before);
+  }
+
   // A backup written before backups recorded their version, whose warehouse
   // totals disagree with its stock rows: taken, and the totals recounted.
   void previous_version_backup_restores_and_recounts() {

@@ -1,6 +1,7 @@
 // The login wizard on the engine under test: the server page and the settings
 // file, the account-set page (registry, choosing, creating, deleting) and the
 // operator page, driven through their controls with scripted message boxes.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
@@ -1062,6 +1064,44 @@ class LoginTest : public QObject {
     QCOMPARE(zt_code, second);
     QVERIFY(shell::connected_to_set(account_db(), master_db(), second));
     QVERIFY(main.isVisible());
+  }
+
+  // Signing in to a set an earlier version left shows the wait window while
+  // the set is brought up to date, with no button to cancel it; signing in
+  // to it again shows none.
+  void upgrade_at_sign_in_shows_the_wait_window() {
+    Home home;
+    QVERIFY(home.connectMaster());
+    const QString code = home.code(QStringLiteral("T17"));
+    home.makeSet(code, QStringLiteral("旧帐套"));
+    QVERIFY(shell::open_account_set(account_db(), master_db(), code));
+    test::drop_triggers(account_db());
+    account_db().close();
+    for (const bool older : {true, false}) {
+      QStringList shown;
+      QTimer look;
+      look.setSingleShot(true);
+      connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && w->objectName() == QLatin1String("Tupgradewait"))
+            for (QLabel* l : w->findChildren<QLabel*>())
+              shown << QStringLiteral("%1, buttons %2").arg(l->text()).arg(w->findChildren<QAbstractButton*>().size());
+      });
+      look.start(0);
+      shell::ScriptedPrompter prompts;
+      Tlogin1 page;
+      page.show();
+      test::ModalScript script;
+      script.on(QStringLiteral("Tlogin2"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+      chooseSet(&page, code);
+      page.BitBtn1Click();
+      QVERIFY(script.done() && !script.failed());
+      look.stop();
+      QCOMPARE(shown, older ? QStringList{QStringLiteral("正在升级帐套，请稍候……, buttons 0")} : QStringList());
+      for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->isVisible() && w->objectName() == QLatin1String("Tupgradewait")));
+      QCOMPARE(prompts.messages(), QStringList());
+    }
   }
 
   // A set whose settings row cannot be read is not logged into.

@@ -1,7 +1,10 @@
 // A new account set made from the template holds the seed rows in full.
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <cmath>
 
 #include "platform/db/script.h"
 #include "platform/db/values.h"
@@ -109,6 +112,7 @@ class TemplateTest : public QObject {
       double sl, cbjj, cbje;
     };
     const Case cases[] = {{1, 1.005, 1.01}, {-3, 2.675, -8.03}, {0.5, 2.01, 1.01}, {7, 0, 0}, {2.5, 4, 10}};
+    test::drop_triggers(c);
     for (const char* table : schema::kCostAmountTables) {
       int hh = 0;
       for (const Case& k : cases)
@@ -117,7 +121,9 @@ class TemplateTest : public QObject {
       c.execDirect(QString("alter table %1 drop column cbje").arg(table));
     }
     schema::upgrade_account_set(c);
-    schema::upgrade_account_set(c);
+    int changes = 0;
+    schema::upgrade_account_set(c, 0, [&] { ++changes; });
+    QCOMPARE(changes, 0);
     for (const char* table : schema::kCostAmountTables) {
       int hh = 0;
       for (const Case& k : cases) {
@@ -125,6 +131,69 @@ class TemplateTest : public QObject {
         QVERIFY2(qAbs(stored - k.cbje) < 1e-9, qPrintable(QString("%1 line %2: %3").arg(table).arg(hh).arg(stored)));
         QCOMPARE(schema::cost_amount(k.sl, k.cbjj), k.cbje);
       }
+    }
+  }
+
+  // The database keeps each line's cost amount whoever writes the line: a
+  // line inserted without it, or with another amount, and a line whose
+  // quantity or cost changes, holds the amount a save writes (cost_amount)
+  // on either engine; so does every line of a set of the previous version
+  // (no triggers), written meanwhile by that version without the amount,
+  // once the set is upgraded, and every line written after that.
+  void every_writer_leaves_the_kept_cost_amount_data() {
+    QTest::addColumn<bool>("older");
+    QTest::newRow("a set of this version") << false;
+    QTest::newRow("a set of the previous version, then upgraded") << true;
+  }
+  void every_writer_leaves_the_kept_cost_amount() {
+    QFETCH(bool, older);
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Connection& c = set.db();
+    if (older) test::drop_triggers(c);
+    // Products half a cent away from a rounding in decimal but not in binary,
+    // large and small, negative, and many of the sizes the documents hold.
+    QList<QPair<double, double>> products = {{1, 1.005},   {-3, 2.675},   {3, 0.335},     {0.5, 2.01},
+                                             {7, 0},       {2.5, 4},      {1, 0.004999},  {-1, 0.005},
+                                             {1e9, 3.125}, {1, 1e15 / 3}, {1, 0.0000001}, {123456.789, 1234.5678}};
+    QRandomGenerator random(96);
+    for (int i = 0; i < 400; ++i) {
+      const double sl = random.bounded(-20000, 200000) / std::pow(10.0, random.bounded(0, 4));
+      const double cbjj = random.bounded(0, 10000000) / std::pow(10.0, random.bounded(0, 7));
+      products << qMakePair(sl, cbjj);
+    }
+    auto check = [&](const char* table, const QString& how) {
+      db::Query q = c.run(QString("select sl, cbjj, cbje from %1 order by hh").arg(table));
+      while (q.next()) {
+        const double sl = db::to_double(q.value(0)), cbjj = db::to_double(q.value(1));
+        const double stored = db::to_double(q.value(2));
+        if (stored != schema::cost_amount(sl, cbjj))
+          QFAIL(qPrintable(QString("%1 %2: %3 × %4 kept %5, not %6")
+                               .arg(table, how).arg(sl, 0, 'g', 17).arg(cbjj, 0, 'g', 17).arg(stored, 0, 'g', 17)
+                               .arg(schema::cost_amount(sl, cbjj), 0, 'g', 17)));
+      }
+    };
+    for (const char* table : schema::kCostAmountTables) {
+      db::Transaction t(c);
+      int hh = 0;
+      for (const auto& [sl, cbjj] : products) {
+        ++hh;
+        // Without the amount, or with one of its own.
+        if (hh % 2)
+          c.exec(QString("insert into %1 (id, hh, spbm, sl, cbjj) values (1, ?, 'G1', ?, ?)").arg(table), {hh, sl, cbjj});
+        else
+          c.exec(QString("insert into %1 (id, hh, spbm, sl, cbjj, cbje) values (1, ?, 'G1', ?, ?, 99)").arg(table),
+                 {hh, sl, cbjj});
+      }
+      t.commit();
+    }
+    if (older) schema::upgrade_account_set(c);
+    for (const char* table : schema::kCostAmountTables) check(table, "written");
+    for (const char* table : schema::kCostAmountTables) {
+      c.exec(QString("update %1 set sl=-sl where hh%3=0").arg(table));
+      c.exec(QString("update %1 set cbjj=cbjj*1.5 where hh%3=1").arg(table));
+      c.exec(QString("update %1 set sl=sl+1, cbjj=cbjj/7, cbje=0 where hh%3=2").arg(table));
+      check(table, "changed");
     }
   }
 

@@ -80,6 +80,10 @@ const Doc kNothing[] = {
 };
 // clang-format on
 
+const QString kBookStatement =
+    "@srhj 390 | @xs 180 | @by 40 | @tj 10 | @th 5 | @zzcx 20 | @qtsrhj 135 | srS1 135 | srS2 0 | @zchj 106 | "
+    "@xscb 18 | @bs 25 | @fyhj 63 | fyF03 15 | fyF1 48 | @lr 284";
+
 QString statement(const RowSet& rows) {
   QStringList out;
   for (int r = 0; r < rows.rowCount(); ++r)
@@ -96,10 +100,13 @@ class BusinessResultTest : public QObject {
   std::unique_ptr<shell::ScriptedPrompter> prompts;
   db::Connection& c() { return set->db(); }
 
-  void add(const Doc& d) {
-    c().exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (?,?,?,?,'K',?,?,0)",
-             {d.id, db::date_text(QDate::fromString(d.rq, Qt::ISODate)), QString("NO-%1").arg(d.id), d.djlx, d.draft,
-              d.hcbz});
+  // The document; `posted` false writes its lines alone, by plain SQL
+  // without their cost amounts.
+  void add(const Doc& d, bool posted = true) {
+    if (posted)
+      c().exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (?,?,?,?,'K',?,?,0)",
+               {d.id, db::date_text(QDate::fromString(d.rq, Qt::ISODate)), QString("NO-%1").arg(d.id), d.djlx,
+                d.draft, d.hcbz});
     int hh = 0;
     const QString t = d.table;
     for (const Line& l : d.lines) {
@@ -118,7 +125,7 @@ class BusinessResultTest : public QObject {
                  {d.id, ++hh, l.sl, l.je, l.je, l.cbjj});
       }
       // The cost amount the posting keeps with a line that carries one.
-      if (schema::carries_cost_amount(t))
+      if (posted && schema::carries_cost_amount(t))
         c().exec(QString("update %1 set cbje=? where id=? and hh=?").arg(t),
                  {schema::cost_amount(l.sl, l.cbjj), d.id, hh});
     }
@@ -159,11 +166,8 @@ class BusinessResultTest : public QObject {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("rows");
-    const QString book =
-        "@srhj 390 | @xs 180 | @by 40 | @tj 10 | @th 5 | @zzcx 20 | @qtsrhj 135 | srS1 135 | srS2 0 | @zchj 106 | "
-        "@xscb 18 | @bs 25 | @fyhj 63 | fyF03 15 | fyF1 48 | @lr 284";
-    QTest::newRow("the book") << false << "2026-03-01" << "2026-03-31" << book;
-    QTest::newRow("reversed pairs, drafts and another period") << true << "2026-03-01" << "2026-03-31" << book;
+    QTest::newRow("the book") << false << "2026-03-01" << "2026-03-31" << kBookStatement;
+    QTest::newRow("reversed pairs, drafts and another period") << true << "2026-03-01" << "2026-03-31" << kBookStatement;
     QTest::newRow("a period without documents")
         << true << "2025-01-01" << "2025-12-31"
         << "@srhj 0 | @xs 0 | @by 0 | @tj 0 | @th 0 | @zzcx 0 | @qtsrhj 0 | srS1 0 | srS2 0 | @zchj 0 | @xscb 0 | "
@@ -184,6 +188,26 @@ class BusinessResultTest : public QObject {
     QCOMPARE(w.dxDBGrid1->cellText(7, "mc"), QString("        主营外收入"));
     QCOMPARE(w.dxDBGrid1->footerText("mc"), QString("16"));
     QCOMPARE(prompts->messages(), QStringList());
+  }
+
+  // Lines that carry a cost written without their cost amount, by plain SQL
+  // (another program), or by the previous version before the set was
+  // upgraded, give the book's statement: the database keeps the amounts.
+  void lines_written_without_their_cost_amount_data() {
+    QTest::addColumn<bool>("older");
+    QTest::newRow("plain SQL") << false;
+    QTest::newRow("the previous version, then upgraded") << true;
+  }
+  void lines_written_without_their_cost_amount() {
+    QFETCH(bool, older);
+    if (older) test::drop_triggers(c());
+    for (const char* t : schema::kCostAmountTables) c().exec(QString("delete from %1").arg(t));
+    for (const Doc& d : kBook)
+      if (schema::carries_cost_amount(d.table)) add(d, false);
+    if (older) schema::upgrade_account_set(c());
+    Tjyqktj w;
+    show(w);
+    QCOMPARE(statement(w.rows()), kBookStatement);
   }
 
   void statements_use_indexes() {

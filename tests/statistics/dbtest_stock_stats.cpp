@@ -237,23 +237,32 @@ class StockStatsTest : public QObject {
   }
 
   // The cost amounts summed are those kept with the lines, rounded alike on
-  // either engine: retail sales of 1 at a unit cost of 1.005 (a product just
-  // under a half cent in binary) count at 1.01, in a set whose amounts the
-  // upgrade step filled; one after the end and its reversal copy cancel.
+  // either engine, whoever wrote the lines: retail sales of 1 at a unit cost
+  // of 1.005 (a product just under a half cent in binary) written by plain
+  // SQL without their amount count at 1.01, in a set of this version and in
+  // one of the previous version (without the database's triggers) once it
+  // is upgraded; one after the end and its reversal copy cancel.
   void sums_the_kept_cost_amounts_data() {
     QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("older");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("jxctj") << "jxctj" << "xs1=6 xsje1=55 cbje=11.01 ml=43.99 kcsl=335 kcje=1139";
-    QTest::newRow("qnjxctj") << "qnjxctj" << "lsd=6 lsdje=11.01 ck1=148 ckje1=1095.01 kcsl=346 kcje=1249 kcsl0=243";
+    const QString jxctj = "xs1=6 xsje1=55 cbje=11.01 ml=43.99 kcsl=335 kcje=1139";
+    const QString qnjxctj = "lsd=6 lsdje=11.01 ck1=148 ckje1=1095.01 kcsl=346 kcje=1249 kcsl0=243";
+    QTest::newRow("jxctj") << "jxctj" << false << jxctj;
+    QTest::newRow("qnjxctj") << "qnjxctj" << false << qnjxctj;
+    QTest::newRow("jxctj, the previous version's set upgraded") << "jxctj" << true << jxctj;
+    QTest::newRow("qnjxctj, the previous version's set upgraded") << "qnjxctj" << true << qnjxctj;
   }
   void sums_the_kept_cost_amounts() {
     QFETCH(QString, window);
+    QFETCH(bool, older);
     QFETCH(QString, expected);
     struct Sale {
       const char* rq;
       double sl;
       int hcd;
     };
+    if (older) test::drop_triggers(c());
     for (const Sale& sale : {Sale{"2024-03-05", 1, 0}, Sale{"2024-04-05", 1, 0}, Sale{"2024-04-05", -1, 1}}) {
       const qint64 id = nextId++;
       c().exec("insert into prindx (id,rq,djlx,djbh,ckbm,draft,hcbz,hcd) values (?,?,7,?,'01',0,?,?)",
@@ -262,7 +271,7 @@ class StockStatsTest : public QObject {
       c().exec("insert into lsd (id,hh,spbm,sl,dj,je,zkje,cbjj) values (?,1,'G1',?,3,?,?,1.005)",
                {id, sale.sl, 3 * sale.sl, 3 * sale.sl});
     }
-    schema::fill_cost_amounts(c(), "lsd");
+    if (older) schema::upgrade_account_set(c());
     RowSet rows;
     Computed out;
     if (window == "jxctj") stock::compute_jxctj(c(), params(""), rows, out);

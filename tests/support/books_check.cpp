@@ -73,7 +73,8 @@ void add_rows(db::Connection& c, Sums& into, const QString& sql, const QVariantL
 // Every posted movement of stock, as rows of goods (spbm), warehouse (ckbm)
 // and signed quantity (sl); with `batches`, only the goods kept in batches,
 // each row also with the batch it names: the unit cost it posted at (jj),
-// its batch number (ph) and production date (scrq).
+// its batch number (ph) and production date (scrq), and whether the posting
+// issued it (issued 1: a stock-out posting, its reversal included).
 struct Movements {
   QString sql;
   QVariantList values;
@@ -83,8 +84,9 @@ Movements movements(bool batches) {
   QStringList parts;
   const QString byBatch = batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
                                   : QString();
-  auto batch = [&](const QString& cost) {
-    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq").arg(cost) : QString();
+  auto batch = [&](const QString& cost, const QString& issued) {
+    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued").arg(cost, issued)
+                   : QString();
   };
   for (const Moving& k : kMoving) {
     const QString table = QLatin1String(k.table);
@@ -96,7 +98,7 @@ Movements movements(bool batches) {
     const QString waiting = k.djlx == 1 || k.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
     parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl from %4 l join prindx h on h.id=l.id "
                             "where h.djlx=? and h.draft=0 and l.spbm<>'0'%5%6")
-                 .arg(warehouse, batch(QLatin1String(k.cost)))
+                 .arg(warehouse, batch(QLatin1String(k.cost), k.sign < 0 ? QStringLiteral("1") : QStringLiteral("0")))
                  .arg(k.sign)
                  .arg(table, waiting, byBatch);
     m.values << k.djlx;
@@ -108,14 +110,15 @@ Movements movements(bool batches) {
     const QString table = QString::fromLatin1(t).section(':', 0, 0);
     const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
     parts << QStringLiteral("select l.spbm, h.ckbm%1, -l.sl from %2 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("cbjj")), table, byBatch)
+                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("cbjj"), QStringLiteral("1")), table, byBatch)
           << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl from %2 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("dj")), table, byBatch);
+                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("dj"), QStringLiteral("0")), table, byBatch);
     m.values << djlx << djlx;
   }
   parts << QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end%1, "
                           "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
-                          "where h.djlx=16 and h.draft=0%2").arg(batch(QStringLiteral("dj")), byBatch);
+                          "where h.djlx=16 and h.draft=0%2")
+               .arg(batch(QStringLiteral("dj"), QStringLiteral("case when l.rkckbz='1' then 0 else 1 end")), byBatch);
   m.sql = parts.join(QStringLiteral(" union all "));
   return m;
 }
@@ -141,15 +144,18 @@ class Checker {
   // `scale`: per key, the size of all that moved it (the sum of the
   // movements' absolute values): a running total over amounts of 10^9 and
   // the sum that checks it each carry the rounding of doubles at that size.
+  // `ruleOf`, when given, names the rule per key instead.
   void compare(const QString& rule, const Sums& stored, const Sums& expected, const QString& what,
-               const std::function<QString(const QString&)>& subject, const Sums& scale = {}) {
+               const std::function<QString(const QString&)>& subject, const Sums& scale = {},
+               const std::function<QString(const QString&)>& ruleOf = {}) {
     QSet<QString> keys(stored.keyBegin(), stored.keyEnd());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) keys.insert(it.key());
     QStringList sorted(keys.begin(), keys.end());
     sorted.sort();
     for (const QString& k : sorted) {
       const double s = stored.value(k), e = expected.value(k);
-      if (differ(s, e, scale.value(k))) add(rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
+      if (differ(s, e, scale.value(k)))
+        add(ruleOf ? ruleOf(k) : rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
     }
   }
 
@@ -210,7 +216,10 @@ class Checker {
   // the posted lines naming it (warehouse, goods, unit cost, batch number,
   // production date) moved; the goods value is the batches' quantity × cost,
   // each opening batch's amount rounded to 2 decimals and each movement's to
-  // 4. A retail sale that took the stock below zero sets the value to 0
+  // 4, except that an issue at a negative unit cost lowers the value by its
+  // absolute amount, as one at a positive cost does (its batch's quantity ×
+  // cost rises instead): the value is that much below the batches'. A
+  // retail sale that took the stock below zero sets the value to 0
   // ("出现过负库存" on its line): from then on the value no longer follows
   // the batches.
   void batches() {
@@ -218,13 +227,16 @@ class Checker {
     Sums stored, expected;
     QMap<QString, int> moves;  // per goods: how many, and the size of their values
     Sums moved;
+    Sums belowBatches;  // per goods: what issues at a negative cost took beyond their batches' value
     {
-      db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)) from (%1) m "
+      db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)), "
+                                          "sum(case when issued=1 and jj<=-0.0000005 then -2*sl*jj else 0 end) from (%1) m "
                                           "group by ckbm, spbm, jj, ph, scrq").arg(m.sql), m.values);
       while (q.next()) {
         expected[batch_key(q, 0)] += db::to_double(q.value(5));
         moves[q.value(1).toString()] += q.value(6).toInt();
         moved[q.value(1).toString()] += db::to_double(q.value(7));
+        belowBatches[q.value(1).toString()] += db::to_double(q.value(8));
       }
     }
     {
@@ -244,7 +256,7 @@ class Checker {
         "h.draft=0 and l.bz='出现过负库存') group by s.spbm, s.kcje"));
     while (v.next()) {
       const QString spbm = v.value(0).toString();
-      const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2));
+      const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2)) + belowBatches.value(spbm);
       // Each rounding at most half a unit, and a hair for the doubles.
       const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
       if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4)) + moved.value(spbm)))
@@ -401,6 +413,25 @@ class Checker {
           QStringLiteral("%1 documents posted").arg(q.value(3).toInt()));
   }
 
+  // The serial rows an older version left on a set it wrote before the set
+  // was upgraded (a table of their ids, named by the caller): their goods
+  // and numbers.
+  void older_serials(const QString& table) {
+    if (table.isEmpty()) return;
+    db::Query q = c_.run(QStringLiteral("select distinct r.spbm, r.sn from serial r where r.id in (select id from %1)").arg(table));
+    while (q.next()) {
+      olderGoods_.insert(q.value(0).toString());
+      olderNumbers_.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString());
+    }
+  }
+  // The rule a serial violation of the goods (or one number of them) is
+  // reported under: apart, as "older " + the rule, when an older version
+  // left rows of them.
+  QString serial_rule(const QString& rule, const QString& spbm, const QString& sn = {}) const {
+    const bool older = sn.isNull() ? olderGoods_.contains(spbm) : olderNumbers_.contains(spbm + QLatin1Char('|') + sn);
+    return older ? QStringLiteral("older ") + rule : rule;
+  }
+
   void serials() {
     // A number in stock: a received row (role 2, tag 0) other than a
     // purchase return's copy, or an opening row (role 5, tag -1).
@@ -411,13 +442,17 @@ class Checker {
                                          "where s.isusesn<>0"));
     add_rows(c_, numbers, QStringLiteral("select r.spbm, r.ckbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
                                          "where s.isusesn<>0 and %1 group by r.spbm, r.ckbm").arg(inStock));
-    compare(QStringLiteral("serials"), stockOf, numbers, QStringLiteral("stock"), [](const QString& k) {
-      return QStringLiteral("goods %1 in %2 against its numbers in stock").arg(k.section('|', 0, 0), k.section('|', 1));
-    });
+    compare(
+        QStringLiteral("serials"), stockOf, numbers, QStringLiteral("stock"),
+        [](const QString& k) {
+          return QStringLiteral("goods %1 in %2 against its numbers in stock").arg(k.section('|', 0, 0), k.section('|', 1));
+        },
+        {}, [this](const QString& k) { return serial_rule(QStringLiteral("serials"), k.section('|', 0, 0)); });
     db::Query d = c_.run(QStringLiteral("select r.spbm, r.sn, count(*) from serial r where %1 "
                                         "group by r.spbm, r.sn having count(*)>1").arg(inStock));
     while (d.next())
-      add(QStringLiteral("serials"), QStringLiteral("number %1 of goods %2").arg(d.value(1).toString(), d.value(0).toString()),
+      add(serial_rule(QStringLiteral("serials"), d.value(0).toString(), d.value(1).toString()),
+          QStringLiteral("number %1 of goods %2").arg(d.value(1).toString(), d.value(0).toString()),
           QStringLiteral("in stock %1 times").arg(d.value(2).toInt()));
     consigned_serials();
   }
@@ -435,7 +470,8 @@ class Checker {
         "z.sn=s.sn and z.spbm=s.spbm and z.update_flag=12 and z.vchtype=29 and z.tag<>-3) and r.id<s.id and "
         "not ((r.update_flag=2 and r.tag=3) or (r.update_flag=5 and r.tag=-5)) order by r.spbm, r.sn"));
     while (q.next())
-      add(QStringLiteral("settled serials"), QStringLiteral("number %1 of goods %2").arg(q.value(1).toString(), q.value(0).toString()),
+      add(serial_rule(QStringLiteral("settled serials"), q.value(0).toString(), q.value(1).toString()),
+          QStringLiteral("number %1 of goods %2").arg(q.value(1).toString(), q.value(0).toString()),
           QStringLiteral("settled, its stock row tagged %1").arg(q.value(2).toInt()));
   }
 
@@ -447,9 +483,12 @@ class Checker {
                                          "where s.isusesn<>0"));
     add_rows(c_, numbers, QStringLiteral("select r.spbm, r.ckbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
                                          "where s.isusesn<>0 and r.update_flag=5 group by r.spbm, r.ckbm"));
-    compare(QStringLiteral("opening serials"), opening, numbers, QStringLiteral("opening quantity"), [](const QString& k) {
-      return QStringLiteral("goods %1 in %2 against its opening numbers").arg(k.section('|', 0, 0), k.section('|', 1));
-    });
+    compare(
+        QStringLiteral("opening serials"), opening, numbers, QStringLiteral("opening quantity"),
+        [](const QString& k) {
+          return QStringLiteral("goods %1 in %2 against its opening numbers").arg(k.section('|', 0, 0), k.section('|', 1));
+        },
+        {}, [this](const QString& k) { return serial_rule(QStringLiteral("opening serials"), k.section('|', 0, 0)); });
   }
 
   // Per partner and serial goods, the consigned quantity is the count of
@@ -503,9 +542,12 @@ class Checker {
         "not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and e.id<z.id and "
         "e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
         "group by h.dwbm, z.spbm"));
-    compare(QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"), [](const QString& k) {
-      return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
-    });
+    compare(
+        QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"),
+        [](const QString& k) {
+          return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
+        },
+        {}, [this](const QString& k) { return serial_rule(QStringLiteral("serials"), k.section('|', 1)); });
   }
 
   // The goods ledgers kept per partner: borrowed in, lent out, consigned.
@@ -849,6 +891,7 @@ class Checker {
 
  private:
   db::Connection& c_;
+  QSet<QString> olderGoods_, olderNumbers_;
 };
 
 }  // namespace
@@ -1157,7 +1200,8 @@ QStringList books_rules() {
           QStringLiteral("lines without header"), QStringLiteral("header without lines"),
           QStringLiteral("settles nothing"), QStringLiteral("reversal pair"),  QStringLiteral("reversal lines"),
           QStringLiteral("number"),         QStringLiteral("cost amount"),     QStringLiteral("settled serials"),
-          QStringLiteral("opening serials")};
+          QStringLiteral("opening serials"), QStringLiteral("older serials"), QStringLiteral("older settled serials"),
+          QStringLiteral("older opening serials")};
 }
 
 QMap<QString, QString> tables_outside_books() {
@@ -1166,8 +1210,9 @@ QMap<QString, QString> tables_outside_books() {
   return out;
 }
 
-QList<BooksViolation> check_serial_books(db::Connection& c) {
+QList<BooksViolation> check_serial_books(db::Connection& c, const QString& olderSerials) {
   Checker k(c);
+  k.older_serials(olderSerials);
   k.serials();
   return k.out;
 }
@@ -1178,8 +1223,9 @@ QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& left
   return k.out;
 }
 
-QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero) {
+QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero, const QString& olderSerials) {
   Checker k(c);
+  k.older_serials(olderSerials);
   k.stock();
   k.setting_rules(leftBelowZero);
   k.serials();

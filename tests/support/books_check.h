@@ -26,7 +26,9 @@
 // Value and cost: a goods item's unit cost is its value over its quantity
 // (6 decimals, or the price decimals an opening window rounds to); goods
 // kept in batches are worth their batches' quantity × cost (each movement's
-// amount rounded to 4 decimals, each opening batch's to 2), each batch
+// amount rounded to 4 decimals, each opening batch's to 2), less twice the
+// amount of every issue at a negative unit cost (the posting lowers the
+// value by its absolute amount while the batch's quantity × cost rises), each batch
 // holding its opening quantity and what the lines naming it moved (by
 // warehouse, goods, unit cost, batch number and date). The goods partners
 // hold (borrowed, lent, consigned) keep quantity, cost and consignment
@@ -57,14 +59,23 @@ struct BooksViolation {
 // switches it names a table of the rows below zero at the last switch
 // (`leftBelowZero`: ledger 'w' with ckbm, spbm, or 'b' with the batch row's
 // id in bid, and sl), each of which may stand below zero with that quantity.
-QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {});
+//
+// A set an older version wrote before it was upgraded holds the serial
+// states that version made, which the rules may not hold for; the books do
+// not tell them apart either. A caller names a table of the ids of the
+// serial rows the set held when it was upgraded (`olderSerials`): a serial
+// rule's violation of goods (or of a number) those rows name is reported
+// apart, under "older " + the rule ("older serials", "older settled
+// serials", "older opening serials").
+QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {},
+                                  const QString& olderSerials = {});
 // Those two rules alone, read in one statement: cheap enough to ask after
 // every step of a walk while other workstations write.
 QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero = {});
 // The serial rules alone: per goods and warehouse the stock is the numbers
 // in stock, per partner and goods the consigned quantity the numbers
 // consigned and not settled.
-QList<BooksViolation> check_serial_books(db::Connection& c);
+QList<BooksViolation> check_serial_books(db::Connection& c, const QString& olderSerials = {});
 // A numeric column of the tables the saves write: the rules of the check
 // that read it (a comma and a blank apart), or, with none, why it holds no
 // balance to check.

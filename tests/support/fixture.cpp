@@ -596,6 +596,21 @@ void ModalScript::poll() {
   }
 }
 
+void drop_triggers(db::Connection& c) {
+  QStringList drops;
+  {
+    const bool pg = c.engine() == db::Engine::PostgreSQL;
+    db::Query q = pg ? c.run(QStringLiteral("select t.tgname, r.relname from pg_trigger t join pg_class r on "
+                                            "r.oid=t.tgrelid where r.relnamespace=cast(current_schema() as "
+                                            "regnamespace) and not t.tgisinternal"))
+                     : c.run(QStringLiteral("select name, tbl_name from sqlite_master where type='trigger'"));
+    while (q.next())
+      drops << (pg ? QStringLiteral("drop trigger %1 on %2").arg(q.value(0).toString(), q.value(1).toString())
+                   : QStringLiteral("drop trigger %1").arg(q.value(0).toString()));
+  }
+  for (const QString& sql : drops) c.execDirect(sql);
+}
+
 QString full_scan_in_plan(db::Connection& c, const QString& sql, const QVariantList& values) {
   QStringList lines;
   bool scan = false;

@@ -72,6 +72,10 @@ bool reusable_master(const db::Connection& master, const db::ConnectParams& p);
 // Drops the PostgreSQL database of a set, without waiting for the server.
 void drop_set_later(const QString& code);
 
+// Takes every trigger off the set, as the previous version made and upgraded
+// sets without them (the upgrade puts them back).
+void drop_triggers(db::Connection& c);
+
 // Every row of every table of the connection as text, tables by name and rows
 // sorted, numbers at 6 decimals: two texts are equal when a step changed
 // nothing. Tables named in `skip` are left out.
