@@ -111,6 +111,14 @@ QVariant stored_number(double stored, const QString& formula, F build, const QSt
   return test::number_formula(stored, formula, t8.b, t5.b, name);
 }
 
+// The same kept as a shared formula (a formula filled down): the cell names
+// its group, the group's formula follows it.
+QVariant shared(const QVariant& formula) {
+  test::BookCell cell = formula.value<test::BookCell>();
+  cell.shared = true;
+  return QVariant::fromValue(cell);
+}
+
 const QByteArray kWorkbook =
     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
@@ -305,6 +313,10 @@ class WorkbookReaderTest : public QObject {
         {"a number from text", stored_number(6, "LEN(A2)*2", [](Tokens& t) { t.ref(1, 0).func(32).integer(2).u8(0x05); }), "6", true},
         {"a sum", stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); }), "0", true},
         {"a comparison", stored_number(0, "A2=C2", [](Tokens& t) { t.ref(1, 0).ref(1, 2).u8(0x0B); }), "0", true},
+        {"shared IF", shared(stored_number(0, "IF(ISBLANK(C2),A2,C2)", [](Tokens& t) {
+           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
+         })), "", false},
+        {"shared sum", shared(stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); })), "0", true},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << c.readable;

@@ -26,6 +26,7 @@ struct BookCell {
   QByteArray tokens;    // as Excel 97 keeps it
   QByteArray tokens95;  // as Excel 95 keeps it
   QString name;         // a defined name (a function kept by name) its tokens call name 1
+  bool shared = false;  // kept as a shared formula whose group is this cell
 };
 
 // 42 shown through `format`, e.g. "000000" or "h:mm".

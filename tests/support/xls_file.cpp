@@ -235,7 +235,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         // FORMULA: the stored result, then the parsed formula, a constant
         // giving that result; a text result follows in a STRING record.
         const bool text = cell.kind == BookCell::UnstoredFormula || v.typeId() == QMetaType::QString;
-        QByteArray tokens;
+        QByteArray tokens, shared;
         if (cell.kind == BookCell::ErrorFormula) {
           b.append("\x02\0\x07\0\0\0\xFF\xFF", 8);  // #DIV/0!
           tokens.append("\x1C\x07", 2);
@@ -259,6 +259,19 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
           std::memcpy(x, &d, 8);
           b.append(x, 8);
           tokens = ver.biff5 ? cell.tokens95 : cell.tokens;
+          if (cell.shared) {
+            // The cell names its group, whose SHRFMLA record follows it.
+            shared.clear();
+            put16(shared, static_cast<quint16>(r)); put16(shared, static_cast<quint16>(r));
+            shared.append(static_cast<char>(c)); shared.append(static_cast<char>(c));
+            shared.append('\0'); shared.append('\1');
+            put16(shared, static_cast<quint16>(tokens.size()));
+            shared.append(tokens);
+            tokens = QByteArray("\x01", 1);
+            put16(tokens, static_cast<quint16>(r));
+            if (ver.biff5) tokens.append(static_cast<char>(c)).append('\0');
+            else put16(tokens, static_cast<quint16>(c));
+          }
         } else if (text) {
           b.append("\0\0\0\0\0\0\xFF\xFF", 8);
           tokens.append('\x17');
@@ -278,6 +291,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         put16(b, static_cast<quint16>(tokens.size()));
         b.append(tokens);
         record(sheet, 0x0006, b);
+        if (!shared.isEmpty()) record(sheet, 0x04BC, shared);  // SHRFMLA
         if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false, ver));
       } else if (v.typeId() == QMetaType::QString && ver.biff5) {
         b.append(unicode_string(v.toString(), false, ver));

@@ -95,7 +95,9 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
         sheet += "<c" + attrs + "><f>CONCATENATE(&quot;组合&quot;,&quot;名称&quot;)</f><v>" +
                  QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::NumberFormula) {
-        sheet += "<c" + attrs + "><f>" + escaped(cell.formula) + "</f><v>" + QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
+        const QByteArray group = cell.shared ? " t=\"shared\" ref=\"" + ref + "\" si=\"0\"" : QByteArray();
+        sheet += "<c" + attrs + "><f" + group + ">" + escaped(cell.formula) + "</f><v>" +
+                 QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::ErrorFormula) {
         sheet += "<c" + attrs + " t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>";
       } else if (cell.kind == BookCell::UnstoredFormula) {
