@@ -445,7 +445,9 @@ void Texcel::import_file(int tab) {
             failure = QStringLiteral("第%1列（%2）的值无法读取").arg(QChar(u'A' + i)).arg(masterdata::L(col.caption));
             throw db::DbError(failure);
           }
-          const QString cell = book.text(row, i);
+          // A text column takes the text the sheet shows; a number column
+          // the number the cell holds, whatever its format dresses it in.
+          const QString cell = col.whole ? book.value(row, i) : book.text(row, i);
           // A cell that is blank after trimming leaves its column unset.
           if (cell.trimmed().isEmpty()) continue;
           const QString problem = masterdata::cell_problem(col, cell);

@@ -1,23 +1,31 @@
 #include "platform/excel/cell_text.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/excel/workbook_reader.h"
+#include "platform/text/numfmt.h"
 
 namespace excel {
 
-// The built-in formats of dates, times and padded numbers decide what a cell
-// shows; the Chinese locale's own ones (27 to 36, 50 to 58) are among them.
+// The built-in formats of the Chinese locale, which a file may name by their
+// number alone: dates, times, currency and padded numbers decide what a cell
+// shows (27 to 36 and 50 to 58 are the locale's own).
 QString builtin_format(int id) {
   switch (id) {
     case 1: return QStringLiteral("0");
     case 2: return QStringLiteral("0.00");
     case 3: return QStringLiteral("#,##0");
     case 4: return QStringLiteral("#,##0.00");
+    case 5: return QStringLiteral("\"¥\"#,##0;\"¥\"\\-#,##0");
+    case 6: return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"\\-#,##0");
+    case 7: return QStringLiteral("\"¥\"#,##0.00;\"¥\"\\-#,##0.00");
+    case 8: return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00");
     case 9: return QStringLiteral("0%");
     case 10: return QStringLiteral("0.00%");
     case 11: return QStringLiteral("0.00E+00");
@@ -44,6 +52,10 @@ QString builtin_format(int id) {
     case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
     case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
     case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 41: return QStringLiteral("_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ ");
+    case 42: return QStringLiteral("_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ");
+    case 43: return QStringLiteral("_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"??_ ;_ @_ ");
+    case 44: return QStringLiteral("_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"??_ ;_ @_ ");
     case 45: return QStringLiteral("mm:ss");
     case 46: return QStringLiteral("[h]:mm:ss");
     case 47: return QStringLiteral("mm:ss.0");
@@ -53,310 +65,726 @@ QString builtin_format(int id) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Formulas that can give text
+
 namespace {
 
-// The tokens of a format's first section (the one for positive numbers);
-// `sections` is how many sections the format has.
-QVector<FormatToken> format_tokens(const QString& code, int& sections) {
-  QVector<FormatToken> out;
-  sections = 1;
-  const int n = static_cast<int>(code.size());
-  auto at = [&](int i) { return i < n ? code[i] : QChar(); };
-  for (int i = 0; i < n; ++i) {
-    const QChar ch = code[i];
-    const QChar lower = ch.toLower();
-    if (ch == QLatin1Char(';')) {
-      // Only the first section is read; count the others.
-      for (int j = i; j < n; ++j) {
-        if (code[j] == QLatin1Char('"')) {
-          for (++j; j < n && code[j] != QLatin1Char('"'); ++j) {}
-        } else if (code[j] == QLatin1Char('\\')) {
-          ++j;
-        } else if (code[j] == QLatin1Char(';')) {
-          ++sections;
-        }
-      }
-      break;
+struct TextFunction {
+  const char* name;
+  int number;  // in binary formulas; -1 for those kept there by name
+};
+
+// The functions that give text, those that give one of their arguments (a
+// text among them) and those that look a cell up.
+constexpr TextFunction kTextFunctions[] = {
+    {"IF", 1},           {"DOLLAR", 13},      {"FIXED", 14},      {"LOOKUP", 28},      {"INDEX", 29},
+    {"REPT", 30},        {"MID", 31},         {"TEXT", 48},       {"OFFSET", 78},      {"CHOOSE", 100},
+    {"HLOOKUP", 101},    {"VLOOKUP", 102},    {"CHAR", 111},      {"LOWER", 112},      {"UPPER", 113},
+    {"PROPER", 114},     {"LEFT", 115},       {"RIGHT", 116},     {"TRIM", 118},       {"REPLACE", 119},
+    {"SUBSTITUTE", 120}, {"CELL", 125},       {"T", 130},         {"INDIRECT", 148},   {"CLEAN", 162},
+    {"USDOLLAR", 204},   {"REPLACEB", 207},   {"LEFTB", 208},     {"RIGHTB", 209},     {"MIDB", 210},
+    {"ASC", 214},        {"DBCS", 215},       {"ADDRESS", 219},   {"INFO", 244},       {"CONCATENATE", 336},
+    {"ROMAN", 354},      {"GETPIVOTDATA", 358}, {"HYPERLINK", 359}, {"PHONETIC", 360}, {"BAHTTEXT", 368},
+    {"RMB", -1},         {"IFERROR", -1},     {"IFNA", -1},       {"IFS", -1},         {"SWITCH", -1},
+    {"XLOOKUP", -1},     {"CONCAT", -1},      {"TEXTJOIN", -1},   {"UNICHAR", -1},     {"NUMBERSTRING", -1},
+    {"FORMULATEXT", -1}, {"BASE", -1},        {"DEC2BIN", -1},    {"DEC2HEX", -1},     {"DEC2OCT", -1},
+    {"BIN2HEX", -1},     {"BIN2OCT", -1},     {"HEX2BIN", -1},    {"HEX2OCT", -1},     {"OCT2BIN", -1},
+    {"OCT2HEX", -1},     {"ENCODEURL", -1},   {"TEXTBEFORE", -1}, {"TEXTAFTER", -1},   {"VALUETOTEXT", -1},
+    {"ARRAYTOTEXT", -1}, {"FILTERXML", -1},   {"WEBSERVICE", -1},
+};
+
+bool name_char(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$'; }
+
+// A "+" or "-" at i that belongs to a number's exponent (1E+5).
+bool exponent_sign(QStringView f, qsizetype i) {
+  if (i < 2 || (f[i - 1] != u'E' && f[i - 1] != u'e') || !f[i - 2].isDigit()) return false;
+  qsizetype j = i - 2;
+  while (j >= 0 && (f[j].isDigit() || f[j] == u'.')) --j;
+  return j < 0 || !name_char(f[j]);
+}
+
+// Where the bracket opened at `open` closes; -1 when it does not.
+qsizetype closing(QStringView f, qsizetype open) {
+  int depth = 0;
+  bool quoted = false;
+  for (qsizetype i = open; i < f.size(); ++i) {
+    const QChar c = f[i];
+    if (c == u'\'') quoted = !quoted;
+    else if (quoted) continue;
+    else if (c == u'(' || c == u'{' || c == u'[') ++depth;
+    else if ((c == u')' || c == u'}' || c == u']') && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// Whether an expression without text constants can give text by its last step.
+bool expression_gives_text(QStringView f) {
+  f = f.trimmed();
+  if (f.isEmpty()) return false;
+  bool comparison = false, join = false, arithmetic = false;
+  bool afterOperand = false;  // the last thing seen ends an operand
+  int depth = 0;
+  bool quoted = false;  // a sheet's name in single quotes
+  for (qsizetype i = 0; i < f.size(); ++i) {
+    const QChar c = f[i];
+    if (quoted) {
+      if (c == u'\'') quoted = false;
+      continue;
     }
-    if (ch == QLatin1Char('"')) {
-      const int end = static_cast<int>(code.indexOf(QLatin1Char('"'), i + 1));
-      const int stop = end < 0 ? n : end;
-      out.append({FormatToken::Literal, code.mid(i + 1, stop - i - 1)});
-      i = stop;
-    } else if (ch == QLatin1Char('\\')) {
-      if (i + 1 < n) out.append({FormatToken::Literal, QString(code[++i])});
-    } else if (ch == QLatin1Char('_')) {
-      ++i;  // the width of the next character, shown as a blank
-      out.append({FormatToken::Literal, QStringLiteral(" ")});
-    } else if (ch == QLatin1Char('*')) {
-      ++i;  // a fill character, repeated to the cell's width: nothing in a text
-    } else if (ch == QLatin1Char('[')) {
-      const int end = static_cast<int>(code.indexOf(QLatin1Char(']'), i + 1));
-      const int stop = end < 0 ? n : end;
-      const QString inner = code.mid(i + 1, stop - i - 1).toLower();
-      // [h], [mm], [ss]: elapsed time; colours, locales and conditions show nothing.
-      if (!inner.isEmpty() && QStringLiteral("hms").contains(inner[0]) && inner.count(inner[0]) == inner.size())
-        out.append({FormatToken::Elapsed, inner});
-      i = stop;
-    } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-      out.append({FormatToken::AmPm, QStringLiteral("AM/PM")});
-      i += 4;
-    } else if (code.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
-      out.append({FormatToken::AmPm, QStringLiteral("A/P")});
-      i += 2;
-    } else if (code.mid(i, 5) == QStringLiteral("上午/下午")) {
-      out.append({FormatToken::AmPm, QStringLiteral("上午/下午")});
-      i += 4;
-    } else if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-      out.append({FormatToken::Symbol, QStringLiteral("General")});
-      i += 6;
-    } else if (QStringLiteral("ymdhs").contains(lower)) {
-      int j = i;
-      while (j < n && code[j].toLower() == lower) ++j;
-      out.append({FormatToken::Part, QString(j - i, lower == QLatin1Char('m') ? QLatin1Char('M') : lower)});
-      i = j - 1;
-    } else if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('?')) {
-      out.append({FormatToken::Digit, QString(ch)});
-    } else if ((lower == QLatin1Char('e') && (at(i + 1) == QLatin1Char('+') || at(i + 1) == QLatin1Char('-'))) ||
-               ch == QLatin1Char('.') || ch == QLatin1Char(',') || ch == QLatin1Char('%') || ch == QLatin1Char('/')) {
-      out.append({FormatToken::Symbol, QString(ch)});
+    if (c == u'\'') {
+      quoted = true;
+    } else if (c == u'(' || c == u'{' || c == u'[') {
+      ++depth;
+    } else if (c == u')' || c == u'}' || c == u']') {
+      if (--depth == 0) afterOperand = true;
+    } else if (depth > 0 || c.isSpace()) {
+      continue;
+    } else if (c == u'&') {
+      join = true, afterOperand = false;
+    } else if (c == u'<' || c == u'>' || c == u'=') {
+      comparison = true, afterOperand = false;
+    } else if (c == u'*' || c == u'/' || c == u'^') {
+      arithmetic = true, afterOperand = false;
+    } else if (c == u'+' || c == u'-') {
+      if (afterOperand && !exponent_sign(f, i)) arithmetic = true;
+      if (!exponent_sign(f, i)) afterOperand = false;
+    } else if (c == u'%') {
+      arithmetic = true;
     } else {
-      out.append({FormatToken::Literal, QString(ch)});
+      afterOperand = true;
     }
   }
-  // An m next to an hour or a second shows minutes, not the month.
-  auto isTime = [](const FormatToken& t, QChar first) {
-    return (t.kind == FormatToken::Part || t.kind == FormatToken::Elapsed) && t.text[0] == first;
-  };
-  for (int i = 0; i < out.size(); ++i) {
-    if (out[i].kind != FormatToken::Part || out[i].text[0] != QLatin1Char('M')) continue;
-    int before = i - 1, after = i + 1;
-    while (before >= 0 && out[before].kind == FormatToken::Literal) --before;
-    while (after < out.size() && out[after].kind == FormatToken::Literal) ++after;
-    if ((before >= 0 && isTime(out[before], QLatin1Char('h'))) ||
-        (after < out.size() && isTime(out[after], QLatin1Char('s'))))
-      out[i].text.fill(QLatin1Char('n'));
+  // The lowest step decides: a comparison gives a truth value, a join text,
+  // arithmetic a number.
+  if (comparison) return false;
+  if (join) return true;
+  if (arithmetic) return false;
+  while (f.startsWith(u'+')) f = f.mid(1).trimmed();
+  if (f.isEmpty() || f.startsWith(u'-') || f.startsWith(u'{') || f.startsWith(u'#')) return false;
+  if (f.startsWith(u'(') && closing(f, 0) == f.size() - 1) return expression_gives_text(f.mid(1, f.size() - 2));
+  qsizetype n = 0;
+  while (n < f.size() && name_char(f[n])) ++n;
+  if (n > 0 && n < f.size() && f[n] == u'(' && closing(f, n) == f.size() - 1) return can_give_text(f.left(n));
+  if (f[0].isDigit() || f[0] == u'.') {
+    bool number = true;
+    for (qsizetype i = 0; i < f.size() && number; ++i)
+      number = f[i].isDigit() || f[i] == u'.' || f[i] == u'E' || f[i] == u'e' || f[i] == u'+' || f[i] == u'-';
+    if (number) return false;
   }
-  return out;
-}
-
-
-QString serial_date_text(qint64 day, bool date1904) {
-  // Day 0 is 1899-12-31 with Excel's phantom 1900-02-29 counted, so the
-  // base of day 61 onwards is 1899-12-30.
-  const QDate d = date1904 ? QDate(1904, 1, 1).addDays(day)
-                           : (day < 61 ? QDate(1899, 12, 31).addDays(day) : QDate(1899, 12, 30).addDays(day));
-  return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// A time of day as the format's tokens show it: hours, minutes, seconds
-// (with their fraction), elapsed time and the half of the day.
-QString time_text(double serial, const QVector<FormatToken>& tokens) {
-  int fraction = 0;  // digits after the seconds
-  bool twelve = false;
-  for (int i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind == FormatToken::AmPm) twelve = true;
-    if (tokens[i].kind == FormatToken::Symbol && tokens[i].text == QLatin1String(".") && i > 0 &&
-        (tokens[i - 1].kind == FormatToken::Part || tokens[i - 1].kind == FormatToken::Elapsed) &&
-        tokens[i - 1].text[0] == QLatin1Char('s'))
-      for (int j = i + 1; j < tokens.size() && tokens[j].kind == FormatToken::Digit && fraction < 3; ++j) ++fraction;
-  }
-  qint64 scale = 1;
-  for (int i = 0; i < fraction; ++i) scale *= 10;
-  const qint64 units = std::llround(serial * 86400.0 * scale);
-  const qint64 seconds = units / scale;
-  const qint64 ofDay = seconds % 86400;
-  const qint64 hour = ofDay / 3600;
-  auto padded = [](qint64 v, qsizetype width) { return QStringLiteral("%1").arg(v, int(qMin<qsizetype>(width, 2)), 10, QLatin1Char('0')); };
-  QString out;
-  for (int i = 0; i < tokens.size(); ++i) {
-    const FormatToken& t = tokens[i];
-    switch (t.kind) {
-      case FormatToken::Part:
-        if (t.text[0] == QLatin1Char('h')) out += padded(twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour, t.text.size());
-        else if (t.text[0] == QLatin1Char('n')) out += padded(ofDay / 60 % 60, t.text.size());
-        else if (t.text[0] == QLatin1Char('s')) out += padded(ofDay % 60, t.text.size());
-        break;
-      case FormatToken::Elapsed: {
-        const qint64 v = t.text[0] == QLatin1Char('h') ? seconds / 3600 : t.text[0] == QLatin1Char('m') ? seconds / 60 : seconds;
-        out += QStringLiteral("%1").arg(v, int(t.text.size()), 10, QLatin1Char('0'));
-        break;
-      }
-      case FormatToken::AmPm: {
-        const QStringList halves = t.text.split(QLatin1Char('/'));
-        out += halves.value(hour < 12 ? 0 : 1);
-        break;
-      }
-      case FormatToken::Symbol:
-        if (t.text == QLatin1String(".") && fraction > 0 && i + 1 < tokens.size() && tokens[i + 1].kind == FormatToken::Digit) {
-          out += QLatin1Char('.') + QStringLiteral("%1").arg(units % scale, fraction, 10, QLatin1Char('0'));
-          while (i + 1 < tokens.size() && tokens[i + 1].kind == FormatToken::Digit) ++i;
-        } else {
-          out += t.text;
-        }
-        break;
-      default: out += t.text; break;
-    }
-  }
-  return out;
+  if (f.compare(u"TRUE", Qt::CaseInsensitive) == 0 || f.compare(u"FALSE", Qt::CaseInsensitive) == 0) return false;
+  return true;  // a reference, a range or a name
 }
 
 }  // namespace
 
-bool text_function(QStringView name) {
-  static const QStringList names{
-      QStringLiteral("CONCATENATE"), QStringLiteral("CONCAT"),  QStringLiteral("TEXTJOIN"), QStringLiteral("LEFT"),
-      QStringLiteral("RIGHT"),       QStringLiteral("MID"),     QStringLiteral("LEFTB"),    QStringLiteral("RIGHTB"),
-      QStringLiteral("MIDB"),        QStringLiteral("TEXT"),    QStringLiteral("UPPER"),    QStringLiteral("LOWER"),
-      QStringLiteral("PROPER"),      QStringLiteral("TRIM"),    QStringLiteral("REPT"),     QStringLiteral("CHAR"),
-      QStringLiteral("SUBSTITUTE"),  QStringLiteral("REPLACE"), QStringLiteral("REPLACEB"), QStringLiteral("FIXED"),
-      QStringLiteral("DOLLAR"),      QStringLiteral("RMB"),     QStringLiteral("T"),        QStringLiteral("CLEAN")};
-  if (name.startsWith(u"_xlfn.", Qt::CaseInsensitive)) name = name.mid(6);
-  for (const QString& n : names)
-    if (name.compare(n, Qt::CaseInsensitive) == 0) return true;
+bool can_give_text(QStringView name) {
+  for (const char* prefix : {"_xlfn.", "_xlws."})
+    if (name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) name = name.mid(6);
+  for (const TextFunction& f : kTextFunctions)
+    if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
-bool text_function(int number) {
-  // The numbers binary formulas give these functions.
-  switch (number) {
-    case 13: case 14: case 30: case 31: case 48: case 111: case 112: case 113: case 114: case 115: case 116:
-    case 118: case 119: case 120: case 130: case 162: case 207: case 208: case 209: case 210: case 336:
-      return true;
-    default:
-      return false;
-  }
+bool can_give_text(int number) {
+  for (const TextFunction& f : kTextFunctions)
+    if (f.number == number) return true;
+  return false;
 }
 
 bool formula_gives_text(QStringView f) {
   f = f.trimmed();
-  if (f.startsWith(u'=')) f = f.mid(1).trimmed();
-  if (f.isEmpty()) return false;
-  // Outside quotes and brackets: a joining "&" makes the whole a text, and
-  // where the first bracket opened and the outermost one closed.
-  int depth = 0, open = -1, close = -1;
+  if (f.startsWith(u'=')) f = f.mid(1);
+  // A text constant anywhere (a sheet's name in single quotes may hold a
+  // double quote).
   bool quoted = false;
-  for (int i = 0; i < f.size(); ++i) {
-    const QChar c = f[i];
-    if (c == u'"') {
-      quoted = !quoted;  // a doubled quote inside a text toggles twice
-    } else if (quoted) {
-      continue;
-    } else if (c == u'(') {
-      if (depth++ == 0 && open < 0) open = i;
-    } else if (c == u')') {
-      if (--depth == 0 && close < 0) close = i;
-    } else if (c == u'&' && depth == 0) {
-      return true;
-    }
+  for (QChar c : f) {
+    if (c == u'\'') quoted = !quoted;
+    else if (c == u'"' && !quoted) return true;
   }
-  // One quoted text: its closing quote ends the formula and none stands alone inside.
-  if (f.startsWith(u'"') && f.endsWith(u'"') && f.size() >= 2) {
-    const QStringView inner = f.mid(1, f.size() - 2);
-    return inner.count(u'"') % 2 == 0;
-  }
-  // A function around the whole formula.
-  if (open > 0 && close == f.size() - 1) return text_function(f.left(open).trimmed());
-  return false;
+  return expression_gives_text(f);
 }
 
 QString boolean_text(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
+// As a general cell shows a number: 15 significant digits, written out from
+// 10^-9 up to 10^15 (and whole numbers a double holds exactly beyond it),
+// with a power of ten otherwise.
 QString number_text(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-    return QString::number(static_cast<qint64>(v));
-  return QString::number(v, 'g', 15);
+  if (!std::isfinite(v)) return QString::number(v);
+  const double a = std::fabs(v);
+  if (a == 0) return QStringLiteral("0");
+  const QString sign = v < 0 ? QStringLiteral("-") : QString();
+  if (a >= 1e15 && v == std::floor(v) && a < 9007199254740992.0) return QString::number(qint64(v));
+  const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
+  const qsizetype at = e.indexOf(u'e');
+  QString digits = e.left(1) + e.mid(2, at - 2);
+  while (digits.size() > 1 && digits.endsWith(u'0')) digits.chop(1);
+  const int power = e.mid(at + 1).toInt();
+  const int decimals = qMax<int>(0, int(digits.size()) - 1 - power);
+  if (a < 1e15 && power >= -9 && decimals <= 16) {
+    QString out;
+    if (power >= 0) {
+      const QString whole = digits.left(power + 1);
+      out = whole + QString(power + 1 - whole.size(), u'0');
+      if (digits.size() > power + 1) out += u'.' + digits.mid(power + 1);
+    } else {
+      out = QStringLiteral("0.") + QString(-power - 1, u'0') + digits;
+    }
+    return sign + out;
+  }
+  QString out = digits.left(1);
+  if (digits.size() > 1) out += u'.' + digits.mid(1);
+  return sign + out + QStringLiteral("E%1%2").arg(power < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(std::abs(power), power < 0 ? 2 : 3, 10, QLatin1Char('0'));
 }
 
+// ---------------------------------------------------------------------------
+// Number formats
 
-NumberFormat::NumberFormat(const QString& code) {
-  tokens_ = format_tokens(code, sections_);
-  bool date = false, time = false, other = false;
-  int zeros = 0, digits = 0;
-  bool textBetween = false;  // literal text with digits on both sides
-  bool textPending = false;
-  for (const FormatToken& t : tokens_) {
-    if (t.kind == FormatToken::Part) (QStringLiteral("yMd").contains(t.text[0]) ? date : time) = true;
-    else if (t.kind == FormatToken::Elapsed || t.kind == FormatToken::AmPm) time = true;
-    else if (t.kind == FormatToken::Symbol) other = true;
-    else if (t.kind == FormatToken::Literal && digits > 0) textPending = true;
-    if (t.kind == FormatToken::Digit) {
-      ++digits;
-      if (t.text == QLatin1String("0")) ++zeros;
-      textBetween = textBetween || textPending;
-      textPending = false;
+namespace {
+
+using Token = NumberFormat::Token;
+using Section = NumberFormat::Section;
+
+// How many blanks the room of a character takes where "_x" leaves it blank.
+int blank_width(QChar c) {
+  static constexpr quint8 kWidths[96] = {
+      1, 1, 1, 2, 2, 3, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 2, 2, 2, 2,
+      3, 2, 2, 2, 2, 2, 2, 3, 2, 1, 2, 2, 2, 3, 3, 3, 2, 3, 2, 2, 2, 2, 2, 3, 2, 2, 2, 1, 1, 1, 2, 2,
+      1, 2, 2, 2, 2, 2, 1, 2, 2, 1, 1, 2, 1, 3, 2, 2, 2, 2, 1, 2, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1, 2, 1};
+  const ushort u = c.unicode();
+  if (u < 32) return 0;
+  return u < 128 ? kWidths[u - 32] : 2;
+}
+
+bool is_part(const Token& t) { return t.kind >= Token::Year; }
+
+QVector<Section> parse_format(const QString& code) {
+  QVector<Section> out(1);
+  const qsizetype n = code.size();
+  auto literal = [&](const QString& s) {
+    QVector<Token>& ts = out.last().tokens;
+    if (!ts.isEmpty() && ts.last().kind == Token::Literal) ts.last().text += s;
+    else ts.append({Token::Literal, s});
+  };
+  auto add = [&](Token::Kind k, const QString& text = {}, int count = 0) { out.last().tokens.append({k, text, count}); };
+  auto at = [&](qsizetype i, QLatin1String word) { return QStringView(code).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0; };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar ch = code[i];
+    const QChar lower = ch.toLower();
+    if (ch == u';') {
+      out.append(Section());
+    } else if (ch == u'"') {
+      qsizetype end = code.indexOf(u'"', i + 1);
+      if (end < 0) end = n;
+      literal(code.mid(i + 1, end - i - 1));
+      i = end;
+    } else if (ch == u'\\') {
+      if (i + 1 < n) literal(QString(code[++i]));
+    } else if (ch == u'_') {
+      if (i + 1 < n) literal(QString(blank_width(code[++i]), u' '));
+    } else if (ch == u'*') {
+      ++i;  // a fill to the cell's width: nothing in the text
+    } else if (ch == u'[') {
+      qsizetype end = code.indexOf(u']', i + 1);
+      if (end < 0) end = n;
+      const QString inner = code.mid(i + 1, end - i - 1);
+      i = end;
+      const QString lowerInner = inner.toLower();
+      if (!inner.isEmpty() && QStringLiteral("<>=").contains(inner[0])) {
+        qsizetype k = 0;
+        while (k < inner.size() && QStringLiteral("<>=").contains(inner[k])) ++k;
+        out.last().condition = true;
+        out.last().op = inner.left(k);
+        out.last().operand = inner.mid(k).trimmed().toDouble();
+      } else if (!inner.isEmpty() && QStringLiteral("hms").contains(lowerInner[0]) &&
+                 lowerInner.count(lowerInner[0]) == lowerInner.size()) {
+        add(Token::Elapsed, QString(lowerInner[0]), int(inner.size()));
+      } else if (inner.startsWith(u'$')) {
+        // [$¥-804]: a currency's symbol before the locale's number.
+        const qsizetype dash = inner.indexOf(u'-');
+        const QString symbol = inner.mid(1, dash < 0 ? -1 : dash - 1);
+        if (!symbol.isEmpty()) literal(symbol);
+      }
+      // Colours, conditions' companions and the locale's numerals show nothing.
+    } else if (at(i, QLatin1String("AM/PM"))) {
+      add(Token::AmPm, QStringLiteral("AM/PM"));
+      i += 4;
+    } else if (at(i, QLatin1String("A/P"))) {
+      add(Token::AmPm, QStringLiteral("A/P"));
+      i += 2;
+    } else if (QStringView(code).mid(i, 5) == u"上午/下午") {
+      add(Token::AmPm, QStringLiteral("上午/下午"));
+      i += 4;
+    } else if (at(i, QLatin1String("General"))) {
+      add(Token::General);
+      i += 6;
+    } else if (lower == u'e' && i + 1 < n && (code[i + 1] == u'+' || code[i + 1] == u'-')) {
+      add(Token::Exponent, QString(code[++i]));
+    } else if (QStringLiteral("ymdhsa").contains(lower)) {
+      qsizetype j = i;
+      while (j < n && code[j].toLower() == lower) ++j;
+      const int count = int(j - i);
+      if (lower == u'a' && count < 3) {
+        literal(code.mid(i, count));
+      } else {
+        const Token::Kind kind = lower == u'y' ? Token::Year
+                                 : lower == u'm' ? Token::Month
+                                 : lower == u'd' ? (count >= 3 ? Token::Weekday : Token::Day)
+                                 : lower == u'a' ? Token::Weekday
+                                 : lower == u'h' ? Token::Hour
+                                                 : Token::Second;
+        add(kind, {}, count);
+      }
+      i = j - 1;
+    } else if (ch == u'0' || ch == u'#' || ch == u'?') {
+      add(Token::Digit, QString(ch));
+    } else if (ch == u'.') {
+      add(Token::Point);
+    } else if (ch == u',') {
+      add(Token::Comma);
+    } else if (ch == u'%') {
+      add(Token::Percent);
+    } else if (ch == u'/') {
+      add(Token::Slash);
+    } else if (ch == u'@') {
+      add(Token::At);
+    } else {
+      literal(QString(ch));
     }
   }
-  seconds_ = std::any_of(tokens_.begin(), tokens_.end(), [](const FormatToken& t) {
-    return (t.kind == FormatToken::Part || t.kind == FormatToken::Elapsed) && t.text[0] == QLatin1Char('s');
-  });
-  if (date) kind_ = time ? DateTime : Date;
-  else if (time) kind_ = Time;
-  // A whole-number format that pads with zeros (000000, "G"0000) or puts
-  // text among the digits (000-0000-0000, ###" "####) shapes the number.
-  else if (!other && (zeros >= 2 || textBetween)) kind_ = Shaped;
+  for (Section& s : out) {
+    QVector<Token>& ts = s.tokens;
+    // An m next to an hour or a second shows minutes, not the month.
+    auto isTime = [](const Token& t, QChar letter) {
+      return (t.kind == Token::Hour && letter == u'h') || (t.kind == Token::Second && letter == u's') ||
+             (t.kind == Token::Elapsed && t.text[0] == letter);
+    };
+    for (qsizetype i = 0; i < ts.size(); ++i) {
+      if (ts[i].kind != Token::Month) continue;
+      qsizetype before = i - 1, after = i + 1;
+      while (before >= 0 && ts[before].kind == Token::Literal) --before;
+      while (after < ts.size() && ts[after].kind == Token::Literal) ++after;
+      if ((before >= 0 && isTime(ts[before], u'h')) || (after < ts.size() && isTime(ts[after], u's')))
+        ts[i].kind = Token::Minute;
+    }
+    for (const Token& t : ts) {
+      if (t.kind == Token::Year || t.kind == Token::Month || t.kind == Token::Day || t.kind == Token::Weekday) s.date = true;
+      else if (is_part(t)) s.time = true;
+      if (t.kind == Token::Elapsed) s.elapsed = true;
+      if (t.kind == Token::At) s.text = true;
+    }
+  }
+  return out;
+}
+
+// x rounded half away from zero to `decimals` places on its 15 significant
+// digits, as a sheet rounds what it shows: the whole digits (empty below 1)
+// and exactly `decimals` digits after the point.
+void rounded(double x, int decimals, QString& whole, QString& frac) {
+  const QString r = text::format_mask(std::fabs(x), decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0"));
+  const qsizetype dot = r.indexOf(u'.');
+  whole = dot < 0 ? r : r.left(dot);
+  frac = dot < 0 ? QString() : r.mid(dot + 1);
+  if (whole == u"0") whole.clear();
+}
+
+// Digits placed into the digit places of tokens [begin, end) from the right,
+// with the text of the format where it stands: a place without a digit shows
+// 0 for "0", a blank for "?" and nothing for "#"; the leftmost place takes
+// every digit the others had no room for. With `grouping`, thousands are
+// separated. `before` puts the digits in front of `end` when no place is
+// there (".00" still shows 12.50).
+QString whole_part(const QVector<Token>& ts, qsizetype begin, qsizetype end, const QString& digits, bool grouping,
+                   bool before) {
+  qsizetype leftmost = -1;
+  for (qsizetype i = begin; i < end && leftmost < 0; ++i)
+    if (ts[i].kind == Token::Digit) leftmost = i;
+  QString out;
+  qsizetype left = digits.size();
+  int placed = 0;
+  auto put = [&](QChar d) {
+    if (grouping && placed > 0 && placed % 3 == 0) out.prepend(u',');
+    out.prepend(d);
+    ++placed;
+  };
+  if (leftmost < 0 && before)
+    while (left > 0) put(digits[--left]);
+  for (qsizetype i = end - 1; i >= begin; --i) {
+    const Token& t = ts[i];
+    switch (t.kind) {
+      case Token::Digit:
+        if (left > 0) {
+          do put(digits[--left]);
+          while (i == leftmost && left > 0);
+        } else if (t.text == u"0") {
+          put(u'0');
+        } else if (t.text == u"?") {
+          out.prepend(u' ');
+        }
+        break;
+      case Token::Literal: out.prepend(t.text); break;
+      case Token::Percent: out.prepend(u'%'); break;
+      case Token::Slash: out.prepend(u'/'); break;
+      case Token::Point: out.prepend(u'.'); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+// The decimals placed left to right into the digit places of tokens
+// [begin, end); trailing zeros in "#" places are dropped, in "?" places
+// blank. `shown` tells whether any decimal shows.
+QString fraction_part(const QVector<Token>& ts, qsizetype begin, qsizetype end, const QString& digits, bool& shown) {
+  QVector<qsizetype> places;
+  for (qsizetype i = begin; i < end; ++i)
+    if (ts[i].kind == Token::Digit) places << i;
+  QStringList what;
+  for (qsizetype k = 0; k < places.size(); ++k) what << QString(k < digits.size() ? digits[k] : QChar(u'0'));
+  for (qsizetype k = places.size() - 1; k >= 0 && what[k] == u"0"; --k) {
+    const QString& p = ts[places[k]].text;
+    if (p == u"0") break;
+    what[k] = p == u"?" ? QStringLiteral(" ") : QString();
+  }
+  shown = places.isEmpty() || std::any_of(what.begin(), what.end(), [](const QString& s) { return !s.isEmpty(); });
+  QString out;
+  qsizetype k = 0;
+  for (qsizetype i = begin; i < end; ++i) {
+    const Token& t = ts[i];
+    switch (t.kind) {
+      case Token::Digit: out += what[k++]; break;
+      case Token::Literal: out += t.text; break;
+      case Token::Percent: out += u'%'; break;
+      case Token::Slash: out += u'/'; break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+qsizetype find(const QVector<Token>& ts, Token::Kind kind, qsizetype from = 0, qsizetype to = -1) {
+  if (to < 0) to = ts.size();
+  for (qsizetype i = from; i < to; ++i)
+    if (ts[i].kind == kind) return i;
+  return -1;
+}
+
+// A number (at least 0) in a number section; `minus` puts the sign in front.
+QString number_in(const Section& s, double x, bool minus) {
+  const QVector<Token>& ts = s.tokens;
+  const qsizetype count = ts.size();
+  const QString sign = minus ? QStringLiteral("-") : QString();
+  if (find(ts, Token::General) >= 0) {
+    QString out;
+    for (const Token& t : ts) out += t.kind == Token::General ? number_text(x) : t.kind == Token::Literal ? t.text : QString();
+    return (x != 0 ? sign : QString()) + out;
+  }
+  const qsizetype exponent = find(ts, Token::Exponent);
+  const qsizetype mantissaEnd = exponent < 0 ? count : exponent;
+  qsizetype lastDigit = -1;
+  for (qsizetype i = 0; i < mantissaEnd; ++i)
+    if (ts[i].kind == Token::Digit) lastDigit = i;
+  if (find(ts, Token::Percent) >= 0) x *= 100;
+  // Commas between digit places group thousands; those after the last
+  // place divide by a thousand each.
+  const qsizetype point = find(ts, Token::Point, 0, mantissaEnd);
+  const qsizetype wholeEnd = point < 0 ? mantissaEnd : point;
+  bool grouping = false;
+  for (qsizetype i = 0; i < mantissaEnd; ++i) {
+    if (ts[i].kind != Token::Comma) continue;
+    if (i > lastDigit && lastDigit >= 0) x /= 1000;
+    else if (i < wholeEnd && find(ts, Token::Digit, 0, i) >= 0 && find(ts, Token::Digit, i, wholeEnd) >= 0) grouping = true;
+  }
+
+  // A fraction: whole places, a numerator and a denominator around "/".
+  const qsizetype slash = exponent < 0 && point < 0 ? find(ts, Token::Slash) : -1;
+  if (slash > 0 && ts[slash - 1].kind == Token::Digit) {
+    qsizetype numerator = slash;
+    while (numerator > 0 && ts[numerator - 1].kind == Token::Digit) --numerator;
+    qsizetype denominatorEnd = slash + 1;
+    while (denominatorEnd < count && ts[denominatorEnd].kind == Token::Digit) ++denominatorEnd;
+    const int places = int(denominatorEnd - slash - 1);
+    qint64 fixed = 0;  // a denominator written out: "# ?/8"
+    if (places == 0 && denominatorEnd < count && ts[denominatorEnd].kind == Token::Literal) {
+      const QString& t = ts[denominatorEnd].text;
+      qsizetype k = 0;
+      while (k < t.size() && t[k].isDigit()) ++k;
+      fixed = t.left(k).toLongLong();
+    }
+    const bool hasWhole = find(ts, Token::Digit, 0, numerator) >= 0;
+    double whole = hasWhole ? std::floor(x) : 0;
+    const double part = x - whole;
+    qint64 num = 0, den = 1;
+    if (fixed > 0) {
+      den = fixed;
+      num = std::llround(part * double(den));
+    } else {
+      const qint64 most = qint64(std::pow(10.0, qMax(places, 1))) - 1;
+      double best = 2;
+      for (qint64 d = 1; d <= most; ++d) {
+        const qint64 k = std::llround(part * double(d));
+        const double error = std::fabs(part - double(k) / double(d));
+        if (error < best) best = error, num = k, den = d;
+      }
+    }
+    if (hasWhole && num == den) whole += 1, num = 0;
+    const bool zero = whole == 0 && num == 0;
+    const QString wholeDigits = whole > 0 || num == 0 ? QString::number(qint64(whole)) : QString();
+    qsizetype wholeEnd2 = 0;
+    for (qsizetype i = 0; i < numerator; ++i)
+      if (ts[i].kind == Token::Digit) wholeEnd2 = i + 1;
+    QString out = whole_part(ts, 0, wholeEnd2, wholeDigits, grouping, false);
+    QString rest = whole_part(ts, wholeEnd2, numerator, QString(), false, false) +
+                   whole_part(ts, numerator, slash, QString::number(num), false, false) + u'/';
+    // The denominator's digits stand from the left, blanks after them.
+    const QString d = QString::number(den);
+    qsizetype k = 0;
+    for (qsizetype i = slash + 1; i < count; ++i) {
+      const Token& t = ts[i];
+      if (t.kind == Token::Digit)
+        rest += k < d.size() ? QString(d[k++]) : t.text == u"?" ? QStringLiteral(" ") : t.text == u"0" ? QStringLiteral("0") : QString();
+      else if (t.kind == Token::Literal)
+        rest += t.text;
+    }
+    // A whole number shows blanks where its fraction would stand.
+    if (num == 0 && hasWhole) rest.fill(u' ');
+    out += rest;
+    return (zero ? QString() : sign) + out;
+  }
+
+  int decimals = 0;
+  if (point >= 0)
+    for (qsizetype i = point + 1; i < mantissaEnd; ++i) decimals += ts[i].kind == Token::Digit;
+  QString whole, frac;
+  QString exponentText;
+  if (exponent >= 0) {
+    // The mantissa keeps as many whole digits as it has places; with "#"
+    // among them (##0.0E+0) the power is a multiple of their count.
+    int wholePlaces = 0;
+    bool hash = false;
+    for (qsizetype i = 0; i < wholeEnd; ++i)
+      if (ts[i].kind == Token::Digit) ++wholePlaces, hash = hash || ts[i].text == u"#";
+    wholePlaces = qMax(wholePlaces, 1);
+    const bool engineering = hash && wholePlaces > 1;
+    int power = 0;
+    if (x != 0) {
+      const int magnitude = int(std::floor(std::log10(x)));
+      power = engineering ? int(std::floor(double(magnitude) / wholePlaces)) * wholePlaces : magnitude - (wholePlaces - 1);
+      rounded(x / std::pow(10.0, power), decimals, whole, frac);
+      // A mantissa rounded up past its places (9.999 to 10.00) moves the power on.
+      if (whole.size() > wholePlaces) {
+        power += engineering ? wholePlaces : 1;
+        rounded(x / std::pow(10.0, power), decimals, whole, frac);
+      }
+    } else {
+      rounded(0, decimals, whole, frac);
+    }
+    int expPlaces = 0;
+    QString after;
+    for (qsizetype i = exponent + 1; i < count; ++i) {
+      if (ts[i].kind == Token::Digit) ++expPlaces;
+      else if (ts[i].kind == Token::Literal) after += ts[i].text;
+    }
+    const QString expSign = power < 0 ? QStringLiteral("-") : ts[exponent].text == u"+" ? QStringLiteral("+") : QString();
+    exponentText = QStringLiteral("E") + expSign + QStringLiteral("%1").arg(std::abs(power), expPlaces, 10, QLatin1Char('0')) + after;
+  } else {
+    rounded(x, decimals, whole, frac);
+  }
+  const bool zero = whole.isEmpty() && !frac.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  QString out = whole_part(ts, 0, wholeEnd, whole, grouping, point >= 0 || exponent >= 0);
+  if (point >= 0) {
+    bool shown = false;
+    const QString decimalsText = fraction_part(ts, point + 1, mantissaEnd, frac, shown);
+    out += (shown ? QStringLiteral(".") : QString()) + decimalsText;
+  }
+  return (zero ? QString() : sign) + out + exponentText;
+}
+
+QDate serial_date(qint64 day, bool date1904) {
+  return date1904 ? QDate(1904, 1, 1).addDays(day) : QDate(1899, 12, 30).addDays(day);
+}
+
+// x rounded half away from zero at 10^-places.
+double round_at(double x, int places) {
+  const double scale = std::pow(10.0, places);
+  return std::round(x * scale) / scale;
+}
+
+// A date or time as the section shows it. A clock's parts are cut, not
+// rounded (23:59:59.7 shows 23:59:59), unless the whole rounds up to the
+// next day beside a date; a duration ([h]) is rounded to what it shows.
+QString date_time_in(const Section& s, double v, bool date1904) {
+  const QVector<Token>& ts = s.tokens;
+  int fractionDigits = 0;  // after the seconds
+  for (qsizetype i = 1; i < ts.size(); ++i) {
+    const Token& prev = ts[i - 1];
+    if (ts[i].kind == Token::Point && (prev.kind == Token::Second || (prev.kind == Token::Elapsed && prev.text == u"s")))
+      for (qsizetype j = i + 1; j < ts.size() && ts[j].kind == Token::Digit && fractionDigits < 9; ++j) ++fractionDigits;
+  }
+  bool twelve = find(ts, Token::AmPm) >= 0;
+  qint64 day = qint64(std::floor(v));
+  qint64 hour = 0, minute = 0, second = 0;
+  qint64 total = 0;  // the duration's seconds
+  QString fraction(fractionDigits, u'0');
+  QString sign;
+  if (s.elapsed) {
+    QString whole;
+    rounded(v * 86400.0, fractionDigits, whole, fraction);
+    total = whole.toLongLong();
+    if (v < 0 && (total > 0 || fraction.contains(QRegularExpression(QStringLiteral("[1-9]"))))) sign = QStringLiteral("-");
+    hour = total / 3600 % 24;
+    minute = total / 60 % 60;
+    second = total % 60;
+  } else {
+    const double raw = (v - std::floor(v)) * 86400.0;
+    const double scale = std::pow(10.0, fractionDigits);
+    if (!s.time) {
+      if (std::round(raw * 1000.0) >= 86400000.0) ++day;  // to the millisecond
+    } else if (s.date && std::round(raw * scale) >= 86400.0 * scale) {
+      ++day;
+    } else {
+      const int places = std::fabs(v) >= 1 ? std::clamp(10 - int(std::ceil(std::log10(std::fabs(v)))), 2, 9) : 9;
+      double secs = round_at(raw, places);
+      if (secs >= 86400.0) secs = raw;
+      hour = qint64(secs / 3600);
+      secs -= double(hour) * 3600;
+      minute = qint64(secs / 60);
+      secs -= double(minute) * 60;
+      second = qint64(secs);
+      secs -= double(second);
+      if (fractionDigits > 0) {
+        QString w;
+        rounded(secs, fractionDigits, w, fraction);
+        if (!w.isEmpty()) fraction = QStringLiteral("%1").arg(qint64(std::floor(secs * scale)), fractionDigits, 10, QLatin1Char('0'));
+      }
+    }
+  }
+  const QDate date = serial_date(day, date1904);
+  const QLocale c = QLocale::c();
+  auto padded = [](qint64 value, int count) { return QStringLiteral("%1").arg(value, count >= 2 ? 2 : 1, 10, QLatin1Char('0')); };
+  QString out = sign;
+  for (qsizetype i = 0; i < ts.size(); ++i) {
+    const Token& t = ts[i];
+    switch (t.kind) {
+      case Token::Literal: out += t.text; break;
+      case Token::Year:
+        out += t.count <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')) : QString::number(date.year());
+        break;
+      case Token::Month:
+        if (t.count <= 2) out += padded(date.month(), t.count);
+        else if (t.count == 3) out += c.monthName(date.month(), QLocale::ShortFormat);
+        else if (t.count == 4) out += c.monthName(date.month(), QLocale::LongFormat);
+        else out += c.monthName(date.month(), QLocale::LongFormat).left(1);
+        break;
+      case Token::Day: out += padded(date.day(), t.count); break;
+      case Token::Weekday:
+        out += c.dayName(date.dayOfWeek(), t.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        break;
+      case Token::Hour: out += padded(twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour, t.count); break;
+      case Token::Minute: out += padded(minute, t.count); break;
+      case Token::Second: out += padded(second, t.count); break;
+      case Token::Elapsed: {
+        const qint64 value = t.text == u"h" ? total / 3600 : t.text == u"m" ? total / 60 : total;
+        out += QStringLiteral("%1").arg(value, t.count, 10, QLatin1Char('0'));
+        break;
+      }
+      case Token::AmPm: {
+        const bool pm = hour >= 12;
+        if (t.text == u"A/P") out += pm ? u'p' : u'a';
+        else out += t.text.split(u'/').value(pm ? 1 : 0);
+        break;
+      }
+      case Token::Point:
+        if (fractionDigits > 0 && i > 0 && i + 1 < ts.size() && ts[i + 1].kind == Token::Digit &&
+            (ts[i - 1].kind == Token::Second || ts[i - 1].kind == Token::Elapsed)) {
+          out += u'.' + fraction;
+          while (i + 1 < ts.size() && ts[i + 1].kind == Token::Digit) ++i;
+        } else {
+          out += u'.';
+        }
+        break;
+      case Token::Digit: out += t.text; break;
+      case Token::Slash: out += u'/'; break;
+      case Token::Comma: out += u','; break;
+      case Token::Percent: out += u'%'; break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+bool holds(const Section& s, double v) {
+  const QString& op = s.op;
+  const double w = s.operand;
+  if (op == u"<") return v < w;
+  if (op == u"<=" || op == u"=<") return v <= w;
+  if (op == u">") return v > w;
+  if (op == u">=" || op == u"=>") return v >= w;
+  if (op == u"<>") return v != w;
+  return v == w;
+}
+
+}  // namespace
+
+NumberFormat::NumberFormat(const QString& code) {
+  sections_ = parse_format(code.isEmpty() ? QStringLiteral("General") : code);
+  const int count = int(sections_.size());
+  if (count >= 4) textSection_ = 3;
+  else if (sections_.last().text) textSection_ = count - 1;
+  numberSections_ = qMin(textSection_ >= 0 ? textSection_ : count, 3);
+  // "@" alone shows a text as it is.
+  if (textSection_ >= 0 && sections_[textSection_].tokens.size() == 1 && sections_[textSection_].tokens[0].kind == Token::At &&
+      count == 1)
+    dresses_ = false;
+  else
+    dresses_ = textSection_ >= 0;
 }
 
 qint64 NumberFormat::bytes() const {
   qint64 b = 64;
-  for (const FormatToken& t : tokens_) b += 32 + t.text.size() * qint64(sizeof(QChar));
+  for (const Section& s : sections_) {
+    b += 64;
+    for (const Token& t : s.tokens) b += 32 + t.text.size() * qint64(sizeof(QChar));
+  }
   return b;
 }
 
-// The whole number's digits go into the placeholders from the right, the
-// text of the format stays where it stands: a placeholder left without a
-// digit shows 0 for "0", a blank for "?" and nothing for "#", and the
-// leftmost one takes every digit the others had no room for.
-QString NumberFormat::shaped(double v) const {
-  const qint64 whole = std::llround(std::fabs(v));  // halves away from zero, as shown
-  const QString digits = whole == 0 ? QString() : QString::number(whole);
-  int leftmost = -1;
-  for (int i = 0; i < tokens_.size() && leftmost < 0; ++i)
-    if (tokens_[i].kind == FormatToken::Digit) leftmost = i;
-  QStringList pieces;
-  qsizetype left = digits.size();  // digits not placed yet
-  for (int i = static_cast<int>(tokens_.size()) - 1; i >= 0; --i) {
-    const FormatToken& t = tokens_[i];
-    if (t.kind != FormatToken::Digit) {
-      pieces.prepend(t.text);
-    } else if (i == leftmost && left > 0) {
-      pieces.prepend(digits.left(left));
-      left = 0;
-    } else if (left > 0) {
-      pieces.prepend(QString(digits[--left]));
-    } else {
-      pieces.prepend(t.text == QLatin1String("0") ? QStringLiteral("0") : t.text == QLatin1String("?") ? QStringLiteral(" ") : QString());
-    }
+QString NumberFormat::shown(double v, bool date1904) const {
+  if (!std::isfinite(v) || numberSections_ == 0) return number_text(v);
+  // The section: by the conditions the first two carry, else the first for
+  // positive numbers (and zero when there is no third), the second for
+  // negative ones, the third for zero.
+  int index = 0;
+  const bool conditions = sections_[0].condition || (numberSections_ > 1 && sections_[1].condition);
+  if (conditions) {
+    if (sections_[0].condition ? holds(sections_[0], v) : v >= 0) index = 0;
+    else if (numberSections_ > 1 && (!sections_[1].condition || holds(sections_[1], v))) index = 1;
+    else if (numberSections_ > 2) index = 2;
+    else return number_text(v);
+  } else if (numberSections_ == 2) {
+    index = v < 0 ? 1 : 0;
+  } else if (numberSections_ >= 3) {
+    index = v > 0 ? 0 : v < 0 ? 1 : 2;
   }
-  return (v < 0 && whole != 0 ? QStringLiteral("-") : QString()) + pieces.join(QString());
+  const Section& s = sections_[index];
+  if (s.date || s.time) {
+    if (v < -693593 || v > 2958465) return number_text(v);  // before year 1 or after 9999
+    return date_time_in(s, index == 0 ? v : std::fabs(v), date1904);
+  }
+  // Only the first section shows the minus sign; the others show it as
+  // their text says.
+  return number_in(s, std::fabs(v), index == 0 && v < 0);
 }
 
-QString NumberFormat::shown(double v, bool date1904) const {
-  if (!std::isfinite(v)) return number_text(v);
-  switch (kind_) {
-    case Date:
-    case DateTime: {
-      if (v < 0 || v > 2958466) return number_text(v);
-      const qint64 seconds = std::llround(v * 86400.0);
-      QString out = serial_date_text(seconds / 86400, date1904);
-      if (kind_ == DateTime) {
-        const qint64 s = seconds % 86400;
-        out += QStringLiteral(" %1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
-        if (seconds_) out += QStringLiteral(":%1").arg(s % 60, 2, 10, QLatin1Char('0'));
-      }
-      return out;
-    }
-    case Time:
-      if (v < 0 || v > 2958466) return number_text(v);
-      return time_text(v, tokens_);
-    case Shaped:
-      // A negative number with a section of its own is shown as that
-      // section says; the general form stands in for it.
-      if (std::fabs(v) >= 1e15 || (v < 0 && sections_ > 1)) return number_text(v);
-      return shaped(v);
-    case Plain: break;
+QString NumberFormat::shownText(QStringView text) const {
+  if (!dresses_) return text.toString();
+  QString out;
+  for (const Token& t : sections_[textSection_].tokens) {
+    if (t.kind == Token::At) out += text;
+    else if (t.kind == Token::Literal) out += t.text;
   }
-  return number_text(v);
+  return out;
 }
 
 void StyleFormats::define(int id, const QString& code) {
@@ -375,9 +803,18 @@ void StyleFormats::addStyle(int id) {
   bytes_ += qint64(sizeof(int));
 }
 
+const NumberFormat* StyleFormats::format(int style) const {
+  return style >= 0 && style < styles_.size() ? &formats_[styles_[style]] : nullptr;
+}
+
 QString StyleFormats::shown(int style, double v, bool date1904) const {
-  if (style < 0 || style >= styles_.size()) return number_text(v);
-  return formats_[styles_[style]].shown(v, date1904);
+  const NumberFormat* f = format(style);
+  return f ? f->shown(v, date1904) : number_text(v);
+}
+
+QString StyleFormats::shownText(int style, QStringView text) const {
+  const NumberFormat* f = format(style);
+  return f && f->dressesText() ? f->shownText(text) : QString();
 }
 
 }  // namespace excel

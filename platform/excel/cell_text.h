@@ -1,8 +1,8 @@
 #pragma once
-// How a cell's stored value reads as the sheet shows it: numbers through
-// their cell style's format, truth values, and whether a formula gives text
-// (its stored result then has to be text too). Shared by the readers of
-// both workbook formats.
+// How a cell's stored value reads as the sheet shows it: numbers and texts
+// through their cell style's number format, truth values, and whether a
+// formula can give text (its stored result then has to be text too).
+// Shared by the readers of both workbook formats.
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -10,13 +10,16 @@
 
 namespace excel {
 
-// Whether a worksheet function of this name (CONCATENATE, LEFT, TEXT …)
-// gives text; the name is compared without case or an "_xlfn." prefix.
-bool text_function(QStringView name);
+// Whether a worksheet function of this name can give text: the text
+// functions (CONCATENATE, LEFT, TEXT …), those that choose among their
+// arguments (IF, CHOOSE, IFERROR …) and the lookups (VLOOKUP, INDEX …).
+// The name is compared without case or an "_xlfn." prefix.
+bool can_give_text(QStringView function);
 // The same for a function by its number in a binary formula.
-bool text_function(int number);
-// Whether a formula as an .xlsx keeps it gives text at its outermost step:
-// a quoted text, a joining "&" or a text function around the whole.
+bool can_give_text(int function);
+// Whether a formula as an .xlsx keeps it can give text: a text constant
+// anywhere in it, or as its last step a joining "&", a function that can
+// give text or a reference to a cell or a name.
 bool formula_gives_text(QStringView formula);
 
 // The code of a built-in format, which a file may name by its number alone.
@@ -25,35 +28,47 @@ QString builtin_format(int id);
 // A truth value as a sheet shows it.
 QString boolean_text(bool v);
 
-// One piece of a number format's first section.
-struct FormatToken {
-  enum Kind { Literal, Part, Elapsed, AmPm, Digit, Symbol } kind;
-  // Literal: its text. Part: the letters, the first telling what they show:
-  // y year, M month, d day, h hour, n minute, s second. Elapsed: h, m or s
-  // repeated. AmPm: the two texts. Digit: 0, # or ?. Symbol: . , % / E.
-  QString text;
-};
-
-// What a cell style's number format makes of a number, as far as the text
-// read from it goes: dates as yyyy-MM-dd, times as the format shows them,
-// whole numbers shaped as shown (padded with zeros, text placed among their
-// digits: 000-0000-0000); any other number in the general form (its
-// decimals and separators are the format's dress, not its value).
+// A number format as a sheet shows a cell through it, whatever the column's
+// width: its sections (positive, negative, zero, text, or chosen by
+// [conditions]), quoted and escaped text, digit places with thousands
+// separators, decimals, percent, scientific and fractions, dates and times;
+// colours and locales show nothing, a fill shows nothing and a "_x" blank
+// as wide as x.
 class NumberFormat {
  public:
-  enum Kind { Plain, Date, Time, DateTime, Shaped };
-
   explicit NumberFormat(const QString& code = {});
-  Kind kind() const { return kind_; }
-  qint64 bytes() const;
   QString shown(double v, bool date1904) const;
+  // A text cell's text as the format's text section (the fourth, or a
+  // section of its own holding @) shows it.
+  QString shownText(QStringView text) const;
+  // Whether the format shows a text other than as it is.
+  bool dressesText() const { return dresses_; }
+  qint64 bytes() const;
+
+  // One piece of a section.
+  struct Token {
+    enum Kind {
+      Literal, Digit, Point, Comma, Percent, Exponent, Slash, General, At,
+      Year, Month, Minute, Day, Weekday, Hour, Second, Elapsed, AmPm
+    } kind;
+    // Literal: its text. Digit: 0, # or ?. Exponent: + or -. Elapsed: h, m
+    // or s. AmPm: the two halves, "AM/PM", "A/P" or "上午/下午".
+    QString text;
+    int count = 0;  // letters of a date or time part
+  };
+  struct Section {
+    QVector<Token> tokens;
+    bool condition = false;  // [>100]: op and operand
+    QString op;
+    double operand = 0;
+    bool date = false, time = false, elapsed = false, text = false;
+  };
 
  private:
-  QString shaped(double v) const;
-  QVector<FormatToken> tokens_;
-  Kind kind_ = Plain;
-  int sections_ = 1;
-  bool seconds_ = false;
+  QVector<Section> sections_;
+  int numberSections_ = 0;  // those that show numbers, from the first
+  int textSection_ = -1;
+  bool dresses_ = false;
 };
 
 // The number formats of a workbook's cell styles, each format told once.
@@ -64,9 +79,13 @@ class StyleFormats {
   // The next cell style, showing numbers by format `id`.
   void addStyle(int id);
   QString shown(int style, double v, bool date1904) const;
+  // A text in a cell of that style as it shows; a null string when the
+  // style shows it as it is.
+  QString shownText(int style, QStringView text) const;
   qint64 bytes() const { return bytes_; }
 
  private:
+  const NumberFormat* format(int style) const;
   QHash<int, QString> codes_;
   QHash<int, int> index_;
   QVector<NumberFormat> formats_;

@@ -130,10 +130,20 @@ const WorkbookReader::Cell* WorkbookReader::find(int row, int column) const {
   return nullptr;
 }
 
+QString WorkbookReader::keptText(quint32 text) const {
+  return chars_.mid(starts_[text], starts_[text + 1] - starts_[text]);
+}
+
 QString WorkbookReader::text(int row, int column) const {
   const Cell* c = find(row, column);
   if (!c || c->text == kUnreadable) return {};
-  return chars_.mid(starts_[c->text], starts_[c->text + 1] - starts_[c->text]);
+  return keptText(c->text);
+}
+
+QString WorkbookReader::value(int row, int column) const {
+  const Cell* c = find(row, column);
+  if (!c || c->text == kUnreadable) return {};
+  return keptText(c->value);
 }
 
 bool WorkbookReader::readable(int row, int column) const {
@@ -163,15 +173,19 @@ qint64 WorkbookReader::keptBytes() const {
          cells_.size() * qint64(sizeof(Cell)) + styleBytes_;
 }
 
-bool WorkbookReader::setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits) {
-  if (text < 0 && own.isEmpty()) return true;
+bool WorkbookReader::setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits,
+                             QStringView number) {
+  const bool ownNumber = !number.isNull() && number != own;
+  if (text < 0 && own.isEmpty() && !ownNumber) return true;
   if (text >= 0 && starts_[text + 1] == starts_[text]) return true;
   rows_ = qMax(rows_, row + 1);
   columns_ = qMax(columns_, column + 1);
   if (column >= limits.keepColumns) return true;
-  if (keptBytes() + own.size() * qint64(sizeof(QChar)) + qint64(sizeof(Cell)) > limits.maxKeptBytes) return false;
+  const qint64 adding = (own.size() + (ownNumber ? number.size() : 0)) * qint64(sizeof(QChar)) + qint64(sizeof(Cell));
+  if (keptBytes() + adding > limits.maxKeptBytes) return false;
   const quint32 t = text >= 0 ? static_cast<quint32>(text) : addText(own);
-  cells_.append({static_cast<quint32>(row), static_cast<quint32>(column), t});
+  const quint32 v = ownNumber ? addText(number) : t;
+  cells_.append({static_cast<quint32>(row), static_cast<quint32>(column), t, v});
   return true;
 }
 
@@ -180,7 +194,7 @@ bool WorkbookReader::setUnreadable(int row, int column, const WorkbookLimits& li
   columns_ = qMax(columns_, column + 1);
   if (column >= limits.keepColumns) return true;
   if (keptBytes() + qint64(sizeof(Cell)) > limits.maxKeptBytes) return false;
-  cells_.append({static_cast<quint32>(row), static_cast<quint32>(column), kUnreadable});
+  cells_.append({static_cast<quint32>(row), static_cast<quint32>(column), kUnreadable, kUnreadable});
   return true;
 }
 
@@ -324,6 +338,9 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
   int rowIndex = -1;
   int nextColumn = 0;  // of a cell that does not say where it is
   QString value;
+  // Whether each shared formula can give text, told by the cell that holds
+  // its text; the others of the group name it only.
+  QHash<QString, bool> sharedGivesText;
   while (p.next()) {
     if (!x.isStartElement()) continue;
     if (x.name() == u"row") {
@@ -343,8 +360,7 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
     nextColumn = column + 1;
     const QString type = attrs.value(QStringLiteral("t")).toString();
     const int style = attrs.value(QStringLiteral("s")).toInt();
-    bool hasValue = false, formula = false;
-    QString formulaText;
+    bool hasValue = false, formula = false, givesText = false;
     value.clear();
     while (p.next()) {
       if (x.isEndElement() && x.name() == u"c") break;
@@ -360,28 +376,40 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
         // Only its stored result (<v>) is read, never worked out; the
         // formula tells whether that result is to be a text.
         formula = true;
-        formulaText = x.readElementText(QXmlStreamReader::SkipChildElements);
+        const bool shared = x.attributes().value(QStringLiteral("t")) == u"shared";
+        const QString group = x.attributes().value(QStringLiteral("si")).toString();
+        const QString text = x.readElementText(QXmlStreamReader::SkipChildElements);
+        if (shared && text.trimmed().isEmpty()) {
+          givesText = sharedGivesText.value(group);
+        } else {
+          givesText = formula_gives_text(text);
+          if (shared && sharedGivesText.size() < 100000) sharedGivesText.insert(group, givesText);
+        }
       }
     }
     if (row >= limits.maxRows && (hasValue || formula)) return TooLarge;
     // A formula whose result the file does not hold has no value to read,
-    // nor has one that gives text with a number stored (a suite that works
-    // the formulas out on opening stores 0). An error shows its text.
+    // nor has one that can give text with a number stored (a suite that
+    // works the formulas out on opening stores 0). An error shows its text.
     const bool numberStored = type.isEmpty() || type == u"n";
     if ((formula && (!hasValue || (value.isEmpty() && type != u"str" && type != u"e"))) ||
-        (formula && numberStored && formula_gives_text(formulaText)) || (type == u"e" && value.isEmpty())) {
+        (formula && numberStored && givesText) || (type == u"e" && value.isEmpty())) {
       if (!setUnreadable(row, column, limits)) return TooLarge;
       continue;
     }
     if (!hasValue) continue;
     qint64 text = -1;
-    QString shown;
+    QString shown, number;
     if (type == u"s") {
       bool ok = false;
       const qint64 i = value.toLongLong(&ok);
       if (!ok || i < 0 || i >= sharedCount) return NotAWorkbook;
-      text = i;
-    } else if (type == u"inlineStr" || type == u"str" || type == u"d" || type == u"e") {
+      shown = styles.shownText(style, keptText(quint32(i)));
+      if (shown.isNull()) text = i;
+    } else if (type == u"inlineStr" || type == u"str") {
+      shown = styles.shownText(style, value);
+      if (shown.isNull()) shown = value;
+    } else if (type == u"d" || type == u"e") {
       shown = value;
     } else if (type == u"b") {
       shown = boolean_text(value.trimmed() == QLatin1String("1"));
@@ -389,8 +417,9 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
       bool ok = false;
       const double v = value.toDouble(&ok);
       shown = ok ? styles.shown(style, v, date1904) : value;
+      if (ok) number = number_text(v);
     }
-    if (!setCell(row, column, text, shown, limits)) return TooLarge;
+    if (!setCell(row, column, text, shown, limits, number)) return TooLarge;
   }
   return p.status();
 }

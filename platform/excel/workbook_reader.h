@@ -3,9 +3,9 @@
 // to 2003, its compound file opened by libgsf; Excel 5 and 95 texts in the
 // workbook's code page). Texts, numbers, truth values, errors (#N/A) and the
 // stored result of a formula are read alike; nothing is evaluated, no macro,
-// link or external data is followed. A number shows as its cell's format
-// shows it where that is its text: a date, a time, a whole number padded
-// with zeros or with text among its digits; otherwise in the general form. The file, the unpacked
+// link or external data is followed. A number, and a text, shows as its
+// cell's number format shows it, whatever the column's width; the number
+// itself can be read too. The file, the unpacked
 // parts, the row count and the text kept are capped, and both formats are
 // read as a stream, so a crafted or huge file is refused instead of filling
 // the memory.
@@ -41,6 +41,9 @@ class WorkbookReader {
   // The cell's text as the sheet shows it (row and column from 0); empty
   // outside the used range or beyond keepColumns.
   QString text(int row, int column) const;
+  // The cell's value as stored: a number in the general form whatever its
+  // format shows (a date as its serial number); any other cell as text().
+  QString value(int row, int column) const;
   // False for a cell that holds something with no value to read: a formula
   // whose result the file does not store, or whose stored result does not
   // fit it (a number for a formula giving text). Its text is empty.
@@ -51,8 +54,10 @@ class WorkbookReader {
   Status readXls(const QString& path, const WorkbookLimits& limits);
   // Counts a cell with text in the used range and keeps it when its column
   // is kept: as the kept text number `text`, or (text < 0) as a new text
-  // `own`. False when the kept bytes would pass the cap.
-  bool setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits);
+  // `own`; `number` is a number's general form where the cell shows it
+  // otherwise. False when the kept bytes would pass the cap.
+  bool setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits,
+               QStringView number = {});
   // Counts and keeps a cell without a readable value; false past the cap.
   bool setUnreadable(int row, int column, const WorkbookLimits& limits);
   quint32 addText(QStringView s);
@@ -63,10 +68,12 @@ class WorkbookReader {
   struct Cell {
     quint32 row;
     quint32 column;
-    quint32 text;  // kUnreadable for a cell with no value to read
+    quint32 text;   // kUnreadable for a cell with no value to read
+    quint32 value;  // the text of its value, text unless a number shows otherwise
   };
   static constexpr quint32 kUnreadable = 0xFFFFFFFF;
   const Cell* find(int row, int column) const;
+  QString keptText(quint32 text) const;
   // Every kept text one after another (shared strings first, then the texts
   // of other cells): text i runs from starts_[i] to starts_[i + 1].
   QString chars_;

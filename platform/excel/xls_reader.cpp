@@ -222,59 +222,104 @@ QString error_text(quint8 code) {
   }
 }
 
-// Whether a parsed formula (its tokens in reverse Polish order) gives text
-// at its outermost step: a text constant, a join (&) or a text function.
-// The tokens are walked to find the last; one this walk does not know ends
-// it with no answer (false). Excel 95 keeps some tokens shorter or longer.
-bool tokens_give_text(const QByteArray& rgce, bool biff5) {
+// The names a binary formula refers to by number: the workbook's defined
+// names and those of its external books and add-ins. A function a file's
+// format has no number for (IFERROR, CONCAT …) is called by such a name.
+struct FormulaNames {
+  QStringList defined;            // NAME records, from 1
+  QVector<QStringList> external;  // per SUPBOOK (Excel 95: per EXTERNSHEET), from 1
+  QVector<int> sheetBook;         // EXTERNSHEET entry → SUPBOOK
+
+  // The name a tName or tNameX token at b refers to; empty when unknown.
+  QString of(const uchar* b, bool biff5) const {
+    if (b[0] < 0x20) return {};
+    const int base = (b[0] & 0x1F) | 0x20;
+    if (base == 0x23) return defined.value(qFromLittleEndian<quint16>(b + 1) - 1);
+    if (base != 0x39) return {};
+    int book = -1, index = 0;
+    if (biff5) {
+      book = std::abs(qFromLittleEndian<qint16>(b + 1)) - 1;
+      index = qFromLittleEndian<quint16>(b + 11);
+    } else {
+      book = sheetBook.value(qFromLittleEndian<quint16>(b + 1), -1);
+      index = qFromLittleEndian<quint16>(b + 3);
+    }
+    return book >= 0 && book < external.size() ? external[book].value(index - 1) : QString();
+  }
+};
+
+// The size of the token at b[i] after its first byte; -1 for one this walk
+// does not know. Excel 95 keeps some tokens shorter or longer.
+int token_size(const uchar* b, int i, int n, bool biff5) {
+  const int ptg = b[i];
+  if (ptg == 0x01 || ptg == 0x02) return 4;
+  if (ptg >= 0x03 && ptg <= 0x16) return 0;
+  if (ptg == 0x17) {
+    if (i + 1 >= n) return -1;
+    const int count = b[i + 1];
+    return biff5 ? 1 + count : (i + 2 < n ? 2 + count * ((b[i + 2] & 1) ? 2 : 1) : -1);
+  }
+  if (ptg == 0x19) {
+    if (i + 3 >= n) return -1;
+    return 3 + ((b[i + 1] & 0x04) ? (qFromLittleEndian<quint16>(b + i + 2) + 1) * 2 : 0);
+  }
+  if (ptg == 0x1C || ptg == 0x1D) return 1;
+  if (ptg == 0x1E) return 2;
+  if (ptg == 0x1F) return 8;
+  if (ptg < 0x20) return -1;
+  switch ((ptg & 0x1F) | 0x20) {
+    case 0x20: return 7;
+    case 0x21: return 2;
+    case 0x22: return 3;
+    case 0x23: return biff5 ? 14 : 4;
+    case 0x24: case 0x2A: case 0x2C: return biff5 ? 3 : 4;
+    case 0x25: case 0x2B: case 0x2D: return biff5 ? 6 : 8;
+    case 0x26: case 0x27: case 0x28: return 6;
+    case 0x29: return 2;
+    case 0x39: return biff5 ? 24 : 6;
+    case 0x3A: case 0x3C: return biff5 ? 17 : 6;
+    case 0x3B: case 0x3D: return biff5 ? 20 : 10;
+    default: return -1;
+  }
+}
+
+// Whether a parsed formula (its tokens in reverse Polish order) can give
+// text: a text constant anywhere, or as its last step a join (&), a
+// reference or a name, or a function that can give text. A token this walk
+// does not know ends it with no answer (false).
+bool tokens_give_text(const QByteArray& rgce, bool biff5, const FormulaNames& names) {
   const auto* b = reinterpret_cast<const uchar*>(rgce.constData());
   const int n = static_cast<int>(rgce.size());
-  int last = -1;  // where the last token that counts begins
+  int first = -1, last = -1;  // where the first and the last token that count begin
   for (int i = 0; i < n;) {
     const int ptg = b[i];
-    int size = -1;
-    if (ptg == 0x01 || ptg == 0x02) size = 4;
-    else if (ptg >= 0x03 && ptg <= 0x16) size = 0;
-    else if (ptg == 0x17) {
-      if (i + 1 >= n) return false;
-      const int count = b[i + 1];
-      size = biff5 ? 1 + count : (i + 2 < n ? 2 + count * ((b[i + 2] & 1) ? 2 : 1) : -1);
-    } else if (ptg == 0x19) {
-      if (i + 3 >= n) return false;
-      size = 3 + ((b[i + 1] & 0x04) ? (qFromLittleEndian<quint16>(b + i + 2) + 1) * 2 : 0);
-    } else if (ptg == 0x1C || ptg == 0x1D) size = 1;
-    else if (ptg == 0x1E) size = 2;
-    else if (ptg == 0x1F) size = 8;
-    else if (ptg >= 0x20) {
-      switch ((ptg & 0x1F) | 0x20) {
-        case 0x20: size = 7; break;
-        case 0x21: size = 2; break;
-        case 0x22: size = 3; break;
-        case 0x23: size = biff5 ? 14 : 4; break;
-        case 0x24: case 0x2A: case 0x2C: size = biff5 ? 3 : 4; break;
-        case 0x25: case 0x2B: case 0x2D: size = biff5 ? 6 : 8; break;
-        case 0x26: case 0x27: case 0x28: size = 6; break;
-        case 0x29: size = 2; break;
-        case 0x39: size = biff5 ? 24 : 6; break;
-        case 0x3A: case 0x3C: size = biff5 ? 17 : 6; break;
-        case 0x3B: case 0x3D: size = biff5 ? 20 : 10; break;
-        default: return false;
-      }
+    const int size = token_size(b, i, n, biff5);
+    if (size < 0 || i + 1 + size > n) return false;
+    if (ptg == 0x17) return true;
+    // Brackets, a plus sign and the attributes around the outermost step do
+    // not change it (but a SUM of one argument is one).
+    const bool around = ptg == 0x12 || ptg == 0x15 || (ptg == 0x19 && !(b[i + 1] & 0x10));
+    if (!around) {
+      if (first < 0) first = i;
+      last = i;
     }
-    if (size < 0) return false;
-    // Brackets and blanks around the outermost step do not change it.
-    const bool blank = ptg == 0x15 || (ptg == 0x19 && (b[i + 1] & 0x40));
-    if (!blank) last = i;
     i += 1 + size;
-    if (i > n) return false;
   }
   if (last < 0) return false;
   const int ptg = b[last];
-  if (ptg == 0x17 || ptg == 0x08) return true;
-  const int base = ptg >= 0x20 ? ((ptg & 0x1F) | 0x20) : 0;
-  if (base == 0x21) return text_function(qFromLittleEndian<quint16>(b + last + 1) & 0x7FFF);
-  if (base == 0x22) return text_function(qFromLittleEndian<quint16>(b + last + 2) & 0x7FFF);
-  return false;
+  if (ptg == 0x08 || (ptg >= 0x0F && ptg <= 0x11)) return true;
+  if (ptg < 0x20) return false;
+  switch ((ptg & 0x1F) | 0x20) {
+    case 0x23: case 0x24: case 0x25: case 0x2C: case 0x2D: case 0x39: case 0x3A: case 0x3B: return true;
+    case 0x21: return can_give_text(qFromLittleEndian<quint16>(b + last + 1) & 0x7FFF);
+    case 0x22: {
+      const int function = qFromLittleEndian<quint16>(b + last + 2) & 0x7FFF;
+      // A call by name: the name is its first argument, the formula's first token.
+      if (function == 255) return can_give_text(QStringView(names.of(b + first, biff5)));
+      return can_give_text(function);
+    }
+    default: return false;
+  }
 }
 
 struct GObjectUnref {
@@ -345,9 +390,35 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
   qint64 sharedCount = 0;
   QVector<int> styleFormats;
   StyleFormats styles;
+  FormulaNames names;
+  // A name's text: in Excel 95 bytes of the code page, else a flags byte
+  // and its characters.
+  auto name_at = [&](int at, int count) {
+    Cursor c({r.body.mid(at)});
+    if (biff5) return text::from_code_page(c.raw(count), codePage);
+    const bool wide = c.byte() & 1;
+    return c.chars(count, wide);
+  };
   bool ended = false;
   while (!ended && r.next()) {
     switch (r.type) {
+      case 0x0018:  // NAME
+        if (names.defined.size() < 100000 && r.body.size() >= 14) names.defined << name_at(14, quint8(r.body[3]));
+        break;
+      case 0x01AE:  // SUPBOOK
+        if (names.external.size() < 100000) names.external.append(QStringList());
+        break;
+      case 0x0017:  // EXTERNSHEET: Excel 95 one book each, later ones the sheets' books
+        if (biff5) {
+          if (names.external.size() < 100000) names.external.append(QStringList());
+        } else {
+          for (int at = 2; at + 6 <= r.body.size() && names.sheetBook.size() < 100000; at += 6) names.sheetBook << u16(at);
+        }
+        break;
+      case 0x0023:  // EXTERNNAME
+        if (!names.external.isEmpty() && names.external.last().size() < 100000 && r.body.size() >= 7)
+          names.external.last() << name_at(7, quint8(r.body[6]));
+        break;
       case 0x002F: return CannotOpen;  // FILEPASS: encrypted
       case 0x0042: codePage = u16(0); break;
       case 0x0022: date1904 = u16(0) == 1; break;
@@ -398,15 +469,31 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
   if (!r.next() || r.type != 0x0809 || u16(0) != version || u16(2) != 0x0010) return NotAWorkbook;
 
   // A formula whose result is text gives it in the STRING record after it.
-  int pendingRow = -1, pendingColumn = -1;
+  int pendingRow = -1, pendingColumn = -1, pendingStyle = 0;
   auto number = [&](int row, int column, int style, double v) {
-    return setCell(row, column, -1, styles.shown(style, v, date1904), limits);
+    return setCell(row, column, -1, styles.shown(style, v, date1904), limits, number_text(v));
+  };
+  // A text as its cell's format shows it.
+  auto text_cell = [&](int row, int column, int style, qint64 shared, const QString& own) {
+    const QString shown = styles.shownText(style, shared >= 0 ? keptText(quint32(shared)) : own);
+    return shown.isNull() ? setCell(row, column, shared, own, limits) : setCell(row, column, -1, shown, limits);
   };
   // An error shows its text; a code no sheet uses has no value to read.
   auto error_cell = [&](int row, int column, quint8 code) {
     const QString e = error_text(code);
     return e.isEmpty() ? setUnreadable(row, column, limits) : setCell(row, column, -1, e, limits);
   };
+  // Cells of a shared or array formula with a number stored, and whether the
+  // formula of each group (by its first cell) can give text: a group's
+  // formula comes after its first cell.
+  struct GroupCell {
+    int row, column, style;
+    double v;
+    quint32 group;
+  };
+  QVector<GroupCell> groupCells;
+  QHash<quint32, bool> groupGivesText;
+  auto group_key = [](int row, int column) { return quint32(row) << 8 | quint32(column & 0xFF); };
   ended = false;
   while (!ended && r.next()) {
     const int row = u16(0), column = u16(2), style = u16(4);
@@ -430,7 +517,7 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
       case 0x00FD: {  // LABELSST
         const qint64 i = u32(6);
         if (biff5 || r.body.size() < 10 || i >= sharedCount) return NotAWorkbook;
-        kept = setCell(row, column, i, {}, limits);
+        kept = text_cell(row, column, style, i, {});
         break;
       }
       case 0x0204:    // LABEL
@@ -438,7 +525,7 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
         Cursor c({r.body.mid(6)});
         const QString s = biff5 ? bytes_string(c, false) : c.string(false);
         if (!c.ok()) return NotAWorkbook;
-        kept = setCell(row, column, -1, s, limits);
+        kept = text_cell(row, column, style, -1, s);
         break;
       }
       case 0x0205:  // BOOLERR: a truth value or an error
@@ -448,14 +535,20 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
       case 0x0006: {  // FORMULA: its stored result
         if (r.body.size() < 22) return NotAWorkbook;
         const QByteArray tokens = r.body.mid(22, u16(20));
-        const bool givesText = tokens_give_text(tokens, biff5);
         if (u16(12) != 0xFFFF) {
-          // A number stored for a formula that gives text is no result of
-          // it (a suite that works the formulas out on opening stores 0).
-          kept = givesText ? setUnreadable(row, column, limits) : number(row, column, style, f64(6));
+          // A number stored for a formula that can give text is no result
+          // of it (a suite that works the formulas out on opening stores 0).
+          // The formula of a shared or array group is told after its cell.
+          if (tokens.size() >= 5 && tokens[0] == 0x01) {
+            const int first = biff5 ? quint8(tokens[3]) : qFromLittleEndian<quint16>(tokens.constData() + 3);
+            if (groupCells.size() >= limits.maxRows * 4LL) return TooLarge;
+            groupCells.append({row, column, style, f64(6), group_key(qFromLittleEndian<quint16>(tokens.constData() + 1), first)});
+          } else {
+            kept = tokens_give_text(tokens, biff5, names) ? setUnreadable(row, column, limits) : number(row, column, style, f64(6));
+          }
         } else {
           switch (quint8(r.body[6])) {
-            case 0: pendingRow = row, pendingColumn = column; break;
+            case 0: pendingRow = row, pendingColumn = column, pendingStyle = style; break;
             case 1: kept = setCell(row, column, -1, boolean_text(quint8(r.body[8]) != 0), limits); break;
             case 2: kept = error_cell(row, column, quint8(r.body[8])); break;
             case 3: break;  // an empty text
@@ -464,18 +557,30 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
         }
         break;
       }
+      case 0x04BC:    // SHRFMLA: the formula of a shared group
+      case 0x0221: {  // ARRAY
+        const int at = type == 0x04BC ? 8 : 12;
+        if (r.body.size() >= at + 2 && groupGivesText.size() < limits.maxRows * 4LL)
+          groupGivesText.insert(group_key(u16(0), quint8(r.body[4])),
+                                tokens_give_text(r.body.mid(at + 2, u16(at)), biff5, names));
+        break;
+      }
       case 0x0207:  // STRING
         if (pendingRow >= 0) {
           Cursor c(r.continued());
           const QString s = biff5 ? bytes_string(c, false) : c.string(false);
           if (!c.ok()) return NotAWorkbook;
-          kept = setCell(pendingRow, pendingColumn, -1, s, limits);
+          kept = text_cell(pendingRow, pendingColumn, pendingStyle, -1, s);
           pendingRow = -1;
         }
         break;
       case 0x000A: ended = true; break;
       default: break;
     }
+    if (!kept) return TooLarge;
+  }
+  for (const GroupCell& g : groupCells) {
+    const bool kept = groupGivesText.value(g.group) ? setUnreadable(g.row, g.column, limits) : number(g.row, g.column, g.style, g.v);
     if (!kept) return TooLarge;
   }
   if (!ended || r.damaged()) return NotAWorkbook;

@@ -194,8 +194,9 @@ class ImportTest : public QObject {
   }
 
   // A workbook as an office suite saves it: formulas import with the results
-  // the file stores, a code padded with zeros by its format and a time as
-  // they are shown; each row stored is compared with what the sheet shows.
+  // the file stores, every text cell as its format shows it (a code padded
+  // with zeros, a time, a percent, a date with text); each row stored is
+  // compared with what the sheet shows.
   void stored_results_and_shown_codes_data() {
     QTest::addColumn<QString>("format");
     QTest::newRow("xlsx") << "xlsx";
@@ -216,14 +217,19 @@ class ImportTest : public QObject {
                             QVariant(), QVariant(), formatted(7, "0000"), 2},
                            {formula(7, "\"P\"000"), QString("弹簧"), formula(QString("")), QVariant(),
                             formatted(46023, "yyyy/m/d")},
-                           {QString("Q01"), QString("锁扣"), test::error_value(), test::formula_error()}});
+                           {QString("Q01"), QString("锁扣"), test::error_value(), test::formula_error()},
+                           {QString("R01"), QString("卡箍"), formatted(0.15, "0%"), formatted(1234.5, "#,##0.00\"元\""),
+                            formatted(45356, "yyyy\"年\"m\"月\"d\"日\""), QVariant(), QVariant(), formatted(1234, "#,##0"),
+                            formatted(12, "0.00"), test::formatted_text("A", "\"编号\"@")}});
     w->import_file(Texcel::Goods);
     QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
     const QVector<QStringList> goods = {
         {"000042", "六角螺母", "螺母", "12:00", "09:00:00", "个", "TRUE", "30", "3", "备注公式"},
         {"G0010", "垫片", "", "", "", "", "", "7", "2", ""},
-        {"P007", "弹簧", "", "", "2026-01-01", "", "", "0", "0", ""},  // unset limits: the table's 0
-        {"Q01", "锁扣", "#N/A", "#DIV/0!", "", "", "", "0", "0", ""},   // errors as the sheet shows them
+        {"P007", "弹簧", "", "", "2026/1/1", "", "", "0", "0", ""},  // unset limits: the table's 0
+        {"Q01", "锁扣", "#N/A", "#DIV/0!", "", "", "", "0", "0", ""},  // errors as the sheet shows them
+        // Text columns as their formats show them; the limits the numbers the cells hold.
+        {"R01", "卡箍", "15%", "1,234.50元", "2024年3月5日", "", "", "1234", "12", "编号A"},
     };
     db::Query q = c().run("select spbm, spmc, spjc, spxh, spgg, jbdw, spcd, kcsx, kcxx, bz from spbm "
                           "where spbm <> 'A01' order by spbm");

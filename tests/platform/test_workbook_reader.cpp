@@ -1,7 +1,7 @@
 // Reading workbooks: both formats give the same cells as text (a formula's
-// stored result, a number as its format shows a date, a time or padded
-// zeros), nothing looks like a formula to the reader, a cell with no value
-// to read is told, and broken or oversized files are refused.
+// stored result, a number or a text as its number format shows it), nothing
+// looks like a formula to the reader, a cell with no value to read is told,
+// and broken or oversized files are refused.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -66,6 +66,57 @@ void patch32(const QString& path, int offset, quint32 value) {
   char b[4];
   qToLittleEndian(value, b);
   QCOMPARE(f.write(b, 4), 4);
+}
+
+// Pieces of a binary formula (its tokens in reverse Polish order), as Excel
+// 97 (BIFF8) or, with `old`, Excel 95 keeps them.
+struct Tokens {
+  bool old = false;
+  QByteArray b;
+  Tokens& u8(int v) {
+    b.append(char(v));
+    return *this;
+  }
+  Tokens& u16(int v) { return u8(v & 0xFF).u8(v >> 8 & 0xFF); }
+  Tokens& ref(int row, int col) { return old ? u8(0x44).u16(row | 0xC000).u8(col) : u8(0x44).u16(row).u16(col | 0xC000); }
+  Tokens& area(int row, int c1, int c2) {
+    return old ? u8(0x45).u16(row | 0xC000).u16(row | 0xC000).u8(c1).u8(c2)
+               : u8(0x45).u16(row).u16(row).u16(c1 | 0xC000).u16(c2 | 0xC000);
+  }
+  Tokens& integer(int v) { return u8(0x1E).u16(v); }
+  Tokens& text(const QString& t) {
+    u8(0x17).u8(int(t.size()));
+    if (!old) u8(0);
+    b.append(t.toLatin1());
+    return *this;
+  }
+  Tokens& func(int id) { return u8(0x41).u16(id); }
+  Tokens& funcVar(int args, int id) { return u8(0x42).u8(args).u16(id); }
+  Tokens& name(int index) {
+    u8(0x43).u16(index);
+    b.append(QByteArray(old ? 12 : 2, '\0'));
+    return *this;
+  }
+  Tokens& attr(int bits, int data) { return u8(0x19).u8(bits).u16(data); }
+};
+
+// A formula with the number `stored` kept as its result, its tokens built by
+// `build` for both binary formats.
+template <class F>
+QVariant stored_number(double stored, const QString& formula, F build, const QString& name = {}) {
+  Tokens t8, t5;
+  t5.old = true;
+  build(t8);
+  build(t5);
+  return test::number_formula(stored, formula, t8.b, t5.b, name);
+}
+
+// The same kept as a shared formula (a formula filled down): the cell names
+// its group, the group's formula follows it.
+QVariant shared(const QVariant& formula) {
+  test::BookCell cell = formula.value<test::BookCell>();
+  cell.shared = true;
+  return QVariant::fromValue(cell);
 }
 
 const QByteArray kWorkbook =
@@ -168,11 +219,11 @@ class WorkbookReaderTest : public QObject {
         {"time tenths", test::formatted(0.5 + 1.25 / 86400, "h:mm:ss.0"), "12:00:01.3", true},
         {"time Chinese", test::formatted(0.5, "h\"时\"mm\"分\""), "12时00分", true},
         {"time formula", test::formula(0.5, "hh:mm"), "12:00", true},
-        {"date", test::formatted(46023, "yyyy/m/d"), "2026-01-01", true},
+        {"date", test::formatted(46023, "yyyy/m/d"), "2026/1/1", true},
         {"date and time", test::formatted(46023.5, "yyyy-mm-dd hh:mm"), "2026-01-01 12:00", true},
-        {"decimals stay general", test::formatted(2.5, "0.00"), "2.5", true},
-        {"thousands stay general", test::formatted(1234567, "#,##0"), "1234567", true},
-        {"percent stays general", test::formatted(0.5, "0%"), "0.5", true},
+        {"decimals as shown", test::formatted(2.5, "0.00"), "2.50", true},
+        {"thousands as shown", test::formatted(1234567, "#,##0"), "1,234,567", true},
+        {"percent as shown", test::formatted(0.5, "0%"), "50%", true},
         {"text format", test::formatted(42, "@"), "42", true},
         // Text among the digits stays where the format puts it.
         {"telephone with dashes", test::formatted(13800138000, "000-0000-0000"), "138-0013-8000", true},
@@ -184,7 +235,88 @@ class WorkbookReaderTest : public QObject {
         {"more digits than places", test::formatted(123456789, "00-00"), "1234567-89", true},
         {"negative with text between", test::formatted(-13800138000, "000-0000-0000"), "-138-0013-8000", true},
         {"formula with text between", test::formula(13800138000.0, "000-0000-0000"), "138-0013-8000", true},
-        {"one digit place and a unit stays general", test::formatted(42, "0\"件\""), "42", true},
+        {"one digit place and a unit", test::formatted(42, "0\"件\""), "42件", true},
+        // Every format as the sheet shows it, whatever the column's width:
+        // the texts LibreOffice shows for these cells.
+        {"text before a number", test::formatted(5, "\"Tel: \"0"), "Tel: 5", true},
+        {"negative before text", test::formatted(-5, "\"Tel: \"0"), "-Tel: 5", true},
+        {"text around a number", test::formatted(7, "\"第\"0\"批\""), "第7批", true},
+        {"grouping and a unit", test::formatted(1234.5, "#,##0.00\"元\""), "1,234.50元", true},
+        {"decimals and a unit", test::formatted(12.34, "0.0\"kg\""), "12.3kg", true},
+        {"escaped currency", test::formatted(1234.5, "\\￥#,##0.00"), "￥1,234.50", true},
+        {"escaped currency negative", test::formatted(-1234.5, "\\￥#,##0.00"), "-￥1,234.50", true},
+        {"currency of a locale", test::formatted(1234.5, "[$￥-804]#,##0.00"), "￥1,234.50", true},
+        {"percent and text", test::formatted(0.85, "0%\" 折\""), "85% 折", true},
+        {"number in a text format with text", test::formatted(42, "\"编号\"@"), "42", true},
+        {"text in a text format with text", test::formatted_text("A01", "\"编号\"@"), "编号A01", true},
+        {"text in a fourth section", test::formatted_text("abc", "0;-0;0;\"文本\"@"), "文本abc", true},
+        {"text in a number format", test::formatted_text("abc", "0.00"), "abc", true},
+        {"negative section with text", test::formatted(-5, "0.00;\"欠\"0.00"), "欠5.00", true},
+        {"zero section with text", test::formatted(0, "0.00;\"欠\"0.00;\"零\""), "零", true},
+        {"empty negative section", test::formatted(-3, "0;;0"), "", true},
+        {"brackets for negatives", test::formatted(-1234.5, "_(#,##0.00_);(#,##0.00)"), "(1,234.50)", true},
+        {"blank as wide as a bracket", test::formatted(1234.5, "_(#,##0.00_);(#,##0.00)"), " 1,234.50 ", true},
+        {"accounting zero", test::formatted(0, "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-"), " -   ", true},
+        {"fill shows nothing", test::formatted(5, "\"Tel\" * 0"), "Tel 5", true},
+        {"colour ignored", test::formatted(5, "[Red]0.00"), "5.00", true},
+        {"condition met", test::formatted(150, "[>100]\"大\"0;[<=100]\"小\"0"), "大150", true},
+        {"second condition", test::formatted(50, "[>100]\"大\"0;[<=100]\"小\"0"), "小50", true},
+        {"percent", test::formatted(0.15, "0%"), "15%", true},
+        {"percent with decimals", test::formatted(0.125, "0.00%"), "12.50%", true},
+        {"fixed decimals", test::formatted(12.5, "0.00"), "12.50", true},
+        {"grouping", test::formatted(1234567.891, "#,##0.00"), "1,234,567.89", true},
+        {"grouping of padding", test::formatted(5, "0,000"), "0,005", true},
+        {"thousands scaled", test::formatted(1234567, "0.0,,"), "1.2", true},
+        {"decimals rounded half up", test::formatted(1.005, "0.00"), "1.01", true},
+        {"negative rounded to zero", test::formatted(-0.001, "0.00"), "0.00", true},
+        {"optional decimals", test::formatted(1.5, "0.0#"), "1.5", true},
+        {"no decimals left", test::formatted(5, "#.##"), "5", true},
+        {"scientific", test::formatted(1234567, "0.00E+00"), "1.23E+06", true},
+        {"engineering", test::formatted(12345, "##0.0E+0"), "12.3E+3", true},
+        {"fraction", test::formatted(1.5, "# ?/?"), "1 1/2", true},
+        {"fraction of a whole number", test::formatted(2, "# ?/?"), "2    ", true},
+        {"general with a unit", test::formatted(-42, "General\"件\""), "-42件", true},
+        {"date as formatted", test::formatted(45356, "yyyy/m/d"), "2024/3/5", true},
+        {"date with Chinese text", test::formatted(45356, "yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
+        {"date after text", test::formatted(45356, "\"日期:\"yyyy/mm/dd"), "日期:2024/03/05", true},
+        {"date of a locale", test::formatted(45356, "[$-804]yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
+        {"date with seconds", test::formatted(45356.5, "yyyy-mm-dd hh:mm:ss"), "2024-03-05 12:00:00", true},
+        {"date and twelve hours", test::formatted(45356.75, "yyyy/m/d h:mm AM/PM"), "2024/3/5 6:00 PM", true},
+        {"seconds cut, not rounded", test::formatted(0.5 + 0.7 / 86400, "hh:mm:ss"), "12:00:00", true},
+        {"last second of a day", test::formatted(0.9999999, "hh:mm:ss"), "23:59:59", true},
+        {"date rounded to the next day", test::formatted(45356 + 86399.5 / 86400, "yyyy-mm-dd hh:mm:ss"), "2024-03-06 00:00:00", true},
+        {"elapsed time rounded", test::formatted(43200.5 / 86400, "[h]:mm:ss"), "12:00:01", true},
+        {"elapsed minutes", test::formatted(1.5, "[mm]:ss"), "2160:00", true},
+        {"general small", test::formatted(0.000015, "General"), "0.000015", true},
+        {"general tiny", test::formatted(1e-10, "General"), "1E-10", true},
+        {"general huge", test::formatted(1e16, "General"), "1E+016", true},
+        // A formula that can give text, with a number stored for it, is
+        // refused; one that gives a number imports its stored value. The
+        // formulas refer to A2 and C2, texts.
+        {"IF choosing a text cell", stored_number(0, "IF(ISBLANK(C2),A2,C2)", [](Tokens& t) {
+           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
+         }), "", false},
+        {"CHOOSE", stored_number(0, "CHOOSE(2,A2,C2)", [](Tokens& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 100);
+         }), "", false},
+        {"IFERROR called by name", stored_number(0, "_xlfn.IFERROR(A2,C2)", [](Tokens& t) {
+           t.name(1).ref(1, 0).ref(1, 2).funcVar(3, 255);
+         }, "_xlfn.IFERROR"), "", false},
+        {"VLOOKUP", stored_number(0, "VLOOKUP(A2,A2:C2,3,FALSE)", [](Tokens& t) {
+           t.ref(1, 0).area(1, 0, 2).integer(3).u8(0x1D).u8(0).funcVar(4, 102);
+         }), "", false},
+        {"INDEX", stored_number(0, "INDEX(A2:C2,1,3)", [](Tokens& t) { t.area(1, 0, 2).integer(1).integer(3).funcVar(3, 29); }),
+         "", false},
+        {"a reference", stored_number(0, "A2", [](Tokens& t) { t.ref(1, 0); }), "", false},
+        {"a reference in brackets", stored_number(0, "(+C2)", [](Tokens& t) { t.ref(1, 2).u8(0x12).u8(0x15); }), "", false},
+        {"a text constant inside", stored_number(2, "LEN(\"xy\")", [](Tokens& t) { t.text("xy").func(32); }), "", false},
+        {"a number from text", stored_number(6, "LEN(A2)*2", [](Tokens& t) { t.ref(1, 0).func(32).integer(2).u8(0x05); }), "6", true},
+        {"a sum", stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); }), "0", true},
+        {"a comparison", stored_number(0, "A2=C2", [](Tokens& t) { t.ref(1, 0).ref(1, 2).u8(0x0B); }), "0", true},
+        {"shared IF", shared(stored_number(0, "IF(ISBLANK(C2),A2,C2)", [](Tokens& t) {
+           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
+         })), "", false},
+        {"shared sum", shared(stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); })), "0", true},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << c.readable;
@@ -322,8 +454,8 @@ class WorkbookReaderTest : public QObject {
     QVERIFY(book.readable(5, 5));                       // outside the range: nothing to read
     QCOMPARE(book.text(2, 3), QString("商品"));
     QCOMPARE(book.text(2, 4), QString("TRUE"));
-    QCOMPARE(book.text(2, 5), QString("2026-01-01"));
-    QCOMPARE(book.text(2, 6), QString("2026-01-01"));
+    QCOMPARE(book.text(2, 5), QString("2026/01/01"));  // as its format shows it
+    QCOMPARE(book.text(2, 6), QString("2026/1/1"));    // built-in format 14 of the Chinese locale
     QCOMPARE(book.text(2, 7), QString("0.1"));
 
     // A shared string index past the table is a damaged file.

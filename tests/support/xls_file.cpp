@@ -96,6 +96,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
   QStringList strings;
   QHash<QString, int> index;
   QStringList formats;  // number formats 164 onwards, cell styles 16 onwards
+  QStringList names;    // defined names, from 1
   int columns = 0;
   for (const QVariantList& r : rows) {
     columns = qMax(columns, static_cast<int>(r.size()));
@@ -108,6 +109,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         strings << v.toString();
       }
       if (!b.format.isEmpty() && !formats.contains(b.format)) formats << b.format;
+      if (!b.name.isEmpty() && !names.contains(b.name)) names << b.name;
     }
   }
 
@@ -141,6 +143,17 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
   const int boundsheetAt = static_cast<int>(globals.size());
   QByteArray sheetName = unicode_string(QStringLiteral("Sheet1"), true, ver);
   { QByteArray b; put32(b, 0); b.append('\0'); b.append('\0'); b.append(sheetName); record(globals, 0x0085, b); }
+  // NAME: a function kept by name, with no formula of its own.
+  for (const QString& n : names) {
+    QByteArray b;
+    put16(b, 0x000A);  // a hidden function
+    b.append('\0');
+    b.append(static_cast<char>(n.size()));
+    put16(b, 0); put16(b, 0); put16(b, 0); put32(b, 0);
+    if (!ver.biff5) b.append('\0');
+    b.append(n.toLatin1());
+    record(globals, 0x0018, b);
+  }
   // SST: a record holds at most 8224 bytes, the rest goes on in CONTINUE
   // records; a string cut there goes on after a byte repeating its flags.
   if (!ver.biff5) {
@@ -222,7 +235,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         // FORMULA: the stored result, then the parsed formula, a constant
         // giving that result; a text result follows in a STRING record.
         const bool text = cell.kind == BookCell::UnstoredFormula || v.typeId() == QMetaType::QString;
-        QByteArray tokens;
+        QByteArray tokens, shared;
         if (cell.kind == BookCell::ErrorFormula) {
           b.append("\x02\0\x07\0\0\0\xFF\xFF", 8);  // #DIV/0!
           tokens.append("\x1C\x07", 2);
@@ -240,6 +253,25 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
           char f[2];
           qToLittleEndian(quint16(336), f);
           tokens.append(f, 2);
+        } else if (cell.kind == BookCell::NumberFormula) {
+          const double d = v.toDouble();
+          char x[8];
+          std::memcpy(x, &d, 8);
+          b.append(x, 8);
+          tokens = ver.biff5 ? cell.tokens95 : cell.tokens;
+          if (cell.shared) {
+            // The cell names its group, whose SHRFMLA record follows it.
+            shared.clear();
+            put16(shared, static_cast<quint16>(r)); put16(shared, static_cast<quint16>(r));
+            shared.append(static_cast<char>(c)); shared.append(static_cast<char>(c));
+            shared.append('\0'); shared.append('\1');
+            put16(shared, static_cast<quint16>(tokens.size()));
+            shared.append(tokens);
+            tokens = QByteArray("\x01", 1);
+            put16(tokens, static_cast<quint16>(r));
+            if (ver.biff5) tokens.append(static_cast<char>(c)).append('\0');
+            else put16(tokens, static_cast<quint16>(c));
+          }
         } else if (text) {
           b.append("\0\0\0\0\0\0\xFF\xFF", 8);
           tokens.append('\x17');
@@ -259,6 +291,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         put16(b, static_cast<quint16>(tokens.size()));
         b.append(tokens);
         record(sheet, 0x0006, b);
+        if (!shared.isEmpty()) record(sheet, 0x04BC, shared);  // SHRFMLA
         if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false, ver));
       } else if (v.typeId() == QMetaType::QString && ver.biff5) {
         b.append(unicode_string(v.toString(), false, ver));

@@ -94,6 +94,10 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
       } else if (cell.kind == BookCell::TextFormulaNumber) {
         sheet += "<c" + attrs + "><f>CONCATENATE(&quot;组合&quot;,&quot;名称&quot;)</f><v>" +
                  QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
+      } else if (cell.kind == BookCell::NumberFormula) {
+        const QByteArray group = cell.shared ? " t=\"shared\" ref=\"" + ref + "\" si=\"0\"" : QByteArray();
+        sheet += "<c" + attrs + "><f" + group + ">" + escaped(cell.formula) + "</f><v>" +
+                 QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::ErrorFormula) {
         sheet += "<c" + attrs + " t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>";
       } else if (cell.kind == BookCell::UnstoredFormula) {
@@ -131,7 +135,21 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
       R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
       R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
       R"(</Relationships>)";
-  return write_zip(path, {{"xl/workbook.xml", workbook},
+  const QByteArray types =
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+      R"(<Default Extension="xml" ContentType="application/xml"/>)"
+      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+      R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+      R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)"
+      R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)";
+  const QByteArray packageRels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+      R"(</Relationships>)";
+  return write_zip(path, {{"[Content_Types].xml", types},
+                          {"_rels/.rels", packageRels},
+                          {"xl/workbook.xml", workbook},
                           {"xl/_rels/workbook.xml.rels", rels},
                           {"xl/sharedStrings.xml", shared},
                           {"xl/styles.xml", styles},
