@@ -263,10 +263,10 @@ Tcheckbillcx1::Tcheckbillcx1(QWidget* parent) : QDialog(parent) {
   });
   // An emptied date gets its default back.
   connect(DateEdit1, &QLineEdit::editingFinished, this, [this] {
-    if (!DateEdit1->date().isValid()) DateEdit1->setDate(login_date.date().addDays(-30));
+    DateEdit1->setDateIfNone(login_date.date().addDays(-30));
   });
   connect(DateEdit2, &QLineEdit::editingFinished, this, [this] {
-    if (!DateEdit2->date().isValid()) DateEdit2->setDate(login_date.date());
+    DateEdit2->setDateIfNone(login_date.date());
   });
   connect(BitBtn1, &QPushButton::clicked, this, &Tcheckbillcx1::confirm);
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
@@ -288,14 +288,14 @@ void Tcheckbillcx1::FormShow() {
   account_->clear();
   Edit1->clear();
   // The dates stay from one search to the next.
-  if (!DateEdit1->date().isValid()) DateEdit1->setDate(login_date.date().addDays(-30));
-  if (!DateEdit2->date().isValid()) DateEdit2->setDate(login_date.date());
+  DateEdit1->setDateIfNone(login_date.date().addDays(-30));
+  DateEdit2->setDateIfNone(login_date.date());
   DateEdit1->setFocus();
 }
 
 void Tcheckbillcx1::confirm() {
-  if (!DateEdit1->date().isValid()) DateEdit1->setDate(login_date.date().addDays(-30));
-  if (!DateEdit2->date().isValid()) DateEdit2->setDate(login_date.date());
+  DateEdit1->setDateIfNone(login_date.date().addDays(-30));
+  DateEdit2->setDateIfNone(login_date.date());
   shell::ConditionSet s;
   // Entry dates are stored at midnight: through the end date means before
   // the day after it.

@@ -85,6 +85,9 @@ VoucherWindow::VoucherWindow(const VoucherKind& kind, const shell::DocSpec& spec
   set_lines_widget(DBGridEh1);
   lines->editable = [this] { return editable() || reselection != 0; };
   lines->double_clicked = [this](int row) { open_line(row); };
+  // F4 on an open document's line shows the document.
+  lines->grid()->setCellAction(QStringLiteral("djbh"), QStringLiteral("查看单据"),
+                               [this](int row) { return lines->holds_document(row); });
 
 
   // A partner chosen lists its open documents (a code put back on leaving

@@ -129,8 +129,8 @@ void PeriodPickerBase::showEvent(QShowEvent* e) {
 QDate PeriodPickerBase::start_default() const { return login_date.date().addDays(-spec_.start_days); }
 
 void PeriodPickerBase::fill_empty_dates() {
-  if (!DateEdit1->date().isValid()) DateEdit1->setDate(start_default());
-  if (!DateEdit2->date().isValid()) DateEdit2->setDate(login_date.date());
+  DateEdit1->setDateIfNone(start_default());
+  DateEdit2->setDateIfNone(login_date.date());
 }
 
 void PeriodPickerBase::FormShow() {

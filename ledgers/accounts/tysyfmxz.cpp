@@ -190,6 +190,9 @@ Tysyfmxz::Tysyfmxz(QWidget* parent) : QDialog(parent) {
   connect(ComboBox1, &QComboBox::activated, this, &Tysyfmxz::reconciled_filter_changed);
   connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& i) { cell_double_clicked(i.column()); });
+  // A sales bill's invoices are entered from its 未开票金额.
+  dxDBGrid1->setCellAction(QStringLiteral("wkpje"), QStringLiteral("开票"),
+                           [this](int row) { return reconciling() && model.shown(row).djlx == 4; });
   connect(dxDBGrid1, &ui::Grid::checkToggled, this, [this](int row, const QString&) { toggle_reconciled(row); });
   connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tysyfmxz::sort_by_column);
 }

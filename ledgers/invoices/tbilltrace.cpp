@@ -11,6 +11,7 @@
 #include "ledgers/invoices/invoice_records.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -182,6 +183,7 @@ Tbilltrace::Tbilltrace(QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* b : {Button3, Button2, Button1}) buttons->addWidget(b);
+  ui::tab_in_layout_order(buttons);
   static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button2, &QPushButton::clicked, this, &Tbilltrace::deleteClick);

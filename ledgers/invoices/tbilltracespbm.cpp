@@ -15,6 +15,7 @@
 #include "masterdata/goods/goods_query.h"
 #include "masterdata/warehouses/warehouses.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/treelist.h"
 #include "shell/boxes.h"
@@ -145,6 +146,7 @@ Tbilltracespbm::Tbilltracespbm(QWidget* parent)
     *buttons[i] = shell::make_button(this, QStringLiteral("Button%1").arg(i + 1), QString::fromUtf8(captions[i]));
   }
   for (QPushButton* b : {Button3, Button4, Button1, Button2}) buttonRow->addWidget(b);
+  ui::tab_in_layout_order(buttonRow);
   buttonRow->addStretch();
   auto* top = new QHBoxLayout;
   top->addWidget(Label1);

@@ -22,6 +22,7 @@
 #include "masterdata/goods/goods.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -47,7 +48,9 @@ struct GoodsBox {
   const char* list = nullptr;  // the names a unit box offers
 };
 
-// In the order of the window; Enter follows `next`.
+// In the order of the window; Enter follows `next`: through the basic boxes,
+// the units and the prices, then on through the extended ones to 备注 and
+// the buttons (back from the prices to 类别 it would never leave the top).
 const GoodsBox kBoxes[] = {
     {"spbm", "商品编码（必填）", Kind::Text, 20, 0, "spmc"},
     {"spmc", "商品名称（必填）", Kind::Text, 900, 0, "fl"},
@@ -63,7 +66,7 @@ const GoodsBox kBoxes[] = {
     {"zdsj", "最低售价", Kind::Price, 0, 1, "zgsj"},
     {"ysj1", "预售价1", Kind::Price, 0, 1, "ysj2", 1},
     {"ysj2", "预售价2", Kind::Price, 0, 1, "ysj3"},
-    {"zgsj", "最高售价", Kind::Price, 0, 1, "fl"},
+    {"zgsj", "最高售价", Kind::Price, 0, 1, "cbsf"},
     {"ysj3", "预售价3", Kind::Price, 0, 1, "lsj"},
     {"fzdw", "辅助单位（大）", Kind::Units, 20, 2, "dunitratio", 0, "select mc from  JBFZDW order by bm"},
     {"dunitratio", "单位换算", Kind::Ratio, 0, 2, "spxh", 1},
@@ -240,6 +243,7 @@ Tspbm1::Tspbm1(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtn4);
   buttons->addStretch();
   for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn2, BitBtn3}) buttons->addWidget(b);
+  ui::tab_in_layout_order(buttons);
   auto* top = new QHBoxLayout;
   top->addWidget(groupBoxes[0], 3);
   auto* right = new QVBoxLayout;
@@ -306,13 +310,17 @@ bool Tspbm1::eventFilter(QObject* o, QEvent* e) {
       }
       if (kBoxes[i].kind == Kind::Price || kBoxes[i].kind == Kind::Ratio || kBoxes[i].kind == Kind::Whole)
         applyEmptyDefault(i);
-      if (kBoxes[i].next) {
-        box(QString::fromLatin1(kBoxes[i].next))->setFocus();
-      } else if (qstrcmp(kBoxes[i].column, "bz") == 0) {
-        BitBtn2->setFocus();
-      } else {
-        focusNextChild();
+      // Along the chain, past a box the mode leaves disabled (成本核算方法).
+      int j = i;
+      for (int steps = 0; kBoxes[j].next && steps < kBoxCount; ++steps) {
+        j = indexOf(kBoxes[j].next);
+        if (boxes_[j]->isEnabled() && boxes_[j]->isVisible()) {
+          boxes_[j]->setFocus();
+          return true;
+        }
       }
+      if (qstrcmp(kBoxes[j].column, "bz") == 0) BitBtn2->setFocus();
+      else focusNextChild();
       return true;
     }
   }

@@ -179,6 +179,7 @@ bool date_in_range(const QDate& d) { return d.isValid() && d >= QDate(1900, 1, 1
 
 const QString kDateOutOfRangeAfterName = QStringLiteral("必须在1900-01-01至2099-12-31之间。  ");
 const QString kDateOutOfRange = QStringLiteral("日期") + kDateOutOfRangeAfterName;
+const QString kDateUnfinished = QStringLiteral("日期不完整，请输入完整的日期。  ");
 
 QDate typed_date(const QString& text) {
   const QString t = text.trimmed();

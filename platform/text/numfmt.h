@@ -31,6 +31,8 @@ bool date_in_range(const QDate& d);
 // The refusal of one outside them, and its text after the word 日期 (a
 // save's refusal puts the field's name there).
 extern const QString kDateOutOfRange;
+// The answer to a date typed only in part (a day or month missing).
+extern const QString kDateUnfinished;
 // A date as a user types it in a cell: "2026-12-01", "2026-12-1",
 // "20261201", "2026/12/1" or "2026.12.1"; invalid for anything else.
 QDate typed_date(const QString& text);

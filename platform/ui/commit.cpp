@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/ui/dateedit.h"
+#include "platform/ui/keys.h"
 
 namespace ui {
 
@@ -140,6 +141,7 @@ void commit_before_actions() {
   if (filter || !qApp) return;
   filter = new CommitFilter(qApp);
   qApp->installEventFilter(filter);
+  keep_modifier_keys_out_of_boxes();
 }
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 // function key (F4 excepted: it opens the box's picker with the typed text),
 // and holds back a mouse click on a button while a box's refusal is still
 // to be shown. A window's own paths (closing with a save) call commit_screen.
+// With it come the keys no box takes as text (keys.h).
 class QWidget;
 
 namespace ui {

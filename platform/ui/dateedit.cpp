@@ -36,51 +36,116 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
   commit_before_actions();
 }
 
-QDate DateEdit::date() const { return QDate::fromString(text(), kFormat); }
+// text() drops the blanks of the mask and keeps its separators: "2026-1-5"
+// for "2026-1_-5_".
+DateEdit::Typed DateEdit::typed() const {
+  const QStringList parts = text().split(QLatin1Char('-'));
+  if (parts.size() != 3) return Typed::Unfinished;
+  const QString y = parts[0].trimmed(), m = parts[1].trimmed(), d = parts[2].trimmed();
+  if (y.isEmpty() && m.isEmpty() && d.isEmpty()) return Typed::Empty;
+  if (y.size() != 4 || m.isEmpty() || d.isEmpty()) return Typed::Unfinished;
+  return text::date_in_range(QDate(y.toInt(), m.toInt(), d.toInt())) ? Typed::Whole : Typed::Refused;
+}
+
+QDate DateEdit::date() const {
+  if (typed() != Typed::Whole) return {};
+  const QStringList parts = text().split(QLatin1Char('-'));
+  return QDate(parts[0].toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
+}
 
 void DateEdit::setDate(const QDate& d) {
   setText(d.isValid() ? d.toString(kFormat) : QString());
   held_ = text();
+  fresh_ = true;
 }
 
-bool DateEdit::isEmpty() const {
-  QString t = text();
-  t.remove(QLatin1Char('-'));
-  return t.trimmed().isEmpty();
+void DateEdit::setDateIfNone(const QDate& d) {
+  if (typed() == Typed::Empty || typed() == Typed::Refused) setDate(d);
 }
 
-bool DateEdit::refused() const {
-  QString digits = text();
-  digits.remove(QLatin1Char('-'));
-  digits = digits.trimmed();
-  // Empty is no date (a window may put its default); anything typed must be
-  // a whole date of the range.
-  if (digits.isEmpty()) return false;
-  return digits.size() != 8 || digits.contains(QLatin1Char(' ')) || !text::date_in_range(date());
+bool DateEdit::isEmpty() const { return typed() == Typed::Empty; }
+
+bool DateEdit::isUnfinished() const { return typed() == Typed::Unfinished; }
+
+int DateEdit::typed_end() const {
+  const QString shown = displayText();
+  for (int i = shown.size() - 1; i >= 0; --i)
+    if (shown[i].isDigit()) return i + 1;
+  return 0;
 }
 
 namespace {
-void show_refusal(QWidget* box) {
-  if (refusal()) refusal()(text::kDateOutOfRange);
-  else QMessageBox::warning(box->window(), QString(), text::kDateOutOfRange);
+void show_refusal(QWidget* box, const QString& message) {
+  if (refusal()) refusal()(message);
+  else QMessageBox::warning(box->window(), QString(), message);
 }
 }  // namespace
 
 bool DateEdit::take_typed() {
-  if (!refused()) return true;
-  setText(held_);
-  show_refusal(this);
+  const Typed t = typed();
+  if (t == Typed::Empty) return true;
+  if (t == Typed::Whole) {
+    // Shown in full, so the window hears a whole date.
+    const QString full = date().toString(kFormat);
+    if (text() != full) setText(full);
+    return true;
+  }
+  if (t == Typed::Refused) setText(held_);
+  show_refusal(this, t == Typed::Refused ? text::kDateOutOfRange : text::kDateUnfinished);
   refuse_typed(this);
   if (!window_closing(this)) {
     setFocus(Qt::OtherFocusReason);
-    selectAll();
+    if (t == Typed::Refused) {
+      selectAll();
+      fresh_ = true;
+    } else {
+      // The typing goes on where it stopped.
+      deselect();
+      setCursorPosition(typed_end());
+      fresh_ = false;
+    }
   }
   return false;
 }
 
+bool DateEdit::focusNextPrevChild(bool next) {
+  if (hasFocus() && !take_typed()) return true;
+  return QLineEdit::focusNextPrevChild(next);
+}
+
 void DateEdit::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !take_typed()) {
-    e->accept();
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!take_typed()) {
+      e->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  const bool modified = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const QString t = e->text();
+  const bool types = !modified && !t.isEmpty() && t.at(0).isPrint();
+  const bool erases = !modified && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
+  const bool pastes = e->matches(QKeySequence::Paste);
+  if ((types || erases || pastes) && !isReadOnly()) {
+    // The first key typed replaces the date held, wherever the cursor stands.
+    if (fresh_) {
+      clear();
+      setCursorPosition(0);
+      if (erases) {
+        fresh_ = false;
+        e->accept();
+        return;
+      }
+    }
+    fresh_ = false;
+  }
+  if (types && (t == QLatin1String("/") || t == QLatin1String("."))) {
+    // The usual other separators end a part as "-" does.
+    QKeyEvent dash(QEvent::KeyPress, Qt::Key_Minus, e->modifiers(), QStringLiteral("-"));
+    QLineEdit::keyPressEvent(&dash);
+    e->setAccepted(dash.isAccepted());
     return;
   }
   QLineEdit::keyPressEvent(e);
@@ -88,40 +153,63 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
 
 void DateEdit::focusInEvent(QFocusEvent* e) {
   // Back from its own refusal the box keeps what it held before.
-  if (!refused()) held_ = text();
+  const Typed t = typed();
+  if (t == Typed::Empty || t == Typed::Whole) held_ = text();
   QLineEdit::focusInEvent(e);
-  // Put here by the window (Enter moving on, a picker or message handing
-  // the focus back): typing starts at the year, as after Tab, instead of
-  // falling off the end of the mask.
   const Qt::FocusReason r = e->reason();
-  if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !hasSelectedText())
-    setCursorPosition(0);
+  if (t == Typed::Unfinished) {
+    // Back to be finished: the typing goes on where it stopped.
+    fresh_ = false;
+    deselect();
+    setCursorPosition(typed_end());
+    return;
+  }
+  // A popup or another window closing hands the box back as it was left.
+  if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
+  fresh_ = true;
+  // Entered by the keyboard or put here by the window: the date shows
+  // selected, as what the next key replaces.
+  if (r != Qt::MouseFocusReason) selectAll();
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* e) {
-  // A popup (a menu, a completer) leaves the box entered; a closing window
-  // never gets here (closing.h).
-  if (e->reason() == Qt::PopupFocusReason || !refused()) {
+  // A popup (a menu, a completer) or another window coming up (a message,
+  // the box's own refusal) leaves the box entered; a closing window never
+  // gets here (closing.h).
+  const Typed t = typed();
+  const bool stays = e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason;
+  if (stays || t == Typed::Empty || t == Typed::Whole) {
+    if (t == Typed::Whole && !stays) {
+      const QString full = date().toString(kFormat);
+      if (text() != full) setText(full);
+    }
     QLineEdit::focusOutEvent(e);
     return;
   }
-  // The held date goes back before the box is left, so no handler of the
-  // box ever sees the refused one.
-  setText(held_);
+  // A refused date goes back before the box is left, so no handler of the
+  // box ever sees it; an unfinished one stays to be finished (no handler
+  // hears it: the mask takes no part-typed text as entered).
+  if (t == Typed::Refused) setText(held_);
   QLineEdit::focusOutEvent(e);
   // Shown once the focus has settled: then the box takes it back. Until
   // then no action of the window goes through (commit.h).
   refuse_typed(this);
   set_refusal_pending(this, true);
   QPointer<DateEdit> self(this);
-  QTimer::singleShot(0, this, [self] {
+  const QString message = t == Typed::Refused ? text::kDateOutOfRange : text::kDateUnfinished;
+  QTimer::singleShot(0, this, [self, message, t] {
     if (!self) return;
     set_refusal_pending(self, false);
     if (window_closing(self)) return;
-    show_refusal(self);
+    show_refusal(self, message);
     if (self && !window_closing(self)) {
       self->setFocus(Qt::OtherFocusReason);
-      self->selectAll();
+      if (t == Typed::Refused) {
+        self->selectAll();
+      } else {
+        self->deselect();
+        self->setCursorPosition(self->typed_end());
+      }
     }
   });
 }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "platform/text/display.h"
 #include "platform/text/numfmt.h"
@@ -90,6 +92,19 @@ class GridDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) m->setData(i, e->text(), Qt::EditRole);
     else QStyledItemDelegate::setModelData(editor, m, i);
+  }
+
+  // A cell with an F4 action tells the key.
+  bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& o,
+                 const QModelIndex& i) override {
+    if (e->type() == QEvent::ToolTip && i.isValid()) {
+      const QString tip = grid_->cellTip(i.row(), grid_->columnField(i.column()));
+      if (!tip.isEmpty()) {
+        QToolTip::showText(e->globalPos(), tip, view);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::helpEvent(e, view, o, i);
   }
 
   QHash<QString, QString> masks;
@@ -319,6 +334,17 @@ QString Grid::displayFormat(const QString& field) const {
   const auto* d = static_cast<const GridDelegate*>(itemDelegate());
   if (d->dates.contains(field.toLower())) return kDateFormat;
   return d->masks.value(field.toLower());
+}
+
+void Grid::setCellAction(const QString& field, const QString& action, std::function<bool(int row)> on) {
+  if (action.isEmpty()) actions_.remove(field.toLower());
+  else actions_.insert(field.toLower(), {action, std::move(on)});
+}
+
+QString Grid::cellTip(int row, const QString& field) const {
+  const auto it = actions_.constFind(field.toLower());
+  if (it == actions_.cend() || (it->on && !it->on(row))) return {};
+  return QStringLiteral("按F4") + it->text;
 }
 
 bool Grid::isCheckField(const QString& field) const { return checkFields_.contains(field.toLower()); }

@@ -18,10 +18,13 @@
 //  - showing and hiding columns (the column layouts);
 //  - leading columns frozen: they stay in place while the others scroll.
 // F4 on a cell runs what a double click on it runs (doubleClicked), so every
-// cell action is reached from the keyboard; Backspace or Delete on a cell the
-// user may type in opens its editor emptied.
+// cell action is reached from the keyboard, and a cell with such an action
+// says so in its tooltip ("按F4开票"); Backspace or Delete on a cell the user
+// may type in opens its editor emptied.
 #include <QHash>
 #include <QStringList>
+
+#include <functional>
 #include <QTableView>
 
 namespace ui {
@@ -79,6 +82,11 @@ class Grid : public QTableView {
   // Cells of the field show a check box, ticked when the value is true.
   void setCheckField(const QString& field);
   bool isCheckField(const QString& field) const;
+  // Cells of the field run `action` by F4 (and a double click); with `on`,
+  // only the rows it names. Their tooltip tells the key.
+  void setCellAction(const QString& field, const QString& action, std::function<bool(int row)> on = {});
+  // The tooltip of a cell: empty when F4 does nothing there.
+  QString cellTip(int row, const QString& field) const;
   // The function the model names the field's codes by; null when it shows them as stored.
   CodeNames codeNames(const QString& field) const;
 
@@ -136,6 +144,11 @@ class Grid : public QTableView {
   QHash<QString, FooterSpec> footers_;  // by lower-case field
   QHash<QString, double> sums_;
   QStringList checkFields_;            // lower case
+  struct CellAction {
+    QString text;
+    std::function<bool(int row)> on;
+  };
+  QHash<QString, CellAction> actions_;  // by lower-case field
   QList<QMetaObject::Connection> modelConnections_;
 };
 

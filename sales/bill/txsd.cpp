@@ -145,7 +145,7 @@ Txsd::Txsd(QWidget* parent) : shell::PricedGoodsWindow({&kBill, &kRetail}, kPric
   // A due date left empty is the business date.
   connect(DBDateTimeEditEh2, &QLineEdit::editingFinished, this, [this] {
     if (!editable()) return;
-    if (!DBDateTimeEditEh2->date().isValid()) DBDateTimeEditEh2->setDate(login_date.date());
+    DBDateTimeEditEh2->setDateIfNone(login_date.date());
     set_header(QStringLiteral("skrq"), db::date_text(DBDateTimeEditEh2->date()));
   });
   // F2 anywhere a bill is typed opens the member card.

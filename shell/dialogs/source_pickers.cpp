@@ -205,9 +205,8 @@ bool Tdjyy::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Tdjyy::default_date(ui::DateEdit* edit) {
-  if (edit->date().isValid()) return;
   const QDate today = login_date.date();
-  edit->setDate(edit == DateEdit1 ? today.addDays(-30) : today);
+  edit->setDateIfNone(edit == DateEdit1 ? today.addDays(-30) : today);
 }
 
 void Tdjyy::SpeedButton1Click() {

@@ -87,7 +87,7 @@ DocWindow::DocWindow(const QList<const DocSpec*>& kinds, QWidget* parent)
   // An empty date becomes the business date when the field is left.
   connect(DBDateTimeEditEh1, &QLineEdit::editingFinished, this, [this] {
     if (!editable()) return;
-    if (!DBDateTimeEditEh1->date().isValid()) DBDateTimeEditEh1->setDate(login_date.date());
+    DBDateTimeEditEh1->setDateIfNone(login_date.date());
     // Leaving the box unchanged is no change of the document.
     const QVariant rq = header(QStringLiteral("rq"));
     if (rq.isNull() || db::to_date(rq) != DBDateTimeEditEh1->date())

@@ -62,6 +62,12 @@ void GoodsDocWindow::wire(GoodsLines* l, int side) {
     GridScope g(this, side);
     goods_picker(row);
   };
+  // What F4 runs on a cell, said in its tooltip.
+  l->grid()->setCellAction(QStringLiteral("spbm"), QStringLiteral("选择商品"), [this](int) { return editable(); });
+  l->grid()->setCellAction(QStringLiteral("sl"), QStringLiteral("录入序列号"), [this, side, l](int row) {
+    GridScope g(this, side);
+    return grid_serials().word && l->is_goods(row) && l->serial_goods(line_text(row, "spbm"));
+  });
   l->double_clicked = [this, side](int row, const QString& f) {
     GridScope g(this, side);
     if (lines2) serial_djlx = QString::fromLatin1(serials_[side].word);

@@ -98,6 +98,7 @@ void ItemLines::set_kind(const QString& table, const ItemList& items, const QStr
   grid_->horizontalHeader()->setDefaultSectionSize(120);
   grid_->clearFooters();
   grid_->setDisplayMask(kAmount, QStringLiteral("#.##"));
+  grid_->setCellAction(kCode, QStringLiteral("选择") + code_caption, [this](int) { return !editable || editable(); });
   grid_->setFooterSum(kAmount, QStringLiteral("#.##"));
   grid_->setFooterText(kCode, QStringLiteral("   合计"));
   limit_text_cells(grid_, table);

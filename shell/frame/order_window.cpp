@@ -209,7 +209,7 @@ void OrderWindow::header_chosen(const QString& column) {
 // Leaving either date puts the business date into an empty delivery date.
 void OrderWindow::delivery_date_left() {
   if (!editable()) return;
-  if (!DBDateTimeEditEh2->date().isValid()) DBDateTimeEditEh2->setDate(login_date.date());
+  DBDateTimeEditEh2->setDateIfNone(login_date.date());
   const QVariant jhrq = header(QStringLiteral("jhrq"));
   if (jhrq.isNull() || db::to_date(jhrq) != DBDateTimeEditEh2->date())
     set_header(QStringLiteral("jhrq"), db::date_text(DBDateTimeEditEh2->date()));

@@ -66,6 +66,12 @@ PricedGoodsWindow::PricedGoodsWindow(const QList<const DocSpec*>& kinds, const P
   dxDBCurrencyEdit1 = header_box<ui::NumberEdit>("dxDBCurrencyEdit1");
   dxDBCurrencyEdit2 = header_box<ui::NumberEdit>("dxDBCurrencyEdit2");
   add_info_buttons(utf8(priced.goods_button), utf8(priced.partner_button));
+  DBGridEh1->setCellAction(QStringLiteral("ckbm"), QStringLiteral("选择仓库"), [this](int row) {
+    return line_warehouses() && editable() && lines->is_goods(row);
+  });
+  DBGridEh1->setCellAction(QStringLiteral("dj"), QStringLiteral("查看价格参考"), [this](int row) {
+    return editable() && sys_config.KG[priced_.price_switch] && lines->is_goods(row);
+  });
 
   auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "platform/ui/focus_style.h"
 #include "shell/mainform.h"
 
 namespace shell {
@@ -300,10 +301,7 @@ class TabLabel : public QLabel {
     QLabel::paintEvent(e);
     if (!hasFocus()) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xff, 0xff, 0xff), 2, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
+    ui::draw_focus_frame(&p, rect(), palette());
   }
   void focusInEvent(QFocusEvent* e) override {
     QLabel::focusInEvent(e);
@@ -372,6 +370,8 @@ void NavPicture::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(QColor(0x22, 0x33, 0x44));
   p.drawText(QRectF(2, 66, width() - 4, 40), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, caption_);
+  // The focus is told apart from the mouse's hover.
+  if (hasFocus()) ui::draw_focus_frame(&p, rect(), palette());
 }
 
 void NavPicture::mouseReleaseEvent(QMouseEvent* e) {
@@ -399,6 +399,7 @@ NavLink::NavLink(const QString& caption, QWidget* parent) : QLabel(caption, pare
   QFont f = font();
   f.setPixelSize(15);
   setFont(f);
+  setMargin(4);
   restyle();
 }
 
@@ -407,7 +408,7 @@ void NavLink::restyle() {
                     .arg(isEnabled() ? (hover_ ? QStringLiteral("#c05a00") : QStringLiteral("#1a4f8a"))
                                      : QStringLiteral("#9aa4ae"),
                          hover_ && isEnabled() ? QStringLiteral("text-decoration: underline;") : QString());
-  css += QStringLiteral(" QLabel:focus { border-bottom: 1px dotted #1a4f8a; }");
+  // The focus frame is the style's (focus_style.h), round the margin.
   setStyleSheet(css);
 }
 

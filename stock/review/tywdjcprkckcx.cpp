@@ -42,8 +42,8 @@ Tywdjcprkckcx1::Tywdjcprkckcx1(QWidget* parent)
 // A date the user cleared is the last 30 days' start or end again.
 void Tywdjcprkckcx1::default_dates() {
   const QDate today = login_date.date();
-  if (!dxDateEdit1->date().isValid()) dxDateEdit1->setDate(today.addDays(-30));
-  if (!dxDateEdit2->date().isValid()) dxDateEdit2->setDate(today);
+  dxDateEdit1->setDateIfNone(today.addDays(-30));
+  dxDateEdit2->setDateIfNone(today);
 }
 
 // The conditions of the document query without a project.

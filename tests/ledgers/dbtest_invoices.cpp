@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QLayout>
 #include <QtTest>
 
 #include "ledgers/invoices/invoice_records.h"
@@ -243,6 +244,11 @@ class InvoicesTest : public QObject {
     Tbilltrace trace;
     trace.set_values("2026-12-10", "XS-1", "4", 1);
     trace.FormShow();
+    // Tab walks the buttons as they stand, left to right.
+    QCOMPARE(trace.Button3->nextInFocusChain(), static_cast<QWidget*>(trace.Button2));
+    QCOMPARE(trace.Button2->nextInFocusChain(), static_cast<QWidget*>(trace.Button1));
+    trace.layout()->activate();
+    QVERIFY(trace.Button3->x() < trace.Button2->x() && trace.Button2->x() < trace.Button1->x());
     QCOMPARE(trace.Edit3->text(), QString("销售单"));
     QCOMPARE(trace.list.rowCount(), 1);
     test::ModalScript script;

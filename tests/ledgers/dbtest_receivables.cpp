@@ -340,23 +340,27 @@ class ReceivablesTest : public QObject {
     QCOMPARE(test::database_text(c()), before);
   }
 
-  // A double click opens the document, or on 未开票金额 of a sales bill its
-  // invoice records, after which the row shows the invoiced amount they
-  // left; on 开票金额 it does nothing.
+  // A double click (or F4) opens the document, or on 未开票金额 of a sales
+  // bill its invoice records, after which the row shows the invoiced amount
+  // they left; on 开票金额 it does nothing. The invoice entry's cell says
+  // that F4 opens it.
   void ledger_double_clicks_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("sales bill, not invoiced") << 4 << "wkpje" << "invoices 2026-03-20 D-1 4 1; kpje 55";
-    QTest::newRow("sales bill, invoiced") << 4 << "kpje" << "";
-    QTest::newRow("sales bill, memo") << 4 << "zy" << "document 4 3 1";
-    QTest::newRow("purchase receipt, not invoiced") << 1 << "wkpje" << "";
-    QTest::newRow("purchase receipt, number") << 1 << "djbh" << "document 1 3 1";
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("sales bill, not invoiced") << 4 << "wkpje" << "invoices 2026-03-20 D-1 4 1; kpje 55"
+                                              << "按F4开票";
+    QTest::newRow("sales bill, invoiced") << 4 << "kpje" << "" << "";
+    QTest::newRow("sales bill, memo") << 4 << "zy" << "document 4 3 1" << "";
+    QTest::newRow("purchase receipt, not invoiced") << 1 << "wkpje" << "" << "";
+    QTest::newRow("purchase receipt, number") << 1 << "djbh" << "document 1 3 1" << "";
   }
   void ledger_double_clicks() {
     QFETCH(int, kind);
     QFETCH(QString, field);
     QFETCH(QString, expected);
+    QFETCH(QString, tip);
     partner("P1", 0, 0);
     doc(1, kind, QDateTime(QDate(2026, 3, 20), QTime(0, 0)), 100, 0, 0, 10);
     QStringList seen;
@@ -368,6 +372,7 @@ class ReceivablesTest : public QObject {
     Tysyfmxz* w = open_ledger("ys", "dz");
     const QModelIndex cell = w->model.index(0, w->dxDBGrid1->fieldColumn(field));
     w->dxDBGrid1->setCurrentIndex(cell);
+    QCOMPARE(w->dxDBGrid1->cellTip(0, field), tip);
     emit w->dxDBGrid1->doubleClicked(cell);
     if (w->model.shown(0).kpje != 10) seen << QString("kpje %1").arg(w->model.shown(0).kpje);
     ledgers::register_bill_invoices({});

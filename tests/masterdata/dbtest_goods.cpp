@@ -190,6 +190,11 @@ class GoodsTest : public QObject {
     QCOMPARE(ratio->selectedText(), QStringLiteral("1"));
     QTest::keyClicks(ratio, "20");
     QCOMPARE(ratio->text(), QStringLiteral("20"));
+    // From the prices Enter goes on through the extended boxes to 确定.
+    edit(w, "ysj1")->setFocus();
+    QCOMPARE(test::enter_walk(w, "BitBtn2").join(QLatin1Char(' ')),
+             QStringLiteral("ysj2 ysj3 lsj zdsj zgsj cbsf sptm BZQ kcsx kcxx userdefinecontent1 userdefinecontent2 "
+                            "userdefinecontent3 userdefinecontent4 userdefinecontent5 userdefinecontent6 bz BitBtn2"));
     edit(w, "bz")->setFocus();
     QTest::keyClick(edit(w, "bz"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->BitBtn2));

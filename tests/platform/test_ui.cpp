@@ -3,6 +3,14 @@
 // is typed over however it is entered; a date box keeps to its range; a
 // closing window runs no box handler; Qt's own texts speak Chinese.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,14 +24,18 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
+
 #include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/closing.h"
 #include "platform/ui/commit.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "platform/ui/translations.h"
+#include "platform/ui/treelist.h"
 #include "tests/support/fixture.h"
 
 class UiTest : public QObject {
@@ -164,26 +176,78 @@ class UiTest : public QObject {
     QCOMPARE(box->text(), selected.isEmpty() ? QStringLiteral("1.53") : QStringLiteral("3"));
   }
 
-  // A date box left with a whole date outside 1900-01-01..2099-12-31 (a
-  // year typed over partly) or no date at all gets back the date it held,
-  // the refusal is shown and the focus returns to it; a date in range, or
-  // one still being typed, is left as it is.
+  // What is typed is the whole date, wherever the cursor stood and whatever
+  // the box held (2026-12-16); a month or a day may be typed with one digit.
+  // A whole date out of the range, or none, is refused: the box gets back the
+  // date it held. A date typed in part is unfinished: it stays in the box,
+  // with the focus, to be finished. What the window hears of the box is only
+  // ever a whole date of the range.
   void date_box_takes_dates_in_range_data() {
-    QTest::addColumn<QString>("typed");  // from the box's start, over 2026-05-20
-    QTest::addColumn<QString>("left");   // the box's text once left
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("a year typed partly") << "001" << "2026-05-20" << true;
-    QTest::newRow("the last day") << "20991231" << "2099-12-31" << false;
-    QTest::newRow("after the last day") << "21000101" << "2026-05-20" << true;
-    QTest::newRow("the first day") << "19000101" << "1900-01-01" << false;
-    QTest::newRow("before the first day") << "18991231" << "2026-05-20" << true;
-    QTest::newRow("no such day") << "20260230" << "2026-05-20" << true;
-    QTest::newRow("another year") << "2027" << "2027-05-20" << false;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("cursor");   // where the cursor stood when typing began
+    QTest::addColumn<QString>("left");  // what the box shows once left
+    QTest::addColumn<QString>("said");  // the refusal shown; empty: none
+    const QString range = text::kDateOutOfRange, part = text::kDateUnfinished;
+    QTest::newRow("the last day") << "20991231" << 0 << "2099-12-31" << "";
+    QTest::newRow("the first day") << "19000101" << 0 << "1900-01-01" << "";
+    QTest::newRow("after the last day") << "21000101" << 0 << "2026-12-16" << range;
+    QTest::newRow("before the first day") << "18991231" << 0 << "2026-12-16" << range;
+    QTest::newRow("a year before the first, typed over") << "00161201" << 0 << "2026-12-16" << range;
+    QTest::newRow("no such day") << "20260230" << 0 << "2026-12-16" << range;
+    QTest::newRow("a one-digit day over a date") << "2026-12-2" << 0 << "2026-12-02" << "";
+    QTest::newRow("a one-digit day, cursor at the end") << "2026-12-2" << 10 << "2026-12-02" << "";
+    QTest::newRow("a one-digit day, cursor at the day") << "2026-12-2" << 8 << "2026-12-02" << "";
+    QTest::newRow("slashes") << "2026/10/5" << 0 << "2026-10-05" << "";
+    QTest::newRow("slashes, one-digit month") << "2026/1/5" << 0 << "2026-01-05" << "";
+    QTest::newRow("dots") << "2026.1.15" << 0 << "2026-01-15" << "";
+    QTest::newRow("a year alone") << "2027" << 0 << "2027-__-__" << part;
+    QTest::newRow("a year typed in part") << "001" << 0 << "001_-__-__" << part;
+    QTest::newRow("no day") << "202611" << 0 << "2026-11-__" << part;
+    QTest::newRow("no day, cursor at the end") << "202611" << 10 << "2026-11-__" << part;
   }
   void date_box_takes_dates_in_range() {
     QFETCH(QString, typed);
+    QFETCH(int, cursor);
     QFETCH(QString, left);
-    QFETCH(bool, refused);
+    QFETCH(QString, said);
+    for (const char* leave : {"Tab", "Enter"}) {
+      QStringList shown;
+      ui::DateEdit::set_refusal([&shown](const QString& t) { shown << t; });
+      QWidget form;
+      auto* box = new ui::DateEdit(&form);
+      auto* after = new QLineEdit(&form);
+      auto* layout = new QVBoxLayout(&form);
+      layout->addWidget(box);
+      layout->addWidget(after);
+      QStringList finished;
+      connect(box, &QLineEdit::editingFinished, &form, [&] { finished << box->text(); });
+      form.show();
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      box->setDate(QDate(2026, 12, 16));
+      box->setFocus(Qt::MouseFocusReason);
+      box->setCursorPosition(cursor);
+      QTest::keyClicks(box, typed);
+      if (QByteArray(leave) == "Tab") {
+        QTest::keyClick(box, Qt::Key_Tab);
+      } else {
+        QTest::keyClick(box, Qt::Key_Return);
+        if (said.isEmpty()) after->setFocus(Qt::TabFocusReason);
+      }
+      QApplication::processEvents();
+      QCOMPARE(box->displayText(), left);
+      QCOMPARE(shown, said.isEmpty() ? QStringList() : QStringList{said});
+      QCOMPARE(QApplication::focusWidget(), said.isEmpty() ? static_cast<QWidget*>(after) : box);
+      for (const QString& f : finished)
+        QVERIFY2(text::date_in_range(QDate::fromString(f, "yyyy-MM-dd")), qPrintable(f));
+      ui::DateEdit::set_refusal({});
+    }
+  }
+
+  // An unfinished date is finished where it stopped: the rest typed after
+  // the refusal completes it (it does not start the date again), and a click
+  // elsewhere takes the focus back to it with the same answer.
+  void unfinished_date_is_finished_in_place() {
     QStringList shown;
     ui::DateEdit::set_refusal([&shown](const QString& t) { shown << t; });
     QWidget form;
@@ -192,23 +256,186 @@ class UiTest : public QObject {
     auto* layout = new QVBoxLayout(&form);
     layout->addWidget(box);
     layout->addWidget(after);
-    QStringList finished;
-    connect(box, &QLineEdit::editingFinished, &form, [&] { finished << box->text(); });
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    box->setDate(QDate(2026, 5, 20));
-    box->setFocus();
-    box->setCursorPosition(0);
-    QTest::keyClicks(box, typed);
+    box->setDate(QDate(2026, 12, 16));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, "202611");
+    // Left as by a click on another box.
+    after->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(shown, QStringList{text::kDateUnfinished});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QCOMPARE(box->displayText(), QStringLiteral("2026-11-__"));
+    QVERIFY(!box->date().isValid());
+    QVERIFY(!box->isEmpty());
+    QTest::keyClicks(box, "5");
     QTest::keyClick(box, Qt::Key_Tab);
-    QApplication::processEvents();
-    QCOMPARE(box->text(), left);
-    QCOMPARE(shown, refused ? QStringList{text::kDateOutOfRange} : QStringList());
-    QCOMPARE(QApplication::focusWidget(), refused ? static_cast<QWidget*>(box) : after);
-    // What the window hears of the box is never the refused date.
-    for (const QString& f : finished) QVERIFY2(text::date_in_range(QDate::fromString(f, "yyyy-MM-dd")), qPrintable(f));
+    QCOMPARE(box->text(), QStringLiteral("2026-11-05"));
+    QCOMPARE(box->date(), QDate(2026, 11, 5));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+    QCOMPARE(shown.size(), 1);
+    // Backspace as the first key empties the box: it is left empty.
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QVERIFY(box->isEmpty());
     ui::DateEdit::set_refusal({});
+  }
+
+  // No box takes an Alt or Ctrl key as text: the key goes on to the window,
+  // as one the box ignored; AltGr characters and the editing keys keep their
+  // meaning.
+  void boxes_take_no_alt_or_ctrl_key_data() {
+    QTest::addColumn<QString>("box");
+    for (const char* b : {"line", "number", "date", "picker", "combo", "list combo", "text", "plain text", "spin", "cell"})
+      QTest::newRow(b) << QString(b);
+  }
+  void boxes_take_no_alt_or_ctrl_key() {
+    QFETCH(QString, box);
+    ui::commit_before_actions();
+    struct Form : QWidget {
+      QStringList heard;
+      void keyPressEvent(QKeyEvent* e) override { heard << QKeySequence(e->keyCombination()).toString(); }
+    } form;
+    QWidget* w = nullptr;
+    std::function<QString()> text;
+    QStandardItemModel model(2, 1);
+    ui::Grid* grid = nullptr;
+    QString typed = "12";
+    if (box == "line" || box == "number" || box == "date" || box == "picker") {
+      QLineEdit* e = box == "line"     ? new QLineEdit(&form)
+                     : box == "number" ? new ui::NumberEdit(&form)
+                     : box == "date"   ? static_cast<QLineEdit*>(new ui::DateEdit(&form))
+                                       : new ui::ButtonEdit(&form);
+      if (box == "date") typed = "2026";
+      w = e;
+      text = [e] { return e->displayText(); };
+    } else if (box == "combo" || box == "list combo") {
+      auto* c = new QComboBox(&form);
+      c->setEditable(box == "combo");
+      c->addItems({"12", "ab", "kk"});
+      if (box == "list combo") typed.clear();
+      w = c;
+      text = [c] { return c->currentText(); };
+    } else if (box == "text") {
+      auto* e = new QTextEdit(&form);
+      w = e;
+      text = [e] { return e->toPlainText(); };
+    } else if (box == "plain text") {
+      auto* e = new QPlainTextEdit(&form);
+      w = e;
+      text = [e] { return e->toPlainText(); };
+    } else if (box == "spin") {
+      auto* e = new QSpinBox(&form);
+      e->setRange(0, 1000);
+      e->setValue(0);
+      w = e;
+      text = [e] { return e->text(); };
+    } else {
+      grid = new ui::Grid(&form);
+      grid->setModel(&model);
+      w = grid;
+      text = [&model] { return model.data(model.index(0, 0)).toString(); };
+    }
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(w);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    w->setFocus(Qt::TabFocusReason);
+    if (grid) grid->setCurrentIndex(model.index(0, 0));
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->selectAll();
+    QTest::keyClicks(w, typed);
+    QWidget* in = QApplication::focusWidget();  // a cell's editor, a combo's line
+    const QString before = grid ? static_cast<QLineEdit*>(in)->text() : text();
+    for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                          Qt::AltModifier | Qt::ShiftModifier}) {
+      QTest::keyClick(in, Qt::Key_K, m);
+      QTest::keyClick(in, Qt::Key_1, m);
+    }
+    QCOMPARE(grid ? static_cast<QLineEdit*>(in)->text() : text(), before);
+    // The window hears them (a window's own keys still reach it).
+    for (const char* k : {"Alt+K", "Ctrl+K", "Alt+Shift+K", "Alt+1"})
+      QVERIFY2(form.heard.contains(QLatin1String(k)), qPrintable(form.heard.join(' ')));
+    if (auto* e = qobject_cast<QLineEdit*>(in)) {
+      // The editing keys keep their meaning.
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(e->selectedText(), e->displayText());
+      // A character typed with AltGr is typed.
+      if (box == "line") {
+        QKeyEvent altgr(QEvent::KeyPress, Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"));
+        QApplication::sendEvent(e, &altgr);
+        QCOMPARE(e->text(), QStringLiteral("@"));
+      }
+    }
+  }
+
+  // A cell whose action is on F4 says so in its tooltip, on the rows the
+  // action serves; other cells say nothing.
+  void f4_cells_say_so() {
+    ui::Grid grid;
+    QStandardItemModel model(3, 2);
+    model.setHeaderData(0, Qt::Horizontal, "a", ui::FieldNameRole);
+    model.setHeaderData(1, Qt::Horizontal, "b", ui::FieldNameRole);
+    grid.setModel(&model);
+    grid.setCellAction("A", QStringLiteral("开票"), [](int row) { return row != 1; });
+    QCOMPARE(grid.cellTip(0, "a"), QStringLiteral("按F4开票"));
+    QCOMPARE(grid.cellTip(1, "a"), QString());
+    QCOMPARE(grid.cellTip(0, "b"), QString());
+  }
+
+  // Every control a user reaches by Tab shows that it has the focus: a
+  // button, a check box, a tree and a list (with no current item too), a
+  // grid, and a label that takes the focus (a link).
+  void focus_is_seen_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* c : {"button", "check box", "radio", "tree", "empty tree", "list", "grid", "link"})
+      QTest::newRow(c) << QString(c);
+  }
+  void focus_is_seen() {
+    QFETCH(QString, control);
+    ui::show_focus_frames();
+    QWidget form;
+    QWidget* w = nullptr;
+    QStandardItemModel model(3, 2);
+    if (control == "button") w = new QPushButton("确定", &form);
+    else if (control == "check box") w = new QCheckBox("停用", &form);
+    else if (control == "radio") w = new QRadioButton("全部", &form);
+    else if (control == "tree" || control == "empty tree") {
+      auto* t = new ui::TreeList(&form);
+      t->setColumns({"分类名称"}, 0, Qt::AscendingOrder);
+      if (control == "tree") t->setRows({{"1", "", {"食品"}, 0}, {"2", "1", {"饮料"}, 1}});
+      w = t;
+    } else if (control == "list") {
+      auto* l = new QListWidget(&form);
+      l->addItems({"一", "二"});
+      w = l;
+    } else if (control == "grid") {
+      auto* g = new ui::Grid(&form);
+      g->setModel(&model);
+      w = g;
+    } else {
+      auto* l = new QLabel("<a href=\"all\">全部仓库</a>", &form);
+      l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+      l->setFocusPolicy(Qt::StrongFocus);
+      w = l;
+    }
+    auto* other = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(w);
+    layout->addWidget(other);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QImage off = w->grab().toImage();
+    // Put there by the window, not by Tab: the style's own mark waits for a Tab.
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QVERIFY(w->hasFocus());
+    const QImage on = w->grab().toImage();
+    QVERIFY(on != off);
   }
 
   // A window closing, or destroyed, with the focus in one of its boxes: the
@@ -364,7 +591,9 @@ class UiTest : public QObject {
     QTest::qWait(250);  // an Alt key clicks its button a moment later
     if (read.isEmpty()) {
       QCOMPARE(ran, QStringList());
-      QCOMPARE(shown, QStringList{text::kDateOutOfRange});
+      // A date in part is unfinished (and stays), one out of range refused.
+      QCOMPARE(shown, QStringList{typed.size() < 8 ? text::kDateUnfinished : text::kDateOutOfRange});
+      if (typed.size() < 8) QCOMPARE(e->displayText(), QStringLiteral("2026-__-__"));
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
     } else {
       QCOMPARE(ran, QStringList{read});

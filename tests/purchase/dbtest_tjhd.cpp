@@ -687,6 +687,7 @@ class TjhdTest : public QObject {
     QTest::newRow("refused, after a real message box") << "refused-box";
     QTest::newRow("goods picked moves on") << "picked";
     QTest::newRow("viewed: every button by Tab") << "tab";
+    QTest::newRow("new: every stop shows the focus") << "new-focus";
     QTest::newRow("blank closes quietly") << "blank";
     QTest::newRow("printed under its title") << "title";
   }
@@ -703,6 +704,8 @@ class TjhdTest : public QObject {
       if (step == "tab") {
         QVERIFY(w->BitBtn7->isEnabled());
         QCOMPARE(test::not_reached_by_tab(w).join(QLatin1Char(' ')), QString());
+        // Every stop shows the focus, the grid's and the buttons' too.
+        QCOMPARE(test::stops_without_focus(w).join(QLatin1Char(' ')), QString());
       } else {
         QString title;
         test::ModalScript script;
@@ -720,6 +723,11 @@ class TjhdTest : public QObject {
     Tjhd* w = open(1);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
+    if (step == "new-focus") {
+      QCOMPARE(test::stops_without_focus(w).join(QLatin1Char(' ')), QString());
+      close(w);
+      return;
+    }
     if (step == "blank") {
       shell::ScriptedPrompter p;
       QVERIFY(!w->dxButtonEdit2->text().isEmpty());

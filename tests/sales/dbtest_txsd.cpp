@@ -854,8 +854,8 @@ class TxsdTest : public QObject {
     close(w);
   }
 
-  // A date box left with a year typed over partly is refused and keeps its
-  // date; the saved bill has dates in range.
+  // A date box left with a year out of the range (typed as 0016) is refused
+  // and keeps its date; the saved bill has dates in range.
   void year_typed_partly_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("column");
@@ -873,8 +873,8 @@ class TxsdTest : public QObject {
     shell::ScriptedPrompter p;
     date->setFocus();
     date->setCursorPosition(0);
-    QTest::keyClicks(date, "001");
-    QCOMPARE(date->text().left(4), QStringLiteral("0016"));
+    QTest::keyClicks(date, "00161201");
+    QCOMPARE(date->text(), QStringLiteral("0016-12-01"));
     QTest::keyClick(date, Qt::Key_Tab);
     QTRY_COMPARE(p.messages(), QStringList{text::kDateOutOfRange});
     QCOMPARE(date->text(), before);

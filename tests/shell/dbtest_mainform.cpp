@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "platform/ui/focus_style.h"
 #include "shell/mainform.h"
 #include "shell/menu/open_items.h"
 #include "shell/menu/tdaohang1.h"
@@ -530,6 +531,49 @@ class MainformTest : public QObject {
     QCOMPARE(focus(), QStringLiteral("ImagePos1"));
     press(Qt::Key_Return);
     QCOMPARE(windows.trace.join(QStringLiteral(" | ")), doc("Tlsd", "7"));
+  }
+
+  // Every tab, picture and link of the navigation page shows when it has
+  // the focus (a user aims the arrows and Enter by it), and a picture with
+  // the focus looks other than one under the mouse.
+  void navigation_focus_is_seen() {
+    ui::show_focus_frames();
+    Tmainform main;
+    everyRight();
+    shell::apply_rights(shell::all_rights());
+    shell::apply_set_switches();
+    main.resize(1400, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    Tdaohang1* nav = main.daohang;
+    QStringList unseen;
+    int seen = 0;
+    for (int k = 0; k < Tdaohang1::kPages; ++k) {
+      nav->select_page(k);
+      QApplication::processEvents();
+      for (QWidget* w : nav->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        nav->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const QImage off = w->grab().toImage();
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const QImage on = w->grab().toImage();
+        if (on == off) unseen << test::name_of(w);
+        ++seen;
+        if (auto* picture = qobject_cast<shell::NavPicture*>(w)) {
+          nav->setFocus(Qt::OtherFocusReason);
+          QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+          QApplication::sendEvent(picture, &enter);
+          const QImage hovered = picture->grab().toImage();
+          QEvent leave(QEvent::Leave);
+          QApplication::sendEvent(picture, &leave);
+          if (hovered == on) unseen << test::name_of(w) + QStringLiteral(" (as hovered)");
+        }
+      }
+    }
+    QVERIFY(seen > 40);
+    QCOMPARE(unseen.join(QLatin1Char(' ')), QString());
   }
 
   void one_page_at_a_time() {

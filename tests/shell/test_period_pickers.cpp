@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "platform/text/numfmt.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "shell/mainform.h"
@@ -120,6 +121,49 @@ class PeriodPickersTest : public QObject {
     p->okClick();
     QCOMPARE(result1, QDate(2026, 6, 1).addDays(start == "2026-05-20" ? 0 : -30).toString("yyyy-MM-dd"));
     QCOMPARE(result2, QStringLiteral("2026-06-01"));
+  }
+
+  // Typed by keys: a date typed over the one shown is the date typed, and
+  // Enter hands the period back; a date typed in part is answered, stays in
+  // its box with the focus, and nothing is handed back.
+  void typed_by_keys_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");  // empty: nothing handed back
+    QTest::newRow("a one-digit day over a date") << "2026-12-1" << "2026-12-01";
+    QTest::newRow("in full") << "20261201" << "2026-12-01";
+    QTest::newRow("no day") << "202612" << "";
+  }
+  void typed_by_keys() {
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    shell::PeriodPickerBase* p = show("Txzrq");
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    p->DateEdit1->setDate(QDate(2026, 11, 16));
+    p->DateEdit2->setDate(QDate(2026, 12, 20));
+    p->DateEdit1->setFocus(Qt::TabFocusReason);
+    shell::ScriptedPrompter prompts;
+    result1 = "before";
+    QTest::keyClicks(p->DateEdit1, typed);
+    QTest::keyClick(p->DateEdit1, Qt::Key_Return);
+    QApplication::processEvents();
+    if (result.isEmpty()) {
+      QCOMPARE(prompts.messages(), QStringList{text::kDateUnfinished});
+      QCOMPARE(result1, QStringLiteral("before"));
+      QVERIFY(p->isVisible());
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->DateEdit1));
+      QCOMPARE(p->DateEdit1->displayText(), QStringLiteral("2026-12-__"));
+      // Nor by 确定.
+      QTest::keyClick(p->DateEdit1, Qt::Key_Tab);
+      QVERIFY(p->isVisible());
+      QCOMPARE(prompts.messages().size(), 2);
+      p->reject();
+    } else {
+      QCOMPARE(prompts.messages(), QStringList());
+      QVERIFY(!p->isVisible());
+      QCOMPARE(result1, result);
+      QCOMPARE(result2, QStringLiteral("2026-12-20"));
+    }
   }
 
   void refused_period_data() {

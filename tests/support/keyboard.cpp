@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/focus_style.h"
 
 namespace test {
 
@@ -74,6 +75,22 @@ QStringList not_reached_by_tab(QWidget* window) {
     }
     out << name_of(w);
   }
+  return out;
+}
+
+QStringList stops_without_focus(QWidget* window) {
+  ui::show_focus_frames();
+  QWidget* start = QApplication::focusWidget();
+  QStringList out;
+  for (QWidget* w : tab_round(window)) {
+    w->clearFocus();
+    QApplication::processEvents();
+    const QImage off = w->grab().toImage();
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (w->grab().toImage() == off) out << name_of(w) + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+  }
+  if (start) start->setFocus(Qt::TabFocusReason);
   return out;
 }
 

@@ -24,6 +24,10 @@ QList<QWidget*> tab_round(QWidget* window, bool back = false, int limit = 300);
 // (F4), a grid's corner button and a frozen grid's columns are not counted.
 QStringList not_reached_by_tab(QWidget* window);
 
+// The stops of a Tab round from the focus that look the same with the focus
+// as without it (the focus frames of the program installed): their names.
+QStringList stops_without_focus(QWidget* window);
+
 // Enter pressed again and again from the focus: the names of the widgets the
 // focus goes to, until it reaches `stop` (by object name) or stays put.
 QStringList enter_walk(QWidget* window, const QString& stop, int limit = 40);

@@ -123,14 +123,16 @@ QWidget* box_of(shell::DocWindow* w, const QString& box) {
   return w->findChild<QWidget*>(box);
 }
 
-void press(const QString& key) {
-  QWidget* f = QApplication::focusWidget();
-  if (key == "Alt+A") QTest::keyClick(f, Qt::Key_A, Qt::AltModifier);
-  else if (key == "Alt+P") QTest::keyClick(f, Qt::Key_P, Qt::AltModifier);
-  else if (key == "F11") QTest::keyClick(f, Qt::Key_F11);
-  else QFAIL(qPrintable("no key " + key));
-  // A button's Alt key clicks it the way a mouse would, a moment later.
-  QTest::qWait(250);
+// Keys pressed one after another where the focus is: "Alt+K, F11".
+void press(const QString& keys) {
+  for (const QString& key : keys.split(QStringLiteral(", "))) {
+    const QKeySequence k(key);
+    QVERIFY2(k.count() == 1, qPrintable("no key " + key));
+    const QKeyCombination c = k[0];
+    QTest::keyClick(QApplication::focusWidget(), c.key(), c.keyboardModifiers());
+    // A button's Alt key clicks it the way a mouse would, a moment later.
+    QTest::qWait(250);
+  }
 }
 
 }  // namespace
@@ -165,8 +167,8 @@ class TypedThenSavedTest : public QObject {
     set.reset();
   }
 
-  // family | box | typed | key | column stored | stored as text ("" for a
-  // refusal: nothing saved)
+  // family | box | typed | keys | column stored | stored as text ("" for a
+  // refusal: nothing saved, and the box's answer is said)
   void typed_value_is_saved_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("box");
@@ -174,6 +176,7 @@ class TypedThenSavedTest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("said");
     struct Row {
       const char* family;
       const char* key;
@@ -183,20 +186,35 @@ class TypedThenSavedTest : public QObject {
                         {"priced goods", "Alt+A"},  {"stock", "Alt+A"},          {"money", "Alt+A"}};
     for (const Row& r : rows) {
       const QString f = QLatin1String(r.family), k = QLatin1String(r.key);
-      auto row = [&](const char* what, const char* box, const char* typed, const char* column, const char* stored) {
+      auto row = [&](const char* what, const char* box, const char* typed, const char* column, const char* stored,
+                     const QString& said = {}, const QString& before = {}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3").arg(f, k, QLatin1String(what))))
-            << f << QString(box) << QString(typed) << k << QString(column) << QString(stored);
+            << f << QString(box) << QString(typed) << before + k << QString(column) << QString(stored) << said;
       };
+      const QString range = ::text::kDateOutOfRange, part = ::text::kDateUnfinished;
+      const QString stray = QStringLiteral("Alt+K, Ctrl+K, Alt+Shift+J, ");
       row("date box", "DBDateTimeEditEh1", "20261210", "rq", "2026-12-10");
-      row("date box, month typed over", "DBDateTimeEditEh1", "202611", "rq", "2026-11-12");
+      // The box holds the business date 2026-12-12.
+      row("date box, a date typed over", "DBDateTimeEditEh1", "2026-12-2", "rq", "2026-12-02");
+      row("date box, a date typed over with slashes", "DBDateTimeEditEh1", "2026/1/5", "rq", "2026-01-05");
+      row("date box, typed in part", "DBDateTimeEditEh1", "202611", "rq", "", part);
       row("text box", "dxDBEdit2", "urgent 7", "zy", "urgent 7");
-      row("date out of range refused", "DBDateTimeEditEh1", "18991231", "rq", "");
+      row("text box, Alt and Ctrl keys no shortcut takes", "dxDBEdit2", "urgent 7", "zy", "urgent 7", {}, stray);
+      row("date out of range refused", "DBDateTimeEditEh1", "18991231", "rq", "", range);
       if (f.startsWith("orders")) {
         row("second date box", "DBDateTimeEditEh2", "20261220", "jhrq", "2026-12-20");
-        row("second date, no such day", "DBDateTimeEditEh2", "20240230", "jhrq", "");
+        row("second date, no such day", "DBDateTimeEditEh2", "20240230", "jhrq", "", range);
+        row("second date, typed in part", "DBDateTimeEditEh2", "2026-12", "jhrq", "", part);
       }
-      if (f != "money") row("grid cell", "cell", "7", "sl", "7");
-      if (f == "priced goods" || f == "money") row("number box", "dxDBCurrencyEdit1", "12.5", "sfje", "12.5");
+      if (f != "money") {
+        row("grid cell", "cell", "7", "sl", "7");
+        row("grid cell, Alt and Ctrl keys no shortcut takes", "cell", "7", "sl", "7", {}, stray);
+      }
+      if (f == "priced goods" || f == "money") {
+        row("number box", "dxDBCurrencyEdit1", "12.5", "sfje", "12.5");
+        row("number box, Alt and Ctrl keys no shortcut takes", "dxDBCurrencyEdit1", "12.5", "sfje", "12.5", {},
+            stray);
+      }
     }
   }
   void typed_value_is_saved() {
@@ -206,6 +224,7 @@ class TypedThenSavedTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, column);
     QFETCH(QString, stored);
+    QFETCH(QString, said);
     const int fi = family_index(qPrintable(family));
     QVERIFY(fi >= 0);
     const Family& fam = families()[fi];
@@ -228,7 +247,9 @@ class TypedThenSavedTest : public QObject {
       b->setFocus(Qt::TabFocusReason);
       auto* e = qobject_cast<QLineEdit*>(b);
       QVERIFY(e);
-      e->setCursorPosition(0);
+      // Wherever the cursor stands: a date box takes what is typed as the
+      // whole date, another box is typed over as entered by Tab.
+      e->setCursorPosition(qobject_cast<ui::DateEdit*>(b) ? 7 : 0);
       if (!qobject_cast<ui::DateEdit*>(b)) e->selectAll();
       QTest::keyClicks(e, typed);
     }
@@ -239,8 +260,10 @@ class TypedThenSavedTest : public QObject {
       // Refused: the box's message, nothing saved, the box keeps the focus.
       QCOMPARE(after, before);
       QVERIFY(p.entries().size() > messages);
-      QCOMPARE(p.entries().at(messages).text, ::text::kDateOutOfRange);
+      QCOMPARE(p.entries().at(messages).text, said);
       QCOMPARE(QApplication::focusWidget(), b);
+      // An unfinished date stays to be finished.
+      if (said == ::text::kDateUnfinished) QVERIFY(static_cast<ui::DateEdit*>(b)->isUnfinished());
     } else {
       QStringList said;
       for (const auto& m : p.entries()) said << m.text;
@@ -299,9 +322,10 @@ class TypedThenSavedTest : public QObject {
     w->hide();
   }
 
-  // Typing goes into the date box the window moved to, from its start: the
-  // handler's Enter moving on, then a year typed and saved at once, is
-  // refused with the box's message rather than lost.
+  // Typing goes into the date box the window moved to, as the whole date:
+  // the handler's Enter moving on, then a year typed and saved at once, is
+  // answered as unfinished and stays in the box; finished out of the range it
+  // is refused and the box gets its date back.
   void typed_after_moving_on() {
     register_window_show("Tygbmcx", [] {});
     shell::ScriptedPrompter p;
@@ -315,10 +339,16 @@ class TypedThenSavedTest : public QObject {
     QTest::keyClick(jsr, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
     QTest::keyClicks(w->DBDateTimeEditEh1, "0016");
-    QCOMPARE(w->DBDateTimeEditEh1->text(), QStringLiteral("0016-12-12"));
+    QCOMPARE(w->DBDateTimeEditEh1->displayText(), QStringLiteral("0016-__-__"));
     press("Alt+A");
     QCOMPARE(db::to_int64(c().scalar("select count(*) from prindxdd")), before);
-    QCOMPARE(p.messages(), QStringList{::text::kDateOutOfRange});
+    QCOMPARE(p.messages(), QStringList{::text::kDateUnfinished});
+    QCOMPARE(w->DBDateTimeEditEh1->displayText(), QStringLiteral("0016-__-__"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBDateTimeEditEh1));
+    QTest::keyClicks(w->DBDateTimeEditEh1, "1201");
+    press("Alt+A");
+    QCOMPARE(db::to_int64(c().scalar("select count(*) from prindxdd")), before);
+    QCOMPARE(p.messages(), (QStringList{::text::kDateUnfinished, ::text::kDateOutOfRange}));
     QCOMPARE(w->DBDateTimeEditEh1->text(), QStringLiteral("2026-12-12"));
     // Typed again in full, the date is taken, and Enter walks on.
     QTest::keyClicks(w->DBDateTimeEditEh1, "20261201");
