@@ -186,6 +186,7 @@ class StoredBooksTest : public QObject {
     QTest::newRow("bill, line W2 under W1, switch off since") << "bill" << true << "W1" << "W2" << false << "W1|10|\nW2|8|\n--\n";
     QTest::newRow("bill, no header warehouse") << "bill" << true << "" << "W2" << false << "W1|10|\nW2|8|\n--\n";
     QTest::newRow("bill, switch on since") << "bill" << false << "W1" << "" << false << "W1|8|\nW2|10|\n--\n";
+    QTest::newRow("bill, line naming W2 posted in W1") << "bill" << false << "W1" << "W2" << false << "W1|8|\nW2|10|\n--\n";
     QTest::newRow("receipt, switch on since") << "receipt" << false << "W1" << "" << false << "W1|12|\nW2|10|\n--\n";
     QTest::newRow("receipt, line W2 under W1") << "receipt" << true << "W1" << "W2" << false << "W1|10|\nW2|12|\n--\n";
     QTest::newRow("older bill line of its own") << "bill" << true << "W1" << "W2" << true << "W1|10|\nW2|8|\n--\n";
