@@ -270,6 +270,15 @@ QString document_gone(qint64 id) {
                                                                                                : QString();
 }
 
+QString pending_gone(int kind, qint64 source) {
+  if (source == 0) return {};
+  return account_db()
+                 .scalar(QStringLiteral("select 1 from prindx where djlx=? and yyid=? limit 1"), {kind, source})
+                 .isNull()
+             ? kDocumentGone
+             : QString();
+}
+
 bool number_posted(const QString& djbh, qint64 own_id) {
   return !account_db()
               .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),

@@ -118,6 +118,11 @@ extern const QString kDocumentGone;  // "单据已经被删除。  "
 // kDocumentGone when no header row carries the id (asked under the step's
 // lock), else empty.
 QString document_gone(qint64 id);
+// The same for a pending product receipt or issue, which its posting moves
+// to a new id: kDocumentGone when no document of the kind is left from the
+// source document `source` (its yyid as the window read it), pending or
+// posted; empty for none (0).
+QString pending_gone(int kind, qint64 source);
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

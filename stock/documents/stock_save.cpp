@@ -248,8 +248,9 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
                                            "and ifcheck='f' and hcbz=0"),
                             {pending_id, kind.djlx}) != 1) {
       *stale = true;
-      // Removed meanwhile by a clearing or clean-up: said, nothing written.
-      result.message = document_gone(pending_id);
+      // Removed meanwhile (the books cleared), not posted elsewhere: said,
+      // nothing written.
+      result.message = pending_gone(kind.djlx, db::to_int64(value_of(in, "yyid")));
       return result;
     }
     // The columns these kinds write; the flags (draft, ifcheck, in_out_flag,

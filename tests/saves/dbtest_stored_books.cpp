@@ -318,9 +318,11 @@ class StoredBooksTest : public QObject {
     QFETCH(QString, step);
     QVERIFY(receive("W1", {priced_line("B", 5, 7, 0, {}, "P1")}).ok);
     shell::SaveResult doc;
+    qint64 source = 0;
     if (step == "review") {
       test::book_setting("jhd_inflag", true);
       doc = receive("W1", {priced_line("A", 2, 10, 0)});
+      source = doc.id;
       doc.id = db::to_int64(c().scalar("select id from prindx where djlx=11 and draft=3"));
     } else {
       doc = sell("W1", {priced_line("B", 2, 30, 7, {}, "P1")}, {.draft = step == "finish draft"});
@@ -363,7 +365,7 @@ class StoredBooksTest : public QObject {
       }
     } else if (step == "review") {
       stock::StockDocument d;
-      d.header = {{"rq", kDay}, {"ckbm", "W1"}, {"zdr", "张三"}, {"je", 20.0}};
+      d.header = {{"rq", kDay}, {"ckbm", "W1"}, {"zdr", "张三"}, {"je", 20.0}, {"yyid", source}};
       d.lines = {{{"spbm", "A"}, {"sl", 2.0}, {"dj", 10.0}, {"je", 20.0}, {"hh", 1}}};
       const auto posted = stock::post_pending_document(d, *stock::stock_doc_spec(11), doc.id);
       QVERIFY(!posted.ok);
