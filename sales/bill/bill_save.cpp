@@ -52,9 +52,12 @@ void insert_line(const SavedLine& l, qint64 id) {
               {"gzckbm", l.gzckbm}});
 }
 
-// The warehouse a new bill's line issues from.
+// The warehouse a new bill's line issues from: its own with KG23, the
+// header's when it names none (a line typed, or a draft saved, while the
+// switch was off).
 QString warehouse_of(const QVariantMap& header, const QVariantMap& line) {
-  return sys_config.KG[kLineWarehouses] ? text_of(line, "ckbm") : text_of(header, "ckbm");
+  const QString own = sys_config.KG[kLineWarehouses] ? text_of(line, "ckbm") : QString();
+  return own.isEmpty() ? text_of(header, "ckbm") : own;
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
@@ -187,6 +190,8 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       const double zkdj = number_of(line, "zkdj");
       double cbjj = number_of(line, "cbjj");
       const QString warehouse = warehouse_of(h, line);
+      // Stock is never posted to a warehouse without a code.
+      if (bill && warehouse.isEmpty()) return refuse(QStringLiteral("仓库不能为空。  "));
       if (bill) {
         StockFound found;  // the posting's read: whether the goods carry numbers
         if (pending) {

@@ -2024,7 +2024,9 @@ class BooksWalkTest : public QObject {
     // A settled consignment number taken back in by a consignment return:
     // its stock row in stock again.
     QTest::newRow("a settled consignment number returned")
-        << "update serial set tag=0 where id=(select min(id) from serial where update_flag=2 and tag=3)"
+        << "update serial set tag=0 where id=(select min(r.id) from serial r where r.update_flag=2 and r.tag=3 and "
+           "not exists (select 1 from serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and "
+           "((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3))"
         << "settled serials";
     // A return of an opening number sold from one warehouse into the other
     // moved its opening row there.
@@ -2061,7 +2063,10 @@ class BooksWalkTest : public QObject {
       // Walked until the books hold a settled consignment number, which a
       // row below breaks.
       auto settled = [] {
-        return db::to_int64(account_db().scalar("select count(*) from serial where update_flag=2 and tag=3")) > 0;
+        return db::to_int64(account_db().scalar(
+                   "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
+                   "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
+                   "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
       };
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
