@@ -346,7 +346,10 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
     db::Transaction t(conn());
     lock_header();
     const QVariantMap doc = read_header(id, djlx);
-    if (doc.isEmpty()) return r;
+    if (doc.isEmpty()) {
+      r.message = shell::document_gone(id);
+      return r;
+    }
     const qint64 copy_id = next_prindx_id();
     // Of two workstations reversing one document, the second finds it
     // reversed.

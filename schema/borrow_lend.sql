@@ -13,7 +13,8 @@ create table jjd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index jjd_id on jjd (id, hh);
 create index jjd_spbm on jjd (spbm);
@@ -28,7 +29,8 @@ create table jjhcd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index jjhcd_id on jjhcd (id, hh);
 create index jjhcd_spbm on jjhcd (spbm);
@@ -43,7 +45,8 @@ create table jcd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index jcd_id on jcd (id, hh);
 create index jcd_spbm on jcd (spbm);
@@ -58,7 +61,8 @@ create table jchrd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index jchrd_id on jchrd (id, hh);
 create index jchrd_spbm on jchrd (spbm);

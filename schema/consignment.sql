@@ -16,7 +16,8 @@ create table wtfh (
   bz varchar(2000),
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index wtfh_id on wtfh (id, hh);
 create index wtfh_spbm on wtfh (spbm);
@@ -50,7 +51,8 @@ create table wtth (
   bz varchar(2000),
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index wtth_id on wtth (id, hh);
 create index wtth_spbm on wtth (spbm);

@@ -25,7 +25,8 @@ create table jhd (
   sptm varchar(30) not null default '',
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
-  taxflag varchar(1) not null default ''
+  taxflag varchar(1) not null default '',
+  gzckbm varchar(10)
 );
 create index jhd_id on jhd (id, hh);
 -- Master records are refused deletion while a line names them; order

@@ -25,7 +25,8 @@ create table jhthd (
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
-  taxflag varchar(1) not null default ''
+  taxflag varchar(1) not null default '',
+  gzckbm varchar(10)
 );
 create index jhthd_id on jhthd (id, hh);
 -- Master records are refused deletion while a line names them; the lines

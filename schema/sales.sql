@@ -4,7 +4,11 @@
 -- line (schema::cost_amount) so that statistics sum it instead of rounding
 -- every line as they read;
 -- yyid/yyhh name the sales order line a line was taken from; ckbm/ckmc are
--- the line's own warehouse when bills carry one per line.
+-- the line's own warehouse when bills carry one per line. gzckbm, on this
+-- and every goods line table, is the warehouse the save posted the line in,
+-- where its reversal and batch changes post it again whatever the
+-- warehouse switches say by then (null on lines saved before it was kept:
+-- their own ckbm when they name one, else the header's).
 create table xsd (
   id BIGINT not null,
   hh smallint not null default 0,
@@ -31,7 +35,8 @@ create table xsd (
   sptm varchar(30) not null default '',
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
-  taxflag varchar(1) not null default ''
+  taxflag varchar(1) not null default '',
+  gzckbm varchar(10)
 );
 create index xsd_id on xsd (id, hh);
 -- Master records are refused deletion while a line names them; order
@@ -67,7 +72,8 @@ create table lsd (
   yyhh smallint not null default 0,
   fzsl FLOAT not null default 0,
   ckbm varchar(10) not null default '',
-  ckmc varchar(60) not null default ''
+  ckmc varchar(60) not null default '',
+  gzckbm varchar(10)
 );
 create index lsd_id on lsd (id, hh);
 create index lsd_spbm on lsd (spbm);
@@ -99,7 +105,8 @@ create table lsthd (
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
-  taxflag varchar(1) not null default ''
+  taxflag varchar(1) not null default '',
+  gzckbm varchar(10)
 );
 create index lsthd_id on lsthd (id, hh);
 create index lsthd_spbm on lsthd (spbm);
@@ -181,7 +188,8 @@ create table xsthd (
   yyhh smallint not null default 0,
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
-  taxflag varchar(1) not null default ''
+  taxflag varchar(1) not null default '',
+  gzckbm varchar(10)
 );
 create index xsthd_id on xsthd (id, hh);
 create index xsthd_spbm on xsthd (spbm);

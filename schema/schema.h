@@ -123,6 +123,28 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"wtfh", "cbje", "alter table wtfh add column cbje FLOAT not null default 0;\n"},
     {"wtjs", "cbje", "alter table wtjs add column cbje FLOAT not null default 0;\n"},
     {"wtth", "cbje", "alter table wtth add column cbje FLOAT not null default 0;\n"},
+    // The warehouse each goods line was posted in (shell::posted_warehouse).
+    {"jhd", "gzckbm", "alter table jhd add column gzckbm varchar(10);\n"},
+    {"jhthd", "gzckbm", "alter table jhthd add column gzckbm varchar(10);\n"},
+    {"xsd", "gzckbm", "alter table xsd add column gzckbm varchar(10);\n"},
+    {"xsthd", "gzckbm", "alter table xsthd add column gzckbm varchar(10);\n"},
+    {"lsd", "gzckbm", "alter table lsd add column gzckbm varchar(10);\n"},
+    {"lsthd", "gzckbm", "alter table lsthd add column gzckbm varchar(10);\n"},
+    {"wtfh", "gzckbm", "alter table wtfh add column gzckbm varchar(10);\n"},
+    {"wtth", "gzckbm", "alter table wtth add column gzckbm varchar(10);\n"},
+    {"ccprk", "gzckbm", "alter table ccprk add column gzckbm varchar(10);\n"},
+    {"lld", "gzckbm", "alter table lld add column gzckbm varchar(10);\n"},
+    {"tld", "gzckbm", "alter table tld add column gzckbm varchar(10);\n"},
+    {"ccpck", "gzckbm", "alter table ccpck add column gzckbm varchar(10);\n"},
+    {"bsd", "gzckbm", "alter table bsd add column gzckbm varchar(10);\n"},
+    {"byd", "gzckbm", "alter table byd add column gzckbm varchar(10);\n"},
+    {"chyk", "gzckbm", "alter table chyk add column gzckbm varchar(10);\n"},
+    {"chtj", "gzckbm", "alter table chtj add column gzckbm varchar(10);\n"},
+    {"zzcx", "gzckbm", "alter table zzcx add column gzckbm varchar(10);\n"},
+    {"jjd", "gzckbm", "alter table jjd add column gzckbm varchar(10);\n"},
+    {"jjhcd", "gzckbm", "alter table jjhcd add column gzckbm varchar(10);\n"},
+    {"jcd", "gzckbm", "alter table jcd add column gzckbm varchar(10);\n"},
+    {"jchrd", "gzckbm", "alter table jchrd add column gzckbm varchar(10);\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

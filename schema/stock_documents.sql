@@ -14,7 +14,8 @@ create table ccprk (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index ccprk_id on ccprk (id, hh);
 create index ccprk_spbm on ccprk (spbm);
@@ -29,7 +30,8 @@ create table lld (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index lld_id on lld (id, hh);
 create index lld_spbm on lld (spbm);
@@ -44,7 +46,8 @@ create table tld (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index tld_id on tld (id, hh);
 create index tld_spbm on tld (spbm);
@@ -59,7 +62,8 @@ create table ccpck (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index ccpck_id on ccpck (id, hh);
 create index ccpck_spbm on ccpck (spbm);
@@ -74,7 +78,8 @@ create table bsd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index bsd_id on bsd (id, hh);
 create index bsd_spbm on bsd (spbm);
@@ -89,7 +94,8 @@ create table byd (
   dj FLOAT not null default 0,
   je FLOAT not null default 0,
   bz varchar(2000),
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index byd_id on byd (id, hh);
 create index byd_spbm on byd (spbm);
@@ -107,7 +113,8 @@ create table chyk (
   je FLOAT not null default 0,
   bz varchar(2000),
   cbjj FLOAT not null default 0,
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index chyk_id on chyk (id, hh);
 create index chyk_spbm on chyk (spbm);
@@ -124,7 +131,8 @@ create table chtj (
   bz varchar(2000),
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index chtj_id on chtj (id, hh);
 create index chtj_spbm on chtj (spbm);
@@ -142,7 +150,8 @@ create table zzcx (
   je FLOAT not null default 0,
   bz varchar(2000),
   rkckbz varchar(1) not null default '0',
-  fzsl FLOAT not null default 0
+  fzsl FLOAT not null default 0,
+  gzckbm varchar(10)
 );
 create index zzcx_id on zzcx (id, rkckbz, hh);
 create index zzcx_spbm on zzcx (spbm);

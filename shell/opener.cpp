@@ -2,7 +2,10 @@
 
 #include <QHash>
 
+#include "platform/db/connection.h"
 #include "shell/boxes.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/shared_state.h"
 
@@ -50,6 +53,14 @@ void open_document(int kind, int mode, qint64 id) {
   if (it == windows().constEnd() || !*it) {
     show_info(QStringLiteral("此类单据的窗口尚未提供，不能打开。   "));
     return;
+  }
+  // A document another workstation removed meanwhile (clearing, clean-up)
+  // opens no window. (No account set open: nothing to read it from.)
+  if (account_db().isOpen()) {
+    if (const QString gone = shell::document_gone(id); !gone.isEmpty()) {
+      show_info(gone);
+      return;
+    }
   }
   set_kind_parameters(kind);
   // A copy: the window may register further kinds while it is shown.

@@ -30,15 +30,17 @@ constexpr int kPurchaseOrder = 1;
 const QStringList kLineColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "fzsl",   "dj",
                                   "je",   "zk",   "zkdj", "zkje", "sll",  "sj",   "hsdj",   "hsje",
                                   "bz",   "kpje", "yyid", "yyhh", "cbjj", "sptm", "ckbm",   "ckmc",
-                                  "taxflag"};
+                                  "taxflag", "gzckbm"};
 
 const QStringList kLineTexts = {"spbm", "ph", "bz", "sptm", "ckbm", "ckmc", "taxflag"};
+// Null unless the save sets it.
+const QStringList kLineNulls = {"gzckbm"};
 
 db::Connection& conn() { return account_db(); }
 
 // A line as stored: texts never null, numbers 0 when empty, in the columns' order.
 QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) {
-  enum Kind { Id, Raw, Date, Whole, Text, Number };
+  enum Kind { Id, Raw, Date, Whole, Text, Number, Null };
   struct Columns {
     std::vector<Kind> kinds;
     QHash<QString, int> index;
@@ -52,6 +54,7 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
                         : col == QLatin1String("scrq")                                ? Date
                         : col == QLatin1String("yyid") || col == QLatin1String("yyhh") ? Whole
                         : kLineTexts.contains(col)                                    ? Text
+                        : kLineNulls.contains(col)                                    ? Null
                                                                                       : Number);
     }
     return c;
@@ -66,6 +69,7 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
       case Whole: out << qint64(0); break;
       case Text: out << QString(); break;
       case Number: out << 0.0; break;
+      case Null: out << QVariant(); break;
     }
   }
   // One pass over the line's own values: a window line holds fewer keys than
@@ -79,6 +83,7 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, const QDate& scrq) 
       case Whole: out[i] = v.toLongLong(); break;
       case Text: if (!v.isNull()) out[i] = v.toString(); break;
       case Number: out[i] = v.toDouble(); break;
+      case Null: out[i] = v; break;
       default: break;
     }
   }
@@ -172,7 +177,7 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
     // first: its lines and numbers are taken already).
     if (o.finishing_draft) {
       if (!drop_finished_draft(kReceipt, id)) {
-        result.message = kDraftSavedElsewhere;
+        result.message = finished_draft_refusal(id);
         r.header = before;
         return result;
       }
@@ -245,6 +250,8 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
         }
       }
       lines << stored_line(line, id, scrq);
+      // Where the goods went in (or wait to): its reversal takes them out there.
+      if (bill) lines.last()[kLineColumns.indexOf(QStringLiteral("gzckbm"))] = warehouse;
     }
 
     if (const QString refused = numbers.finish(); !refused.isEmpty()) {
@@ -289,7 +296,10 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     lock_header();
     const QVariantMap receipt =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {receipt_id, kReceipt});
-    if (receipt.isEmpty()) return result;
+    if (receipt.isEmpty()) {
+      result.message = document_gone(receipt_id);
+      return result;
+    }
     if (receipt.value("hcbz").toInt() != 0 || receipt.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -341,7 +351,8 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     QSet<QString> serial_goods;
     for (QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      const QString warehouse = sys_config.KG[22] ? text_of(line, "ckbm") : text_of(receipt, "ckbm");
+      // Out of where the receipt brought it, whatever the switches say now.
+      const QString warehouse = posted_warehouse(line, text_of(receipt, "ckbm"));
       const double sl = number_of(line, "sl");
       if (received &&
           !post_stock_in(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "zkdj"),
@@ -368,6 +379,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid", "yyhh",
                               "ckbm", "ckmc"})
         negated[key] = line.value(key);
+      negated["gzckbm"] = warehouse;
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
       negated["id"] = copy_id;
       line = negated;

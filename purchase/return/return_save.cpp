@@ -24,7 +24,7 @@ constexpr int kReturn = 2;
 
 const QStringList kLineColumns = {"id",   "hh",  "spbm", "scrq", "ph",  "sl",   "dj",   "je",
                                   "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
-                                  "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag"};
+                                  "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag", "gzckbm"};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -135,6 +135,7 @@ SaveResult save_return(ReturnDocument& r, const ReturnOptions& o) {
       QVariantMap line = grid_line;
       line["id"] = id;
       line["hh"] = ++n;
+      line["gzckbm"] = ckbm;
       const QString spbm = text_of(line, "spbm");
       StockFound found;  // the posting's read: whether the goods carry numbers
       if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), number_of(line, "sl"), number_of(line, "cbjj"),
@@ -195,7 +196,10 @@ ReversalResult reverse_return(qint64 return_id) {
     lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {return_id, kReturn});
-    if (doc.isEmpty()) return result;
+    if (doc.isEmpty()) {
+      result.message = document_gone(return_id);
+      return result;
+    }
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -253,11 +257,14 @@ ReversalResult reverse_return(qint64 return_id) {
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
       const double sl = number_of(line, "sl");
-      if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), -sl, number_of(line, "cbjj"), date_of(line.value("scrq")))) {
+      const QString warehouse = posted_warehouse(line, ckbm);
+      if (!post_stock_out(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "cbjj"),
+                          date_of(line.value("scrq")))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
       QVariantMap negated;
+      negated["gzckbm"] = warehouse;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz"})
         negated[key] = line.value(key);
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);

@@ -26,23 +26,38 @@ constexpr int kLineWarehouses = 23;  // KG23: each line has its own warehouse
 
 const QStringList kBillColumns = {"id",   "hh",   "spbm", "ph",   "scrq", "sl",   "fzsl", "dj",   "je",
                                   "zk",   "zkdj", "zkje", "sll",  "sj",   "hsdj", "hsje", "bz",   "kpje",
-                                  "cbjj", "yyid", "yyhh", "sptm", "ckbm", "ckmc", "taxflag"};
+                                  "cbjj", "yyid", "yyhh", "sptm", "ckbm", "ckmc", "taxflag", "gzckbm"};
 const QStringList kRetailColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "je",
                                     "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",
-                                    "kpje", "cbjj", "yyid", "yyhh", "fzsl", "ckbm", "ckmc"};
+                                    "kpje", "cbjj", "yyid", "yyhh", "fzsl", "ckbm", "ckmc", "gzckbm"};
 
 db::Connection& conn() { return account_db(); }
+
+// A line as the save leaves it: the cost it was posted at and the warehouse
+// it was posted in (none on a draft).
+struct SavedLine {
+  const QVariantMap* line;
+  double cbjj;
+  QVariant gzckbm;
+};
 
 // A line stored under the document id: the columns the line holds, the
 // production date as a date; what it lacks (or holds null) takes the table's
 // default.
-void insert_line(const QVariantMap& line, qint64 id) {
-  insert_row(QStringLiteral("xsd"), kBillColumns, line,
-             {{"id", id}, {"scrq", stored_date(date_of(line.value(QStringLiteral("scrq"))))}});
+void insert_line(const SavedLine& l, qint64 id) {
+  insert_row(QStringLiteral("xsd"), kBillColumns, *l.line,
+             {{"id", id},
+              {"scrq", stored_date(date_of(l.line->value(QStringLiteral("scrq"))))},
+              {"cbjj", l.cbjj},
+              {"gzckbm", l.gzckbm}});
 }
 
+// The warehouse a new bill's line issues from: its own with KG23, the
+// header's when it names none (a line typed, or a draft saved, while the
+// switch was off).
 QString warehouse_of(const QVariantMap& header, const QVariantMap& line) {
-  return sys_config.KG[kLineWarehouses] ? text_of(line, "ckbm") : text_of(header, "ckbm");
+  const QString own = sys_config.KG[kLineWarehouses] ? text_of(line, "ckbm") : QString();
+  return own.isEmpty() ? text_of(header, "ckbm") : own;
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
@@ -164,7 +179,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       write_pending_header(kProductIssue, pending_id, h);
     }
 
-    QList<const QVariantMap*> lines;
+    QList<SavedLine> lines;
     int ordinal = 0;
     serials::Outgoing numbers(conn(), me);
     for (const QVariantMap& line : b.lines) {
@@ -173,14 +188,20 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       const QString spbm = text_of(line, "spbm");
       const double sl = number_of(line, "sl");
       const double zkdj = number_of(line, "zkdj");
-      const double cbjj = number_of(line, "cbjj");
+      double cbjj = number_of(line, "cbjj");
+      const QString warehouse = warehouse_of(h, line);
+      // Stock is never posted to a warehouse without a code.
+      if (bill && warehouse.isEmpty()) return refuse(QStringLiteral("仓库不能为空。  "));
       if (bill) {
         StockFound found;  // the posting's read: whether the goods carry numbers
         if (pending) {
           write_pending_line(kProductIssue, pending_id, line, cbjj);
-        } else if (!post_stock_out(spbm, warehouse_of(h, line), text_of(line, "ph"), sl, cbjj,
-                                   date_of(line.value("scrq")), &found)) {
-          return refuse(spbm + kShortageRefused);
+        } else {
+          const Issued out = post_issue(spbm, warehouse, text_of(line, "ph"), sl, cbjj, line.value(kCostTyped).toBool(),
+                                        date_of(line.value("scrq")), &found);
+          if (!out.no_cost.isEmpty()) return refuse(out.no_cost);
+          if (!out.posted) return refuse(spbm + kShortageRefused);
+          cbjj = out.cost;
         }
         const bool priced = text::round6(zkdj) > 0;
         if (sys_config.KG[3] && priced)
@@ -195,12 +216,12 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
         // The numbers leave with the goods: a pending issue takes them when
         // it is posted.
         if (!pending && found.serials) {
-          const serials::Take take{.spbm = spbm, .ckbm = warehouse_of(h, line), .quantity = sl, .prindxid = id,
+          const serials::Take take{.spbm = spbm, .ckbm = warehouse, .quantity = sl, .prindxid = id,
                                    .vchtype = kSalesBill, .vchlineno = ordinal, .djbh = djbh};
           if (const QString refused = numbers.take(take); !refused.isEmpty()) return refuse(refused);
         }
       }
-      lines << &line;
+      lines << SavedLine{&line, cbjj, bill ? QVariant(warehouse) : QVariant()};
     }
     if (const QString refused = numbers.finish(); !refused.isEmpty()) return refuse(refused);
 
@@ -225,12 +246,17 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
     if (o.finishing_draft) {
       const QVariant kpje = conn().scalar(QStringLiteral("select kpje from prindx where id=? and draft=1"), {id});
       if (!kpje.isNull()) h["kpje"] = kpje;
-      if (!drop_finished_draft(kSalesBill, id)) return refuse(kDraftSavedElsewhere);
+      if (!drop_finished_draft(kSalesBill, id)) return refuse(finished_draft_refusal(id));
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
-    for (const QVariantMap* line : lines) insert_line(*line, id);
+    for (const SavedLine& line : lines) insert_line(line, id);
     t.commit();
     b.header = h;
+    // The window shows the cost each line left at.
+    for (qsizetype i = 0, row = 0; i < lines.size(); ++i) {
+      while (row < b.lines.size() && &b.lines[row] != lines[i].line) ++row;
+      if (row < b.lines.size()) b.lines[row]["cbjj"] = lines[i].cbjj;
+    }
     result.ok = true;
     result.id = id;
     result.djbh = djbh;
@@ -251,7 +277,10 @@ ReversalResult reverse_bill(qint64 bill_id) {
     lock_header();
     const QVariantMap bill =
         read_row(QStringLiteral("select * from prindx where id=? and djlx in (4,7) and draft=0"), {bill_id});
-    if (bill.isEmpty()) return result;
+    if (bill.isEmpty()) {
+      result.message = document_gone(bill_id);
+      return result;
+    }
     if (bill.value("hcbz").toInt() != 0 || bill.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -301,8 +330,10 @@ ReversalResult reverse_bill(qint64 bill_id) {
     for (QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
       const double sl = number_of(line, "sl");
-      if (issued && !post_stock_out(spbm, warehouse_of(bill, line), text_of(line, "ph"), -sl,
-                                    number_of(line, "cbjj"), date_of(line.value("scrq")))) {
+      // Back where the bill took it from, whatever the switches say now.
+      const QString warehouse = posted_warehouse(line, text_of(bill, "ckbm"));
+      if (issued && !post_stock_out(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "cbjj"),
+                                    date_of(line.value("scrq")))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
@@ -328,6 +359,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid",
                               "yyhh", "ckbm", "ckmc"})
         negated[key] = line.value(key);
+      negated["gzckbm"] = warehouse;
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
       negated["id"] = copy_id;
       line = negated;

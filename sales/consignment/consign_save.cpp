@@ -59,7 +59,9 @@ const DocSpec kSettlement = spec(29, "委托结算单", "wtjsd", "wtjs", true, 1
 const DocSpec kReturn = spec(30, "委托退货单", "wtthd", "wtth", false, 13, "入货仓库");
 const DocSpec kPriceAdjustment = spec(31, "委托调价单", nullptr, "wttj", false, 0, nullptr);
 
-const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl"};
+const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl", "gzckbm"};
+// The settlement and the price adjustment move no stock.
+const QStringList kLedgerLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl"};
 const QString kLedgerRefused = QStringLiteral("委托代销台帐数量不能为负值。");
 
 db::Connection& conn() { return account_db(); }
@@ -72,11 +74,15 @@ QString line_table(int djlx) {
 
 bool has_warehouse(int djlx) { return djlx == 28 || djlx == 30; }
 
-QVariantList stored_line(const QVariantMap& line, qint64 id, int hh) {
+const QStringList& line_columns(int djlx) { return has_warehouse(djlx) ? kLineColumns : kLedgerLineColumns; }
+
+QVariantList stored_line(int djlx, const QVariantMap& line, qint64 id, int hh) {
+  const QStringList& columns = line_columns(djlx);
   QVariantList v{id, hh};
-  for (int i = 2; i < kLineColumns.size(); ++i) {
-    const QString& c = kLineColumns[i];
+  for (int i = 2; i < columns.size(); ++i) {
+    const QString& c = columns[i];
     if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
+    else if (c == QLatin1String("gzckbm")) v << line.value(c);
     else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
     else if (c == QLatin1String("ph") || c == QLatin1String("bz"))
       v << (line.value(c).isNull() ? QString() : line.value(c).toString());
@@ -88,19 +94,29 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, int hh) {
 double amount(double q, double price) { return text::round_to(q * price, 2); }
 
 // One line of quantity q through stock (a dispatch out of, a return into the
-// warehouse) and the consignment ledger; the refusal's message, or empty.
-QString post_line(int djlx, const QVariantMap& header, const QVariantMap& line, double q) {
+// warehouse `ckbm`) and the consignment ledger; the refusal's message, or
+// empty. A new dispatch's line leaves at the average the posting finds
+// (`issue`), which its cbjj becomes; a reversal takes it back at its own.
+QString post_line(int djlx, const QVariantMap& header, QVariantMap& line, double q, const QString& ckbm,
+                  bool issue = false) {
   const QString spbm = text_of(line, "spbm");
   const QString dwbm = text_of(header, "dwbm");
-  const QString ckbm = text_of(header, "ckbm");
-  const double cbjj = number_of(line, "cbjj");
-  const double cost = amount(q, cbjj), consign = amount(q, number_of(line, "dj"));
   const QString ph = text_of(line, "ph");
   const QDate scrq = date_of(line.value("scrq"));
   bool stock = true;
-  if (djlx == 28) stock = post_stock_out(spbm, ckbm, ph, q, cbjj, scrq);
-  else if (djlx == 30) stock = post_stock_in(spbm, ckbm, ph, q, cbjj, scrq);
+  if (djlx == 28 && issue) {
+    const Issued out = post_issue(spbm, ckbm, ph, q, number_of(line, "cbjj"), false, scrq);
+    if (!out.no_cost.isEmpty()) return out.no_cost;
+    stock = out.posted;
+    line["cbjj"] = out.cost;
+  } else if (djlx == 28) {
+    stock = post_stock_out(spbm, ckbm, ph, q, number_of(line, "cbjj"), scrq);
+  } else if (djlx == 30) {
+    stock = post_stock_in(spbm, ckbm, ph, q, number_of(line, "cbjj"), scrq);
+  }
   if (!stock) return spbm + kShortageRefused;
+  if (has_warehouse(djlx)) line["gzckbm"] = ckbm;
+  const double cost = amount(q, number_of(line, "cbjj")), consign = amount(q, number_of(line, "dj"));
   bool ledger = true;
   switch (djlx) {
     case 28: ledger = post_consign_in(spbm, dwbm, q, cost, consign); break;
@@ -131,7 +147,7 @@ const DocSpec* consign_spec(int djlx) {
   return nullptr;
 }
 
-const QStringList& consign_line_columns() { return kLineColumns; }
+const QStringList& consign_line_columns() { return kLedgerLineColumns; }
 
 std::optional<CheckFailure> check_consignment(stock::StockDocument& d, const DocSpec& kind) {
   QVariantMap& h = d.header;
@@ -225,11 +241,12 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     serials::Incoming incoming(conn(), me());
     QStringList settled;  // goods a settlement from a dispatch took numbers of
     int n = 0;
-    for (const QVariantMap& line : d.lines) {
-      if (!has_goods(line)) continue;
+    for (const QVariantMap& typed : d.lines) {
+      if (!has_goods(typed)) continue;
       ++n;
+      QVariantMap line = typed;
       const QString spbm = text_of(line, "spbm");
-      const QString refused = post_line(kind.djlx, h, line, number_of(line, "sl"));
+      const QString refused = post_line(kind.djlx, h, line, number_of(line, "sl"), ckbm, true);
       if (!refused.isEmpty()) {
         result.message = refused;
         d.header = before;
@@ -267,7 +284,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
         }
         // A settlement not taken from a dispatch has no numbers of its own.
       }
-      lines << stored_line(line, id, n);
+      lines << stored_line(kind.djlx, line, id, n);
     }
     for (const QString& refused :
          {outgoing.finish(), incoming.finish(), serials::settle_left(conn(), me(), settled)}) {
@@ -281,7 +298,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
     if (kind.djlx == 29 && from_dispatch)
       conn().exec(QStringLiteral("delete from serial where vchtype=29 and update_flag=0 and employee=?"), {me()});
     insert_row(QStringLiteral("prindx"), kHeaderColumns, h);
-    for (const QVariantList& line : lines) insert_values(table, kLineColumns, line);
+    for (const QVariantList& line : lines) insert_values(table, line_columns(kind.djlx), line);
     t.commit();
     QVariantMap saved = before;
     for (auto it = h.constBegin(); it != h.constEnd(); ++it) saved[it.key()] = it.value();
@@ -317,7 +334,10 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : consign_spec(doc.value("djlx").toInt());
-    if (!kind) return result;
+    if (!kind) {
+      result.message = document_gone(doc_id);
+      return result;
+    }
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -354,8 +374,10 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
     }
 
     QList<QVariantList> copied;
-    for (const QVariantMap& line : lines) {
-      const QString refused = post_line(kind->djlx, doc, line, -number_of(line, "sl"));
+    for (QVariantMap& line : lines) {
+      // Back where the document moved it.
+      const QString warehouse = posted_warehouse(line, ckbm);
+      const QString refused = post_line(kind->djlx, doc, line, -number_of(line, "sl"), warehouse);
       if (!refused.isEmpty()) {
         result.message = refused;
         return result;
@@ -364,7 +386,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
       negated["sl"] = -number_of(line, "sl");
       negated["je"] = -number_of(line, "je");
       negated["fzsl"] = 0.0;
-      copied << stored_line(negated, copy_id, line.value("hh").toInt());
+      copied << stored_line(kind->djlx, negated, copy_id, line.value("hh").toInt());
     }
 
     QVariantMap copy;
@@ -382,7 +404,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
     copy["hcbz"] = 1;
     if (kind->djlx == 29) post_money(copy);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
-    for (const QVariantList& line : copied) insert_values(table, kLineColumns, line);
+    for (const QVariantList& line : copied) insert_values(table, line_columns(kind->djlx), line);
     t.commit();
     result.ok = true;
     result.copy_id = copy_id;

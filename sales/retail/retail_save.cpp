@@ -24,10 +24,10 @@ const QString kNegativeStock = QStringLiteral("出现过负库存");
 // warehouse, which a reversal of the bill issues back into.
 const QStringList kRetailLineColumns = {"id", "hh",   "spbm", "scrq", "ph",   "sl",   "dj", "je",   "zk",
                                         "zkdj", "zkje", "sll", "sj",   "hsdj", "hsje", "bz", "kpje", "cbjj",
-                                        "yyid", "yyhh", "fzsl", "ckbm"};
+                                        "yyid", "yyhh", "fzsl", "ckbm", "gzckbm"};
 const QStringList kReturnLineColumns = {"id",   "hh", "spbm", "scrq", "ph",   "sl",   "dj",   "je",
                                         "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
-                                        "kpje", "cbjj", "yyid", "yyhh", "fzsl"};
+                                        "kpje", "cbjj", "yyid", "yyhh", "fzsl", "gzckbm"};
 const QStringList kHeldHeaderColumns = {"id",   "rq",  "dwbm", "djbh",   "djlx", "zy", "jsr", "bmbm", "je",
                                         "zdr",  "hcbz", "hcd", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh"};
 const QStringList kHeldLineColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "cbjj", "je",
@@ -47,16 +47,19 @@ QVariantMap stored_line(const QVariantMap& line, qint64 id) {
 }
 
 // A sold or returned line as its save leaves it: a sale keeps the bill's
-// warehouse, and a note when it took the stock below zero.
+// warehouse, the cost it left at, and a note when it took the stock below
+// zero.
 struct StoredLine {
   qsizetype row;
   bool negative;
+  double cbjj;
 };
 
 // A line stored under the document id as stored_line() makes it, with what
-// the save leaves on it, without copying it.
+// the save leaves on it, without copying it: posted in `posted`, a sale's
+// line keeping `ckbm` as its own.
 void insert_line(const QString& table, const QStringList& columns, const QVariantMap& line, qint64 id,
-                 const QString& ckbm, bool negative) {
+                 const QString& ckbm, const QString& posted, const StoredLine& saved) {
   const auto or_zero = [&line](const QString& key) {
     const QVariant v = line.value(key);
     return v.isNull() ? QVariant(0) : v;
@@ -67,7 +70,9 @@ void insert_line(const QString& table, const QStringList& columns, const QVarian
               {"yyid", or_zero(QStringLiteral("yyid"))},
               {"yyhh", or_zero(QStringLiteral("yyhh"))},
               {"ckbm", ckbm.isEmpty() ? line.value(QStringLiteral("ckbm")) : QVariant(ckbm)},
-              {"bz", negative ? QVariant(kNegativeStock) : line.value(QStringLiteral("bz"))}});
+              {"gzckbm", posted},
+              {"cbjj", saved.cbjj},
+              {"bz", saved.negative ? QVariant(kNegativeStock) : line.value(QStringLiteral("bz"))}});
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
@@ -104,6 +109,7 @@ std::optional<QString> ask_missing_costs(Bill& b) {
     const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
     if (text::round6(cost) == 0) return QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价");
     line["cbjj"] = cost;
+    line[kCostTyped] = true;
   }
   return std::nullopt;
 }
@@ -148,7 +154,7 @@ SaveResult save_retail(Bill& b, int kind) {
       ++lineno;
       const QString spbm = text_of(line, "spbm");
       const double sl = number_of(line, "sl");
-      const double cbjj = number_of(line, "cbjj");
+      double cbjj = number_of(line, "cbjj");
       const QDate scrq = date_of(value_of(line, "scrq"));
       // The posting's own read of the goods tells the stock before the sale
       // and whether the goods carry serial numbers.
@@ -168,10 +174,13 @@ SaveResult save_retail(Bill& b, int kind) {
           }
         }
       } else {
-        if (!post_stock_out(spbm, ckbm, text_of(line, "ph"), sl, cbjj, scrq, &found)) {
-          result.message = spbm + kShortageRefused;
+        const Issued out =
+            post_issue(spbm, ckbm, text_of(line, "ph"), sl, cbjj, line.value(kCostTyped).toBool(), scrq, &found);
+        if (!out.posted) {
+          result.message = out.no_cost.isEmpty() ? spbm + kShortageRefused : out.no_cost;
           return result;
         }
+        cbjj = out.cost;
         if (found.serials) {
           const serials::Take take{.spbm = spbm, .ckbm = ckbm, .quantity = sl, .prindxid = id,
                                    .vchtype = kRetailKind, .vchlineno = lineno};
@@ -185,7 +194,7 @@ SaveResult save_retail(Bill& b, int kind) {
           conn().exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
         }
       }
-      stored << StoredLine{i, negative};
+      stored << StoredLine{i, negative, cbjj};
     }
     for (const QString& refused : {numbers.finish(), returned.finish()}) {
       if (refused.isEmpty()) continue;
@@ -204,7 +213,7 @@ SaveResult save_retail(Bill& b, int kind) {
     const QString table = ret ? QStringLiteral("lsthd") : QStringLiteral("lsd");
     for (const StoredLine& l : stored)
       insert_line(table, ret ? kReturnLineColumns : kRetailLineColumns, lines.at(l.row), id, ret ? QString() : ckbm,
-                  l.negative);
+                  ckbm, l);
     t.commit();
     b.header = h;
     if (!ret) {
@@ -212,6 +221,7 @@ SaveResult save_retail(Bill& b, int kind) {
         QVariantMap& line = b.lines[l.row];
         if (l.negative) line["bz"] = kNegativeStock;
         line["ckbm"] = ckbm;
+        line["cbjj"] = l.cbjj;
       }
     }
     result.ok = true;

@@ -23,10 +23,10 @@ constexpr int kRetailReturn = 8;
 
 const QStringList kReturnColumns = {"id",   "hh",   "spbm", "scrq", "ph",   "sl",   "dj",   "je",
                                     "zk",   "zkdj", "zkje", "sll",  "sj",   "hsdj", "hsje", "bz",
-                                    "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag"};
+                                    "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag", "gzckbm"};
 const QStringList kRetailReturnColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "je",
                                           "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",
-                                          "kpje", "cbjj", "yyid", "yyhh", "fzsl"};
+                                          "kpje", "cbjj", "yyid", "yyhh", "fzsl", "gzckbm"};
 
 db::Connection& conn() { return account_db(); }
 
@@ -123,6 +123,7 @@ SaveResult save_sales_return(Bill& b, const ReturnSaveOptions& o) {
       }
       QVariantMap stored = stored_line(line, id);
       stored["hh"] = n;
+      stored["gzckbm"] = ckbm;
       lines << stored;
     }
 
@@ -162,7 +163,10 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     lock_header();
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx in (5,8)"), {return_id});
-    if (doc.isEmpty()) return result;
+    if (doc.isEmpty()) {
+      result.message = document_gone(return_id);
+      return result;
+    }
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -210,12 +214,14 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     }
     for (const QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      if (!post_stock_in(spbm, ckbm, text_of(line, "ph"), -number_of(line, "sl"), number_of(line, "cbjj"),
+      const QString warehouse = posted_warehouse(line, ckbm);
+      if (!post_stock_in(spbm, warehouse, text_of(line, "ph"), -number_of(line, "sl"), number_of(line, "cbjj"),
                          date_of(line.value("scrq")))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
       QVariantMap negated;
+      negated["gzckbm"] = warehouse;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz"})
         negated[key] = line.value(key);
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);

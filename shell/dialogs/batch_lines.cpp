@@ -39,7 +39,11 @@ QString refusal(const BatchLine& l, const QString& notByBatch) {
 // is nothing to act on.
 bool line_for_action(int kind, qint64 id, int hh, const QString& notByBatch, BatchLine& l) {
   try {
-    if (!read_batch_line(kind, id, hh, l)) return false;
+    if (!read_batch_line(kind, id, hh, l)) {
+      // Removed meanwhile by another workstation's clearing or clean-up.
+      if (const QString gone = document_gone(id); !gone.isEmpty()) show_info(gone);
+      return false;
+    }
   } catch (const db::DbError& e) {
     show_info(e.message());
     return false;
@@ -55,14 +59,13 @@ bool line_for_action(int kind, qint64 id, int hh, const QString& notByBatch, Bat
 bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   const QString table = split_line_table(kind);
   if (table.isEmpty()) return false;
-  // With each line its own warehouse (KG23) a sales bill's lines moved stock
-  // in theirs.
-  const bool lineWarehouse = kind == 4 && sys_config.KG[23];
+  // The line moved its stock in the warehouse its save recorded, whatever
+  // the multi-warehouse switches say now.
   db::Query q = account_db().run(
       QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf,b.in_out_flag from %2 a "
                      "join prindx b on b.id=a.id left join spbm s on s.spbm=a.spbm "
                      "where a.id=? and a.hh=? and b.draft=0")
-          .arg(lineWarehouse ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), table),
+          .arg(posted_warehouse_sql(table, QStringLiteral("a"), QStringLiteral("b.ckbm")), table),
       {id, hh});
   if (!q.next()) return false;
   out = BatchLine{};
@@ -87,7 +90,10 @@ const QString kBatchLineChanged = QStringLiteral("单据已经被修改，请重
 BatchLine batch_line_under_lock(const BatchLine& shown) {
   lock_header();
   BatchLine now;
-  if (!read_batch_line(shown.kind, shown.id, shown.hh, now)) throw db::DbError(kBatchLineChanged);
+  if (!read_batch_line(shown.kind, shown.id, shown.hh, now)) {
+    const QString gone = document_gone(shown.id);
+    throw db::DbError(gone.isEmpty() ? kBatchLineChanged : gone);
+  }
   if (now.reversed) throw db::DbError(kReversed);
   if (now.deferred) throw db::DbError(kDeferred);
   if (now.spbm != shown.spbm || now.ckbm != shown.ckbm || now.ph != shown.ph || now.scrq != shown.scrq ||

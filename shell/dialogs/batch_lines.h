@@ -12,7 +12,7 @@
 //    value changes by the difference of the two costs.
 //  - 拆分数量 splits the line in two through Tcfdj, so that the parts can
 //    then be moved apart.
-// The warehouse is the header's; a sales bill's line's own with KG23.
+// The warehouse is the one the line was posted in (posted_warehouse).
 #include <QDate>
 #include <QString>
 
@@ -40,8 +40,8 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out);
 // The line as it stands now, read inside the caller's transaction after the
 // header lock it takes (the first lock of every write of the books): another
 // workstation may have reversed the document or changed the line since it was
-// shown. Throws db::DbError with the message to show when the line is gone
-// or changed (kBatchLineChanged: its goods, quantity, cost, batch or
+// shown. Throws db::DbError with the message to show when the document is
+// gone (kDocumentGone), the line is gone or changed (kBatchLineChanged: its goods, quantity, cost, batch or
 // warehouse are not those of `shown`), or its document is reversed
 // ("不处理已红冲单据。") or issues through a product issue.
 BatchLine batch_line_under_lock(const BatchLine& shown);

@@ -15,6 +15,7 @@
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/batch_lines.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/dm1.h"
 #include "shell/frame/line_math.h"
 #include "shell/login/widgets.h"
@@ -25,7 +26,8 @@ namespace {
 // The line tables the split serves, by document kind. The sales bill and the
 // retail bill lines carry their own warehouse, and all but the retail bill
 // lines a tax flag: the new part keeps both, so that a later batch change or
-// reversal moves it in the line's warehouse and the document's tax stays.
+// reversal moves it in the line's warehouse (the one it was posted in too)
+// and the document's tax stays.
 struct LineTable {
   int kind;
   const char* table;
@@ -62,7 +64,7 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   const QString table = QString::fromLatin1(t->table);
   QStringList kept{QStringLiteral("spbm"), QStringLiteral("cbjj"), QStringLiteral("ph"), QStringLiteral("dj"),
                    QStringLiteral("zk"),   QStringLiteral("zkdj"), QStringLiteral("sll"), QStringLiteral("hsdj"),
-                   QStringLiteral("yyid"), QStringLiteral("yyhh")};
+                   QStringLiteral("yyid"), QStringLiteral("yyhh"), QStringLiteral("gzckbm")};
   if (t->warehouse) kept << QStringLiteral("ckbm") << QStringLiteral("ckmc");
   if (t->taxflag) kept << QStringLiteral("taxflag");
 
@@ -70,7 +72,10 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   // The header lock first, as every write of the books; under it the line
   // must still be the one shown, its quantity the two parts together.
   BatchLine shown;
-  if (!read_batch_line(kind, id, hh, shown)) throw db::DbError(kBatchLineChanged);
+  if (!read_batch_line(kind, id, hh, shown)) {
+    const QString gone = document_gone(id);
+    throw db::DbError(gone.isEmpty() ? kBatchLineChanged : gone);
+  }
   shown.sl = q1 + q2;
   batch_line_under_lock(shown);
   // Two workstations splitting lines of one document would both count the

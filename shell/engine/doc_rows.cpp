@@ -263,6 +263,22 @@ bool claim_reversal(qint64 id, ReversalResult& r) {
   return true;
 }
 
+const QString kDocumentGone = QStringLiteral("单据已经被删除。  ");
+
+QString document_gone(qint64 id) {
+  return account_db().scalar(QStringLiteral("select 1 from prindx where id=?"), {id}).isNull() ? kDocumentGone
+                                                                                               : QString();
+}
+
+QString pending_gone(int kind, qint64 source) {
+  if (source == 0) return {};
+  return account_db()
+                 .scalar(QStringLiteral("select 1 from prindx where djlx=? and yyid=? limit 1"), {kind, source})
+                 .isNull()
+             ? kDocumentGone
+             : QString();
+}
+
 bool number_posted(const QString& djbh, qint64 own_id) {
   return !account_db()
               .scalar(QStringLiteral("select 1 from prindx where djbh = ? and draft = 0 and id <> ? limit 1"),

@@ -110,6 +110,19 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0)
 bool claim_reversal(qint64 id, ReversalResult& r);
 // Another workstation reversed the document first; said with already_done.
 extern const QString kAlreadyReversed;  // "该单据已经被红冲，不能再红冲。  "
+// A document another workstation removed meanwhile (clearing the account
+// set, the data clean-up): every step on a saved document (a red reversal,
+// opening it from a list, a batch change or split of its line, the review of
+// a pending one, finishing a draft) refuses with this, nothing written.
+extern const QString kDocumentGone;  // "单据已经被删除。  "
+// kDocumentGone when no header row carries the id (asked under the step's
+// lock), else empty.
+QString document_gone(qint64 id);
+// The same for a pending product receipt or issue, which its posting moves
+// to a new id: kDocumentGone when no document of the kind is left from the
+// source document `source` (its yyid as the window read it), pending or
+// posted; empty for none (0).
+QString pending_gone(int kind, qint64 source);
 // A posted header other than own_id carries the number.
 bool number_posted(const QString& djbh, qint64 own_id);
 

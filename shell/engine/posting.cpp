@@ -6,7 +6,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/lookups.h"
 #include "shell/shared_state.h"
 
@@ -22,7 +24,7 @@ const QString kReadForReceipt = QStringLiteral(
     "(select b.kcsx-b.kczl from ckbm b where b.ckbm=? and b.kcsx is not null)"
     " from spbm s where s.spbm=?");
 const QString kReadForIssue = QStringLiteral(
-    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn from spbm s where s.spbm=?");
+    "select s.cbsf,s.kcsl,(select sl from sptz where ckbm=? and spbm=?),s.isusesn,s.cbjj,s.spmc from spbm s where s.spbm=?");
 
 // A batch is found by warehouse, goods, its exact unit cost, batch number and
 // production date.
@@ -56,6 +58,16 @@ const QString kGoodsCostKept = QStringLiteral(
 
 enum class Mode { Receive, Issue, Check };
 
+// An issue at the moving average the posting reads (post_issue): the line's
+// cost and whether it was typed for goods without one; the cost it left at
+// and the refusal for a missing one come back here.
+struct AtAverage {
+  double line_cost = 0;
+  bool typed = false;
+  double cost = 0;
+  QString no_cost;
+};
+
 QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, const QString& ph,
                        const QDate& scrq) {
   QVariantList key{ckbm, spbm, jj, ph};
@@ -64,12 +76,12 @@ QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, cons
 }
 
 bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                double cost, const QDate& scrq, StockFound* found = nullptr) {
+                double cost, const QDate& scrq, StockFound* found = nullptr, AtAverage* average = nullptr) {
+  if (average) average->cost = cost;
   if (spbm == QLatin1String("0")) return true;
   db::Connection& c = account_db();
   const bool receive = mode == Mode::Receive;
   const double qty = as_written(sl);
-  const double jj = as_written(cost);
   const double delta = receive ? qty : -qty;
   const bool negativeAllowed = sys_config.KG[10];
 
@@ -90,8 +102,17 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
     if (receive) {
       const QVariant room = r.value(4);
       if (!room.isNull() && below_zero6(db::to_double(room) - qty)) return false;
+    } else if (average && !byBatch && !average->typed) {
+      // The average of this moment, not the one the line showed when typed.
+      cost = required_number(r.value(4), "cbjj");
+      if (is_zero6(cost)) {
+        average->no_cost = no_average_cost(r.value(5).toString());
+        return false;
+      }
+      average->cost = cost;
     }
   }
+  const double jj = as_written(cost);
 
   bool batchFound = false;
   if (byBatch) {
@@ -184,6 +205,33 @@ bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph,
                     double cost, const QDate& scrq, StockFound* found) {
   require_transaction("post_stock_out");
   return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq, found);
+}
+
+Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
+                  bool typed, const QDate& scrq, StockFound* found) {
+  require_transaction("post_issue");
+  AtAverage average{.line_cost = line_cost, .typed = typed && !is_zero6(line_cost)};
+  Issued out;
+  out.posted = move_stock(Mode::Issue, spbm, ckbm, ph, sl, line_cost, scrq, found, &average);
+  out.cost = average.cost;
+  out.no_cost = average.no_cost;
+  return out;
+}
+
+QString no_average_cost(const QString& name) {
+  return QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价");
+}
+
+QString posted_warehouse(const QVariantMap& line, const QString& header_warehouse) {
+  for (const char* key : {"gzckbm", "ckbm"})
+    if (const QString w = shell::text_of(line, key); !w.isEmpty()) return w;
+  return header_warehouse;
+}
+
+QString posted_warehouse_sql(const QString& table, const QString& line, const QString& header_warehouse) {
+  const bool own = schema::table_columns(table).contains(QStringLiteral("ckbm"));
+  return own ? QStringLiteral("coalesce(nullif(%1.gzckbm,''),nullif(%1.ckbm,''),%2)").arg(line, header_warehouse)
+             : QStringLiteral("coalesce(nullif(%1.gzckbm,''),%2)").arg(line, header_warehouse);
 }
 
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,

@@ -18,6 +18,7 @@
 // never receives a negative quantity.
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace db {
 class Connection;
@@ -39,6 +40,39 @@ bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, 
                    double cost, const QDate& scrq, StockFound* found = nullptr);
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
                     double cost, const QDate& scrq, StockFound* found = nullptr);
+// The outgoing posting of a sales bill, a retail bill, a consignment
+// dispatch, a requisition, the issuing side of a transfer and the consumed
+// lines of an assembly. Goods costed by moving average leave at spbm.cbjj as
+// this call reads it, under the caller's header lock, whatever the line
+// showed when it was typed (another workstation may have received or issued
+// since); goods kept in batches leave at the line's cost (their batch's
+// key), and so does a line whose cost was typed because the goods had none
+// (`typed`, with a cost other than 0). The caller stores `cost` on the line.
+// An average of 0 refuses with `no_cost` ("商品 … 没有库存均价"), nothing
+// written; `posted` false with no_cost empty is the refusal for stock.
+struct Issued {
+  bool posted = false;
+  QString no_cost;
+  double cost = 0;
+};
+Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
+                  bool typed, const QDate& scrq, StockFound* found = nullptr);
+// "商品 " + name + " 没有库存均价".
+QString no_average_cost(const QString& name);
+// The line key a window sets when the user typed a cost for goods that had
+// none (not a column).
+inline const char* const kCostTyped = "cost_typed";
+
+// The warehouse a saved goods line was posted in, where its reversal and a
+// change of its batch post it again: the one its save recorded (gzckbm); on
+// a line saved before lines recorded it, its own ckbm when it names one,
+// else `header_warehouse`. The multi-warehouse switches as they stand now
+// never decide it.
+QString posted_warehouse(const QVariantMap& line, const QString& header_warehouse);
+// The same as an SQL expression over the line alias `line` of `table` and
+// the header's warehouse expression.
+QString posted_warehouse_sql(const QString& table, const QString& line, const QString& header_warehouse);
+
 // Whether post_stock_out with the same arguments would pass its stock tests;
 // writes nothing and needs no transaction.
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,

@@ -271,6 +271,11 @@ std::optional<CheckFailure> check_return_document(QVariantMap& h, QList<QVariant
   return std::nullopt;
 }
 
+QString finished_draft_refusal(qint64 id) {
+  const QString gone = document_gone(id);
+  return gone.isEmpty() ? kDraftSavedElsewhere : gone;
+}
+
 bool drop_finished_draft(int djlx, qint64 id) {
   const QString& lines = line_table(djlx);
   db::Connection& c = account_db();

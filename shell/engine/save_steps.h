@@ -79,6 +79,10 @@ extern const QString kOrderChanged;  // "订单已经被修改，请重新选择
 // of the kind go first. False, with nothing removed, when no draft row of the
 // kind is left (another workstation saved it meanwhile).
 bool drop_finished_draft(int djlx, qint64 id);
+// Why drop_finished_draft found no draft: kDocumentGone when no header row
+// carries the id (removed by a clearing or clean-up), else
+// kDraftSavedElsewhere.
+QString finished_draft_refusal(qint64 id);
 
 // One line of the pending document `pending_id` of kind 11 (ccprk) or 40
 // (ccpck), from a source line (hh, spbm, scrq, ph, sl, bz, fzsl) at the unit

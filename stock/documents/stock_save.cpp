@@ -14,6 +14,7 @@
 #include "shell/engine/posting.h"
 #include "shell/engine/save_steps.h"
 #include "shell/frame/doc_window.h"
+#include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 
@@ -27,10 +28,12 @@ constexpr int kProductReceiptKind = 11;
 
 // The line tables of the requisition family share these columns, in this
 // order; the transfer pair's add the present cost before fzsl.
-const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "fzsl"};
-const QStringList kTransferColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl"};
+// Each line also records the warehouse it was posted in (gzckbm).
+const QStringList kLineColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "fzsl", "gzckbm"};
+const QStringList kTransferColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "cbjj", "fzsl", "gzckbm"};
 // The assembly's lines of both grids, told apart by rkckbz.
-const QStringList kAssemblyColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "rkckbz", "fzsl"};
+const QStringList kAssemblyColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "rkckbz", "fzsl",
+                                      "gzckbm"};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -46,6 +49,7 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, int hh, const QStri
     const QString& c = columns[i];
     if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
     else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
+    else if (c == QLatin1String("gzckbm")) v << line.value(c);
     else if (c == QLatin1String("ph") || c == QLatin1String("bz") || c == QLatin1String("rkckbz"))
       v << (line.value(c).isNull() ? QString() : line.value(c).toString());
     else v << (line.value(c).isNull() ? 0.0 : line.value(c).toDouble());
@@ -69,22 +73,51 @@ QString refused(const DocSpec& kind, const QVariantMap& line) {
   return prefix + text_of(line, "spbm") + kShortageRefused;
 }
 
+// The issues that leave at the moving average the posting finds: the
+// requisition, the transfer and an assembly's consumed lines.
+bool issues_at_average(const DocSpec& kind, const QVariantMap& line) {
+  return kind.djlx == 9 || kind.djlx == 14 || (is_assembly(kind.djlx) && consumed(line));
+}
+
 // A transfer kind issues the quantity out of ckbm at its present cost and
 // receives it into ckbm2 at its new cost; the others post it once at dj.
-// `found` gets what the postings read of the goods.
-bool post_line(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line, double sl,
-               StockFound* found = nullptr) {
+// A new document's line (`fresh`) is posted in the header's warehouse, and
+// an issue at the average takes the average found as its cost (a transfer
+// receives at it too) and amount; a reversal posts each line in the
+// warehouse it was posted in. The line records that warehouse (gzckbm).
+// `found` gets what the postings read of the goods; `no_cost` the refusal
+// of goods without an average.
+bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line, double sl, bool fresh,
+               StockFound* found = nullptr, QString* no_cost = nullptr) {
   const QString spbm = text_of(line, "spbm");
   const QString ph = text_of(line, "ph");
-  const double dj = number_of(line, "dj");
   const QDate scrq = date_of(value_of(line, "scrq"));
-  const QString ckbm = text_of(header, "ckbm");
+  const bool produced = is_assembly(kind.djlx) && !consumed(line);
+  const QString own = text_of(header, produced ? "ckbm2" : "ckbm");
+  const QString ckbm = fresh ? own : posted_warehouse(line, own);
+  line["gzckbm"] = ckbm;
+  const QString ckbm2 = text_of(header, "ckbm2");
+  if (fresh && issues_at_average(kind, line)) {
+    const char* costColumn = is_transfer(kind.djlx) ? "cbjj" : "dj";
+    const Issued out = post_issue(spbm, ckbm, ph, sl, number_of(line, costColumn), false, scrq, found);
+    if (!out.posted) {
+      if (no_cost) *no_cost = out.no_cost;
+      return false;
+    }
+    if (text::round6(out.cost - number_of(line, costColumn)) != 0) {
+      line[costColumn] = out.cost;
+      line["dj"] = out.cost;
+      line["je"] = round_mask(number_of(line, "sl") * out.cost, stock_profile(sys_config).je);
+    }
+    return !is_transfer(kind.djlx) || post_stock_in(spbm, ckbm2, ph, sl, number_of(line, "dj"), scrq, found);
+  }
+  const double dj = number_of(line, "dj");
   if (is_transfer(kind.djlx))
     return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq, found) &&
-           post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq, found);
+           post_stock_in(spbm, ckbm2, ph, sl, dj, scrq, found);
   if (is_assembly(kind.djlx))
     return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
-                          : post_stock_in(spbm, text_of(header, "ckbm2"), ph, sl, dj, scrq, found);
+                          : post_stock_in(spbm, ckbm, ph, sl, dj, scrq, found);
   return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
                             : post_stock_in(spbm, ckbm, ph, sl, dj, scrq, found);
 }
@@ -215,6 +248,9 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
                                            "and ifcheck='f' and hcbz=0"),
                             {pending_id, kind.djlx}) != 1) {
       *stale = true;
+      // Removed meanwhile (the books cleared), not posted elsewhere: said,
+      // nothing written.
+      result.message = pending_gone(kind.djlx, db::to_int64(value_of(in, "yyid")));
       return result;
     }
     // The columns these kinds write; the flags (draft, ifcheck, in_out_flag,
@@ -263,14 +299,18 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
     for (bool out : {true, false})
       for (const QVariantMap& line : d.lines)
         if (has_goods(line) && line_out(kind, line) == out) ordered << line;
-    for (const QVariantMap& line : ordered) {
+    double sum = 0;  // of the lines' amounts at the costs they left at
+    for (QVariantMap& line : ordered) {
       const int n = ++numbers[text_of(line, "rkckbz")];
       const QString spbm = text_of(line, "spbm");
       StockFound found;
-      if (!post_line(kind, h, line, number_of(line, "sl"), &found)) {
-        result.message = refused(kind, line);
+      QString no_cost;
+      if (!post_line(kind, h, line, number_of(line, "sl"), true, &found, &no_cost)) {
+        result.message = no_cost.isEmpty() ? refused(kind, line) : no_cost;
+        d.header = before;
         return result;
       }
+      if (!is_assembly(kind.djlx)) sum += number_of(line, "je");
       if (!post_partner_line(kind, dwbm, line, number_of(line, "sl"))) {
         result.message = spbm + kLedgerRefused;
         return result;
@@ -303,6 +343,8 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
       result.message = refused;
       return result;
     }
+    // The lines' costs may be those found under the lock: the total follows.
+    if (!is_assembly(kind.djlx)) h["je"] = text::round6(sum);
     if (pending_id != 0) {
       // The pending rows become the posted document: the header under its
       // new id and number, the lines moved to it.
@@ -352,7 +394,10 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
     const QVariantMap doc =
         read_row(QStringLiteral("select * from prindx where id=? and djlx=? and draft=0"), {doc_id, djlx});
     const DocSpec* kind = doc.isEmpty() ? nullptr : stock_doc_spec(doc.value("djlx").toInt());
-    if (!kind) return result;
+    if (!kind) {
+      result.message = document_gone(doc_id);
+      return result;
+    }
     if (doc.value("hcbz").toInt() != 0 || doc.value("hcd").toInt() != 0) {
       result.already_done = true;
       result.message = kAlreadyReversed;
@@ -397,9 +442,9 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
     }
 
     QList<QVariantList> copied;
-    for (const QVariantMap& line : lines) {
+    for (QVariantMap& line : lines) {
       const QString spbm = text_of(line, "spbm");
-      if (!post_line(*kind, doc, line, -number_of(line, "sl"))) {
+      if (!post_line(*kind, doc, line, -number_of(line, "sl"), false)) {
         result.message = refused(*kind, line);
         return result;
       }

@@ -59,7 +59,9 @@ shell::SaveResult save_stock_document(StockDocument& d, const shell::DocSpec& ki
 // its lines move to that id. Its other columns (the source it came from
 // among them) stay. A pending receipt of a purchase receipt brings in the
 // numbers the receipt kept waiting for it. `stale`, with nothing written, when the row is no longer
-// pending under the lock (another workstation posted it meanwhile).
+// pending under the lock (another workstation posted it meanwhile), with
+// the message kDocumentGone when it is gone altogether (pending_gone, by
+// the header's yyid).
 struct PendingPostResult : shell::SaveResult {
   bool stale = false;
 };

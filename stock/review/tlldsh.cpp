@@ -45,6 +45,7 @@ bool Tlldsh::exit_window() {
         if (!posted.message.isEmpty()) show_info(posted.message);
         return false;
       }
+      if (posted.stale && !posted.message.isEmpty()) show_info(posted.message);
       if (posted.stale)
         account_db().exec(QStringLiteral("delete from serial where update_flag=0 and employee=?"),
                           {QString::number(czy_id)});

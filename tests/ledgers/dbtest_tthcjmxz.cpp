@@ -278,20 +278,30 @@ class TthcjmxzTest : public QObject {
     QCOMPARE(num(w.list.value(0, "cjje")), num(55 - 5 * batch(to)->jj));
   }
 
-  // A sales bill's line moves in its own warehouse when each line has one.
+  // A sales bill's line moves in the warehouse its save recorded, whatever
+  // KG23 says now; a line saved before lines recorded it, in its own
+  // warehouse when it names one, else the header's.
   void sales_line_warehouse_data() {
     QTest::addColumn<bool>("kg23");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QVariant>("recorded");
     QTest::addColumn<QString>("warehouse");
-    QTest::newRow("header warehouse") << false << "K";
-    QTest::newRow("line warehouse with KG23") << true << "L";
+    QTest::newRow("recorded header warehouse, KG23 on now") << true << "L" << QVariant("K") << "K";
+    QTest::newRow("recorded line warehouse, KG23 off now") << false << "L" << QVariant("L") << "L";
+    QTest::newRow("older line of its own, KG23 off") << false << "L" << QVariant() << "L";
+    QTest::newRow("older line of its own, KG23 on") << true << "L" << QVariant() << "L";
+    QTest::newRow("older line without one") << true << "" << QVariant() << "K";
   }
   void sales_line_warehouse() {
     QFETCH(bool, kg23);
+    QFETCH(QString, own);
+    QFETCH(QVariant, recorded);
     QFETCH(QString, warehouse);
     sys_config.KG[23] = kg23;
     c().exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (200,?,'XS',4,'K',0,0,0)",
              {db::date_text(QDate(2026, 3, 10))});
-    c().exec("insert into xsd (id,hh,spbm,ph,sl,cbjj,ckbm) values (200,1,'G','A',1,10,'L')");
+    c().exec("insert into xsd (id,hh,spbm,ph,sl,cbjj,ckbm,gzckbm) values (200,1,'G','A',1,10,?,?)",
+             {own, recorded.isValid() ? recorded : QVariant(QMetaType::fromType<QString>())});
     shell::BatchLine l;
     QVERIFY(shell::read_batch_line(4, 200, 1, l));
     QCOMPARE(l.ckbm, warehouse);

@@ -225,6 +225,7 @@ class Walk {
         {"retail", 3, [&] { return retail(); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 2, [&] { return settings(); }},
+        {"multi-warehouse switch", 2, [&] { return line_warehouse_switch(); }},
         {"调整批次成本", 3, [&] { return batch_action(false); }},
         {"拆分数量", 2, [&] { return batch_action(true); }},
         {"serial goods in", 5, [&] { return serial_in(); }},
@@ -437,10 +438,37 @@ class Walk {
     return pick<double>({0, 0, text::round_to(je / 2, 2), je});
   }
 
+  // With 多仓库进货 (KG22) or 多仓库销售 (KG23) on, as this workstation holds
+  // it, each line names its own warehouse and the header now and then none;
+  // a batch of goods kept by batch is one of the line's warehouse.
+  void own_warehouses(QVariantMap& header, QList<QVariantMap>& lines, int kg, bool outgoing) {
+    if (!sys_config.KG[kg]) return;
+    for (QVariantMap& l : lines) {
+      if (l.value("spbm").toString().isEmpty()) continue;
+      l["ckbm"] = pick(kWarehouses);
+      if (outgoing && l.value("spbm") == "L") fill_cost(l, l.value("ckbm").toString());
+    }
+    if (chance(30)) header["ckbm"] = QString();
+  }
+
+  // 多仓库进货 or 多仓库销售 turned in 系统配置, here or by the other
+  // workstation while this one keeps what it read: the documents saved
+  // either way go back, and change batch, where they were posted.
+  QString line_warehouse_switch() {
+    const QString column = pick<QString>({"KG22", "KG23"});
+    if (!chance(40)) return switch_setting(column);
+    QString did;
+    const SysConfig held = sys_config;
+    as_other_([&] { did = switch_setting(column); });
+    sys_config = held;
+    return "by the other workstation: " + did;
+  }
+
   QString receipt(bool draft) {
     purchase::Receipt r;
     r.header = priced_header(pick(kPartners), 0);
     r.lines = goods_lines(r.header.value("ckbm").toString(), false);
+    own_warehouses(r.header, r.lines, 22, false);
     r.header["sfje"] = paid_of(r.lines);
     const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(r.header.value("dwbm").toString(),
         r.header.value("ckbm").toString(), lines_text(r.lines), num(r.header.value("sfje").toDouble()));
@@ -452,6 +480,7 @@ class Walk {
     sales::Bill b;
     b.header = priced_header(pick(kPartners), 0);
     b.lines = goods_lines(b.header.value("ckbm").toString(), true);
+    own_warehouses(b.header, b.lines, 23, true);
     b.header["sfje"] = paid_of(b.lines);
     const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(b.header.value("dwbm").toString(),
         b.header.value("ckbm").toString(), lines_text(b.lines), num(b.header.value("sfje").toDouble()));
@@ -1425,8 +1454,10 @@ class Walk {
       const QString ifcheck = d.value("ifcheck").toString().trimmed();
       const int waits = d.value("in_out_flag").toInt();
       expect(before.okflag, QStringLiteral("document %1 posted while the books were not opened").arg(id));
+      // A receipt whose lines name their own warehouses (多仓库进货) never waits.
+      const bool own = djlx == 1 && !row("select 1 as x from jhd where id=? and ckbm<>''", {id}).isEmpty();
       if (djlx == 1)
-        expect(ifcheck == (before.pending_in ? "j" : "t") && waits == (before.pending_in ? 1 : 0),
+        expect(ifcheck == (before.pending_in ? "j" : "t") && waits == (before.pending_in && !own ? 1 : 0),
                QStringLiteral("receipt %1 (ifcheck %2, in_out_flag %3) against 先进货后入库 %4")
                    .arg(id).arg(ifcheck).arg(waits).arg(before.pending_in));
       if (djlx == 4)
@@ -2045,7 +2076,9 @@ class BooksWalkTest : public QObject {
     // A settled consignment number taken back in by a consignment return:
     // its stock row in stock again.
     QTest::newRow("a settled consignment number returned")
-        << "update serial set tag=0 where id=(select min(id) from serial where update_flag=2 and tag=3)"
+        << "update serial set tag=0 where id=(select min(r.id) from serial r where r.update_flag=2 and r.tag=3 and "
+           "not exists (select 1 from serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and "
+           "((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3))"
         << "settled serials";
     // A return of an opening number sold from one warehouse into the other
     // moved its opening row there.
@@ -2090,7 +2123,10 @@ class BooksWalkTest : public QObject {
       // Walked until the books hold a settled consignment number, which a
       // row below breaks.
       auto settled = [] {
-        return db::to_int64(account_db().scalar("select count(*) from serial where update_flag=2 and tag=3")) > 0;
+        return db::to_int64(account_db().scalar(
+                   "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
+                   "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
+                   "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
       };
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));

@@ -90,9 +90,11 @@ Movements movements(bool batches) {
   };
   for (const Moving& k : kMoving) {
     const QString table = QLatin1String(k.table);
+    // The warehouse the save recorded on the line; a line from before it was
+    // recorded, its own when it names one, else the header's.
     const QString warehouse = kLineWarehouse.contains(table)
-                                  ? QStringLiteral("case when h.ckbm is null or h.ckbm='' then l.ckbm else h.ckbm end")
-                                  : QStringLiteral("h.ckbm");
+                                  ? QStringLiteral("coalesce(nullif(l.gzckbm,''),nullif(l.ckbm,''),h.ckbm)")
+                                  : QStringLiteral("coalesce(nullif(l.gzckbm,''),h.ckbm)");
     // A receipt or bill whose movement waits in a pending document moves
     // nothing until that one is posted.
     const QString waiting = k.djlx == 1 || k.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
@@ -109,13 +111,13 @@ Movements movements(bool batches) {
   for (const char* t : {"chyk:14", "chtj:15"}) {
     const QString table = QString::fromLatin1(t).section(':', 0, 0);
     const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
-    parts << QStringLiteral("select l.spbm, h.ckbm%1, -l.sl from %2 l join prindx h on h.id=l.id "
+    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.ckbm)%1, -l.sl from %2 l join prindx h on h.id=l.id "
                             "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("cbjj"), QStringLiteral("1")), table, byBatch)
           << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl from %2 l join prindx h on h.id=l.id "
                             "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("dj"), QStringLiteral("0")), table, byBatch);
     m.values << djlx << djlx;
   }
-  parts << QStringLiteral("select l.spbm, case when l.rkckbz='1' then h.ckbm2 else h.ckbm end%1, "
+  parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),case when l.rkckbz='1' then h.ckbm2 else h.ckbm end)%1, "
                           "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
                           "where h.djlx=16 and h.draft=0%2")
                .arg(batch(QStringLiteral("dj"), QStringLiteral("case when l.rkckbz='1' then 0 else 1 end")), byBatch);

@@ -8,10 +8,11 @@
 //
 // What is taken as a movement:
 //  - stock: every posted line (draft 0) of the goods kinds, by the kind's
-//    direction, in the header's warehouse (the line's own when the header has
-//    none); a purchase receipt or sales bill whose movement waits in a pending
+//    direction, in the warehouse recorded on the line (gzckbm; on a line
+//    without one, the line's own when it names one, else the header's); a
+//    purchase receipt or sales bill whose movement waits in a pending
 //    document (in_out_flag 1) moves nothing itself. Transfers and assemblies
-//    leave ckbm and enter ckbm2.
+//    leave ckbm (or the line's recorded one) and enter ckbm2.
 //  - partners: the open amount each posted document raises (bills
 //    je - sfje - yhje, returns -(je - sfje), vouchers -sfje, adjustments
 //    +/-je, consignment settlements je - sfje).

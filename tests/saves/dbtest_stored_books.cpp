@@ -1,0 +1,390 @@
+// What the stored books decide, with a second workstation acting between
+// this one's read and its save: a reversal and a batch change post each line
+// in the warehouse its save recorded, whatever the multi-warehouse switches
+// say now; the outgoing postings of goods costed by moving average take the
+// average found at the save and keep it on the line; a step on a document
+// removed meanwhile refuses and writes nothing. The books check agrees after
+// every case.
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "purchase/receipt/receipt_save.h"
+#include "sales/bill/bill_save.h"
+#include "sales/consignment/consign_save.h"
+#include "sales/retail/retail_save.h"
+#include "schema/schema.h"
+#include "shell/dialogs/batch_lines.h"
+#include "shell/dialogs/tcfdj.h"
+#include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/posting.h"
+#include "shell/engine/save_steps.h"
+#include "shell/opener.h"
+#include "shell/prompter.h"
+#include "shell/shared_state.h"
+#include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
+#include "tests/purchase/purchase_books.h"
+#include "tests/support/books_check.h"
+#include "tests/support/fixture.h"
+
+using namespace stocktest;
+
+namespace {
+
+const QDateTime kDay(QDate(2026, 12, 10), QTime(0, 0));
+
+QVariantMap priced_line(const QString& spbm, double sl, double price, double cbjj, const QString& ckbm = {},
+                        const QString& ph = {}) {
+  return {{"spbm", spbm}, {"spmc", "商品" + spbm}, {"sl", sl},          {"dj", price}, {"je", sl * price},
+          {"zk", 1.0},    {"zkdj", price},        {"zkje", sl * price}, {"hsdj", price}, {"hsje", sl * price},
+          {"ph", ph},     {"yyid", 0},            {"yyhh", 0},          {"cbjj", cbjj}, {"ckbm", ckbm}};
+}
+
+QVariantMap priced_header(const QString& partner, const QString& ckbm) {
+  return {{"djbh", "preview"}, {"rq", kDay},          {"skrq", kDay},  {"dwbm", partner},
+          {"ckbm", ckbm},      {"xjyhbm", QString()}, {"sfje", 0.0},   {"yhje", 0.0},
+          {"zdr", "张三"},     {"djgs", "自定义"},    {"jsr", QString()}, {"bmbm", QString()}};
+}
+
+// A receipt of goods into `head` (each line into its own `own` with KG22),
+// as the workstation holds the switch.
+shell::SaveResult receive(const QString& head, const QList<QVariantMap>& lines) {
+  purchase::Receipt r;
+  r.header = priced_header("S1", head);
+  r.lines = lines;
+  if (auto f = purchase::check_receipt(r)) return {false, f->message};
+  return purchase::save_receipt(r, {.partner_name = "供应商一"});
+}
+
+shell::SaveResult sell(const QString& head, const QList<QVariantMap>& lines, sales::BillSaveOptions o = {}) {
+  sales::Bill b;
+  b.header = priced_header("C1", head);
+  b.lines = lines;
+  sales::fill_bill(b);
+  o.partner_code = "C1";
+  o.partner_name = "客户一";
+  return sales::save_bill(b, o);
+}
+
+shell::SaveResult retail(const QList<QVariantMap>& lines) {
+  sales::Bill b;
+  b.header = priced_header("C1", "W1");
+  b.header["xjyhbm"] = "01";
+  b.lines = lines;
+  if (auto f = sales::check_retail(b, sales::kRetailKind)) return {false, f->message};
+  return sales::save_retail(b, sales::kRetailKind);
+}
+
+// A stock document of the kind out of W1 (into W2 for a transfer or an
+// assembly), its lines as given.
+shell::SaveResult stock_doc(int djlx, const QList<QVariantMap>& lines) {
+  stock::StockDocument d;
+  d.header = {{"djbh", "preview"}, {"rq", kDay}, {"djlx", djlx}, {"ckbm", "W1"}, {"zdr", "张三"}};
+  if (stock::two_warehouses(djlx)) d.header["ckbm2"] = "W2";
+  if (djlx == 28) d.header["dwbm"] = "C1";
+  d.lines = lines;
+  if (djlx == 28) {
+    const shell::DocSpec& kind = *sales::consign_spec(28);
+    if (auto f = sales::check_consignment(d, kind)) return {false, f->message};
+    return sales::save_consignment(d, kind, false);
+  }
+  const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
+  if (auto f = stock::check_stock_document(d, kind)) return {false, f->message};
+  return stock::save_stock_document(d, kind);
+}
+
+// `sl` of goods out of W1 by the kind, the line typed at `cost` (the
+// average its window read, or, with `typed`, a cost typed for goods without
+// one).
+shell::SaveResult issue(int djlx, const QString& spbm, double sl, double cost, bool typed = false) {
+  QVariantMap l = priced_line(spbm, sl, 30, cost);
+  if (typed) l[kCostTyped] = true;
+  switch (djlx) {
+    case 4: return sell("W1", {l});
+    case 7: return retail({l});
+    case 28: return stock_doc(28, {l});
+    case 9: return stock_doc(9, {{{"spbm", spbm}, {"sl", sl}, {"dj", cost}, {"je", sl * cost}}});
+    case 14:
+      return stock_doc(14, {{{"spbm", spbm}, {"sl", sl}, {"cbjj", cost}, {"dj", cost}, {"je", sl * cost}}});
+    case 16:
+      return stock_doc(16, {{{"spbm", spbm}, {"sl", sl}, {"dj", cost}, {"je", sl * cost}, {"rkckbz", "0"}},
+                            {{"spbm", "P"}, {"sl", 1.0}, {"dj", 100.0}, {"je", 100.0}, {"rkckbz", "1"}}});
+  }
+  return {};
+}
+
+QString warehouses(const QString& spbm) {
+  return rows_text({QStringLiteral("select ckbm,sl from sptz where spbm='%1' and sl<>0 order by ckbm").arg(spbm)});
+}
+
+}  // namespace
+
+class StoredBooksTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<test::AccountSet> set;
+  std::unique_ptr<TDM1> other_;
+  db::Connection& c() { return set->db(); }
+
+  // The other workstation: its own session on the set, its own operator.
+  void as_other(const std::function<void()>& fn) {
+    TDM1* const me = DM1;
+    const int id = czy_id;
+    czy_id = 8;
+    DM1 = other_.get();
+    fn();
+    DM1 = me;
+    czy_id = id;
+  }
+  // The other workstation turns a multi-warehouse switch in 系统配置; this
+  // one has read it since.
+  void other_switches(int kg, bool on) {
+    as_other([&] { account_db().exec(QStringLiteral("update xtpz set KG%1=? where ID=1").arg(kg), {on ? 1 : 0}); });
+    sys_config.KG[kg] = on;
+  }
+  void books_agree() {
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
+ private slots:
+  void init() {
+    set = std::make_unique<test::AccountSet>();
+    QVERIFY(set->ok());
+    open_purchase_books();
+    add_warehouse("W1");
+    add_warehouse("W2");
+    add_goods("P", kAverage);
+    add_goods("Z", kAverage);
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('C1','客户一')");
+    other_ = std::make_unique<TDM1>();
+    const QString dataDir = set->folder() + "/data";
+    QString error;
+    QVERIFY2(other_->ADOConnection1.open(schema::account_set_params(test::master_params(dataDir), dataDir, set->code()),
+                                         &error),
+             qPrintable(error));
+  }
+  void cleanup() {
+    other_.reset();
+    set.reset();
+  }
+
+  // A document saved with a switch one way and reversed after the other
+  // workstation turned it: the goods go back where they left (or came in),
+  // and a line saved before lines recorded it goes by its own warehouse,
+  // else the header's.
+  void reversal_posts_where_the_save_did_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("on");      // KG22 (receipt) or KG23 (bill) at the save
+    QTest::addColumn<QString>("head");  // the header's warehouse
+    QTest::addColumn<QString>("own");   // the line's own
+    QTest::addColumn<bool>("older");    // the line saved before it recorded its warehouse
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("bill, line W2 under W1, switch off since") << "bill" << true << "W1" << "W2" << false << "W1|10|\nW2|8|\n--\n";
+    QTest::newRow("bill, no header warehouse") << "bill" << true << "" << "W2" << false << "W1|10|\nW2|8|\n--\n";
+    QTest::newRow("bill, switch on since") << "bill" << false << "W1" << "" << false << "W1|8|\nW2|10|\n--\n";
+    QTest::newRow("bill, line naming W2 posted in W1") << "bill" << false << "W1" << "W2" << false << "W1|8|\nW2|10|\n--\n";
+    QTest::newRow("receipt, switch on since") << "receipt" << false << "W1" << "" << false << "W1|12|\nW2|10|\n--\n";
+    QTest::newRow("receipt, line W2 under W1") << "receipt" << true << "W1" << "W2" << false << "W1|10|\nW2|12|\n--\n";
+    QTest::newRow("older bill line of its own") << "bill" << true << "W1" << "W2" << true << "W1|10|\nW2|8|\n--\n";
+    QTest::newRow("older bill line without") << "bill" << false << "W1" << "" << true << "W1|8|\nW2|10|\n--\n";
+  }
+  void reversal_posts_where_the_save_did() {
+    QFETCH(QString, kind);
+    QFETCH(bool, on);
+    QFETCH(QString, head);
+    QFETCH(QString, own);
+    QFETCH(bool, older);
+    QFETCH(QString, saved);
+    for (const QString w : {"W1", "W2"}) QVERIFY(receive(w, {priced_line("A", 10, 10, 0)}).ok);
+    const int kg = kind == "bill" ? 23 : 22;
+    sys_config.KG[kg] = on;
+    const auto done = kind == "bill" ? sell(head, {priced_line("A", 2, 30, 10, own)})
+                                     : receive(head, {priced_line("A", 2, 10, 0, own)});
+    QVERIFY2(done.ok, qPrintable(done.message));
+    QCOMPARE(warehouses("A"), saved);
+    const QString table = kind == "bill" ? "xsd" : "jhd";
+    QCOMPARE(c().scalar(QStringLiteral("select gzckbm from %1 where id=?").arg(table), {done.id}).toString(),
+             QString(on ? own : head));
+    if (older) c().exec(QStringLiteral("update %1 set gzckbm=null where id=?").arg(table), {done.id});
+    other_switches(kg, !on);
+    const auto back = kind == "bill" ? sales::reverse_bill(done.id) : purchase::reverse_receipt(done.id);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(warehouses("A"), QString("W1|10|\nW2|10|\n--\n"));
+    books_agree();
+  }
+
+  // 调整批次成本 and 拆分数量 of a line a bill issued from W2 under a W1
+  // header with KG23, after the switch went off: the batches of W2 move, and
+  // both parts of a split line keep W2.
+  void batch_actions_stay_where_the_line_was_posted() {
+    for (const QString w : {"W1", "W2"}) QVERIFY(receive(w, {priced_line("B", 5, 7, 0, {}, "P1")}).ok);
+    QVERIFY(receive("W2", {priced_line("B", 5, 9, 0, {}, "P2")}).ok);
+    sys_config.KG[23] = true;
+    const auto sold = sell("W1", {priced_line("B", 2, 30, 7, "W2", "P1")});
+    QVERIFY2(sold.ok, qPrintable(sold.message));
+    other_switches(23, false);
+    shell::BatchLine l;
+    QVERIFY(shell::read_batch_line(4, sold.id, 1, l));
+    QCOMPARE(l.ckbm, QString("W2"));
+    QVERIFY(shell::move_line_batch(l, {.cost = 9, .ph = "P2"}));
+    QCOMPARE(rows_text({"select ckbm,ph,sl from sppctz where sl<>0 order by ckbm,ph"}),
+             QString("W1|P1|5|\nW2|P1|5|\nW2|P2|3|\n--\n"));
+    shell::split_document_line(c(), 4, sold.id, 1, 1, 1);
+    QCOMPARE(rows_text({QStringLiteral("select hh,sl,gzckbm from xsd where id=%1 order by hh").arg(sold.id)}),
+             QString("1|1|W2|\n2|1|W2|\n--\n"));
+    const auto back = sales::reverse_bill(sold.id);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(warehouses("B"), QString("W1|5|\nW2|10|\n--\n"));
+    books_agree();
+  }
+
+  // 20 A in W1 at 10, a line of 10 typed at that cost; meanwhile the other
+  // workstation receives 20 at 25 (average 17.5). The posting takes the
+  // average it finds and the line keeps it.
+  void issues_take_the_average_found_data() {
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("stored");  // the line's cost and amount as stored
+    QTest::addColumn<QString>("goods");   // A's quantity and value after it
+    const QString left = "30|525|17.5|\n--\n";
+    QTest::newRow("sales bill") << 4 << "select cbjj,cbje from xsd" << left;
+    QTest::newRow("retail bill") << 7 << "select cbjj,cbje from lsd" << left;
+    QTest::newRow("consignment dispatch") << 28 << "select cbjj,cbje from wtfh" << left;
+    QTest::newRow("requisition") << 9 << "select dj,je from lld" << left;
+    QTest::newRow("transfer") << 14 << "select cbjj,je from chyk" << "40|700|17.5|\n--\n";
+    QTest::newRow("assembly's consumed line") << 16 << "select dj,je from zzcx where rkckbz='0'" << left;
+  }
+  void issues_take_the_average_found() {
+    QFETCH(int, djlx);
+    QFETCH(QString, stored);
+    QFETCH(QString, goods);
+    QVERIFY(receive("W1", {priced_line("A", 20, 10, 0)}).ok);
+    as_other([] { QVERIFY(receive("W1", {priced_line("A", 20, 25, 0)}).ok); });
+    const auto done = issue(djlx, "A", 10, 10);
+    QVERIFY2(done.ok, qPrintable(done.message));
+    QCOMPARE(rows_text({stored}), QString("17.5|175|\n--\n"));
+    QCOMPARE(rows_text({"select kcsl,kcje,cbjj from spbm where spbm='A'"}), goods);
+    if (djlx == 28) QCOMPARE(rows_text({"select sl,cbje from wtdxtz"}), QString("10|175|\n--\n"));
+    books_agree();
+  }
+
+  // Goods whose average is 0 when the posting reads it: refused as a line
+  // without a cost is, nothing written.
+  void no_average_refuses_data() {
+    QTest::addColumn<int>("djlx");
+    for (int k : {4, 7, 28, 9, 14, 16}) QTest::addRow("%d", k) << k;
+  }
+  void no_average_refuses() {
+    QFETCH(int, djlx);
+    QVERIFY(receive("W1", {priced_line("Z", 20, 0, 0)}).ok);
+    const QString before = test::database_text(c());
+    const auto done = issue(djlx, "Z", 10, 10);
+    QVERIFY(!done.ok);
+    QCOMPARE(done.message, QString("商品 商品Z 没有库存均价"));
+    QCOMPARE(test::database_text(c()), before);
+  }
+
+  // What the average does not decide: a cost typed because the goods had
+  // none (the retail counter's, kept on the line; the sales bill's, written
+  // to the goods at once), and goods kept in batches, which leave at their
+  // batch's cost.
+  void typed_and_batch_costs_stay() {
+    QVERIFY(receive("W1", {priced_line("Z", 20, 0, 0), priced_line("B", 5, 7, 0, {}, "P1"),
+                           priced_line("B", 5, 9, 0, {}, "P2")})
+                .ok);
+    const auto counter = issue(7, "Z", 2, 12, true);
+    QVERIFY2(counter.ok, qPrintable(counter.message));
+    QCOMPARE(rows_text({"select cbjj,cbje from lsd"}), QString("12|24|\n--\n"));
+    c().exec("update spbm set cbjj=11 where spbm='Z'");
+    const auto typed = issue(4, "Z", 2, 11);
+    QVERIFY2(typed.ok, qPrintable(typed.message));
+    const auto batch = sell("W1", {priced_line("B", 2, 30, 7, {}, "P1")});
+    QVERIFY2(batch.ok, qPrintable(batch.message));
+    QCOMPARE(rows_text({"select spbm,cbjj from xsd order by spbm"}), QString("B|7|\nZ|11|\n--\n"));
+  }
+
+  // The other workstation's clearing or clean-up removed the document
+  // between this one's read and its step: refused with one message, nothing
+  // written.
+  void steps_on_a_removed_document_data() {
+    QTest::addColumn<QString>("step");
+    for (const char* s : {"红冲", "open", "调整批次成本", "batch move", "拆分数量", "review", "finish draft"})
+      QTest::newRow(s) << QString(s);
+  }
+  void steps_on_a_removed_document() {
+    QFETCH(QString, step);
+    QVERIFY(receive("W1", {priced_line("B", 5, 7, 0, {}, "P1")}).ok);
+    shell::SaveResult doc;
+    qint64 source = 0;
+    if (step == "review") {
+      test::book_setting("jhd_inflag", true);
+      doc = receive("W1", {priced_line("A", 2, 10, 0)});
+      source = doc.id;
+      doc.id = db::to_int64(c().scalar("select id from prindx where djlx=11 and draft=3"));
+    } else {
+      doc = sell("W1", {priced_line("B", 2, 30, 7, {}, "P1")}, {.draft = step == "finish draft"});
+    }
+    QVERIFY2(doc.ok, qPrintable(doc.message));
+    shell::BatchLine shown;
+    if (step == "batch move") QVERIFY(shell::read_batch_line(4, doc.id, 1, shown));
+    const QString lines = step == "review" ? "ccprk" : "xsd";
+    as_other([&] {
+      account_db().exec("delete from prindx where id=?", {doc.id});
+      account_db().exec(QStringLiteral("delete from %1 where id=?").arg(lines), {doc.id});
+    });
+    const QString before = test::database_text(c());
+    shell::ScriptedPrompter p;
+    QString said;
+    if (step == "红冲") {
+      said = sales::reverse_bill(doc.id).message;
+    } else if (step == "open") {
+      bool opened = false;
+      register_document_window(4, [&opened] { opened = true; });
+      open_document(4, 2, doc.id);
+      clear_document_windows();
+      QVERIFY(!opened);
+      said = p.messages().value(0);
+      QCOMPARE(p.entries().value(0).caption, QString("提示信息"));
+    } else if (step == "调整批次成本") {
+      QVERIFY(!shell::adjust_line_batch(4, doc.id, 1).moved);
+      said = p.messages().value(0);
+    } else if (step == "batch move") {
+      try {
+        shell::move_line_batch(shown, {.cost = 7, .ph = "P1"});
+      } catch (const db::DbError& e) {
+        said = e.message();
+      }
+    } else if (step == "拆分数量") {
+      try {
+        shell::split_document_line(c(), 4, doc.id, 1, 1, 1);
+      } catch (const db::DbError& e) {
+        said = e.message();
+      }
+    } else if (step == "review") {
+      stock::StockDocument d;
+      d.header = {{"rq", kDay}, {"ckbm", "W1"}, {"zdr", "张三"}, {"je", 20.0}, {"yyid", source}};
+      d.lines = {{{"spbm", "A"}, {"sl", 2.0}, {"dj", 10.0}, {"je", 20.0}, {"hh", 1}}};
+      const auto posted = stock::post_pending_document(d, *stock::stock_doc_spec(11), doc.id);
+      QVERIFY(!posted.ok);
+      QVERIFY(posted.stale);
+      said = posted.message;
+    } else {
+      sales::Bill b;
+      b.header = priced_header("C1", "W1");
+      b.header["id"] = doc.id;
+      b.header["djbh"] = doc.djbh;
+      b.lines = {priced_line("B", 2, 30, 7, {}, "P1")};
+      sales::fill_bill(b);
+      said = sales::save_bill(b, {.finishing_draft = true, .partner_code = "C1", .partner_name = "客户一"}).message;
+    }
+    QCOMPARE(said, shell::kDocumentGone);
+    QCOMPARE(said, QString("单据已经被删除。  "));
+    QCOMPARE(test::database_text(c()), before);
+  }
+};
+
+TALLYRA_TEST_MAIN(StoredBooksTest)
+#include "dbtest_stored_books.moc"
