@@ -306,17 +306,21 @@ namespace {
 
 // A source's rows as its statement gave them, each found among the rows
 // (the lookups run in the reading sessions too): the row and the values of
-// the source's adds, row after row (a source of lines gives each row once,
-// with its lines' totals). Keys without a row are left out.
+// the result columns the source's adds read, each column once however many
+// adds read it, row after row (a source of lines gives each row once, with
+// its lines' totals). Keys without a row are left out.
 struct Fetched {
   QVector<int> rows;
   QVector<double> values;
+  qsizetype width = 0;  // values a row
+  QVector<int> of;      // each add's value among a row's
+  double value(qsizetype row, qsizetype add) const { return values[row * width + of[add]]; }
 };
 
 Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
   db::Query q = c.run(source.sql, source.values);
   Fetched f;
-  QVector<int> from;
+  QVector<int> from;  // the result columns read
   int keyColumn = -1;
   // Lines: where each row's total is kept in f (-1: not yet).
   std::vector<int> at;
@@ -332,8 +336,11 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
         for (int k = 0; k < q.columnCount(); ++k)
           if (q.columnName(k).compare(a.from, Qt::CaseInsensitive) == 0) found = k;
         if (found < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(a.from, source.name));
-        from << found;
+        const qsizetype place = from.indexOf(found);
+        if (place < 0) from << found;
+        f.of << static_cast<int>(place < 0 ? from.size() - 1 : place);
       }
+      f.width = from.size();
     }
     const bool null = q.cell(keyColumn).kind == db::Cell::Null;
     if (null && source.nullKey.isEmpty()) continue;
@@ -342,7 +349,7 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
     if (source.lines) {
       int& slot = at[static_cast<size_t>(row)];
       if (slot >= 0) {
-        double* total = f.values.data() + static_cast<qsizetype>(slot) * from.size();
+        double* total = f.values.data() + static_cast<qsizetype>(slot) * f.width;
         for (int k : from) *total++ += number_of(q, k);
         continue;
       }
@@ -365,9 +372,8 @@ QVector<int> targets(const RowSet& rows, const Source& source) {
 }
 
 int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetched& f) {
-  const int width = static_cast<int>(to.size());
-  for (int r = 0; r < f.rows.size(); ++r)
-    for (int i = 0; i < width; ++i) rows.add(f.rows[r], to[i], source.adds[i].sign * f.values[r * width + i]);
+  for (qsizetype r = 0; r < f.rows.size(); ++r)
+    for (qsizetype i = 0; i < to.size(); ++i) rows.add(f.rows[r], to[i], source.adds[i].sign * f.value(r, i));
   return static_cast<int>(f.rows.size());
 }
 
@@ -449,7 +455,7 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) 
     for (qsizetype r = 0; r < f.rows.size(); ++r)
       for (qsizetype k = 0; k < adds; ++k) {
         const size_t cell = static_cast<size_t>(f.rows[r] * width + cols[k]);
-        sums[cell] += sources[i].adds[k].sign * f.values[r * adds + k];
+        sums[cell] += sources[i].adds[k].sign * f.value(r, k);
         touched[cell] = 1;
       }
   }
