@@ -11,8 +11,10 @@
 //   BENCH_EXPLAIN=1 bench_statistics   also prints each statement's plan, the
 //       time of each alone, and the window's statements on the raw driver
 //   BENCH_DOCUMENTS=n bench_statistics   smaller books of n documents
+//   BENCH_ONLY=regex bench_statistics    only the windows whose title matches
 #include <QApplication>
 #include <QTextStream>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -248,6 +250,8 @@ views::Source floor_source(const FloorRead& r, const QString& warehouse, const Q
 // the floor; above the target counts as a failure.
 void against_floor(const QString& what, const std::function<void()>& window, const QVector<FloorRead>& reads,
                    const QString& warehouse, const QString& start, const QString& end) {
+  if (const QString only = qEnvironmentVariable("BENCH_ONLY"); !only.isEmpty() && !what.contains(QRegularExpression(only)))
+    return;
   QVector<views::Source> sources;
   for (const FloorRead& r : reads) {
     sources << floor_source(r, warehouse, start, end);

@@ -77,6 +77,7 @@ class RowSet {
   // order: out[k] is that of column first_accumulator() + k.
   void add_up(const QVector<int>& rows, std::vector<double>& out) const;
   void set(int row, const QString& column, const QVariant& v);
+  void set(int row, int column, const QVariant& v);  // a column by its place
   void add(int row, const QString& column, double v);
   void add(int row, int column, double v);
   // Sets a column of every row (a right that zeroes a cost column).
@@ -99,7 +100,6 @@ class RowSet {
     };
   };
   int require(const QString& column) const;
-  void set(int row, int column, const QVariant& v);
   void index_row(int row);
   void reindex();
   QVariant stored_value(const Stored& cell) const;

@@ -54,20 +54,16 @@ struct StoredLine {
 };
 
 // A line stored under the document id as stored_line() makes it, with what
-// the save leaves on it, without copying it.
+// the save leaves on it, without copying it. A reference the line lacks
+// takes the column's default, 0.
 void insert_line(const QString& table, const QStringList& columns, const QVariantMap& line, qint64 id,
                  const QString& ckbm, bool negative) {
-  const auto or_zero = [&line](const QString& key) {
-    const QVariant v = line.value(key);
-    return v.isNull() ? QVariant(0) : v;
-  };
-  insert_row(table, columns, line,
-             {{"id", id},
-              {"scrq", stored_date(date_of(line.value(QStringLiteral("scrq"))))},
-              {"yyid", or_zero(QStringLiteral("yyid"))},
-              {"yyhh", or_zero(QStringLiteral("yyhh"))},
-              {"ckbm", ckbm.isEmpty() ? line.value(QStringLiteral("ckbm")) : QVariant(ckbm)},
-              {"bz", negative ? QVariant(kNegativeStock) : line.value(QStringLiteral("bz"))}});
+  const QVariant scrq = stored_date(date_of(value_of(line, "scrq")));
+  const QVariant warehouse = ckbm.isEmpty() ? value_of(line, "ckbm") : QVariant(ckbm);
+  if (negative)
+    insert_row(table, columns, line, {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"bz", kNegativeStock}});
+  else
+    insert_row(table, columns, line, {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}});
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }

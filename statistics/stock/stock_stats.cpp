@@ -369,15 +369,21 @@ void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compute
              QStringLiteral("xsjj"), QStringLiteral("kcjj"), QStringLiteral("cbje"), QStringLiteral("ml")});
   merge_all(c, rows, jxctj_sources(p, c.engine()));
 
+  // Each column found once, not for every row.
+  const auto column = [&rows](const char* name) { return rows.columnIndex(QLatin1String(name)); };
+  const int jhjj = column("jhjj"), jhje1 = column("jhje1"), jh1 = column("jh1"), xsjj = column("xsjj"),
+            xsje1 = column("xsje1"), xs1 = column("xs1"), kcslColumn = column("kcsl"), rkck0 = column("rkck0"),
+            kcjeColumn = column("kcje"), rkckje0 = column("rkckje0"), ml = column("ml"), cbje = column("cbje"),
+            kcjj = column("kcjj");
   for (int r = 0; r < rows.rowCount(); ++r) {
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
-    rows.set(r, QStringLiteral("xsjj"), average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
-    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
-    const double kcje = rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0"));
-    rows.set(r, QStringLiteral("kcsl"), kcsl);
-    rows.set(r, QStringLiteral("kcje"), kcje);
-    rows.set(r, QStringLiteral("ml"), rows.number(r, QStringLiteral("xsje1")) - rows.number(r, QStringLiteral("cbje")));
-    rows.set(r, QStringLiteral("kcjj"), average(kcje, kcsl));
+    rows.set(r, jhjj, average(rows.number(r, jhje1), rows.number(r, jh1)));
+    rows.set(r, xsjj, average(rows.number(r, xsje1), rows.number(r, xs1)));
+    const double kcsl = rows.number(r, kcslColumn) - rows.number(r, rkck0);
+    const double kcje = rows.number(r, kcjeColumn) - rows.number(r, rkckje0);
+    rows.set(r, kcslColumn, kcsl);
+    rows.set(r, kcjeColumn, kcje);
+    rows.set(r, ml, rows.number(r, xsje1) - rows.number(r, cbje));
+    rows.set(r, kcjj, average(kcje, kcsl));
   }
   if (!p.costRight)
     for (const char* f : {"cbje", "ml", "kcje", "kcjj"}) rows.set_all(QString::fromLatin1(f), 0.0);
@@ -403,11 +409,15 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
             {}, QStringLiteral("spbm"), accumulators);
   merge_all(c, rows, qnjxctj_sources(p, c.engine()));
 
+  // Each column found once, not for every row.
+  const auto column = [&rows](const char* name) { return rows.columnIndex(QLatin1String(name)); };
+  const int kcslColumn = column("kcsl"), rkck0 = column("rkck0"), kcje = column("kcje"), rkckje0 = column("rkckje0"),
+            kcsl0 = column("kcsl0"), rk1 = column("rk1"), ck1 = column("ck1");
   for (int r = 0; r < rows.rowCount(); ++r) {
-    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
-    rows.set(r, QStringLiteral("kcsl"), kcsl);
-    rows.set(r, QStringLiteral("kcje"), rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0")));
-    rows.set(r, QStringLiteral("kcsl0"), kcsl - rows.number(r, QStringLiteral("rk1")) + rows.number(r, QStringLiteral("ck1")));
+    const double kcsl = rows.number(r, kcslColumn) - rows.number(r, rkck0);
+    rows.set(r, kcslColumn, kcsl);
+    rows.set(r, kcje, rows.number(r, kcje) - rows.number(r, rkckje0));
+    rows.set(r, kcsl0, kcsl - rows.number(r, rk1) + rows.number(r, ck1));
   }
   if (!p.costRight) {
     // Every amount here is a stock value.
