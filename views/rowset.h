@@ -134,6 +134,9 @@ struct Add {
   QString from;
   QString to;
   double sign = 1;
+  // Of a source of lines sorted into buckets (Source::bucket), the buckets
+  // whose lines it counts, one bit each.
+  quint32 buckets = ~0u;
 };
 
 // One grouped statement of a source (a line table or one side of it) and how
@@ -150,7 +153,13 @@ struct Source {
   // are totalled here in the order they come: SQLite groups by sorting every
   // line, which costs more than the totalling.
   bool lines = false;
+  // With lines: the result column (a small integer, below kBuckets) that
+  // sorts each line into a bucket (its span of dates, its sides), each kept
+  // apart and counted by the adds whose mask holds it; the statement then
+  // gives each value once rather than once per condition. Empty: none.
+  QString bucket;
 };
+inline constexpr int kBuckets = 8;
 
 // The statement of a dimension's rows (bm and mc, without order by) in code
 // order, then one row of `code` with an empty name (the row "其它" of

@@ -163,13 +163,16 @@ struct Summed {
 // when nothing of the period is asked): each value summed over the lines of
 // its span and side, so that the table is read once for both spans and every
 // side (a transfer's, price adjustment's and assembly's two). PostgreSQL
-// totals the lines by goods; SQLite would sort every line to do so, and
-// leaves the totalling to the program (Source::lines).
+// totals the lines by goods, each value under each condition. SQLite would
+// sort every line to do so, and leaves the totalling to the program
+// (Source::lines): each line gives each value once and the bucket of its
+// span and sides, which tells the totals it counts in.
 Source read_once(const QString& table, int kind, const QVector<Summed>& parts, const StatParams& p, db::Engine engine) {
   bool period = false, later = false;
   for (const Summed& part : parts) (part.span == Span::Period ? period : later) = true;
   bool shared = true;  // every part takes the same lines
-  for (const Summed& part : parts) shared = shared && part.side.sql == parts.first().side.sql;
+  for (const Summed& part : parts)
+    shared = shared && part.side.sql == parts.first().side.sql && part.side.values == parts.first().side.values;
   const QVariant end = day_after(p.end());
 
   const bool sqlite = engine == db::Engine::SQLite;
@@ -177,34 +180,86 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
   QStringList columns;
   QVariantList columnValues;
   QHash<QString, QString> aliases;  // a value read once for every part that sums it
-  for (const Summed& part : parts) {
-    QStringList conditions;
-    QVariantList values;
-    if (!shared && !part.side.sql.isEmpty()) {
-      conditions << part.side.sql;
-      values << part.side.values;
-    }
-    if (period && later) {
-      // Tested on every line. SQLite would give the bound date text the
-      // column's numeric affinity, trying to read it as a number, at each
-      // test; the date without its affinity ("+b.rq") compares as text
-      // straight away, with the same outcome.
-      conditions << (sqlite ? (part.span == Span::Period ? QStringLiteral("+b.rq<?") : QStringLiteral("+b.rq>=?"))
-                            : (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?")));
-      values << end;
-    }
-    const QString expr = conditions.isEmpty() ? part.value
-                                              : QStringLiteral("case when %1 then %2 else 0 end")
-                                                    .arg(conditions.join(QStringLiteral(" and ")), part.value);
+  const auto alias_of = [&](const QString& expr, const QVariantList& values) {
     QString& alias = aliases[expr];
     if (alias.isEmpty()) {
       alias = QStringLiteral("c%1").arg(columns.size());
       columns << (s.lines ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
       columnValues << values;
     }
-    for (Add a : part.adds) {
-      a.from = alias;
-      s.adds << a;
+    return alias;
+  };
+  if (sqlite) {
+    // The bucket: bit 1 a line after the end (when both spans are read),
+    // then a bit for each side condition the parts differ by.
+    QStringList bucket;
+    int laterBit = 0, next = 1;
+    if (period && later) {
+      // Tested on every line. SQLite would give the bound date text the
+      // column's numeric affinity, trying to read it as a number, at each
+      // test; the date without its affinity ("+b.rq") compares as text
+      // straight away, with the same outcome.
+      bucket << QStringLiteral("case when +b.rq>=? then 1 else 0 end");
+      columnValues << end;
+      laterBit = next;
+      next <<= 1;
+    }
+    QVector<Piece> sides;  // the side conditions with a bit, in bit order
+    QVector<int> sideBits;
+    for (const Summed& part : parts) {
+      if (shared || part.side.sql.isEmpty()) continue;
+      bool known = false;
+      for (const Piece& side : sides) known = known || (side.sql == part.side.sql && side.values == part.side.values);
+      if (known) continue;
+      sides << part.side;
+      sideBits << next;
+      bucket << QStringLiteral("case when %1 then %2 else 0 end").arg(part.side.sql).arg(next);
+      columnValues << part.side.values;
+      next <<= 1;
+    }
+    Q_ASSERT(next <= views::kBuckets);
+    for (const Summed& part : parts) {
+      int sideBit = 0;
+      if (!shared && !part.side.sql.isEmpty())
+        for (int i = 0; i < sides.size(); ++i)
+          if (sides[i].sql == part.side.sql && sides[i].values == part.side.values) sideBit = sideBits[i];
+      quint32 mask = 0;
+      for (int b = 0; b < next; ++b) {
+        const bool spanIn = laterBit == 0 || ((b & laterBit) != 0) == (part.span == Span::Later);
+        const bool sideIn = sideBit == 0 || (b & sideBit) != 0;
+        if (spanIn && sideIn) mask |= 1u << b;
+      }
+      const QString alias = alias_of(part.value, {});
+      for (Add a : part.adds) {
+        a.from = alias;
+        a.buckets = mask;
+        s.adds << a;
+      }
+    }
+    if (!bucket.isEmpty()) {
+      columns << bucket.join(QStringLiteral(" + ")) + QStringLiteral(" as bk");
+      s.bucket = QStringLiteral("bk");
+    }
+  } else {
+    for (const Summed& part : parts) {
+      QStringList conditions;
+      QVariantList values;
+      if (!shared && !part.side.sql.isEmpty()) {
+        conditions << part.side.sql;
+        values << part.side.values;
+      }
+      if (period && later) {
+        conditions << (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?"));
+        values << end;
+      }
+      const QString expr = conditions.isEmpty() ? part.value
+                                                : QStringLiteral("case when %1 then %2 else 0 end")
+                                                      .arg(conditions.join(QStringLiteral(" and ")), part.value);
+      const QString alias = alias_of(expr, values);
+      for (Add a : part.adds) {
+        a.from = alias;
+        s.adds << a;
+      }
     }
   }
 
