@@ -4,8 +4,10 @@
 // and sessions: every line of the year the window must read, read once (one
 // scan per line table over the lines of its kind, dates and warehouse,
 // summing the values the window sums, totalled by goods), through the same
-// side-by-side sessions. A window takes at most 1.5 times its floor. The
-// stock document statistics (every kind) are set against theirs the same way.
+// side-by-side sessions (one a core for a window of many statements, the
+// connection alone for one of a few, and so for its floor). A window takes at
+// most 1.5 times its floor. The stock document statistics (every kind) are
+// set against theirs the same way. The machine's load goes with the figures.
 //
 //   bench_statistics            (TALLYRA_TEST_ENGINE=sqlite or pg)
 //   BENCH_EXPLAIN=1 bench_statistics   also prints each statement's plan, the
@@ -13,8 +15,9 @@
 //   BENCH_DOCUMENTS=n bench_statistics   smaller books of n documents
 //   BENCH_ONLY=regex bench_statistics    only the windows whose title matches
 #include <QApplication>
-#include <QTextStream>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -43,7 +46,7 @@ namespace {
 
 constexpr int kGoods = 10000;
 constexpr int kDays = 425;  // 2024-01-01 to the end of February 2025
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 // A window against the floor of what it must read.
 constexpr double kFloorTarget = 1.5;
 
@@ -246,6 +249,14 @@ views::Source floor_source(const FloorRead& r, const QString& warehouse, const Q
   return s;
 }
 
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg
+// tells it.
+QString load_average() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+  return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
 // The window's time (best of each, computed by turns with its floor) against
 // the floor; above the target counts as a failure.
 void against_floor(const QString& what, const std::function<void()>& window, const QVector<FloorRead>& reads,
@@ -287,10 +298,11 @@ int main(int argc, char** argv) {
   QElapsedTimer filling;
   filling.start();
   fill_set();
-  QTextStream(stdout) << QString("books of %1 documents filled in %2 s; %3 sessions a window\n")
+  QTextStream(stdout) << QString("books of %1 documents filled in %2 s; up to %3 sessions a window\n")
                              .arg(documents())
                              .arg(filling.elapsed() / 1000.0, 0, 'f', 1)
                              .arg(QThread::idealThreadCount());
+  QTextStream(stdout) << "load " << load_average() << "\n";
   const bool detail = qEnvironmentVariableIsSet("BENCH_EXPLAIN");
   const QString start = QStringLiteral("2024-01-01"), end = QStringLiteral("2024-12-31");
 
@@ -390,6 +402,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  QTextStream(stdout) << "load " << load_average() << "\n";
   shell::clear_windows();
   return bench::outcome();
 }
