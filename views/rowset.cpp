@@ -329,7 +329,7 @@ Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
   QVector<int> from;  // the result columns read
   int keyColumn = -1;
   int bucketColumn = -1;
-  const bool buckets = source.lines && !source.bucket.isEmpty();
+  const bool buckets = !source.bucket.isEmpty();
   // Lines: where each row's (and bucket's) total is kept in f (-1: not yet).
   std::vector<int> at;
   if (source.lines) at.assign(static_cast<size_t>(rows.rowCount()) * (buckets ? kBuckets : 1), -1);

@@ -153,8 +153,8 @@ struct Source {
   // are totalled here in the order they come: SQLite groups by sorting every
   // line, which costs more than the totalling.
   bool lines = false;
-  // With lines: the result column (a small integer, below kBuckets) that
-  // sorts each line into a bucket (its span of dates, its sides), each kept
+  // The result column (a small integer, below kBuckets) that sorts each
+  // line, or group, into a bucket (its span of dates, its sides), each kept
   // apart and counted by the adds whose mask holds it; the statement then
   // gives each value once rather than once per condition. Empty: none.
   QString bucket;

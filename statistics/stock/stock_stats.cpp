@@ -162,11 +162,11 @@ struct Summed {
 // documents of the kind dated from the period's start on (or after its end
 // when nothing of the period is asked): each value summed over the lines of
 // its span and side, so that the table is read once for both spans and every
-// side (a transfer's, price adjustment's and assembly's two). PostgreSQL
-// totals the lines by goods, each value under each condition. SQLite would
-// sort every line to do so, and leaves the totalling to the program
-// (Source::lines): each line gives each value once and the bucket of its
-// span and sides, which tells the totals it counts in.
+// side (a transfer's, price adjustment's and assembly's two): each line
+// gives each value once and the bucket of its span and sides, which tells the
+// totals it counts in. PostgreSQL totals the lines by goods and bucket;
+// SQLite would sort every line to do so, and leaves the totalling to the
+// program (Source::lines).
 Source read_once(const QString& table, int kind, const QVector<Summed>& parts, const StatParams& p, db::Engine engine) {
   bool period = false, later = false;
   for (const Summed& part : parts) (part.span == Span::Period ? period : later) = true;
@@ -189,7 +189,7 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
     }
     return alias;
   };
-  if (sqlite) {
+  {
     // The bucket: bit 1 a line after the end (when both spans are read),
     // then a bit for each side condition the parts differ by.
     QStringList bucket;
@@ -199,7 +199,8 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
       // column's numeric affinity, trying to read it as a number, at each
       // test; the date without its affinity ("+b.rq") compares as text
       // straight away, with the same outcome.
-      bucket << QStringLiteral("case when +b.rq>=? then 1 else 0 end");
+      bucket << (sqlite ? QStringLiteral("case when +b.rq>=? then 1 else 0 end")
+                        : QStringLiteral("case when b.rq>=? then 1 else 0 end"));
       columnValues << end;
       laterBit = next;
       next <<= 1;
@@ -240,27 +241,6 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
       columns << bucket.join(QStringLiteral(" + ")) + QStringLiteral(" as bk");
       s.bucket = QStringLiteral("bk");
     }
-  } else {
-    for (const Summed& part : parts) {
-      QStringList conditions;
-      QVariantList values;
-      if (!shared && !part.side.sql.isEmpty()) {
-        conditions << part.side.sql;
-        values << part.side.values;
-      }
-      if (period && later) {
-        conditions << (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?"));
-        values << end;
-      }
-      const QString expr = conditions.isEmpty() ? part.value
-                                                : QStringLiteral("case when %1 then %2 else 0 end")
-                                                      .arg(conditions.join(QStringLiteral(" and ")), part.value);
-      const QString alias = alias_of(expr, values);
-      for (Add a : part.adds) {
-        a.from = alias;
-        s.adds << a;
-      }
-    }
   }
 
   s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table +
@@ -296,7 +276,7 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
     }
   }
   s.sql += QStringLiteral(" and b.draft=0");
-  if (!s.lines) s.sql += QStringLiteral(" group by a.spbm");
+  if (!s.lines) s.sql += s.bucket.isEmpty() ? QStringLiteral(" group by a.spbm") : QStringLiteral(" group by a.spbm,bk");
   return s;
 }
 
