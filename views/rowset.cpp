@@ -306,49 +306,74 @@ namespace {
 
 // A source's rows as its statement gave them, each found among the rows
 // (the lookups run in the reading sessions too): the row and the values of
-// the source's adds, row after row (a source of lines gives each row once,
-// with its lines' totals). Keys without a row are left out.
+// the result columns the source's adds read, each column once however many
+// adds read it, row after row (a source of lines gives each row once, with
+// its lines' totals). Keys without a row are left out.
 struct Fetched {
   QVector<int> rows;
   QVector<double> values;
+  qsizetype width = 0;  // values a row
+  QVector<int> of;      // each add's value among a row's
+  QVector<quint8> buckets;  // each row's bucket, when the source has them
+  double value(qsizetype row, qsizetype add) const { return values[row * width + of[add]]; }
 };
+
+// Whether an add counts a fetched row: the row's bucket is in its mask.
+bool counts(const Fetched& f, const Source& source, qsizetype row, qsizetype add) {
+  return f.buckets.isEmpty() || (source.adds[add].buckets >> f.buckets[row]) & 1u;
+}
 
 Fetched fetch(db::Connection& c, const RowSet& rows, const Source& source) {
   db::Query q = c.run(source.sql, source.values);
   Fetched f;
-  QVector<int> from;
+  QVector<int> from;  // the result columns read
   int keyColumn = -1;
-  // Lines: where each row's total is kept in f (-1: not yet).
+  int bucketColumn = -1;
+  const bool buckets = !source.bucket.isEmpty();
+  // Lines: where each row's (and bucket's) total is kept in f (-1: not yet).
   std::vector<int> at;
-  if (source.lines) at.assign(static_cast<size_t>(rows.rowCount()), -1);
+  if (source.lines) at.assign(static_cast<size_t>(rows.rowCount()) * (buckets ? kBuckets : 1), -1);
   while (q.next()) {
     if (keyColumn < 0) {
       // Result columns by name, once the statement has told its columns.
-      for (int k = 0; k < q.columnCount(); ++k)
+      for (int k = 0; k < q.columnCount(); ++k) {
         if (q.columnName(k).compare(source.key, Qt::CaseInsensitive) == 0) keyColumn = k;
+        if (buckets && q.columnName(k).compare(source.bucket, Qt::CaseInsensitive) == 0) bucketColumn = k;
+      }
       if (keyColumn < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(source.key, source.name));
+      if (buckets && bucketColumn < 0)
+        throw db::DbError(QStringLiteral("no column %1 in %2").arg(source.bucket, source.name));
       for (const Add& a : source.adds) {
         int found = -1;
         for (int k = 0; k < q.columnCount(); ++k)
           if (q.columnName(k).compare(a.from, Qt::CaseInsensitive) == 0) found = k;
         if (found < 0) throw db::DbError(QStringLiteral("no column %1 in %2").arg(a.from, source.name));
-        from << found;
+        const qsizetype place = from.indexOf(found);
+        if (place < 0) from << found;
+        f.of << static_cast<int>(place < 0 ? from.size() - 1 : place);
       }
+      f.width = from.size();
     }
     const bool null = q.cell(keyColumn).kind == db::Cell::Null;
     if (null && source.nullKey.isEmpty()) continue;
     const int row = null ? rows.find(source.nullKey) : rows.find(q, keyColumn);
     if (row < 0) continue;
+    int bucket = 0;
+    if (buckets) {
+      bucket = static_cast<int>(number_of(q, bucketColumn));
+      if (bucket < 0 || bucket >= kBuckets) throw db::DbError(QStringLiteral("bucket %1 in %2").arg(bucket).arg(source.name));
+    }
     if (source.lines) {
-      int& slot = at[static_cast<size_t>(row)];
+      int& slot = at[static_cast<size_t>(row) * (buckets ? kBuckets : 1) + bucket];
       if (slot >= 0) {
-        double* total = f.values.data() + static_cast<qsizetype>(slot) * from.size();
+        double* total = f.values.data() + static_cast<qsizetype>(slot) * f.width;
         for (int k : from) *total++ += number_of(q, k);
         continue;
       }
       slot = static_cast<int>(f.rows.size());
     }
     f.rows << row;
+    if (buckets) f.buckets << static_cast<quint8>(bucket);
     for (int k : from) f.values << number_of(q, k);
   }
   return f;
@@ -365,9 +390,9 @@ QVector<int> targets(const RowSet& rows, const Source& source) {
 }
 
 int apply(RowSet& rows, const Source& source, const QVector<int>& to, const Fetched& f) {
-  const int width = static_cast<int>(to.size());
-  for (int r = 0; r < f.rows.size(); ++r)
-    for (int i = 0; i < width; ++i) rows.add(f.rows[r], to[i], source.adds[i].sign * f.values[r * width + i]);
+  for (qsizetype r = 0; r < f.rows.size(); ++r)
+    for (qsizetype i = 0; i < to.size(); ++i)
+      if (counts(f, source, r, i)) rows.add(f.rows[r], to[i], source.adds[i].sign * f.value(r, i));
   return static_cast<int>(f.rows.size());
 }
 
@@ -448,8 +473,9 @@ void merge_all(db::Connection& c, RowSet& rows, const QVector<Source>& sources) 
     const qsizetype adds = cols.size();
     for (qsizetype r = 0; r < f.rows.size(); ++r)
       for (qsizetype k = 0; k < adds; ++k) {
+        if (!counts(f, sources[i], r, k)) continue;
         const size_t cell = static_cast<size_t>(f.rows[r] * width + cols[k]);
-        sums[cell] += sources[i].adds[k].sign * f.values[r * adds + k];
+        sums[cell] += sources[i].adds[k].sign * f.value(r, k);
         touched[cell] = 1;
       }
   }

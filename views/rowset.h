@@ -77,6 +77,7 @@ class RowSet {
   // order: out[k] is that of column first_accumulator() + k.
   void add_up(const QVector<int>& rows, std::vector<double>& out) const;
   void set(int row, const QString& column, const QVariant& v);
+  void set(int row, int column, const QVariant& v);  // a column by its place
   void add(int row, const QString& column, double v);
   void add(int row, int column, double v);
   // Sets a column of every row (a right that zeroes a cost column).
@@ -99,7 +100,6 @@ class RowSet {
     };
   };
   int require(const QString& column) const;
-  void set(int row, int column, const QVariant& v);
   void index_row(int row);
   void reindex();
   QVariant stored_value(const Stored& cell) const;
@@ -134,6 +134,9 @@ struct Add {
   QString from;
   QString to;
   double sign = 1;
+  // Of a source of lines sorted into buckets (Source::bucket), the buckets
+  // whose lines it counts, one bit each.
+  quint32 buckets = ~0u;
 };
 
 // One grouped statement of a source (a line table or one side of it) and how
@@ -150,7 +153,13 @@ struct Source {
   // are totalled here in the order they come: SQLite groups by sorting every
   // line, which costs more than the totalling.
   bool lines = false;
+  // The result column (a small integer, below kBuckets) that sorts each
+  // line, or group, into a bucket (its span of dates, its sides), each kept
+  // apart and counted by the adds whose mask holds it; the statement then
+  // gives each value once rather than once per condition. Empty: none.
+  QString bucket;
 };
+inline constexpr int kBuckets = 8;
 
 // The statement of a dimension's rows (bm and mc, without order by) in code
 // order, then one row of `code` with an empty name (the row "其它" of

@@ -57,22 +57,19 @@ struct StoredLine {
 
 // A line stored under the document id as stored_line() makes it, with what
 // the save leaves on it, without copying it: posted in `posted`, a sale's
-// line keeping `ckbm` as its own.
+// line keeping `ckbm` as its own. A reference the line lacks takes the
+// column's default, 0.
 void insert_line(const QString& table, const QStringList& columns, const QVariantMap& line, qint64 id,
                  const QString& ckbm, const QString& posted, const StoredLine& saved) {
-  const auto or_zero = [&line](const QString& key) {
-    const QVariant v = line.value(key);
-    return v.isNull() ? QVariant(0) : v;
-  };
-  insert_row(table, columns, line,
-             {{"id", id},
-              {"scrq", stored_date(date_of(line.value(QStringLiteral("scrq"))))},
-              {"yyid", or_zero(QStringLiteral("yyid"))},
-              {"yyhh", or_zero(QStringLiteral("yyhh"))},
-              {"ckbm", ckbm.isEmpty() ? line.value(QStringLiteral("ckbm")) : QVariant(ckbm)},
-              {"gzckbm", posted},
-              {"cbjj", saved.cbjj},
-              {"bz", saved.negative ? QVariant(kNegativeStock) : line.value(QStringLiteral("bz"))}});
+  const QVariant scrq = stored_date(date_of(value_of(line, "scrq")));
+  const QVariant warehouse = ckbm.isEmpty() ? value_of(line, "ckbm") : QVariant(ckbm);
+  if (saved.negative)
+    insert_row(table, columns, line,
+               {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"gzckbm", posted}, {"cbjj", saved.cbjj},
+                {"bz", kNegativeStock}});
+  else
+    insert_row(table, columns, line,
+               {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"gzckbm", posted}, {"cbjj", saved.cbjj}});
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }

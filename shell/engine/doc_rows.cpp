@@ -68,23 +68,33 @@ namespace {
 
 // An insert statement as a whole: the table, the column list and which of
 // its columns are bound. Two lists of one table (a header written by two
-// steps, in two column orders) are two statements.
+// steps, in two column orders) are two statements. A list is told by its
+// data, as the saves name their columns in a few fixed lists: hashing every
+// name of a line's list for each line it writes cost more than the insert's
+// binding. The kept copy holds on to the list's data, so no other list can
+// come to the address it is found by.
 struct InsertShape {
   QString table;
-  QStringList columns;
+  const QString* columns;
   quint64 present;
   bool operator==(const InsertShape&) const = default;
 };
 
-size_t qHash(const InsertShape& k, size_t seed = 0) { return qHashMulti(seed, k.table, k.columns, k.present); }
+size_t qHash(const InsertShape& k, size_t seed = 0) {
+  return qHashMulti(seed, k.table, quintptr(k.columns), k.present);
+}
 
 // The statement text for one table and one set of non-null columns, made once:
 // documents write many lines with the same columns.
 const QString& insert_text(const QString& table, const QStringList& columns, quint64 present) {
-  static QHash<InsertShape, QString> made;
-  InsertShape key{table, columns, present};
+  struct Made {
+    QStringList columns;  // kept
+    QString text;
+  };
+  static QHash<InsertShape, Made> made;
+  InsertShape key{table, columns.constData(), present};
   auto it = made.constFind(key);
-  if (it != made.constEnd()) return *it;
+  if (it != made.constEnd()) return it->text;
   if (made.size() >= 1024) made.clear();  // lists made on the fly, never seen again
   QStringList names, marks;
   for (int i = 0; i < columns.size(); ++i)
@@ -92,8 +102,10 @@ const QString& insert_text(const QString& table, const QStringList& columns, qui
       names << columns[i];
       marks << QStringLiteral("?");
     }
-  return *made.insert(std::move(key), QStringLiteral("insert into %1 (%2) values (%3)")
-                                          .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  return made
+      .insert(std::move(key), {columns, QStringLiteral("insert into %1 (%2) values (%3)")
+                                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))})
+      ->text;
 }
 
 // Each column's place in a list of columns, made once per list: the saves

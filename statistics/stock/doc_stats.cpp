@@ -64,33 +64,33 @@ const QVector<views::StatColumn>& columns_of(DocStatShape s) {
   return kPlainColumns;
 }
 
-// One side of a kind: what it selects, the warehouse column its condition
-// tests, the assembly side it takes and where its figures go.
+// One side of a kind: the values it sums and where each goes, the warehouse
+// column its condition tests and the assembly side it takes.
 struct Pass {
-  const char* select;
+  struct Value {
+    const char* sql;
+    const char* to;
+  };
+  QVector<Value> values;
   const char* warehouse;
   const char* rkckbz;  // nullptr: every line
-  QVector<views::Add> adds;
 };
 
 QVector<Pass> passes(DocStatShape shape, const QString& table) {
-  const char* const plain = "sum(a.sl) as sl,sum(a.je) as je";
   switch (shape) {
-    case DocStatShape::Plain: return {{plain, "ckbm", nullptr, {{"sl", "sl"}, {"je", "je"}}}};
+    case DocStatShape::Plain: return {{{{"a.sl", "sl"}, {"a.je", "je"}}, "ckbm", nullptr}};
     case DocStatShape::Transfer: {
       // The out side leaves the header's warehouse, the in side enters its
       // target warehouse; assembly parts go out, products come in.
       const bool assembly = table == QLatin1String("zzcx");
-      return {{plain, "ckbm", assembly ? "0" : nullptr, {{"sl", "cksl"}, {"je", "ckje"}}},
-              {plain, "ckbm2", assembly ? "1" : nullptr, {{"sl", "rksl"}, {"je", "rkje"}}}};
+      return {{{{"a.sl", "cksl"}, {"a.je", "ckje"}}, "ckbm", assembly ? "0" : nullptr},
+              {{{"a.sl", "rksl"}, {"a.je", "rkje"}}, "ckbm2", assembly ? "1" : nullptr}};
     }
     case DocStatShape::Price:
       // The value before is the cost amount kept with the line.
-      return {{"sum(a.sl) as sl,sum(a.cbje) as qje,sum(a.je) as hje,"
-               "sum(round(a.je-a.sl*a.cbjj,2)) as cje",
+      return {{{{"a.sl", "sl"}, {"a.cbje", "qje"}, {"a.je", "hje"}, {"round(a.je-a.sl*a.cbjj,2)", "cje"}},
                "ckbm",
-               nullptr,
-               {{"sl", "sl"}, {"qje", "qje"}, {"hje", "hje"}, {"cje", "cje"}}}};
+               nullptr}};
   }
   return {};
 }
@@ -144,37 +144,98 @@ QVector<views::Source> doc_stat_sources(const db::Connection& c, const DocStatMe
   const DocStatKind* kind = doc_stat_kind(m, p.mode);
   if (!kind) return out;  // a selector the window does not know reads no kind
   const QString table = QString::fromLatin1(kind->table);
-  for (const Pass& pass : passes(m.shape, table)) {
-    // The kind narrows the headers to those of the line table, which lets
-    // the kind and date index find the period's documents.
-    QString sql = QStringLiteral("select %1,a.spbm as bm from %2 a,prindx b where a.id=b.id and b.djlx=? "
-                                 "and b.rq >= ? and b.rq < ?")
-                      .arg(QString::fromLatin1(pass.select), table);
-    QVariantList v{kind->djlx, views::period_start(p.start()), views::day_after(p.end())};
-    if (pass.rkckbz) {
-      sql += QStringLiteral(" and a.rkckbz=?");
-      v << QString::fromLatin1(pass.rkckbz);
+  // The kind narrows the headers to those of the line table, which lets the
+  // kind and date index find the period's documents.
+  QString where = QStringLiteral(" from %1 a,prindx b where a.id=b.id and b.djlx=? and b.rq >= ? and b.rq < ?").arg(table);
+  QVariantList whereValues{kind->djlx, views::period_start(p.start()), views::day_after(p.end())};
+  const struct {
+    QString column;
+    QString value;
+  } equal[] = {{QStringLiteral("a.spbm"), p.para[3]}, {QStringLiteral("b.dwbm"), partner_of(m, p)}, {QStringLiteral("b.jsr"), p.para[5]}};
+  for (const auto& e : equal)
+    if (!e.value.isEmpty()) {
+      where += QStringLiteral(" and %1=?").arg(e.column);
+      whereValues << e.value;
     }
-    const struct {
-      QString column;
-      QString value;
-    } equal[] = {{QStringLiteral("a.spbm"), p.para[3]},
-                 {QStringLiteral("b.dwbm"), partner_of(m, p)},
-                 {QStringLiteral("b.") + QString::fromLatin1(pass.warehouse), p.para[4]},
-                 {QStringLiteral("b.jsr"), p.para[5]}};
-    for (const auto& e : equal)
-      if (!e.value.isEmpty()) {
-        sql += QStringLiteral(" and %1=?").arg(e.column);
-        v << e.value;
-      }
-    if (!p.para[6].isEmpty()) {
-      sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
-      v << db::like_prefix(p.para[6]);
-    }
-    sql += QStringLiteral(" group by a.spbm");
-    out.push_back({.name = table, .sql = sql, .values = v, .key = QStringLiteral("bm"), .adds = pass.adds,
-                   .nullKey = QStringLiteral("其它")});
+  if (!p.para[6].isEmpty()) {
+    where += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
+    whereValues << db::like_prefix(p.para[6]);
   }
+
+  // Each side's lines: its assembly side and the warehouse in its column.
+  const QVector<Pass> sides = passes(m.shape, table);
+  QStringList sideSql;
+  QVector<QVariantList> sideValues;
+  for (const Pass& pass : sides) {
+    QStringList parts;
+    QVariantList values;
+    if (pass.rkckbz) {
+      parts << QStringLiteral("a.rkckbz=?");
+      values << QString::fromLatin1(pass.rkckbz);
+    }
+    if (!p.para[4].isEmpty()) {
+      parts << QStringLiteral("b.%1=?").arg(QString::fromLatin1(pass.warehouse));
+      values << p.para[4];
+    }
+    sideSql << parts.join(QStringLiteral(" and "));
+    sideValues << values;
+  }
+  bool shared = true;  // every side takes the same lines
+  for (qsizetype i = 1; i < sides.size(); ++i)
+    shared = shared && sideSql[i] == sideSql.first() && sideValues[i] == sideValues.first();
+
+  // The table is read once for every side. PostgreSQL totals the lines by
+  // goods; SQLite would sort every line to do so, and leaves the totalling
+  // to the program (Source::lines).
+  const bool sqlite = c.engine() == db::Engine::SQLite;
+  views::Source s{.name = table, .key = QStringLiteral("bm"), .nullKey = QStringLiteral("其它"), .lines = sqlite};
+  QStringList columns;
+  QVariantList columnValues;
+  QHash<QString, QString> aliases;  // a value read once for every side that sums it
+  for (qsizetype i = 0; i < sides.size(); ++i) {
+    for (const Pass::Value& v : sides[i].values) {
+      QString expr = QString::fromLatin1(v.sql);
+      const bool tested = !shared && !sideSql[i].isEmpty();
+      if (tested) expr = QStringLiteral("case when %1 then %2 else 0 end").arg(sideSql[i], expr);
+      // Conditions are told apart by their values too (an assembly's sides).
+      QString key = expr;
+      if (tested)
+        for (const QVariant& v : sideValues[i]) key += QLatin1Char('\n') + v.toString();
+      QString& alias = aliases[key];
+      if (alias.isEmpty()) {
+        alias = QStringLiteral("c%1").arg(columns.size());
+        columns << (sqlite ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
+        if (tested) columnValues << sideValues[i];
+      }
+      s.adds << views::Add{alias, QString::fromLatin1(v.to)};
+    }
+  }
+  s.sql = QStringLiteral("select a.spbm as bm,") + columns.join(QLatin1Char(',')) + where;
+  s.values = columnValues + whereValues;
+  if (shared) {
+    if (!sideSql.first().isEmpty()) {
+      s.sql += QStringLiteral(" and ") + sideSql.first();
+      s.values << sideValues.first();
+    }
+  } else {
+    // The lines of any side (all of them when a side takes all).
+    QStringList any;
+    QVariantList anyValues;
+    for (qsizetype i = 0; i < sides.size(); ++i) {
+      if (sideSql[i].isEmpty()) {
+        any.clear();
+        break;
+      }
+      any << QStringLiteral("(") + sideSql[i] + QStringLiteral(")");
+      anyValues << sideValues[i];
+    }
+    if (!any.isEmpty()) {
+      s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+      s.values << anyValues;
+    }
+  }
+  if (!sqlite) s.sql += QStringLiteral(" group by a.spbm");
+  out.push_back(s);
   return out;
 }
 

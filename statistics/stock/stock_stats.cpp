@@ -162,14 +162,17 @@ struct Summed {
 // documents of the kind dated from the period's start on (or after its end
 // when nothing of the period is asked): each value summed over the lines of
 // its span and side, so that the table is read once for both spans and every
-// side (a transfer's, price adjustment's and assembly's two). PostgreSQL
-// totals the lines by goods; SQLite would sort every line to do so, and
-// leaves the totalling to the program (Source::lines).
+// side (a transfer's, price adjustment's and assembly's two): each line
+// gives each value once and the bucket of its span and sides, which tells the
+// totals it counts in. PostgreSQL totals the lines by goods and bucket;
+// SQLite would sort every line to do so, and leaves the totalling to the
+// program (Source::lines).
 Source read_once(const QString& table, int kind, const QVector<Summed>& parts, const StatParams& p, db::Engine engine) {
   bool period = false, later = false;
   for (const Summed& part : parts) (part.span == Span::Period ? period : later) = true;
   bool shared = true;  // every part takes the same lines
-  for (const Summed& part : parts) shared = shared && part.side.sql == parts.first().side.sql;
+  for (const Summed& part : parts)
+    shared = shared && part.side.sql == parts.first().side.sql && part.side.values == parts.first().side.values;
   const QVariant end = day_after(p.end());
 
   const bool sqlite = engine == db::Engine::SQLite;
@@ -177,34 +180,66 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
   QStringList columns;
   QVariantList columnValues;
   QHash<QString, QString> aliases;  // a value read once for every part that sums it
-  for (const Summed& part : parts) {
-    QStringList conditions;
-    QVariantList values;
-    if (!shared && !part.side.sql.isEmpty()) {
-      conditions << part.side.sql;
-      values << part.side.values;
-    }
-    if (period && later) {
-      // Tested on every line. SQLite would give the bound date text the
-      // column's numeric affinity, trying to read it as a number, at each
-      // test; the date without its affinity ("+b.rq") compares as text
-      // straight away, with the same outcome.
-      conditions << (sqlite ? (part.span == Span::Period ? QStringLiteral("+b.rq<?") : QStringLiteral("+b.rq>=?"))
-                            : (part.span == Span::Period ? QStringLiteral("b.rq<?") : QStringLiteral("b.rq>=?")));
-      values << end;
-    }
-    const QString expr = conditions.isEmpty() ? part.value
-                                              : QStringLiteral("case when %1 then %2 else 0 end")
-                                                    .arg(conditions.join(QStringLiteral(" and ")), part.value);
+  const auto alias_of = [&](const QString& expr, const QVariantList& values) {
     QString& alias = aliases[expr];
     if (alias.isEmpty()) {
       alias = QStringLiteral("c%1").arg(columns.size());
       columns << (s.lines ? expr : QStringLiteral("sum(%1)").arg(expr)) + QStringLiteral(" as ") + alias;
       columnValues << values;
     }
-    for (Add a : part.adds) {
-      a.from = alias;
-      s.adds << a;
+    return alias;
+  };
+  {
+    // The bucket: bit 1 a line after the end (when both spans are read),
+    // then a bit for each side condition the parts differ by.
+    QStringList bucket;
+    int laterBit = 0, next = 1;
+    if (period && later) {
+      // Tested on every line. SQLite would give the bound date text the
+      // column's numeric affinity, trying to read it as a number, at each
+      // test; the date without its affinity ("+b.rq") compares as text
+      // straight away, with the same outcome.
+      bucket << (sqlite ? QStringLiteral("case when +b.rq>=? then 1 else 0 end")
+                        : QStringLiteral("case when b.rq>=? then 1 else 0 end"));
+      columnValues << end;
+      laterBit = next;
+      next <<= 1;
+    }
+    QVector<Piece> sides;  // the side conditions with a bit, in bit order
+    QVector<int> sideBits;
+    for (const Summed& part : parts) {
+      if (shared || part.side.sql.isEmpty()) continue;
+      bool known = false;
+      for (const Piece& side : sides) known = known || (side.sql == part.side.sql && side.values == part.side.values);
+      if (known) continue;
+      sides << part.side;
+      sideBits << next;
+      bucket << QStringLiteral("case when %1 then %2 else 0 end").arg(part.side.sql).arg(next);
+      columnValues << part.side.values;
+      next <<= 1;
+    }
+    Q_ASSERT(next <= views::kBuckets);
+    for (const Summed& part : parts) {
+      int sideBit = 0;
+      if (!shared && !part.side.sql.isEmpty())
+        for (int i = 0; i < sides.size(); ++i)
+          if (sides[i].sql == part.side.sql && sides[i].values == part.side.values) sideBit = sideBits[i];
+      quint32 mask = 0;
+      for (int b = 0; b < next; ++b) {
+        const bool spanIn = laterBit == 0 || ((b & laterBit) != 0) == (part.span == Span::Later);
+        const bool sideIn = sideBit == 0 || (b & sideBit) != 0;
+        if (spanIn && sideIn) mask |= 1u << b;
+      }
+      const QString alias = alias_of(part.value, {});
+      for (Add a : part.adds) {
+        a.from = alias;
+        a.buckets = mask;
+        s.adds << a;
+      }
+    }
+    if (!bucket.isEmpty()) {
+      columns << bucket.join(QStringLiteral(" + ")) + QStringLiteral(" as bk");
+      s.bucket = QStringLiteral("bk");
     }
   }
 
@@ -241,7 +276,7 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
     }
   }
   s.sql += QStringLiteral(" and b.draft=0");
-  if (!s.lines) s.sql += QStringLiteral(" group by a.spbm");
+  if (!s.lines) s.sql += s.bucket.isEmpty() ? QStringLiteral(" group by a.spbm") : QStringLiteral(" group by a.spbm,bk");
   return s;
 }
 
@@ -369,15 +404,21 @@ void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compute
              QStringLiteral("xsjj"), QStringLiteral("kcjj"), QStringLiteral("cbje"), QStringLiteral("ml")});
   merge_all(c, rows, jxctj_sources(p, c.engine()));
 
+  // Each column found once, not for every row.
+  const auto column = [&rows](const char* name) { return rows.columnIndex(QLatin1String(name)); };
+  const int jhjj = column("jhjj"), jhje1 = column("jhje1"), jh1 = column("jh1"), xsjj = column("xsjj"),
+            xsje1 = column("xsje1"), xs1 = column("xs1"), kcslColumn = column("kcsl"), rkck0 = column("rkck0"),
+            kcjeColumn = column("kcje"), rkckje0 = column("rkckje0"), ml = column("ml"), cbje = column("cbje"),
+            kcjj = column("kcjj");
   for (int r = 0; r < rows.rowCount(); ++r) {
-    rows.set(r, QStringLiteral("jhjj"), average(rows.number(r, QStringLiteral("jhje1")), rows.number(r, QStringLiteral("jh1"))));
-    rows.set(r, QStringLiteral("xsjj"), average(rows.number(r, QStringLiteral("xsje1")), rows.number(r, QStringLiteral("xs1"))));
-    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
-    const double kcje = rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0"));
-    rows.set(r, QStringLiteral("kcsl"), kcsl);
-    rows.set(r, QStringLiteral("kcje"), kcje);
-    rows.set(r, QStringLiteral("ml"), rows.number(r, QStringLiteral("xsje1")) - rows.number(r, QStringLiteral("cbje")));
-    rows.set(r, QStringLiteral("kcjj"), average(kcje, kcsl));
+    rows.set(r, jhjj, average(rows.number(r, jhje1), rows.number(r, jh1)));
+    rows.set(r, xsjj, average(rows.number(r, xsje1), rows.number(r, xs1)));
+    const double kcsl = rows.number(r, kcslColumn) - rows.number(r, rkck0);
+    const double kcje = rows.number(r, kcjeColumn) - rows.number(r, rkckje0);
+    rows.set(r, kcslColumn, kcsl);
+    rows.set(r, kcjeColumn, kcje);
+    rows.set(r, ml, rows.number(r, xsje1) - rows.number(r, cbje));
+    rows.set(r, kcjj, average(kcje, kcsl));
   }
   if (!p.costRight)
     for (const char* f : {"cbje", "ml", "kcje", "kcjj"}) rows.set_all(QString::fromLatin1(f), 0.0);
@@ -403,11 +444,15 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
             {}, QStringLiteral("spbm"), accumulators);
   merge_all(c, rows, qnjxctj_sources(p, c.engine()));
 
+  // Each column found once, not for every row.
+  const auto column = [&rows](const char* name) { return rows.columnIndex(QLatin1String(name)); };
+  const int kcslColumn = column("kcsl"), rkck0 = column("rkck0"), kcje = column("kcje"), rkckje0 = column("rkckje0"),
+            kcsl0 = column("kcsl0"), rk1 = column("rk1"), ck1 = column("ck1");
   for (int r = 0; r < rows.rowCount(); ++r) {
-    const double kcsl = rows.number(r, QStringLiteral("kcsl")) - rows.number(r, QStringLiteral("rkck0"));
-    rows.set(r, QStringLiteral("kcsl"), kcsl);
-    rows.set(r, QStringLiteral("kcje"), rows.number(r, QStringLiteral("kcje")) - rows.number(r, QStringLiteral("rkckje0")));
-    rows.set(r, QStringLiteral("kcsl0"), kcsl - rows.number(r, QStringLiteral("rk1")) + rows.number(r, QStringLiteral("ck1")));
+    const double kcsl = rows.number(r, kcslColumn) - rows.number(r, rkck0);
+    rows.set(r, kcslColumn, kcsl);
+    rows.set(r, kcje, rows.number(r, kcje) - rows.number(r, rkckje0));
+    rows.set(r, kcsl0, kcsl - rows.number(r, rk1) + rows.number(r, ck1));
   }
   if (!p.costRight) {
     // Every amount here is a stock value.
