@@ -29,10 +29,12 @@ namespace {
 // wldwbm), warehouses (ckbm, ckbm2), categories (fl, flbm), expense and
 // income items (bm, fybm, sybm), departments (bmbm, bm), employees (ygbm,
 // jsr, employee), accounts (xjyhbm, zhbm, bm), projects (project_bm, bm),
-// regions (dq, dqbm), units (jbdw, fzdw, jbkuwei) and member cards (kh).
+// regions (dq, dqbm), units (jbdw, fzdw, jbkuwei), member cards (kh) and the
+// warehouse a goods line was posted in (gzckbm).
 const QStringList kCodeNames = {"spbm", "dwbm",  "wldwbm", "ckbm",     "ckbm2",      "fl",   "flbm",
                                 "bm",   "fybm",  "sybm",   "bmbm",     "ygbm",       "jsr",  "employee",
-                                "xjyhbm", "zhbm", "project_bm", "dq", "dqbm", "jbdw", "fzdw", "jbkuwei", "kh"};
+                                "xjyhbm", "zhbm", "project_bm", "dq", "dqbm", "jbdw", "fzdw", "jbkuwei", "kh",
+                                "gzckbm"};
 
 // Columns of those names that are no use of a master record, and why.
 const struct {
@@ -55,6 +57,27 @@ const struct {
     {"spbm_tmp", "jbdw", "a staged import row; a unit's name as text, as spbm.jbdw"},
     {"wldwbm_tmp", "dwbm", "a staged import row, not yet a record"},
     {"wldwbm_tmp", "fl", "a staged import row, not yet a record"},
+    {"jhd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"jhthd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"xsd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"xsthd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"lsd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"lsthd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"wtfh", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"wtth", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"ccprk", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"lld", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"tld", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"ccpck", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"bsd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"byd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"chyk", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"chtj", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"zzcx", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"jjd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"jjhcd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"jcd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
+    {"jchrd", "gzckbm", "the warehouse the line was posted in: always the one its header or the line itself names, whose use keeps the record"},
 };
 
 bool isMaster(const QString& table, const QString& column) {
