@@ -249,7 +249,7 @@ bool Txsd::ask_missing_cost(int row) {
   const QString name = line_text(row, "spmc");
   const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
   if (cost == 0) {
-    show_info(QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价"));
+    show_info(no_average_cost(name));
     return false;
   }
   ADOQuery2.setValue(row, QStringLiteral("cbjj"), cost);

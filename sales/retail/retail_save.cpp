@@ -104,7 +104,7 @@ std::optional<QString> ask_missing_costs(Bill& b) {
     if (!has_goods(line) || text::round6(number_of(line, "cbjj")) != 0) continue;
     const QString name = text_of(line, "spmc");
     const double cost = input_number(QStringLiteral("商品 ") + name + QStringLiteral(" 均价为0,请输入均价"));
-    if (text::round6(cost) == 0) return QStringLiteral("商品 ") + name + QStringLiteral(" 没有库存均价");
+    if (text::round6(cost) == 0) return no_average_cost(name);
     line["cbjj"] = cost;
     line[kCostTyped] = true;
   }

@@ -58,11 +58,10 @@ const QString kGoodsCostKept = QStringLiteral(
 
 enum class Mode { Receive, Issue, Check };
 
-// An issue at the moving average the posting reads (post_issue): the line's
-// cost and whether it was typed for goods without one; the cost it left at
-// and the refusal for a missing one come back here.
+// An issue at the moving average the posting reads (post_issue): whether the
+// line's cost was typed for goods without one; the cost it left at and the
+// refusal for a missing one come back here.
 struct AtAverage {
-  double line_cost = 0;
   bool typed = false;
   double cost = 0;
   QString no_cost;
@@ -210,7 +209,7 @@ bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph,
 Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
                   bool typed, const QDate& scrq, StockFound* found) {
   require_transaction("post_issue");
-  AtAverage average{.line_cost = line_cost, .typed = typed && !is_zero6(line_cost)};
+  AtAverage average{.typed = typed && !is_zero6(line_cost)};
   Issued out;
   out.posted = move_stock(Mode::Issue, spbm, ckbm, ph, sl, line_cost, scrq, found, &average);
   out.cost = average.cost;

@@ -6,6 +6,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "shell/boxes.h"
+#include "shell/engine/posting.h"
 #include "stock/documents/stock_kinds.h"
 
 using shell::same_field;
@@ -66,7 +67,7 @@ bool Tjjjc::ask_zero_costs() {
     const QString name = line_text(row, "spmc");
     const double cost = input_number(QStringLiteral("商品 %1 均价为0,请输入均价").arg(name));
     if (text::round6(cost) == 0) {
-      show_info(QStringLiteral("商品 %1 没有库存均价").arg(name));
+      show_info(no_average_cost(name));
       return false;
     }
     ADOQuery2.setValue(row, QStringLiteral("dj"), cost);
