@@ -8,6 +8,7 @@
 #include "bench/support/raw_postings.h"
 #include "bench/support/run.h"
 #include "sales/bill/bill_save.h"
+#include "schema/schema.h"
 #include "shell/dm1.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
@@ -50,7 +51,8 @@ const char* const kHeaderInsert =
     "insert into prindx (id,rq,dwbm,djbh,djlx,zdr,djgs,xjyhbm,sfje,ye,ckbm,skrq,draft,ifcheck,je,yhje,"
     "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char* const kLineInsert =
-    "insert into xsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj) values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "insert into xsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,gzckbm,cbje) "
+    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
@@ -80,7 +82,10 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
   for (const Line& l : lines) {
     const double price = l.cost * 2;
     const double je = l.qty * price;
-    r.run(kLineInsert, {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost}, nullptr);
+    r.run(kLineInsert,
+          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, "W1",
+           schema::cost_amount(l.qty, l.cost)},
+          nullptr);
   }
   r.direct("COMMIT");
 }

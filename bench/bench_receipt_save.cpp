@@ -50,7 +50,7 @@ const char* const kHeaderInsert =
     "yhje,taxje,in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char* const kLineInsert =
     "insert into jhd (id,hh,spbm,scrq,ph,sl,fzsl,dj,je,zk,zkdj,zkje,sll,sj,hsdj,hsje,bz,kpje,yyid,yyhh,cbjj,"
-    "sptm,ckbm,ckmc,taxflag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "sptm,ckbm,ckmc,taxflag,gzckbm) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
@@ -70,7 +70,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
           {l.cost, 1.0, now, l.spbm, "P1"}, nullptr);
     r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
     r.run(kLineInsert, {id,  double(hh), l.spbm, Param(), l.ph, l.qty, 0.0, l.cost, je, 1.0, l.cost, je, 0.0,
-                        0.0, l.cost,     je,     "",      0.0,  0.0,   0.0, 0.0,    "", "",  "",     ""},
+                        0.0, l.cost,     je,     "",      0.0,  0.0,   0.0, 0.0,    "", "",  "",     "", "W1"},
           nullptr);
   }
   r.run("update wldwbm set qmyf=qmyf+? where dwbm=?", {total - 10, "P1"}, nullptr);

@@ -43,7 +43,8 @@ void layer_save(stock::StockDocument& d) {
 
 const char* const kHeaderInsert =
     "insert into prindx (id,rq,djbh,djlx,zy,je,zdr,djgs,ckbm) values (?,?,?,?,?,?,?,?,?)";
-const char* const kLineInsert = "insert into lld (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl) values (?,?,?,?,?,?,?,?,?,?)";
+const char* const kLineInsert =
+    "insert into lld (id,hh,spbm,scrq,ph,sl,dj,je,bz,fzsl,gzckbm) values (?,?,?,?,?,?,?,?,?,?,?)";
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
@@ -56,7 +57,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     const double je = text::round_to(l.qty * l.cost, 2);
     total += je;
     raw_line(r, l, false);
-    r.run(kLineInsert, {id, double(hh), l.spbm, Param(), l.ph, l.qty, l.cost, je, "", 0.0}, nullptr);
+    r.run(kLineInsert, {id, double(hh), l.spbm, Param(), l.ph, l.qty, l.cost, je, "", 0.0, "W1"}, nullptr);
   }
   r.run(kHeaderInsert, {id, day, number, 9.0, "领用", total, "bench", "自定义", "W1"}, nullptr);
   r.direct("COMMIT");

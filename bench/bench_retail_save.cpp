@@ -49,8 +49,8 @@ const char* const kHeaderInsert =
     "insert into prindx (id,rq,dwbm,djbh,djlx,zdr,djgs,xjyhbm,sfje,ye,ckbm,zhekou,draft,hcbz,hcd,je,"
     "in_out_flag) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char* const kLineInsert =
-    "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,yyid,yyhh,ckbm,cbje) "
-    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "insert into lsd (id,hh,spbm,ph,sl,dj,je,zk,zkdj,zkje,hsdj,hsje,cbjj,ckbm,gzckbm,cbje) "
+    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, bool sqlite) {
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
@@ -70,7 +70,7 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     const double price = l.cost * 2;
     const double je = l.qty * price;
     r.run(kLineInsert,
-          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, 0.0, 0.0, "W1",
+          {id, double(++hh), l.spbm, l.ph, l.qty, price, je, 1.0, price, je, price, je, l.cost, "W1", "W1",
            schema::cost_amount(l.qty, l.cost)},
           nullptr);
   }
@@ -78,14 +78,19 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
 }
 
 // Goods with plenty in stock, and a book of retail lines already posted.
-void setup(db::Connection& c, const std::vector<Line>& lines) {
-  bench::add_masters(c, lines, 1e7);
-  db::Transaction t(c);
-  c.exec("insert into lsd (id,hh,spbm,sl,dj,je,ckbm) "
-         "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
-         "select -1-i/20, i%20, 'G01', 1, 2, 2, 'W1' from n",
-         {kBookLines});
-  t.commit();
+// The book is written by a session of its own, closed after: a session that
+// has held the million lines' pages keeps a page table that large, and the
+// engine walks it whenever the other session's commit makes it drop its
+// cache, which would be counted against whichever side wrote the book.
+void setup(test::AccountSet& set, const std::vector<Line>& lines) {
+  bench::add_masters(set.db(), lines, 1e7);
+  const std::unique_ptr<Raw> book = bench::open_raw(set);
+  book->direct("BEGIN");
+  book->run("insert into lsd (id,hh,spbm,sl,dj,je,ckbm) "
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+            "select -1-i/20, i%20, 'G01', 1, 2, 2, 'W1' from n",
+            {double(kBookLines)}, nullptr);
+  book->direct("COMMIT");
 }
 
 }  // namespace
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
   bench::Books set("bench_retail_save", false);
   bench::log_in(kDay);
   const std::vector<Line> lines = bench::document_lines(kLines, kBatchLines, 1.0);
-  setup(set.db(), lines);
+  setup(set, lines);
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);

@@ -3,7 +3,8 @@
 // for one, set against its floor measured in the same run on the same engine
 // and sessions: every line of the year the window must read, read once (one
 // scan per line table over the lines of its kind, dates and warehouse,
-// summing the values the window sums, totalled by goods), through the same
+// summing the values the window sums, totalled by goods and by the span and
+// side each of its columns counts), through the same
 // side-by-side sessions (one a core for a window of many statements, the
 // connection alone for one of a few, and so for its floor). A window takes at
 // most 1.5 times its floor. The stock document statistics (every kind) are
@@ -134,10 +135,20 @@ views::StatParams year(const QString& warehouse, int mode) {
 
 // ---------------------------------------------------------------- the floor
 
+// A side of a table the window counts apart: the warehouse column it moves
+// in and its own condition on the line (an assembly's grid), "" for none.
+struct FloorSide {
+  QString warehouseColumn;
+  QString extra;
+  bool operator==(const FloorSide&) const = default;
+};
+
 // What a window must read of one line table: the lines of its kind dated in
 // the period, after its end or both (the posted ones, or every one), of the
-// chosen warehouse in any column a side of the table moves in, and the
-// values it sums.
+// chosen warehouse in the column of any of its sides, and the values it
+// sums, told apart as the window's columns tell them: by span (in the
+// period, after its end) when it reads both, and by side when its sides
+// take different lines.
 struct FloorRead {
   QString table;
   int djlx = 0;
@@ -145,7 +156,7 @@ struct FloorRead {
   bool later = false;
   bool postedOnly = true;
   QStringList sums;
-  QStringList warehouseColumns;
+  QVector<FloorSide> sides;
 };
 
 void add_unique(QStringList& list, const QString& value) {
@@ -170,7 +181,10 @@ void add_movements(QVector<FloorRead>& reads, bool issues, bool inPeriod) {
     r.later = true;
     r.period = r.period || inPeriod;
     add_unique(r.sums, views::amount_sql(m.price));
-    add_unique(r.warehouseColumns, views::warehouse_column(m, false, false));
+    const QString extra = text(m.extra);
+    const FloorSide side{views::warehouse_column(m, false, false),
+                         extra.isEmpty() ? QString() : extra.mid(extra.indexOf(QLatin1String("and ")) + 4)};
+    if (!r.sides.contains(side)) r.sides << side;
   }
 }
 
@@ -191,7 +205,7 @@ QVector<FloorRead> jxctj_floor() {
     FloorRead& r = read_of(reads, t.table, t.djlx);
     r.period = true;
     for (const QString& s : t.sums) add_unique(r.sums, s);
-    add_unique(r.warehouseColumns, QStringLiteral("b.ckbm"));
+    if (!r.sides.contains(FloorSide{QStringLiteral("b.ckbm"), {}})) r.sides << FloorSide{QStringLiteral("b.ckbm"), {}};
   }
   add_movements(reads, false, false);
   return reads;
@@ -209,13 +223,17 @@ QVector<FloorRead> qnjxctj_floor() {
 QVector<FloorRead> doc_floor(const statistics::DocStatMember& m, const statistics::DocStatKind& k) {
   FloorRead r{.table = QString::fromLatin1(k.table), .djlx = k.djlx, .period = true, .postedOnly = false};
   r.sums = {QStringLiteral("a.sl"), QStringLiteral("a.je")};
-  r.warehouseColumns = {QStringLiteral("b.ckbm")};
-  if (m.shape == statistics::DocStatShape::Transfer) r.warehouseColumns << QStringLiteral("b.ckbm2");
+  r.sides = {{QStringLiteral("b.ckbm"), {}}};
+  if (m.shape == statistics::DocStatShape::Transfer) {
+    const bool assembly = r.table == QLatin1String("zzcx");
+    r.sides = {{QStringLiteral("b.ckbm"), assembly ? QStringLiteral("a.rkckbz='0'") : QString()},
+               {QStringLiteral("b.ckbm2"), assembly ? QStringLiteral("a.rkckbz='1'") : QString()}};
+  }
   if (m.shape == statistics::DocStatShape::Price) r.sums << QStringLiteral("a.cbje") << QStringLiteral("round(a.je-a.sl*a.cbjj,2)");
   return {r};
 }
 
-constexpr int kFloorValues = 8;
+constexpr int kFloorValues = 16;
 
 // The statement of a read. PostgreSQL totals the lines by goods; SQLite
 // would sort every line to group them, which costs several times the read,
@@ -229,23 +247,64 @@ views::Source floor_source(const FloorRead& r, const QString& warehouse, const Q
     columns << (sqlite ? r.sums[i] : QStringLiteral("sum(%1)").arg(r.sums[i])) + QStringLiteral(" as ") + alias;
     s.adds << views::Add{alias, alias};
   }
+  QVariantList columnValues;
+  // Each side's lines; the sides are counted apart when they differ.
+  QStringList sides;
+  QVector<QVariantList> sideValues;
+  for (const FloorSide& side : r.sides) {
+    QStringList parts;
+    QVariantList values;
+    if (!warehouse.isEmpty()) {
+      parts << side.warehouseColumn + QStringLiteral("=?");
+      values << warehouse;
+    }
+    if (!side.extra.isEmpty()) parts << side.extra;
+    // Sides taking the same lines are one (every side without a warehouse).
+    const QString sql = parts.join(QStringLiteral(" and "));
+    if (!sides.contains(sql)) {
+      sides << sql;
+      sideValues << values;
+    }
+  }
+  QStringList bucket;
+  int bit = 1;
+  if (r.period && r.later) {
+    bucket << (sqlite ? QStringLiteral("case when +b.rq>=? then 1 else 0 end") : QStringLiteral("case when b.rq>=? then 1 else 0 end"));
+    columnValues << views::day_after(end);
+    bit <<= 1;
+  }
+  if (sides.size() > 1)
+    for (int i = 0; i < sides.size(); ++i, bit <<= 1) {
+      bucket << QStringLiteral("case when %1 then %2 else 0 end").arg(sides[i]).arg(bit);
+      columnValues << sideValues[i];
+    }
+  if (!bucket.isEmpty()) {
+    columns << bucket.join(QStringLiteral(" + ")) + QStringLiteral(" as bk");
+    s.bucket = QStringLiteral("bk");
+  }
   s.sql = QStringLiteral("select a.spbm,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + r.table +
           QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
-  s.values = {r.djlx, r.period ? views::period_start(start) : views::day_after(end)};
+  s.values = columnValues;
+  s.values << r.djlx << (r.period ? views::period_start(start) : views::day_after(end));
   if (!r.later) {
     s.sql += QStringLiteral(" and b.rq<?");
     s.values << views::day_after(end);
   }
-  if (!warehouse.isEmpty()) {
-    QStringList any;
-    for (const QString& c : r.warehouseColumns) {
-      any << c + QStringLiteral("=?");
-      s.values << warehouse;
+  // The lines of any side.
+  QStringList any;
+  for (int i = 0; i < sides.size(); ++i) {
+    if (sides[i].isEmpty()) {
+      any.clear();
+      break;
     }
+    any << QStringLiteral("(") + sides[i] + QStringLiteral(")");
+  }
+  if (!any.isEmpty()) {
     s.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    for (const QVariantList& v : sideValues) s.values << v;
   }
   if (r.postedOnly) s.sql += QStringLiteral(" and b.draft=0");
-  if (!sqlite) s.sql += QStringLiteral(" group by a.spbm");
+  if (!sqlite) s.sql += bucket.isEmpty() ? QStringLiteral(" group by a.spbm") : QStringLiteral(" group by a.spbm,bk");
   return s;
 }
 

@@ -208,13 +208,7 @@ QVariant RowSet::value(int row, const QString& column) const { return value(row,
 
 double RowSet::number(int row, const QString& column) const { return number(row, require(column)); }
 
-double RowSet::number(int row, int column) const {
-  if (column >= stored_) {
-    const double d = sum(row, column);
-    if (!marked(d)) return d;
-  }
-  return db::to_double(value(row, column));
-}
+double RowSet::number(int row, int column) const { return plain_number(row, column); }
 
 double RowSet::plain_number(int row, int column) const {
   if (column >= stored_) {
@@ -252,6 +246,12 @@ void RowSet::set(int row, int column, const QVariant& v) {
     return;
   }
   Stored& c = cells_[static_cast<size_t>(row) * stored_ + column];
+  // A figure worked out for every row is kept as a number, not a value apart.
+  if (v.typeId() == QMetaType::Double) {
+    c = {db::Cell::Real, 0, {0}};
+    c.real = v.toDouble();
+    return;
+  }
   c = {db::Cell::Other, 0, {0}};
   c.at = others_.size();
   others_.push_back(v);

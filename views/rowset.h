@@ -66,7 +66,7 @@ class RowSet {
   QVariant value(int row, int column) const;
   QVariant value(int row, const QString& column) const;
   double number(int row, const QString& column) const;
-  // db::to_double() of a value.
+  // The value as a number, 0 for none (as plain_number()).
   double number(int row, int column) const;
   // QVariant::toDouble() of a value: what a grid adds up under a column.
   double plain_number(int row, int column) const;

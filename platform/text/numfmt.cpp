@@ -141,6 +141,9 @@ double round_to(double value, int decimals) {
   // Infinity and NaN stay what they are: no test on the rounded value takes
   // them for 0, and the save's checks name them.
   if (!std::isfinite(value)) return value;
+  // A whole number below 10^15 is its own 15-digit text: rounding to any
+  // number of places leaves it as it is. Quantities mostly are.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return value == 0.0 ? 0.0 : value;
   Rounded r;
   roundDecimal(value, decimals, r);
   char text[440];

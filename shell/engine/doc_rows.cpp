@@ -41,8 +41,15 @@ QVariant value_of(const QVariantMap& m, const char* key) {
 QString text_of(const QVariantMap& m, const char* key) { return value_of(m, key).toString().trimmed(); }
 double number_of(const QVariantMap& m, const char* key) { return value_of(m, key).toDouble(); }
 bool has_goods(const QVariantMap& line) {
-  const QString code = line.value(QStringLiteral("spbm")).toString();
-  for (QChar c : code)
+  const auto it = line.constFind(QStringLiteral("spbm"));
+  if (it == line.cend()) return false;
+  // Read in place: every step of a save asks this of every line.
+  if (it->typeId() == QMetaType::QString) {
+    for (QChar c : *static_cast<const QString*>(it->constData()))
+      if (!c.isSpace()) return true;
+    return false;
+  }
+  for (QChar c : it->toString())
     if (!c.isSpace()) return true;
   return false;
 }
@@ -111,18 +118,27 @@ const QString& insert_text(const QString& table, const QStringList& columns, qui
 // Each column's place in a list of columns, made once per list: the saves
 // name their columns in a few fixed lists. The kept copy holds on to the
 // list's data, so no other list can come to the address it is found by.
-const QHash<QString, int>& places_of(const QStringList& columns) {
-  struct Places {
-    QStringList columns;
-    QHash<QString, int> at;
-  };
+struct Places {
+  QStringList columns;
+  QHash<QString, int> at;
+  // The places of names the code gives as literals, by their address: a
+  // name looked up as text would be copied into a string each time.
+  QHash<const char*, int> literal;
+  int of(const char* name) {
+    auto it = literal.constFind(name);
+    if (it == literal.constEnd()) it = literal.insert(name, at.value(QLatin1String(name), -1));
+    return *it;
+  }
+};
+
+Places& places_of(const QStringList& columns) {
   static QHash<const QString*, Places> made;
-  auto it = made.constFind(columns.constData());
-  if (it != made.constEnd()) return it->at;
+  auto it = made.find(columns.constData());
+  if (it != made.end()) return *it;
   if (made.size() >= 256) made.clear();  // lists made on the fly, never seen again
-  Places p{columns, {}};
+  Places p{columns, {}, {}};
   for (int i = 0; i < columns.size(); ++i) p.at.insert(columns[i], i);
-  return made.insert(columns.constData(), p)->at;
+  return *made.insert(columns.constData(), p);
 }
 
 // A list of a stock line's columns with its cost amount after them, made
@@ -146,9 +162,9 @@ void insert_values(const QString& table, const QStringList& columns, const QVari
   const QStringList* written = &columns;
   double costAmount = 0;
   if (schema::carries_cost_amount(table)) {
-    const QHash<QString, int>& at = places_of(columns);
-    const int sl = at.value(QStringLiteral("sl"), -1), cbjj = at.value(QStringLiteral("cbjj"), -1);
-    if (sl >= 0 && cbjj >= 0 && !at.contains(QStringLiteral("cbje"))) {
+    Places& at = places_of(columns);
+    const int sl = at.of("sl"), cbjj = at.of("cbjj");
+    if (sl >= 0 && cbjj >= 0 && at.of("cbje") < 0) {
       written = &with_cost_amount(columns);
       costAmount = schema::cost_amount(db::to_double(values[sl]), db::to_double(values[cbjj]));
     }
@@ -178,15 +194,14 @@ void insert_row(const QString& table, const QStringList& columns, const QVariant
   // One walk over the values, each put in its column's place: looking every
   // column up in the map costs a string comparison per level of it.
   QVariantList ordered(columns.size());
-  const QHash<QString, int>& at = places_of(columns);
+  Places& places = places_of(columns);
+  const QHash<QString, int>& at = places.at;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     const auto place = at.constFind(it.key());
     if (place != at.cend()) ordered[*place] = it.value();
   }
-  for (const Given& g : given) {
-    const auto place = at.constFind(QLatin1String(g.first));
-    if (place != at.cend()) ordered[*place] = g.second;
-  }
+  for (const Given& g : given)
+    if (const int place = places.of(g.first); place >= 0) ordered[place] = g.second;
   insert_values(table, columns, ordered);
 }
 

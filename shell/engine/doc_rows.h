@@ -50,6 +50,7 @@ void insert_values(const QString& table, const QStringList& columns, const QVari
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values);
 // The same with a few columns' values given in place of the row's own (a
 // line's document id, its date as stored), so the row need not be copied.
+// The names are literals of the code: their places are kept by address.
 using Given = std::pair<const char*, QVariant>;
 void insert_row(const QString& table, const QStringList& columns, const QVariantMap& values,
                 std::initializer_list<Given> given);

@@ -1,5 +1,7 @@
 #include "shell/frame/line_math.h"
 
+#include <cmath>
+
 #include "platform/text/numfmt.h"
 #include "shell/shared_state.h"
 
@@ -83,6 +85,12 @@ MathProfile stock_profile(const SysConfig& c) {
 
 double round_mask(double value, const QString& mask) {
   if (mask.isEmpty()) return value;
+  // A mask without grouping reads back as the value rounded to its places,
+  // without the detour through text.
+  if (std::isfinite(value) && !mask.contains(QLatin1Char(','))) {
+    const qsizetype dot = mask.indexOf(QLatin1Char('.'));
+    return text::round_to(value, dot < 0 ? 0 : static_cast<int>(mask.size() - dot - 1));
+  }
   return text::format_mask(value, mask).toDouble();
 }
 

@@ -63,6 +63,23 @@ class NumfmtTest : public QObject {
     QCOMPARE(text::plain_number(1e-7), QString("0.0000001"));
   }
 
+  // Rounding reads back as the rounded text does, whole numbers and ties
+  // near the 15th digit included.
+  void rounding_agrees_with_the_text_data() {
+    QTest::addColumn<double>("value");
+    const double values[] = {0.0, -0.0, 7, -7, 999999999999999, -999999999999999, 1e15, 123456789012345678.0,
+                             2.675, -2.675, 0.1 + 0.2, 1.00005, 102332674043372.5, 463093670900.0625, 1e-7, -4.5e-7};
+    for (double v : values) QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+  }
+  void rounding_agrees_with_the_text() {
+    QFETCH(double, value);
+    for (int decimals : {0, 2, 4, 6}) {
+      const double rounded = text::round_to(value, decimals);
+      QCOMPARE(rounded, text::format_mask(value, text::decimals_mask(decimals)).toDouble());
+      QVERIFY(!std::signbit(rounded) || rounded != 0);
+    }
+  }
+
   void gbk_bytes() {
     QCOMPARE(text::to_gbk(QStringLiteral("中")), QByteArray("\xd6\xd0"));
     QCOMPARE(text::gbk_length(QStringLiteral("测试ab")), 6);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "platform/text/numfmt.h"
 #include "shell/frame/line_math.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture.h"
@@ -413,6 +414,13 @@ class LineMathTest : public QObject {
     const SysConfig c = masks("0.##", "0.##", "0.##");
     const shell::MathProfile p = returnCounter ? shell::return_counter_profile(c) : shell::counter_profile(c);
     QCOMPARE(shell::typed_discount(text, p), zk);
+  }
+
+  // A mask rounds as the number it shows reads back.
+  void masks_round_as_shown() {
+    for (const char* mask : {"0", "0.##", "0.00", "0.####", "#0.000000", "0."})
+      for (double v : {0.0, -0.0, 12.0, 2.675, -2.675, 1.005, 0.1 + 0.2, 99999.995, -1234.56789, 1e-9})
+        QCOMPARE(shell::round_mask(v, mask), text::format_mask(v, mask).toDouble());
   }
 
   void totals() {
