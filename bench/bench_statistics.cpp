@@ -4,11 +4,12 @@
 // and sessions: every line of the year the window must read, read once (one
 // scan per line table over the lines of its kind, dates and warehouse,
 // summing the values the window sums, totalled by goods and by the span and
-// side each of its columns counts), through the same
-// side-by-side sessions (one a core for a window of many statements, the
-// connection alone for one of a few, and so for its floor). A window takes at
-// most 1.5 times its floor. The stock document statistics (every kind) are
-// set against theirs the same way. The machine's load goes with the figures.
+// side each of its columns counts), through the same side-by-side sessions
+// (one a core for a window of many statements, the connection alone for one
+// of a few, and so for its floor). A window takes at most 1.5 times its
+// floor, best of 7 turns each (more for a short one). The stock document
+// statistics (every kind) are set against theirs the same way. The machine's
+// load goes with the figures.
 //
 //   bench_statistics            (TALLYRA_TEST_ENGINE=sqlite or pg)
 //   BENCH_EXPLAIN=1 bench_statistics   also prints each statement's plan, the
@@ -24,6 +25,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -331,19 +333,24 @@ void against_floor(const QString& what, const std::function<void()>& window, con
   for (int i = 0; i < kFloorValues; ++i) values << QStringLiteral("c%1").arg(i);
   views::RowSet rows;
   rows.load(account_db(), QStringLiteral("select spbm from spbm order by spbm"), {}, QStringLiteral("spbm"), values);
+  const auto floor = [&] { views::merge_all(account_db(), rows, sources); };
+  // A short window takes more turns, about two seconds of its floor's, so a
+  // few turns a busy machine slows do not decide its best.
+  const int rounds = std::clamp(int(2000 / std::max(1.0, bench::best_ms(1, floor))), kRounds, 4 * kRounds);
   double windowMs = 0, floorMs = 0;
-  bench::compare(kRounds, window, [&] { views::merge_all(account_db(), rows, sources); }, windowMs, floorMs);
+  bench::compare(rounds, window, floor, windowMs, floorMs);
   const double ratio = windowMs / floorMs;
   const bool met = ratio <= kFloorTarget;
   if (!met) bench::count_failure();
-  QTextStream(stdout) << QString("%1: %2 ms, floor %3 ms (%4 tables), ratio %5 (target <= %6: %7)\n")
+  QTextStream(stdout) << QString("%1: %2 ms, floor %3 ms (%4 tables, best of %8), ratio %5 (target <= %6: %7)\n")
                              .arg(what, -40)
                              .arg(windowMs, 0, 'f', 1)
                              .arg(floorMs, 0, 'f', 1)
                              .arg(reads.size())
                              .arg(ratio, 0, 'f', 2)
                              .arg(kFloorTarget, 0, 'f', 1)
-                             .arg(met ? "met" : "MISSED");
+                             .arg(met ? "met" : "MISSED")
+                             .arg(rounds);
 }
 
 }  // namespace

@@ -23,8 +23,11 @@ namespace {
 // under it whose texts stand in the headings' columns.
 ShownTable page_table(const report::Document& doc, const ShownTable& like) {
   ShownTable out;
+  if (doc.pages.isEmpty()) return out;
+  // The lines point into the page itself, which lives as long as the document.
+  const QVector<report::Op>& page = doc.pages.first();
   QMap<int, QVector<const report::Op*>> lines;  // by top, in tenths of a millimetre
-  for (const report::Op& op : doc.pages.value(0))
+  for (const report::Op& op : page)
     if (op.kind == report::ItemKind::Text) lines[qRound(op.rect.y() * 10)] << &op;
   QVector<QVector<const report::Op*>> ordered;
   for (auto& l : lines) {
