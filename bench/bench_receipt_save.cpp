@@ -56,7 +56,6 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
   const QString day = kDay.toString("yyyy-MM-dd") + " 00:00:00";
   const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
   const auto [id, number] = raw_open_document(r, sqlite, 1, "JH", kDay, true);
-  Row row;
   codes.run(r);
   double total = 0;
   int hh = 0;
@@ -68,7 +67,6 @@ void raw_save(Raw& r, const std::vector<Line>& lines, const CodeRead& codes, boo
     r.run("update spbm set zxjj=? where spbm=?", {l.cost, l.spbm}, nullptr);
     r.run("update pricetrack set buyprice=?, buydiscount=?, buydatetime=? where spbm=? and wldwbm=?",
           {l.cost, 1.0, now, l.spbm, "P1"}, nullptr);
-    r.run("select isusesn from spbm where spbm = ?", {l.spbm}, &row);
     r.run(kLineInsert, {id,  double(hh), l.spbm, Param(), l.ph, l.qty, 0.0, l.cost, je, 1.0, l.cost, je, 0.0,
                         0.0, l.cost,     je,     "",      0.0,  0.0,   0.0, 0.0,    "", "",  "",     "", "W1"},
           nullptr);

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
 #include "shell/dialogs/serial_base.h"
@@ -206,10 +208,13 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
       const double zkdj = number_of(line, "zkdj");
       const QString ph = text_of(line, "ph");
       const QDate scrq = date_of(line.value("scrq"));
+      // Whether the goods carry numbers: the posting's own read tells it.
+      std::optional<bool> serial;
       if (bill) {
+        StockFound found;
         if (pending) {
           write_pending_line(kProductReceipt, pending_id, line, zkdj);
-        } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq)) {
+        } else if (!post_stock_in(spbm, warehouse, ph, sl, zkdj, scrq, &found)) {
           // The full warehouse is the line's own when each line has one.
           const QString shown = !sys_config.KG[22]                    ? o.warehouse_text
                                 : text_of(line, "ckmc").isEmpty() ? warehouse
@@ -217,6 +222,8 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
           result.message = shown + kCapacityRefused;
           r.header = before;
           return result;
+        } else {
+          serial = found.serials;
         }
         const bool priced = !is_zero6(zkdj);
         if (priced)
@@ -234,9 +241,10 @@ SaveResult save_receipt(Receipt& r, const SaveOptions& o) {
           }
         }
       }
-      if (uses_serials(spbm) && !bill) {
+      if (!serial) serial = uses_serials(spbm);
+      if (*serial && !bill) {
         keep_draft_serials(spbm, id, ordinal, warehouse, o.serial_number, djbh, draft_id);
-      } else if (uses_serials(spbm)) {
+      } else if (*serial) {
         // Goods waiting for the warehouse keep their numbers as the
         // receipt's own rows until the pending receipt is posted.
         const serials::Bring in{.spbm = spbm, .ckbm = warehouse, .quantity = sl, .prindxid = id,
