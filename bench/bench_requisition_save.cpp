@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);
+  bench::share_server_core(*raw);
   const CodeRead codes({goods_codes(lines), {12, "ckbm", "ckbm", {"W1"}}});
 
   bench::compare_document_saves<stock::StockDocument>(

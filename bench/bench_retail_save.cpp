@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<Raw> raw = bench::open_raw(set);
+  bench::share_server_core(*raw);
   const CodeRead codes({{9, "xjyhbm", "bm", {"01"}}, goods_codes(lines), {11, "wldwbm", "dwbm", {"P1"}},
                        {12, "ckbm", "ckbm", {"W1"}}});
 

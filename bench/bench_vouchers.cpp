@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
 
   const bool sqlite = !bench::pg();
   std::unique_ptr<bench::Raw> raw = bench::open_raw(set);
+  bench::share_server_core(*raw);
   const QString plan = test::full_scan_in_plan(set.db(), kOpenItems, {QString::fromLatin1(kPartner), 1, 2});
   if (!plan.isEmpty()) std::printf("open items read a table whole:\n%s\n", qPrintable(plan));
 

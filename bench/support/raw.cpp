@@ -5,12 +5,15 @@
 
 #include <QVariant>
 
+#include <sched.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench/support/run.h"
 #include "platform/db/connection.h"
 #include "schema/schema.h"
+#include "shell/dm1.h"
 #include "tests/support/fixture.h"
 
 namespace bench {
@@ -137,6 +140,35 @@ class RawPg : public Raw {
 std::unique_ptr<Raw> open_raw(const test::AccountSet& set) {
   if (!pg()) return std::make_unique<RawSqlite>(open_sqlite(schema::sqlite_file(set.folder() + "/data", set.code())));
   return std::make_unique<RawPg>(open_pg(schema::pg_database(set.code())));
+}
+
+void share_server_core(Raw& raw) {
+  if (!pg()) return;
+  const cpu_set_t mine = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    return set;
+  }();
+  if (CPU_COUNT(&mine) < 2) return;
+  int core = -1;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mine)) core = c;
+  Row row;
+  raw.run("select pg_backend_pid()", {}, &row);
+  const pid_t servers[] = {static_cast<pid_t>(account_db().scalar(QStringLiteral("select pg_backend_pid()")).toLongLong()),
+                           static_cast<pid_t>(row.num.at(0))};
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  for (pid_t server : servers)
+    if (sched_setaffinity(server, sizeof one, &one) != 0) {
+      std::fprintf(stderr, "the server sessions could not be put on one core; figures may lean either way\n");
+      return;
+    }
+  cpu_set_t rest = mine;
+  CPU_CLR(core, &rest);
+  sched_setaffinity(0, sizeof rest, &rest);
 }
 
 void compare_statements(const QString& what, int rounds, const std::function<void()>& layer, Raw& raw,

@@ -65,6 +65,12 @@ class Raw {
 // closed with the object.
 std::unique_ptr<Raw> open_raw(const test::AccountSet& set);
 
+// On PostgreSQL, the server serves the layer's session and the raw one on
+// one core, and this process keeps off it: a save bench then does not lean
+// to whichever side's server process the machine happened to put on a
+// slower core (the same statements gave 0.87 to 1.45 from run to run).
+void share_server_core(Raw& raw);
+
 // The layer's work against the same statements run as text on the raw
 // session, by turns; prints the best time of each.
 void compare_statements(const QString& what, int rounds, const std::function<void()>& layer, Raw& raw,
