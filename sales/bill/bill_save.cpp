@@ -197,7 +197,7 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
         if (pending) {
           write_pending_line(kProductIssue, pending_id, line, cbjj);
         } else {
-          const Issued out = post_issue(spbm, warehouse, text_of(line, "ph"), sl, cbjj, line.value(kCostTyped).toBool(),
+          const Issued out = post_issue(spbm, warehouse, text_of(line, "ph"), sl, cbjj, bill_issue_cost(line, cbjj),
                                         date_of(line.value("scrq")), &found);
           if (!out.no_cost.isEmpty()) return refuse(out.no_cost);
           if (!out.posted) return refuse(spbm + kShortageRefused);

@@ -105,8 +105,7 @@ QString post_line(int djlx, const QVariantMap& header, QVariantMap& line, double
   const QDate scrq = date_of(line.value("scrq"));
   bool stock = true;
   if (djlx == 28 && issue) {
-    const Issued out = post_issue(spbm, ckbm, ph, q, number_of(line, "cbjj"), false, scrq);
-    if (!out.no_cost.isEmpty()) return out.no_cost;
+    const Issued out = post_issue(spbm, ckbm, ph, q, number_of(line, "cbjj"), IssueCost::Average, scrq);
     stock = out.posted;
     line["cbjj"] = out.cost;
   } else if (djlx == 28) {

@@ -172,7 +172,7 @@ SaveResult save_retail(Bill& b, int kind) {
         }
       } else {
         const Issued out =
-            post_issue(spbm, ckbm, text_of(line, "ph"), sl, cbjj, line.value(kCostTyped).toBool(), scrq, &found);
+            post_issue(spbm, ckbm, text_of(line, "ph"), sl, cbjj, bill_issue_cost(line, cbjj), scrq, &found);
         if (!out.posted) {
           result.message = out.no_cost.isEmpty() ? spbm + kShortageRefused : out.no_cost;
           return result;

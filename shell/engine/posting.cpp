@@ -58,13 +58,14 @@ const QString kGoodsCostKept = QStringLiteral(
 
 enum class Mode { Receive, Issue, Check };
 
-// An issue at the moving average the posting reads (post_issue): whether the
-// line's cost was typed for goods without one; the cost it left at and the
-// refusal for a missing one come back here.
+// An issue at the moving average the posting reads (post_issue): how the
+// line finds its cost; the cost it left at and the refusal for a missing one
+// come back here.
 struct AtAverage {
-  bool typed = false;
+  IssueCost how = IssueCost::Average;
   double cost = 0;
   QString no_cost;
+  bool read = false;
 };
 
 QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, const QString& ph,
@@ -101,14 +102,15 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
     if (receive) {
       const QVariant room = r.value(4);
       if (!room.isNull() && below_zero6(db::to_double(room) - qty)) return false;
-    } else if (average && !byBatch && !average->typed) {
+    } else if (average && !byBatch && average->how != IssueCost::Given) {
       // The average of this moment, not the one the line showed when typed.
       cost = required_number(r.value(4), "cbjj");
-      if (is_zero6(cost)) {
+      if (average->how == IssueCost::AverageOrRefuse && is_zero6(cost)) {
         average->no_cost = no_average_cost(r.value(5).toString());
         return false;
       }
       average->cost = cost;
+      average->read = true;
     }
   }
   const double jj = as_written(cost);
@@ -207,14 +209,19 @@ bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph,
 }
 
 Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
-                  bool typed, const QDate& scrq, StockFound* found) {
+                  IssueCost how, const QDate& scrq, StockFound* found) {
   require_transaction("post_issue");
-  AtAverage average{.typed = typed && !is_zero6(line_cost)};
+  AtAverage average{.how = how};
   Issued out;
   out.posted = move_stock(Mode::Issue, spbm, ckbm, ph, sl, line_cost, scrq, found, &average);
   out.cost = average.cost;
   out.no_cost = average.no_cost;
+  out.averaged = average.read;
   return out;
+}
+
+IssueCost bill_issue_cost(const QVariantMap& line, double line_cost) {
+  return line.value(kCostTyped).toBool() && !is_zero6(line_cost) ? IssueCost::Given : IssueCost::AverageOrRefuse;
 }
 
 QString no_average_cost(const QString& name) {

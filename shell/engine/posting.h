@@ -41,22 +41,30 @@ bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, 
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
                     double cost, const QDate& scrq, StockFound* found = nullptr);
 // The outgoing posting of a sales bill, a retail bill, a consignment
-// dispatch, a requisition, the issuing side of a transfer and the consumed
-// lines of an assembly. Goods costed by moving average leave at spbm.cbjj as
-// this call reads it, under the caller's header lock, whatever the line
-// showed when it was typed (another workstation may have received or issued
-// since); goods kept in batches leave at the line's cost (their batch's
-// key), and so does a line whose cost was typed because the goods had none
-// (`typed`, with a cost other than 0). The caller stores `cost` on the line.
-// An average of 0 refuses with `no_cost` ("商品 … 没有库存均价"), nothing
-// written; `posted` false with no_cost empty is the refusal for stock.
+// dispatch, a requisition, a lend, the issuing side of a transfer and of a
+// price adjustment and the consumed lines of an assembly. Goods costed by
+// moving average leave at spbm.cbjj as this call reads it, under the
+// caller's header lock, whatever the line showed when it was typed (another
+// workstation may have received or issued since), an average of 0 included;
+// goods kept in batches leave at the line's cost (their batch's key). With
+// `Given` the line's cost stands whatever the average: a cost typed because
+// the goods had none, or one the same save read before. With
+// `AverageOrRefuse` (the bills, which ask for a cost the goods lack before
+// their transaction) an average of 0 refuses with `no_cost` ("商品 … 没有库存
+// 均价"), nothing written; `posted` false with no_cost empty is the refusal
+// for stock. The caller stores `cost` on the line.
+enum class IssueCost { Average, AverageOrRefuse, Given };
 struct Issued {
   bool posted = false;
   QString no_cost;
   double cost = 0;
+  bool averaged = false;  // the cost is the average read (not a batch's or one given)
 };
 Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
-                  bool typed, const QDate& scrq, StockFound* found = nullptr);
+                  IssueCost how, const QDate& scrq, StockFound* found = nullptr);
+// How a bill line leaves: at a cost typed for goods without one (other than
+// 0), else at the average, refused at 0.
+IssueCost bill_issue_cost(const QVariantMap& line, double line_cost);
 // "商品 " + name + " 没有库存均价".
 QString no_average_cost(const QString& name);
 // The line key a window sets when the user typed a cost for goods that had

@@ -74,21 +74,24 @@ QString refused(const DocSpec& kind, const QVariantMap& line) {
 }
 
 // The issues that leave at the moving average the posting finds: the
-// requisition, the transfer and an assembly's consumed lines.
+// requisition, the lend, the issuing side of a transfer and of a price
+// adjustment, and an assembly's consumed lines.
 bool issues_at_average(const DocSpec& kind, const QVariantMap& line) {
-  return kind.djlx == 9 || kind.djlx == 14 || (is_assembly(kind.djlx) && consumed(line));
+  return kind.djlx == 9 || kind.djlx == 19 || is_transfer(kind.djlx) || (is_assembly(kind.djlx) && consumed(line));
 }
 
 // A transfer kind issues the quantity out of ckbm at its present cost and
 // receives it into ckbm2 at its new cost; the others post it once at dj.
 // A new document's line (`fresh`) is posted in the header's warehouse, and
 // an issue at the average takes the average found as its cost (a transfer
-// receives at it too) and amount; a reversal posts each line in the
-// warehouse it was posted in. The line records that warehouse (gzckbm).
-// `found` gets what the postings read of the goods; `no_cost` the refusal
-// of goods without an average.
+// receives at it too) and amount; a price adjustment keeps its new cost and
+// amount, and issues every line of one goods at the average found before
+// the first of them posted (`present`, per goods), as lines typed together
+// show it. A reversal posts each line in the warehouse it was posted in. The
+// line records that warehouse (gzckbm). `found` gets what the postings read
+// of the goods.
 bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line, double sl, bool fresh,
-               StockFound* found = nullptr, QString* no_cost = nullptr) {
+               StockFound* found = nullptr, QHash<QString, double>* present = nullptr) {
   const QString spbm = text_of(line, "spbm");
   const QString ph = text_of(line, "ph");
   const QDate scrq = date_of(value_of(line, "scrq"));
@@ -99,15 +102,22 @@ bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line
   const QString ckbm2 = text_of(header, "ckbm2");
   if (fresh && issues_at_average(kind, line)) {
     const char* costColumn = is_transfer(kind.djlx) ? "cbjj" : "dj";
-    const Issued out = post_issue(spbm, ckbm, ph, sl, number_of(line, costColumn), false, scrq, found);
-    if (!out.posted) {
-      if (no_cost) *no_cost = out.no_cost;
-      return false;
-    }
+    double cost = number_of(line, costColumn);
+    IssueCost how = IssueCost::Average;
+    if (present)
+      if (const auto it = present->constFind(spbm); it != present->constEnd()) {
+        cost = *it;
+        how = IssueCost::Given;
+      }
+    const Issued out = post_issue(spbm, ckbm, ph, sl, cost, how, scrq, found);
+    if (!out.posted) return false;
+    if (present && out.averaged) present->insert(spbm, out.cost);
     if (text::round6(out.cost - number_of(line, costColumn)) != 0) {
       line[costColumn] = out.cost;
-      line["dj"] = out.cost;
-      line["je"] = round_mask(number_of(line, "sl") * out.cost, stock_profile(sys_config).je);
+      if (kind.djlx != 15) {
+        line["dj"] = out.cost;
+        line["je"] = round_mask(number_of(line, "sl") * out.cost, stock_profile(sys_config).je);
+      }
     }
     return !is_transfer(kind.djlx) || post_stock_in(spbm, ckbm2, ph, sl, number_of(line, "dj"), scrq, found);
   }
@@ -300,13 +310,13 @@ SaveResult write_document(StockDocument& d, const DocSpec& kind, qint64 pending_
       for (const QVariantMap& line : d.lines)
         if (has_goods(line) && line_out(kind, line) == out) ordered << line;
     double sum = 0;  // of the lines' amounts at the costs they left at
+    QHash<QString, double> present;  // a price adjustment's cost of each goods
     for (QVariantMap& line : ordered) {
       const int n = ++numbers[text_of(line, "rkckbz")];
       const QString spbm = text_of(line, "spbm");
       StockFound found;
-      QString no_cost;
-      if (!post_line(kind, h, line, number_of(line, "sl"), true, &found, &no_cost)) {
-        result.message = no_cost.isEmpty() ? refused(kind, line) : no_cost;
+      if (!post_line(kind, h, line, number_of(line, "sl"), true, &found, kind.djlx == 15 ? &present : nullptr)) {
+        result.message = refused(kind, line);
         d.header = before;
         return result;
       }

@@ -84,7 +84,7 @@ shell::SaveResult stock_doc(int djlx, const QList<QVariantMap>& lines) {
   stock::StockDocument d;
   d.header = {{"djbh", "preview"}, {"rq", kDay}, {"djlx", djlx}, {"ckbm", "W1"}, {"zdr", "张三"}};
   if (stock::two_warehouses(djlx)) d.header["ckbm2"] = "W2";
-  if (djlx == 28) d.header["dwbm"] = "C1";
+  if (djlx == 28 || djlx == 19) d.header["dwbm"] = "C1";
   d.lines = lines;
   if (djlx == 28) {
     const shell::DocSpec& kind = *sales::consign_spec(28);
@@ -109,6 +109,10 @@ shell::SaveResult issue(int djlx, const QString& spbm, double sl, double cost, b
     case 9: return stock_doc(9, {{{"spbm", spbm}, {"sl", sl}, {"dj", cost}, {"je", sl * cost}}});
     case 14:
       return stock_doc(14, {{{"spbm", spbm}, {"sl", sl}, {"cbjj", cost}, {"dj", cost}, {"je", sl * cost}}});
+    case 15:  // to a new cost of 12
+      return stock_doc(15, {{{"spbm", spbm}, {"sl", sl}, {"cbjj", cost}, {"dj", 12.0}, {"je", sl * 12}}});
+    case 19:
+      return stock_doc(19, {{{"spbm", spbm}, {"sl", sl}, {"dj", cost}, {"je", sl * cost}}});
     case 16:
       return stock_doc(16, {{{"spbm", spbm}, {"sl", sl}, {"dj", cost}, {"je", sl * cost}, {"rkckbz", "0"}},
                             {{"spbm", "P"}, {"sl", 1.0}, {"dj", 100.0}, {"je", 100.0}, {"rkckbz", "1"}}});
@@ -256,6 +260,9 @@ class StoredBooksTest : public QObject {
     QTest::newRow("requisition") << 9 << "select dj,je from lld" << left;
     QTest::newRow("transfer") << 14 << "select cbjj,je from chyk" << "40|700|17.5|\n--\n";
     QTest::newRow("assembly's consumed line") << 16 << "select dj,je from zzcx where rkckbz='0'" << left;
+    QTest::newRow("lend") << 19 << "select dj,je from jcd" << left;
+    // The line's new cost and amount stay; the value gains 10 × (12 − 17.5).
+    QTest::newRow("price adjustment") << 15 << "select cbjj,sl*cbjj from chtj" << "40|645|16.125|\n--\n";
   }
   void issues_take_the_average_found() {
     QFETCH(int, djlx);
@@ -268,23 +275,60 @@ class StoredBooksTest : public QObject {
     QCOMPARE(rows_text({stored}), QString("17.5|175|\n--\n"));
     QCOMPARE(rows_text({"select kcsl,kcje,cbjj from spbm where spbm='A'"}), goods);
     if (djlx == 28) QCOMPARE(rows_text({"select sl,cbje from wtdxtz"}), QString("10|175|\n--\n"));
+    if (djlx == 19) {
+      QCOMPARE(rows_text({"select sl,cbje from jcsptz"}), QString("10|175|\n--\n"));
+      QCOMPARE(db::to_double(c().scalar("select je from prindx where id=?", {done.id})), 175.0);
+    }
+    if (djlx == 15) QCOMPARE(rows_text({"select dj,je from chtj"}), QString("12|120|\n--\n"));
     books_agree();
   }
 
-  // Goods whose average is 0 when the posting reads it: refused as a line
-  // without a cost is, nothing written.
-  void no_average_refuses_data() {
-    QTest::addColumn<int>("djlx");
-    for (int k : {4, 7, 28, 9, 14, 16}) QTest::addRow("%d", k) << k;
+  // Two lines of one goods on a price adjustment, 20 A at 10 taken to 12 and
+  // to 14: both leave at the cost found before the first posted, as they
+  // were typed together.
+  void price_adjustment_lines_share_the_cost_found() {
+    QVERIFY(receive("W1", {priced_line("A", 20, 10, 0)}).ok);
+    const auto done = stock_doc(15, {{{"spbm", "A"}, {"sl", 10.0}, {"cbjj", 10.0}, {"dj", 12.0}, {"je", 120.0}},
+                                     {{"spbm", "A"}, {"sl", 10.0}, {"cbjj", 10.0}, {"dj", 14.0}, {"je", 140.0}}});
+    QVERIFY2(done.ok, qPrintable(done.message));
+    QCOMPARE(rows_text({"select kcsl,kcje,cbjj from spbm where spbm='A'"}), QString("20|260|13|\n--\n"));
+    QCOMPARE(rows_text({"select hh,cbjj from chtj order by hh"}), QString("1|10|\n2|10|\n--\n"));
+    books_agree();
   }
-  void no_average_refuses() {
+
+  // Goods whose average is 0 when the posting reads it: the bills, which ask
+  // for a cost the goods lack before their save, refuse as a line left
+  // without one, nothing written; every other issue posts at 0.
+  void zero_average_data() {
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("stored");  // the line's cost as stored, "" when refused
+    QTest::newRow("sales bill") << 4 << "";
+    QTest::newRow("retail bill") << 7 << "";
+    QTest::newRow("consignment dispatch") << 28 << "select cbjj,cbje from wtfh";
+    QTest::newRow("requisition") << 9 << "select dj,je from lld";
+    QTest::newRow("transfer") << 14 << "select cbjj,je from chyk";
+    QTest::newRow("assembly's consumed line") << 16 << "select dj,je from zzcx where rkckbz='0'";
+    QTest::newRow("lend") << 19 << "select dj,je from jcd";
+    QTest::newRow("price adjustment") << 15 << "select cbjj,sl*cbjj from chtj";
+  }
+  void zero_average() {
     QFETCH(int, djlx);
+    QFETCH(QString, stored);
     QVERIFY(receive("W1", {priced_line("Z", 20, 0, 0)}).ok);
     const QString before = test::database_text(c());
-    const auto done = issue(djlx, "Z", 10, 10);
-    QVERIFY(!done.ok);
-    QCOMPARE(done.message, QString("商品 商品Z 没有库存均价"));
-    QCOMPARE(test::database_text(c()), before);
+    // The line as its window showed it before the goods lost their cost.
+    const auto done = issue(djlx, "Z", 10, 3);
+    if (stored.isEmpty()) {
+      QVERIFY(!done.ok);
+      QCOMPARE(done.message, QString("商品 商品Z 没有库存均价"));
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QVERIFY2(done.ok, qPrintable(done.message));
+    QCOMPARE(rows_text({stored}), QString("0|0|\n--\n"));
+    const double value = djlx == 15 ? 120 : 0;  // the adjustment's new cost of 12
+    QCOMPARE(db::to_double(c().scalar("select kcje from spbm where spbm='Z'")), value);
+    books_agree();
   }
 
   // What the average does not decide: a cost typed because the goods had
