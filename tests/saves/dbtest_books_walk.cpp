@@ -1,6 +1,6 @@
 // A seeded walk over the steps that write the books: from a seed, a random
 // sequence of what users do in the windows (saves, drafts, reversals,
-// returns, settlements and 重选单据, invoices, openings, reviews of pending
+// returns, settlements and 重选单据, invoices, openings, 数据清理, reviews of pending
 // documents left for many steps, 调整批次成本 and 拆分数量 through the batch
 // picker and the split dialog, serial goods in and out with their numbers
 // typed and ticked as the number dialogs leave them: some ticked, none,
@@ -55,6 +55,7 @@
 #include "sales/return/return_save.h"
 #include "schema/schema.h"
 #include "shell/admin/books.h"
+#include "shell/admin/clearing.h"
 #include "shell/admin/txtpz.h"
 #include "shell/dialogs/batch_lines.h"
 #include "shell/dialogs/serial_base.h"
@@ -132,10 +133,12 @@ const QStringList kWarehouses = {"W1", "W2"};
 const QStringList kPartners = {"P1", "P2"};
 const QStringList kAccounts = {"01", "02"};
 
-// The table of the serial rows an older version left (kOlderSerials), made
-// when missing.
+// The table of the serial rows an older version left (kOlderSerials), and
+// that of what clean-ups left unexplained (kCleanedUp), made when missing.
 void older_serials_table(db::Connection& c) {
   if (!c.tableExists(QStringLiteral("walk_older_serials"))) c.exec("create table walk_older_serials (id bigint)");
+  if (!c.tableExists(QStringLiteral("walk_cleaned_up")))
+    c.exec("create table walk_cleaned_up (k varchar(400), v double precision)");
 }
 
 void add_master_records(db::Connection& c) {
@@ -165,6 +168,10 @@ const QString kLeftBelowZero = QStringLiteral("walk_negative");
 // the set is upgraded (TALLYRA_WALK_MODE "upgrade"): the check reports their
 // states apart. Empty on a set this version made.
 const QString kOlderSerials = QStringLiteral("walk_older_serials");
+
+// What the documents 数据清理 deleted explained of the figures the check
+// compares: the balances they moved stay (the check's cleanedUp).
+const QString kCleanedUp = QStringLiteral("walk_cleaned_up");
 
 // A stored row's columns by lower-case name.
 QVariantMap row(const QString& sql, const QVariantList& v = {}) { return shell::read_row(sql, v); }
@@ -232,6 +239,7 @@ class Walk {
         {"serial goods out", 5, [&] { return serial_out_checked(); }},
         {"serial goods returned", 3, [&] { return serial_return(); }},
         {"finish drafts of serial receipts", 2, [&] { return serial_draft(); }},
+        {"数据清理", 2, [&] { return clean_up(); }},
         {"serial document reversal", 3, [&] { return reverse(pick<int>({1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17,
                                                                      19, 20, 28, 30, 40})); }},
     };
@@ -251,6 +259,10 @@ class Walk {
           break;
         }
     }
+    // No document or order takes an id given out before, also once its
+    // document was deleted (数据清理, a deleted draft, a dropped pending one).
+    note_given();
+    const qint64 givenBefore = given_rows();
     QStringList warnings;
     g_step_warnings = &warnings;
     g_next_handler = qInstallMessageHandler(keep_step_warning);
@@ -274,6 +286,7 @@ class Walk {
     log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(op->name), did);
     expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
     followed(before, did);
+    expect(given_rows() <= givenBefore, QStringLiteral("step %1 gave out an id given out before").arg(log.size()));
     if (setting_rules)
       for (const test::BooksViolation& v : test::check_setting_rules(account_db(), kLeftBelowZero))
         expect(false, QStringLiteral("after step %1, %2: %3: %4").arg(log.size()).arg(v.rule, v.subject, v.detail));
@@ -1332,6 +1345,45 @@ class Walk {
   // posted) and opened again (开帐) from the main window. Now and then the
   // other workstation switches them while this one keeps what it read
   // before: its next save goes by the stored ones all the same.
+  // 数据清理 of a few kinds, any the window offers, over the walk's document
+  // day, its login day or both: the balances stay as they were, and the ids
+  // of the documents it deleted are never given out again.
+  QString clean_up() {
+    const QList<shell::CleanupKind>& all = shell::cleanup_kinds();
+    QList<int> chosen;
+    QStringList names;
+    for (int n = 1 + int(rng_.bounded(3)); n > 0; --n) {
+      const int k = int(rng_.bounded(int(all.size())));
+      if (!all[k].shown || chosen.contains(k)) continue;
+      chosen << k;
+      names << all[k].caption;
+    }
+    const int first = pick<int>({10, 10, 12}), last = first == 12 ? 12 : pick<int>({10, 12});
+    db::Connection& c = account_db();
+    const QString before = balances();
+    test::clean_up_carried(c, kCleanedUp, [&] {
+      shell::clean_up_documents(c, day(first).date(), day(last).date(), chosen);
+    });
+    expect(balances() == before, "数据清理 changed a balance");
+    return QStringLiteral("%1 from %2 to %3").arg(names.join(QLatin1Char(','))).arg(first).arg(last);
+  }
+  // Every running balance of the books, as text.
+  QString balances() {
+    QString out;
+    for (const char* sql :
+         {"select spbm,ckbm,sl from sptz order by spbm,ckbm", "select id,sl from sppctz order by id",
+          "select spbm,kcsl,kcje,cbjj from spbm order by spbm", "select dwbm,qmys,qmyf from wldwbm order by dwbm",
+          "select bm,qmye from xjyhbm order by bm", "select dwbm,spbm,sl,cbje from jjsptz order by dwbm,spbm",
+          "select dwbm,spbm,sl,cbje from jcsptz order by dwbm,spbm",
+          "select dwbm,spbm,sl,cbje,dxje from wtdxtz order by dwbm,spbm"})
+      for (const QVariantMap& r : rows(QString::fromLatin1(sql))) {
+        QStringList v;
+        for (auto it = r.cbegin(); it != r.cend(); ++it) v << it.key() + '=' + it.value().toString();
+        out += v.join(QLatin1Char(',')) + QLatin1Char('\n');
+      }
+    return out;
+  }
+
   QString settings() {
     const int which = int(rng_.bounded(5));
     QString did;
@@ -1423,6 +1475,19 @@ class Walk {
 
   // The settings as stored, with the count of switches made and the last
   // document id, read in one statement: as they stood together.
+  // The largest id of a document and of an order given out so far, and how
+  // many stored documents and orders hold an id up to them.
+  qint64 docs_given_ = 0, orders_given_ = 0;
+  void note_given() {
+    docs_given_ = std::max(docs_given_, db::to_int64(account_db().scalar("select coalesce(max(id),0) from prindx")));
+    orders_given_ =
+        std::max(orders_given_, db::to_int64(account_db().scalar("select coalesce(max(id),0) from prindxdd")));
+  }
+  qint64 given_rows() {
+    return db::to_int64(account_db().scalar("select count(*) from prindx where id<=?", {docs_given_})) +
+           db::to_int64(account_db().scalar("select count(*) from prindxdd where id<=?", {orders_given_}));
+  }
+
   struct Stored {
     bool okflag = false, pending_in = false, pending_out = false;
     qint64 switches = 0, last_id = 0;
@@ -1945,7 +2010,7 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
-      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials);
+      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp);
       if (!v.isEmpty() || !w.failure.isEmpty()) {
         *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                        .arg(seed).arg(w.log.size())
@@ -2131,14 +2196,14 @@ class BooksWalkTest : public QObject {
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
       QVERIFY(settled());
-      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials)), QString());
+      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
     }
     log_in();
     db::Transaction t(account_db());
     lock_header();
     for (const QString& one : sql.split(';')) account_db().exec(one);
     QStringList rules;
-    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials)) rules << v.rule;
+    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
@@ -2177,7 +2242,7 @@ class BooksWalkTest : public QObject {
     }
     QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -25.0);
     QCOMPARE(db::to_double(c.scalar("select sl*jj from sppctz where spbm='L'")), -5.0);
-    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials)), QString());
+    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
   }
 
   // The soak's workstation: one process on a set shared with others.
@@ -2221,7 +2286,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials), known;
+      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));

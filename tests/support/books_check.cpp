@@ -48,6 +48,10 @@ const Lined kLined[] = {{1, "jhd"},   {2, "jhthd"}, {4, "xsd"},   {5, "xsthd"}, 
                         {21, "fyzc"}, {22, "qtsy"}, {24, "yfkzj"}, {25, "yfkjs"}, {26, "yskzj"}, {27, "yskjs"},
                         {28, "wtfh"}, {29, "wtjs"}, {30, "wtth"}, {31, "wttj"}, {40, "ccpck"}};
 
+// The rules of serial numbers: they hold whatever documents were cleaned up.
+const QSet<QString> kSerialRules = {QStringLiteral("serials"), QStringLiteral("settled serials"),
+                                    QStringLiteral("opening serials")};
+
 // At 6 decimals; figures of many digits are summed in doubles by both sides,
 // whose last places may differ by the rounding of each addition.
 // `scale`: the size of the figures a compared one was worked out from.
@@ -139,8 +143,29 @@ class Checker {
  public:
   explicit Checker(db::Connection& c) : c_(c) {}
   QList<BooksViolation> out;
+  // What clean-ups left each compared figure unexplained by, by rule, what
+  // and key; with `gaps`, compare records what is left now instead of
+  // reporting it.
+  QMap<QString, double> carried;
+  QMap<QString, double>* gaps = nullptr;
 
-  void add(const QString& rule, const QString& subject, const QString& detail) { out << BooksViolation{rule, subject, detail}; }
+  void carry(const QString& table) {
+    if (table.isEmpty()) return;
+    db::Query q = c_.run(QStringLiteral("select k, sum(v) from %1 group by k").arg(table));
+    while (q.next()) carried[q.value(0).toString()] = db::to_double(q.value(1));
+  }
+
+  void add(const QString& rule, const QString& subject, const QString& detail) {
+    if (!kSerialRules.contains(rule) && !rule.startsWith(QLatin1String("older "))) {
+      const QString key = QLatin1Char('!') + rule + QLatin1Char('|') + subject;
+      if (gaps) {
+        (*gaps)[key] = 1;
+        return;
+      }
+      if (carried.contains(key)) return;
+    }
+    out << BooksViolation{rule, subject, detail};
+  }
 
   // Two sums that must agree key by key (a key missing on one side is 0).
   // `scale`: per key, the size of all that moved it (the sum of the
@@ -155,7 +180,12 @@ class Checker {
     QStringList sorted(keys.begin(), keys.end());
     sorted.sort();
     for (const QString& k : sorted) {
-      const double s = stored.value(k), e = expected.value(k);
+      const QString key = rule + QLatin1Char('|') + what + QLatin1Char('|') + k;
+      const double s = stored.value(k), e = expected.value(k) + carried.value(key);
+      if (gaps) {
+        if (text::round6(s - e) != 0) (*gaps)[key] += s - e;
+        continue;
+      }
       if (differ(s, e, scale.value(k)))
         add(ruleOf ? ruleOf(k) : rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
     }
@@ -1225,8 +1255,9 @@ QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& left
   return k.out;
 }
 
-QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero, const QString& olderSerials) {
-  Checker k(c);
+namespace {
+
+void run_rules(Checker& k, const QString& leftBelowZero, const QString& olderSerials) {
   k.older_serials(olderSerials);
   k.stock();
   k.setting_rules(leftBelowZero);
@@ -1246,7 +1277,40 @@ QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZer
   k.reversals();
   k.reversal_lines();
   k.cost_amounts();
+}
+
+}  // namespace
+
+QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero, const QString& olderSerials,
+                                  const QString& cleanedUp) {
+  Checker k(c);
+  k.carry(cleanedUp);
+  run_rules(k, leftBelowZero, olderSerials);
   return k.out;
+}
+
+namespace {
+
+QMap<QString, double> gaps_now(db::Connection& c, const QString& cleanedUp) {
+  Checker k(c);
+  k.carry(cleanedUp);
+  QMap<QString, double> gaps;
+  k.gaps = &gaps;
+  run_rules(k, {}, {});
+  return gaps;
+}
+
+}  // namespace
+
+void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::function<void()>& cleanUp) {
+  QMap<QString, double> left = gaps_now(c, cleanedUp);
+  cleanUp();
+  const QMap<QString, double> after = gaps_now(c, cleanedUp);
+  for (auto it = left.begin(); it != left.end(); ++it) it.value() = -it.value();
+  for (auto it = after.cbegin(); it != after.cend(); ++it) left[it.key()] += it.value();
+  for (auto it = left.cbegin(); it != left.cend(); ++it)
+    if (text::round6(it.value()) != 0)
+      c.exec(QStringLiteral("insert into %1 (k, v) values (?, ?)").arg(cleanedUp), {it.key(), it.value()});
 }
 
 QString books_text(const QList<BooksViolation>& v) {

@@ -37,8 +37,10 @@
 // those of their warehouses and batches.
 #include <QList>
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace db {
 class Connection;
@@ -68,8 +70,18 @@ struct BooksViolation {
 // rule's violation of goods (or of a number) those rows name is reported
 // apart, under "older " + the rule ("older serials", "older settled
 // serials", "older opening serials").
+//
+// 数据清理 deletes documents and keeps every balance they moved, so a figure
+// the check compares is then explained in part by documents no longer
+// stored. A caller that cleans up names a table (`cleanedUp`: k text, v
+// double) of what each compared figure is left unexplained by, and runs
+// each clean-up through clean_up_carried, which adds what that clean-up
+// changed of them; a violation of another kind it brings about (a reversal
+// whose copy it deleted, say) is not reported again. The rules of serial
+// numbers hold whatever was cleaned up.
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {},
-                                  const QString& olderSerials = {});
+                                  const QString& olderSerials = {}, const QString& cleanedUp = {});
+void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::function<void()>& cleanUp);
 // Those two rules alone, read in one statement: cheap enough to ask after
 // every step of a walk while other workstations write.
 QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero = {});
