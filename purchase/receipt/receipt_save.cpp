@@ -323,15 +323,17 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     if (!claim_reversal(receipt_id, result)) return result;
     const bool received = receipt.value("in_out_flag").toInt() == 0;
     if (!received) {
+      // The numbers it kept waiting for the warehouse go with it: asked
+      // while its pending receipt still keeps them waiting.
+      const QString moved = serials::drop_waiting(conn(), receipt_id);
       // The goods wait in a pending product receipt: it goes with the
       // reversal, unless the warehouse has reviewed it already.
       if (!drop_pending_document(kProductReceipt, receipt_id)) {
         result.message = kPendingReviewed;
         return result;
       }
-      // The numbers it kept waiting for the warehouse go with it.
-      if (const QString refused = serials::drop_waiting(conn(), receipt_id); !refused.isEmpty()) {
-        result.message = refused;
+      if (!moved.isEmpty()) {
+        result.message = moved;
         return result;
       }
     }

@@ -253,9 +253,9 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
       }
       if (kind.serial_role != 0 && uses_serials(spbm)) {
         if (kind.djlx == 28) {
-          if (const QString refused =
-                  outgoing.take(stock::outgoing_serials(kind, spbm, id, n, ckbm, number_of(line, "sl")));
-              !refused.isEmpty()) {
+          serials::Take take = stock::outgoing_serials(kind, spbm, id, n, ckbm, number_of(line, "sl"));
+          take.dwbm = text_of(h, "dwbm");
+          if (const QString refused = outgoing.take(take); !refused.isEmpty()) {
             result.message = refused;
             d.header = before;
             return result;

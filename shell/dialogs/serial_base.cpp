@@ -124,9 +124,9 @@ QString Outgoing::take(const Take& t) {
     const auto [id, role] = rows[int(i)];
     c_.exec(QStringLiteral("insert into serial (prindxid,vchtype,vchcode,vchlineno,spbm,dwbm,ckbm,employee,"
                            "serialInputId,sn,comment,tag,billdate,goodsid,update_flag,checkflag,djbh,checkczy) "
-                           "select ?,?,vchcode,?,spbm,dwbm,ckbm,?,serialInputId,sn,comment,0,billdate,goodsid,?,0,?,'' "
-                           "from serial where id=?"),
-            {t.prindxid, t.vchtype, t.vchlineno, op_, t.role, t.djbh, id});
+                           "select ?,?,vchcode,?,spbm,coalesce(nullif(?,''),dwbm),ckbm,?,serialInputId,sn,comment,0,"
+                           "billdate,goodsid,?,0,?,'' from serial where id=?"),
+            {t.prindxid, t.vchtype, t.vchlineno, t.dwbm, op_, t.role, t.djbh, id});
     int marked = 0;
     if (t.move_to.isEmpty()) {
       marked = c_.execAffected(QStringLiteral("update serial set tag=?, checkflag=0, checkczy='' where id=? and ") +
@@ -483,9 +483,9 @@ QString Incoming::bring_back(const Bring& b, const QString& sn, qint64 typed) {
     const bool copied = q.next() && db::to_int64(q.value(0)) == 5 && db::to_int64(q.value(1)) == 1;
     if (!copied && typed_elsewhere(c_, sn, b.spbm, typed)) return sn + QStringLiteral(" 已经存在");
   }
-  // A number consigned before the books began names no partner: any
-  // consignee may bring it back.
-  const bool ours = !consigned || p.state != State::Consigned || p.dwbm.isEmpty() || p.dwbm == b.dwbm;
+  // A number consigned before the books began is any consignee's; one whose
+  // dispatch names no partner any more is no one's.
+  const bool ours = !consigned || p.state != State::Consigned || p.any_partner || p.dwbm == b.dwbm;
   if (!ours || !moves(b.vchtype, p.state, State::InStock)) return held_refused(sn, p, b.dwbm);
   // What the return takes back is in stock again by the row that held it;
   // any other number comes in as a received row of the return, the rows of

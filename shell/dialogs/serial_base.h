@@ -69,6 +69,10 @@ struct Take {
   int stock_tag = 8;     // new tag of a taken in-stock row (role 2)
   int opening_tag = -2;  // new tag of a taken opening-stock row (role 5)
   QString djbh;          // carried by the copies (sales bills only)
+  // A dispatch: the partner its copies record in place of the stock row's
+  // own `dwbm`, so that the number keeps its consignee when the dispatch is
+  // cleaned up.
+  QString dwbm;
   // A transfer: the numbers taken move, in stock, to this warehouse instead
   // of leaving stock. A received number's row moves; an opening number stays
   // in the opening stock of its warehouse (tag kOpeningMoved) and the

@@ -142,15 +142,35 @@ QString partner_of(db::Connection& c, const QString& sn, const QString& spbm, in
       .toString();
 }
 
+// The partner a consigned number is consigned to: the one its newest
+// dispatch row records, which stays when the dispatch is cleaned up. A row
+// written before dispatches recorded it takes its dispatch's header, and
+// names no partner once that is gone. No dispatch row at all: consigned
+// before the books began, any consignee's.
+void consignee(db::Connection& c, const QString& sn, const QString& spbm, Place& p) {
+  db::Query q = c.run(QStringLiteral("select s.dwbm, h.dwbm from serial s left join prindx h on h.id=s.prindxid and "
+                                     "h.djlx=28 where s.id=(select max(id) from serial where sn=? and spbm=? and "
+                                     "update_flag=3 and vchtype=28 and tag<>-3)"),
+                      {sn, spbm});
+  if (!q.next()) {
+    p.any_partner = true;
+    return;
+  }
+  p.dwbm = q.value(0).toString();
+  if (p.dwbm.isEmpty()) p.dwbm = q.value(1).toString();
+}
+
 }  // namespace
 
 namespace {
 
-// A row kept waiting (role 1) of a posted receipt, not of a draft: a draft's
-// rows are typed numbers, not a place. A receipt cleaned up since keeps its
-// rows waiting for its pending receipt.
+// A row kept waiting (role 1): a receipt's, while the pending product
+// receipt that will post it stands (also when the receipt itself was cleaned
+// up). A draft's rows, and those whose pending receipt is gone, wait for
+// nothing: they are typed numbers, no place.
 const QString kKeptWaiting = QStringLiteral(
-    "update_flag=1 and tag=0 and not exists (select 1 from prindx d where d.id=serial.prindxid and d.draft=1)");
+    "update_flag=1 and tag=0 and vchtype=1 and exists (select 1 from prindx p where p.yyid=serial.prindxid and "
+    "p.djlx=11 and p.draft=3)");
 
 }  // namespace
 
@@ -189,7 +209,7 @@ Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64
     p.state = taken_by(c, sn, spbm) == State::Sold ? State::Sold : State::Issued;
   } else if (t == (received ? kConsignedTags.received : kConsignedTags.opening)) {
     p.state = State::Consigned;
-    p.dwbm = partner_of(c, sn, spbm, 28, 3);
+    consignee(c, sn, spbm, p);
   } else if (t == (received ? kSettledTags.received : kSettledTags.opening)) {
     p.state = State::Settled;
     p.dwbm = partner_of(c, sn, spbm, 29, 12);

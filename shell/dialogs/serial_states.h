@@ -16,7 +16,7 @@ namespace serials {
 enum class State {
   NeverSeen,  // no row of these books holds it (or only reversed ones)
   InStock,    // in stock in a warehouse
-  Waiting,    // kept by a purchase receipt waiting for the warehouse
+  Waiting,    // kept by a purchase receipt whose pending product receipt will post it
   Sold,       // sold by a bill (its own issue or the product issue of its pending issue)
   Consigned,  // dispatched on consignment to a partner, not settled
   Settled,    // consigned and settled by a settlement of that partner
@@ -38,13 +38,15 @@ struct Place {
   int tag = 0;
   QString ckbm;  // the warehouse of that row: where it is, or where it left from
   QString dwbm;  // Consigned, Settled, Lent: the partner
+  bool any_partner = false;  // Consigned before the books began: any consignee's
   qint64 waiting = 0;  // Waiting: the receipt's row
 };
 Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides = 0);
 
 // Whether the number is typed on a saved document other than in row
-// `besides`: kept by a draft or by a receipt waiting for the warehouse (the
-// incoming dialog's duplicate check counts these rows as typed).
+// `besides`: kept by a draft or by a receipt waiting for the warehouse,
+// whether that document still stands or not (the incoming dialog's duplicate
+// check counts these rows as typed, and nothing else does).
 bool typed_elsewhere(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides);
 
 // The tags a stock row carries in a state (role 2, role 5). The states taken

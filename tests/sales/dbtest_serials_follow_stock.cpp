@@ -95,7 +95,9 @@ class SerialsFollowStockTest : public QObject {
 
   // Per serial goods and warehouse where they disagree: "W1 S: 3 units, 2
   // numbers"; empty when stock and numbers agree everywhere.
-  QString disagreement() {
+  // `older`: the dispatch rows stand for rows an older version wrote (see
+  // test::check_books), their violations apart.
+  QString disagreement(bool older = false) {
     QMap<QString, QPair<double, qint64>> by;
     db::Query q = c().run("select w.ckbm, w.spbm, w.sl from sptz w, spbm g where g.spbm=w.spbm and g.isusesn=1");
     while (q.next()) by[q.value(0).toString() + " " + q.value(1).toString()].first = db::to_double(q.value(2));
@@ -111,8 +113,15 @@ class SerialsFollowStockTest : public QObject {
       out << QString("%1 %2 in stock %3 times")
                  .arg(twice.value(0).toString(), twice.value(1).toString())
                  .arg(db::to_int64(twice.value(2)));
-    const QString books = test::books_text(test::check_serial_books(c()));
-    if (!books.isEmpty()) out << books;
+    if (older) {
+      c().exec("create table if not exists older_serials (id bigint)");
+      c().exec("delete from older_serials");
+      c().exec("insert into older_serials (id) select id from serial where vchtype=28 and update_flag=3");
+    }
+    QStringList books;
+    for (const test::BooksViolation& v : test::check_serial_books(c(), older ? "older_serials" : ""))
+      if (!v.rule.startsWith("older ")) books << v.rule + ": " + v.subject + ": " + v.detail;
+    out << books;
     return out.join("; ");
   }
   // Where the number is in stock ("" when it is not).
@@ -273,6 +282,21 @@ class SerialsFollowStockTest : public QObject {
     if (movement == "moved") return issue("transfer", where(sn), 1);
     if (movement == "dispatched") return issue("dispatch", where(sn), 1);
     return refused("unknown movement " + movement);
+  }
+
+  // 数据清理 of the kinds captioned, from `from` to the end of kDay's year.
+  void clean_up(const QStringList& captions, const QDate& from = QDate(2026, 1, 1)) {
+    QList<int> kinds;
+    for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
+      if (captions.contains(shell::cleanup_kinds()[i].caption)) kinds << i;
+    QCOMPARE(kinds.size(), captions.size());
+    shell::clean_up_documents(c(), from, QDate(2026, 12, 31), kinds);
+  }
+  // A consignment document of one unit of S in W1 with the partner, dated.
+  shell::SaveResult consign_dated(int djlx, const QString& dwbm, const QDate& day, bool from_dispatch = false) {
+    stock::StockDocument d = stock_doc(djlx == 29 ? QString() : "W1", 1, {}, dwbm);
+    d.header["rq"] = QDateTime(day, QTime(0, 0));
+    return consign_save(djlx, d, from_dispatch);
   }
 
  private slots:
@@ -731,10 +755,14 @@ class SerialsFollowStockTest : public QObject {
     QTest::newRow("waiting rows of a receipt") << "select id, sn, spbm from serial where prindxid=? and vchtype=1 and "
                                                   "update_flag=1 and tag=0 order by id"
                                                << QVariantList{1};
-    QTest::newRow("a number kept waiting, not by a draft")
-        << "select max(id) from serial where sn=? and spbm=? and id<>? and update_flag=1 and tag=0 and not exists "
-           "(select 1 from prindx d where d.id=serial.prindxid and d.draft=1)"
+    QTest::newRow("a number kept waiting for a pending receipt")
+        << "select max(id) from serial where sn=? and spbm=? and id<>? and update_flag=1 and tag=0 and vchtype=1 and "
+           "exists (select 1 from prindx p where p.yyid=serial.prindxid and p.djlx=11 and p.draft=3)"
         << QVariantList{"N1", "S", 0};
+    QTest::newRow("a consigned number's newest dispatch row")
+        << "select s.dwbm, h.dwbm from serial s left join prindx h on h.id=s.prindxid and h.djlx=28 where "
+           "s.id=(select max(id) from serial where sn=? and spbm=? and update_flag=3 and vchtype=28 and tag<>-3)"
+        << QVariantList{"N1", "S"};
     QTest::newRow("a number typed on a saved document") << "select 1 from serial where sn=? and spbm=? and "
                                                             "update_flag=1 and tag=0 and id<>? limit 1"
                                                          << QVariantList{"N1", "S", 0};
@@ -1209,10 +1237,7 @@ class SerialsFollowStockTest : public QObject {
     QVERIFY2(receipt.ok, qPrintable(receipt.message));
     const qint64 pending = receipt.id + 1;
     const QString numbers = rows_text({"select * from serial order by id"});
-    QList<int> kinds;
-    for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
-      if (ticked.contains(shell::cleanup_kinds()[i].caption)) kinds << i;
-    shell::clean_up_documents(c(), QDate(2026, 1, 1), QDate(2026, 12, 31), kinds);
+    clean_up(ticked);
     QCOMPARE(rows_text({"select * from serial order by id"}), numbers);
     QCOMPARE(number("select count(*) from prindx where id=?", {receipt.id}), 0.0);
     if (ticked.contains("产品入库单")) {
@@ -1228,6 +1253,201 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(where("P1"), QString("W1"));
     QCOMPARE(where("P2"), QString("W1"));
     QCOMPARE(disagreement(), QString());
+  }
+
+  // A number a draft or a receipt waiting for the warehouse keeps waits
+  // only while a pending product receipt that will post it stands (also
+  // when 数据清理 took the receipt itself): otherwise it stands where it
+  // stood before, the consignee settles it and a return filled from its bill
+  // takes it back. The row stays typed for the entry dialog's duplicate
+  // check.
+  void cleaned_up_numbers_wait_for_nothing_data() {
+    QTest::addColumn<QString>("held");    // sold by a bill, or consigned to C1
+    QTest::addColumn<bool>("pending");    // kept by a receipt waiting for the warehouse, else by a draft
+    QTest::addColumn<QStringList>("cleaned");
+    QTest::addColumn<QString>("message");  // of the return from the bill, or the settlement from the dispatch
+    const QString waits = "N1 正等待入库，不能退回。  ";
+    QTest::newRow("sold, draft") << "sold" << false << QStringList{} << "";
+    QTest::newRow("sold, draft cleaned up") << "sold" << false << QStringList{"进货单"} << "";
+    QTest::newRow("consigned, draft") << "consigned" << false << QStringList{} << "";
+    QTest::newRow("consigned, draft cleaned up") << "consigned" << false << QStringList{"进货单"} << "";
+    QTest::newRow("sold, waiting") << "sold" << true << QStringList{} << waits;
+    QTest::newRow("sold, waiting, receipt cleaned up") << "sold" << true << QStringList{"进货单"} << waits;
+    QTest::newRow("sold, waiting, pending receipt cleaned up") << "sold" << true << QStringList{"产品入库单"} << "";
+    QTest::newRow("sold, waiting, both cleaned up")
+        << "sold" << true << QStringList{"进货单", "产品入库单"} << "";
+  }
+  void cleaned_up_numbers_wait_for_nothing() {
+    QFETCH(QString, held);
+    QFETCH(bool, pending);
+    QFETCH(QStringList, cleaned);
+    QFETCH(QString, message);
+    hold(held, "N1");
+    const qint64 out = db::to_int64(c().scalar("select max(id) from prindx where djlx in (4, 28)"));
+    if (pending) {
+      test::book_setting("jhd_inflag", true);
+      const auto receipt = bring("purchase receipt", {"N1"}, 1);
+      QVERIFY2(receipt.ok, qPrintable(receipt.message));
+      test::book_setting("jhd_inflag", false);
+    } else {
+      QVERIFY(draft({"N1"}) != 0);
+    }
+    clean_up(cleaned);
+    const bool waits = !message.isEmpty();
+    QCOMPARE(int(serials::where_is(c(), "N1", "S").state),
+             int(waits ? serials::State::Waiting : held == "sold" ? serials::State::Sold : serials::State::Consigned));
+    QVERIFY(serials::typed_elsewhere(c(), "N1", "S", 0));
+    QCOMPARE(disagreement(), QString());
+    const QString before = test::database_text(c());
+    shell::SaveResult step;
+    if (held == "sold") {
+      serials::copy_source_serials(shell::SourceKind::SalesBill, out);
+      step = bring("sales return", {}, 1);
+    } else {
+      sales::copy_dispatch_serials(out);
+      step = consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+    }
+    QCOMPARE(step.message, message);
+    QCOMPARE(step.ok, message.isEmpty());
+    QCOMPARE(disagreement(), QString());
+    if (!step.ok) {
+      c().exec("delete from serial where update_flag=0");
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    QCOMPARE(int(serials::where_is(c(), "N1", "S").state),
+             int(held == "sold" ? serials::State::InStock : serials::State::Settled));
+  }
+
+  // A dispatch records its partner on its rows: when 数据清理 takes the
+  // dispatch, the number stays consigned to C1, who settles it (from an
+  // earlier dispatch of it that stands) or takes it back, and C2's return is
+  // refused. A row written before dispatches recorded the partner takes
+  // its dispatch's header while that stands; once the header is gone it is
+  // no partner's, and every return of it is refused. A number consigned
+  // before the books began (no dispatch row) is any consignee's.
+  void cleaned_up_dispatch_keeps_its_consignee_data() {
+    QTest::addColumn<QString>("rows");  // "recorded", "written before", "before the books"
+    QTest::addColumn<bool>("cleaned");  // 数据清理 of the dispatch that consigned it last
+    QTest::addColumn<QString>("step");  // "C1 returns", "C2 returns", "C1 settles"
+    QTest::addColumn<QString>("message");
+    const QString other = "N1 已委托发给其他单位，不能退回。  ";
+    for (bool cleaned : {false, true}) {
+      const char* w = cleaned ? ", dispatch cleaned up" : "";
+      QTest::addRow("recorded%s, C1 returns", w) << "recorded" << cleaned << "C1 returns" << "";
+      QTest::addRow("recorded%s, C2 returns", w) << "recorded" << cleaned << "C2 returns" << other;
+      QTest::addRow("recorded%s, C1 settles", w) << "recorded" << cleaned << "C1 settles" << "";
+      QTest::addRow("written before%s, C2 returns", w) << "written before" << cleaned << "C2 returns" << other;
+    }
+    QTest::newRow("written before, C1 returns") << "written before" << false << "C1 returns" << "";
+    QTest::newRow("written before, C1 settles") << "written before" << false << "C1 settles" << "";
+    QTest::newRow("written before, dispatch cleaned up, C1 returns")
+        << "written before" << true << "C1 returns" << other;
+    QTest::newRow("written before, dispatch cleaned up, C1 settles")
+        << "written before" << true << "C1 settles" << kCount;
+    QTest::newRow("before the books, C1 returns") << "before the books" << false << "C1 returns" << "";
+    QTest::newRow("before the books, C2 returns") << "before the books" << false << "C2 returns" << "";
+  }
+  void cleaned_up_dispatch_keeps_its_consignee() {
+    QFETCH(QString, rows);
+    QFETCH(bool, cleaned);
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    // Goods consigned to C2 (and C1) before the books began, without
+    // numbers: what C2 may give back, so that its number decides.
+    c().exec("insert into wtdxtz (dwbm,spbm,sl,cbje,cbjj,qcsl,qccbjj,qccbje) values ('C1','S',1,10,10,1,10,10), "
+             "('C2','S',1,10,10,1,10,10)");
+    const bool before_books = rows == "before the books";
+    const QString sn = before_books ? "O1" : "N1";
+    qint64 first = 0;
+    if (before_books) {
+      // O1 went out on consignment before the books began.
+      c().exec("update serial set tag=-4 where sn='O1' and update_flag=5");
+      c().exec("update sptz set sl=sl-1 where spbm='S' and ckbm='W1'");
+    } else {
+      // N1 consigned to C1 in November and given back, then consigned to C1
+      // again by the dispatch 数据清理 may take.
+      tick({"N1"});
+      const auto sent = consign_dated(28, "C1", QDate(2026, 11, 2));
+      QVERIFY2(sent.ok, qPrintable(sent.message));
+      first = sent.id;
+      typed("N1", 30);
+      const auto back = consign_dated(30, "C1", QDate(2026, 11, 3));
+      QVERIFY2(back.ok, qPrintable(back.message));
+      tick({"N1"});
+      const auto again = consign_dated(28, "C1", kDay.date());
+      QVERIFY2(again.ok, qPrintable(again.message));
+      QCOMPARE(c().scalar("select dwbm from serial where update_flag=3 and vchtype=28 and prindxid=?", {again.id})
+                   .toString(),
+               QString("C1"));
+      if (rows == "written before") c().exec("update serial set dwbm='' where vchtype=28");
+    }
+    if (cleaned) clean_up({"委托发货单"}, QDate(2026, 12, 1));
+    QCOMPARE(disagreement(rows == "written before" && cleaned), QString());
+    const QString before = test::database_text(c());
+    shell::SaveResult done;
+    if (step == "C1 settles") {
+      sales::copy_dispatch_serials(first);
+      done = consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+    } else {
+      typed(sn, 30);
+      done = consign_save(30, stock_doc("W1", 1, {}, step.left(2)));
+    }
+    QCOMPARE(done.message, QString(message).replace("N1", sn));
+    QCOMPARE(done.ok, message.isEmpty());
+    QCOMPARE(disagreement(rows == "written before" && cleaned), QString());
+    if (!done.ok) {
+      serials::forget_unsaved(c(), "7");
+      QCOMPARE(test::database_text(c()), before);
+      return;
+    }
+    if (step == "C1 settles") {
+      QCOMPARE(int(serials::where_is(c(), sn, "S").state), int(serials::State::Settled));
+      return;
+    }
+    QCOMPARE(where(sn), QString("W1"));
+    // Its reversal consigns the number again, to the partner it had.
+    const auto undone = sales::reverse_consignment(done.id, 30);
+    QVERIFY2(undone.ok, qPrintable(undone.message));
+    const serials::Place again = serials::where_is(c(), sn, "S");
+    QCOMPARE(int(again.state), int(serials::State::Consigned));
+    QCOMPARE(again.dwbm, QString(before_books ? "" : "C1"));
+    QCOMPARE(again.any_partner, before_books);
+    QCOMPARE(disagreement(), QString());
+  }
+
+  // A number settled by its consignee and received again by a document
+  // whose row was typed before the settlement (a draft finished after it,
+  // or a receipt saved after it): the books check tells the stock row the
+  // settlement holds by its tag, not by its age. A settled row put back in
+  // stock is still found.
+  void settled_number_received_again_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("on a draft before the settlement") << "draft";
+    QTest::newRow("for a receipt before the settlement") << "receipt";
+    QTest::newRow("after the settlement") << "after";
+  }
+  void settled_number_received_again() {
+    QFETCH(QString, typed);
+    tick({"N1"});
+    const auto sent = issue("dispatch", "W1", 1);
+    QVERIFY2(sent.ok, qPrintable(sent.message));
+    const qint64 id = typed == "draft" ? draft({"N1"}) : 0;
+    if (typed == "receipt") this->typed("N1", 1);
+    sales::copy_dispatch_serials(sent.id);
+    const auto settled = consign_save(29, stock_doc(QString(), 1, {}, "C1"), true);
+    QVERIFY2(settled.ok, qPrintable(settled.message));
+    QCOMPARE(disagreement(), QString());
+    const auto in = typed == "draft" ? finish(id)
+                    : typed == "receipt" ? save_receipt(receipt("W1", 1), {.partner_name = "供应商一"})
+                                         : bring("purchase receipt", {"N1"}, 1);
+    QVERIFY2(in.ok, qPrintable(in.message));
+    QCOMPARE(where("N1"), QString("W1"));
+    QCOMPARE(disagreement(), QString());
+    // The row the settlement holds, put back in stock: found.
+    c().exec("update serial set tag=0 where sn='N1' and update_flag=2 and tag=3");
+    QVERIFY(test::books_text(test::check_serial_books(c()))
+                .contains("settled serials: number N1 of goods S: settled 1 times, 0 stock rows tagged settled"));
   }
 
   // Two workstations: the second ticks N1 in W2 for a transfer back to W1;

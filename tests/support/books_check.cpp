@@ -489,22 +489,25 @@ class Checker {
     consigned_serials();
   }
 
-  // A number a settlement settled (its latest settlement not reversed) stays
-  // settled: the stock row that held it when it was settled keeps the
-  // settled tag (3, opening -5) until the settlement is reversed. Only a
-  // later received row, of a document that typed it as a number held in no
-  // stock, puts it in stock again.
+  // A number a settlement settled stays settled: the stock row that held it
+  // when it was settled keeps the settled tag (3, opening -5) until the
+  // settlement is reversed, and no other row takes that tag (a settled
+  // number comes back only by a row of its own). So each number has as many
+  // stock rows tagged settled as live settlements. The rows are told by
+  // their tag, not by their age: a row typed before a settlement (on a
+  // draft, or in the entry dialog) may receive the number after it.
   void settled_serials() {
     db::Query q = c_.run(QStringLiteral(
-        "select r.spbm, r.sn, r.tag from serial s join serial r on r.id=(select max(y.id) from serial y where "
-        "y.sn=s.sn and y.spbm=s.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) "
-        "where s.update_flag=12 and s.vchtype=29 and s.tag<>-3 and s.id=(select max(z.id) from serial z where "
-        "z.sn=s.sn and z.spbm=s.spbm and z.update_flag=12 and z.vchtype=29 and z.tag<>-3) and r.id<s.id and "
-        "not ((r.update_flag=2 and r.tag=3) or (r.update_flag=5 and r.tag=-5)) order by r.spbm, r.sn"));
+        "select spbm, sn, sum(case when update_flag=12 then 1 else 0 end), sum(case when update_flag=12 then 0 "
+        "else 1 end) from serial where tag<>-3 and ((update_flag=12 and vchtype=29) or (update_flag=2 and "
+        "vchtype<>2 and tag=3) or (update_flag=5 and tag=-5)) group by spbm, sn having sum(case when "
+        "update_flag=12 then 1 else -1 end)<>0 order by spbm, sn"));
     while (q.next())
       add(serial_rule(QStringLiteral("settled serials"), q.value(0).toString(), q.value(1).toString()),
           QStringLiteral("number %1 of goods %2").arg(q.value(1).toString(), q.value(0).toString()),
-          QStringLiteral("settled, its stock row tagged %1").arg(q.value(2).toInt()));
+          QStringLiteral("settled %1 times, %2 stock rows tagged settled")
+              .arg(q.value(2).toInt())
+              .arg(q.value(3).toInt()));
   }
 
   // The opening numbers of serial goods stay with the warehouse whose
@@ -523,12 +526,19 @@ class Checker {
         {}, [this](const QString& k) { return serial_rule(QStringLiteral("opening serials"), k.section('|', 0, 0)); });
   }
 
+  // The partner a dispatch row consigned its number to (the row as `row`,
+  // its header joined as `header` when it stands): the one the row records;
+  // a row written before dispatches recorded it, its header's.
+  static QString consignee(const char* row, const char* header) {
+    return QStringLiteral("coalesce(nullif(%1.dwbm,''),%2.dwbm)").arg(QLatin1String(row), QLatin1String(header));
+  }
+
   // Per partner and serial goods, the consigned quantity is the count of
   // numbers consigned to the partner and not settled: numbers whose latest
   // stock row (not reversed) is marked consigned (7, opening -4), the
-  // partner being that of the latest dispatch not reversed that took them;
-  // besides them the quantity holds what moved without numbers: the opening
-  // consigned quantity (its numbers, if any, name no partner), less what
+  // partner being that of the latest dispatch not reversed that took them
+  // (consignee); besides them the quantity holds what moved without numbers:
+  // the opening consigned quantity (its numbers, if any, name no partner), less what
   // settlements settled without numbers and what returns brought back that
   // no dispatch to the partner still held (numbers these books never saw,
   // consigned before they began, or that left the books otherwise: sold,
@@ -541,19 +551,20 @@ class Checker {
     add_rows(c_, ledger, QStringLiteral("select w.dwbm, w.spbm, w.sl-w.qcsl from wtdxtz w join spbm s on s.spbm=w.spbm "
                                         "where s.isusesn<>0"));
     add_rows(c_, numbers, QStringLiteral(
-        "select h.dwbm, r.spbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
+        "select %1, r.spbm, count(*) from serial r join spbm s on s.spbm=r.spbm "
         "join serial c on c.id=(select max(x.id) from serial x where x.sn=r.sn and x.spbm=r.spbm and "
-        "x.update_flag=3 and x.vchtype=28 and x.tag<>-3) join prindx h on h.id=c.prindxid "
+        "x.update_flag=3 and x.vchtype=28 and x.tag<>-3) left join prindx h on h.id=c.prindxid and h.djlx=28 "
         "where s.isusesn<>0 and ((r.update_flag=2 and r.vchtype<>2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)) "
         "and r.id=(select max(y.id) from serial y where y.sn=r.sn and y.spbm=r.spbm and ((y.update_flag=2 and "
-        "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by h.dwbm, r.spbm"));
+        "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3) group by %1, r.spbm").arg(consignee("c", "h")));
     // A consigned number an incoming document typed in again as new (it held
     // no place in stock): the ledger still holds the unit its dispatch
     // consigned, no settlement or return having ended it before the number's
     // next dispatch, while the number stands in another stock row (or is
     // consigned again by a later dispatch).
     add_rows(c_, numbers, QStringLiteral(
-        "select h.dwbm, d.spbm, count(*) from serial d join prindx h on h.id=d.prindxid join spbm s on s.spbm=d.spbm "
+        "select %1, d.spbm, count(*) from serial d left join prindx h on h.id=d.prindxid and h.djlx=28 "
+        "join spbm s on s.spbm=d.spbm "
         "where s.isusesn<>0 and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and not exists (select 1 from serial e "
         "where e.sn=d.sn and e.spbm=d.spbm and e.id>d.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or "
         "(e.update_flag=13 and e.vchtype=30)) and not exists (select 1 from serial n where n.sn=d.sn and "
@@ -561,7 +572,8 @@ class Checker {
         "(exists (select 1 from serial n where n.sn=d.sn and n.spbm=d.spbm and n.update_flag=3 and n.vchtype=28 "
         "and n.tag<>-3 and n.id>d.id) or not exists (select 1 from serial r where r.id=(select max(y.id) from serial "
         "y where y.sn=d.sn and y.spbm=d.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and "
-        "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by h.dwbm, d.spbm"));
+        "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by %1, d.spbm")
+                             .arg(consignee("d", "h")));
     add_rows(c_, ledger, QStringLiteral(
         "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
         "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
@@ -569,11 +581,11 @@ class Checker {
     add_rows(c_, ledger, QStringLiteral(
         "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
         "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
-        "h.hcbz=0 and not exists (select 1 from serial d join prindx dh on dh.id=d.prindxid where d.sn=z.sn and "
-        "d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and dh.dwbm=h.dwbm and "
-        "not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and e.id<z.id and "
-        "e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
-        "group by h.dwbm, z.spbm"));
+        "h.hcbz=0 and not exists (select 1 from serial d left join prindx dh on dh.id=d.prindxid and dh.djlx=28 "
+        "where d.sn=z.sn and d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and "
+        "%1=h.dwbm and not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and "
+        "e.id<z.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
+        "group by h.dwbm, z.spbm").arg(consignee("d", "dh")));
     compare(
         QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"),
         [](const QString& k) {
@@ -1246,6 +1258,7 @@ QList<BooksViolation> check_serial_books(db::Connection& c, const QString& older
   Checker k(c);
   k.older_serials(olderSerials);
   k.serials();
+  k.settled_serials();
   return k.out;
 }
 

@@ -87,7 +87,7 @@ void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::fu
 QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero = {});
 // The serial rules alone: per goods and warehouse the stock is the numbers
 // in stock, per partner and goods the consigned quantity the numbers
-// consigned and not settled.
+// consigned and not settled, and a settled number stays settled.
 QList<BooksViolation> check_serial_books(db::Connection& c, const QString& olderSerials = {});
 // A numeric column of the tables the saves write: the rules of the check
 // that read it (a comma and a blank apart), or, with none, why it holds no
