@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/numfmt.h"
@@ -259,6 +260,27 @@ int blank_width(QChar c) {
 
 bool is_part(const Token& t) { return t.kind >= Token::Year; }
 
+// Whether a format's locale ([$-804], [$¥-804], [$-zh-CN]) is Chinese as
+// written in the mainland; the calendar and numeral bits above the language
+// are not read.
+bool chinese_locale(QStringView id) {
+  bool hex = false;
+  const uint lcid = id.toUInt(&hex, 16);
+  if (hex) {
+    const uint language = lcid & 0xFFFF;
+    return language == 0x0804 || language == 0x0004 || language == 0x7804;
+  }
+  for (const char* tag : {"zh-CN", "zh", "zh-Hans", "zh-Hans-CN"})
+    if (id.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A literal's digits in a section of Chinese numerals stand aside from the
+// number's while the section is placed: a quoted "123" stays as it is.
+constexpr char16_t kKeptDigit = 0xE000;
+
+bool ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 QVector<Section> parse_format(const QString& code) {
   QVector<Section> out(1);
   const qsizetype n = code.size();
@@ -300,13 +322,17 @@ QVector<Section> parse_format(const QString& code) {
       } else if (!inner.isEmpty() && QStringLiteral("hms").contains(lowerInner[0]) &&
                  lowerInner.count(lowerInner[0]) == lowerInner.size()) {
         add(Token::Elapsed, QString(lowerInner[0]), int(inner.size()));
+      } else if (lowerInner.size() == 6 && lowerInner.startsWith(u"dbnum") && lowerInner[5] >= u'1' &&
+                 lowerInner[5] <= u'3') {
+        out.last().native = lowerInner[5].unicode() - u'0';
       } else if (inner.startsWith(u'$')) {
         // [$¥-804]: a currency's symbol before the locale's number.
         const qsizetype dash = inner.indexOf(u'-');
         const QString symbol = inner.mid(1, dash < 0 ? -1 : dash - 1);
         if (!symbol.isEmpty()) literal(symbol);
+        if (dash >= 0 && chinese_locale(QStringView(inner).mid(dash + 1))) out.last().chinese = true;
       }
-      // Colours, conditions' companions and the locale's numerals show nothing.
+      // Colours and conditions' companions show nothing.
     } else if (at(i, QLatin1String("AM/PM"))) {
       add(Token::AmPm, QStringLiteral("AM/PM"));
       i += 4;
@@ -334,7 +360,7 @@ QVector<Section> parse_format(const QString& code) {
                                  : lower == u'a' ? Token::Weekday
                                  : lower == u'h' ? Token::Hour
                                                  : Token::Second;
-        add(kind, {}, count);
+        add(kind, lower == u'a' ? QStringLiteral("a") : QString(), count);
       }
       i = j - 1;
     } else if (ch == u'0' || ch == u'#' || ch == u'?') {
@@ -368,6 +394,38 @@ QVector<Section> parse_format(const QString& code) {
       if ((before >= 0 && isTime(ts[before], u'h')) || (after < ts.size() && isTime(ts[after], u's')))
         ts[i].kind = Token::Minute;
     }
+    // Digits written after a fraction's "/" are its denominator ("?/100"):
+    // the first of them is text, the zeros among them digit places.
+    for (qsizetype i = 0; i + 1 < ts.size(); ++i) {
+      const QString& first = ts[i + 1].text;
+      if (ts[i].kind != Token::Slash || ts[i + 1].kind != Token::Literal || first.isEmpty() || !ascii_digit(first[0]) ||
+          first[0] == u'0')
+        continue;
+      QString digits, rest;
+      qsizetype end = i + 1;
+      for (; end < ts.size() && rest.isEmpty(); ++end) {
+        const Token& t = ts[end];
+        if (t.kind == Token::Digit && t.text == u"0") {
+          digits += u'0';
+        } else if (t.kind == Token::Literal) {
+          qsizetype k = 0;
+          while (k < t.text.size() && ascii_digit(t.text[k])) ++k;
+          digits += t.text.left(k);
+          rest = t.text.mid(k);
+        } else {
+          break;
+        }
+      }
+      if (digits.size() > 15) continue;
+      ts.remove(i + 1, end - i - 1);
+      ts.insert(i + 1, {Token::Denominator, digits});
+      if (!rest.isEmpty()) ts.insert(i + 2, {Token::Literal, rest});
+    }
+    if (s.native > 0)
+      for (Token& t : ts)
+        if (t.kind == Token::Literal)
+          for (QChar& c : t.text)
+            if (ascii_digit(c)) c = QChar(kKeptDigit + (c.unicode() - u'0'));
     for (const Token& t : ts) {
       if (t.kind == Token::Year || t.kind == Token::Month || t.kind == Token::Day || t.kind == Token::Weekday) s.date = true;
       else if (is_part(t)) s.time = true;
@@ -470,14 +528,87 @@ qsizetype find(const QVector<Token>& ts, Token::Kind kind, qsizetype from = 0, q
   return -1;
 }
 
+// Chinese numerals as a zh-CN office suite shows them: [DBNum1] lower case
+// (its zero the "○" Office writes in Chinese dates), [DBNum2] the financial
+// capitals, [DBNum3] full-width digits.
+constexpr char16_t kNativeDigits[3][11] = {u"○一二三四五六七八九", u"零壹贰叁肆伍陆柒捌玖", u"０１２３４５６７８９"};
+constexpr char16_t kNativeUnits[3][4] = {u"十百千", u"拾佰仟", u"十百千"};
+
+// A text's digits one for one in the numerals of `native` (none: 0), and a
+// literal's digits kept aside as they were.
+QString native_text(QStringView text, int native) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (native > 0 && ascii_digit(c)) out += QChar(kNativeDigits[native - 1][c.unicode() - u'0']);
+    else if (c >= QChar(kKeptDigit) && c <= QChar(kKeptDigit + 9)) out += QChar(u'0' + (c.unicode() - kKeptDigit));
+    else out += c;
+  }
+  return out;
+}
+
+// Whole digits (without leading zeros) read out with units: 123 一百二十三,
+// 100010001 一亿○一万○一 (a gap of zeros reads as one); at the head of a number
+// ten to nineteen drop their one (十二), the financial capitals keep it (壹拾贰).
+QString native_units(QStringView digits, int native, bool head = true) {
+  const QChar zero(kNativeDigits[native - 1][0]);
+  for (const auto& [places, unit] : {std::pair{8, u'亿'}, std::pair{4, u'万'}}) {
+    if (digits.size() <= places) continue;
+    QString out = native_units(digits.first(digits.size() - places), native, head) + QChar(unit);
+    const QStringView low = digits.last(places);
+    qsizetype first = 0;
+    while (first < low.size() && low[first] == u'0') ++first;
+    if (first == low.size()) return out;
+    if (first > 0) out += zero;
+    return out + native_units(low.mid(first), native, false);
+  }
+  QString out;
+  bool gap = false;
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    const int d = digits[i].unicode() - u'0';
+    const qsizetype place = digits.size() - 1 - i;
+    if (d == 0) {
+      gap = !out.isEmpty();
+      continue;
+    }
+    if (gap) out += zero, gap = false;
+    if (!(head && i == 0 && d == 1 && place == 1 && native != 2)) out += QChar(kNativeDigits[native - 1][d]);
+    if (place > 0) out += QChar(kNativeUnits[native - 1][place - 1]);
+  }
+  return out.isEmpty() ? QString(zero) : out;
+}
+
+// A general number in Chinese numerals: the whole part with units, the
+// decimals digit by digit (12.5 壹拾贰.伍), a power of ten digit by digit.
+QString native_general(const QString& text, int native) {
+  if (text.contains(u'E')) return native_text(text, native);
+  const qsizetype dot = text.indexOf(u'.');
+  QString out = native_units(QStringView(text).first(dot < 0 ? text.size() : dot), native);
+  if (dot >= 0) out += u'.' + native_text(QStringView(text).mid(dot + 1), native);
+  return out;
+}
+
+// A date or time part in the section's numerals: `padded` as the format
+// pads `value`. Chinese numerals take units from ten on (十五, 二十三) and
+// read smaller values digit by digit (○三); full-width ones stay digits
+// (１５) except in a duration, which takes units too.
+QString native_part(const QString& padded, qint64 value, int native, bool units) {
+  if (native == 0) return padded;
+  if (value >= 10 && units) return native_units(QString::number(value), native);
+  return native_text(padded, native);
+}
+
 // A number (at least 0) in a number section; `minus` puts the sign in front.
+// Digit places give ASCII digits, which the section's numerals replace
+// afterwards; a general number is read out with units here.
 QString number_in(const Section& s, double x, bool minus) {
   const QVector<Token>& ts = s.tokens;
   const qsizetype count = ts.size();
   const QString sign = minus ? QStringLiteral("-") : QString();
   if (find(ts, Token::General) >= 0) {
+    const QString general = s.native > 0 ? native_general(number_text(x), s.native) : number_text(x);
     QString out;
-    for (const Token& t : ts) out += t.kind == Token::General ? number_text(x) : t.kind == Token::Literal ? t.text : QString();
+    for (const Token& t : ts) out += t.kind == Token::General ? general : t.kind == Token::Literal ? t.text : QString();
     return (x != 0 ? sign : QString()) + out;
   }
   const qsizetype exponent = find(ts, Token::Exponent);
@@ -505,13 +636,9 @@ QString number_in(const Section& s, double x, bool minus) {
     qsizetype denominatorEnd = slash + 1;
     while (denominatorEnd < count && ts[denominatorEnd].kind == Token::Digit) ++denominatorEnd;
     const int places = int(denominatorEnd - slash - 1);
-    qint64 fixed = 0;  // a denominator written out: "# ?/8"
-    if (places == 0 && denominatorEnd < count && ts[denominatorEnd].kind == Token::Literal) {
-      const QString& t = ts[denominatorEnd].text;
-      qsizetype k = 0;
-      while (k < t.size() && t[k].isDigit()) ++k;
-      fixed = t.left(k).toLongLong();
-    }
+    // A denominator written out: "# ?/8", "# ??/100".
+    const bool written = places == 0 && denominatorEnd < count && ts[denominatorEnd].kind == Token::Denominator;
+    const qint64 fixed = written ? ts[denominatorEnd].text.toLongLong() : 0;
     const bool hasWhole = find(ts, Token::Digit, 0, numerator) >= 0;
     double whole = hasWhole ? std::floor(x) : 0;
     const double part = x - whole;
@@ -546,6 +673,8 @@ QString number_in(const Section& s, double x, bool minus) {
         rest += k < d.size() ? QString(d[k++]) : t.text == u"?" ? QStringLiteral(" ") : t.text == u"0" ? QStringLiteral("0") : QString();
       else if (t.kind == Token::Literal)
         rest += t.text;
+      else if (t.kind == Token::Denominator)
+        rest += t.text, k = d.size();
     }
     // A whole number shows blanks where its fraction would stand.
     if (num == 0 && hasWhole) rest.fill(u' ');
@@ -662,39 +791,53 @@ QString date_time_in(const Section& s, double v, bool date1904) {
   }
   const QDate date = serial_date(day, date1904);
   const QLocale c = QLocale::c();
-  auto padded = [](qint64 value, int count) { return QStringLiteral("%1").arg(value, count >= 2 ? 2 : 1, 10, QLatin1Char('0')); };
+  // A part padded to two places for two letters, in the section's numerals.
+  const bool units = s.native != 3;
+  auto padded = [&](qint64 value, int count) {
+    return native_part(QStringLiteral("%1").arg(value, count >= 2 ? 2 : 1, 10, QLatin1Char('0')), value, s.native, units);
+  };
+  // Chinese month and weekday names as Excel shows them in zh-CN: mmm 3月,
+  // mmmm 三月, mmmmm 三; ddd 周二, dddd 星期二; aaa 二 and aaaa 星期二 in any locale.
+  auto chineseMonth = [&] { return native_units(QString::number(date.month()), 1); };
+  const QChar chineseDay = QStringView(u"日一二三四五六")[date.dayOfWeek() % 7];
   QString out = sign;
   for (qsizetype i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
     switch (t.kind) {
       case Token::Literal: out += t.text; break;
       case Token::Year:
-        out += t.count <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')) : QString::number(date.year());
+        out += t.count <= 2 ? padded(date.year() % 100, 2) : native_part(QString::number(date.year()), 0, s.native, false);
         break;
       case Token::Month:
         if (t.count <= 2) out += padded(date.month(), t.count);
+        else if (s.chinese)
+          out += (t.count == 3 ? padded(date.month(), 1) : chineseMonth()) + (t.count <= 4 ? QStringLiteral("月") : QString());
         else if (t.count == 3) out += c.monthName(date.month(), QLocale::ShortFormat);
         else if (t.count == 4) out += c.monthName(date.month(), QLocale::LongFormat);
         else out += c.monthName(date.month(), QLocale::LongFormat).left(1);
         break;
       case Token::Day: out += padded(date.day(), t.count); break;
       case Token::Weekday:
-        out += c.dayName(date.dayOfWeek(), t.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        if (t.text == u"a") out += t.count == 3 ? QString(chineseDay) : QStringLiteral("星期") + chineseDay;
+        else if (s.chinese) out += (t.count == 3 ? QStringLiteral("周") : QStringLiteral("星期")) + chineseDay;
+        else out += c.dayName(date.dayOfWeek(), t.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         break;
       case Token::Hour: out += padded(twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour, t.count); break;
       case Token::Minute: out += padded(minute, t.count); break;
       case Token::Second: out += padded(second, t.count); break;
       case Token::Elapsed: {
         const qint64 value = t.text == u"h" ? total / 3600 : t.text == u"m" ? total / 60 : total;
-        out += QStringLiteral("%1").arg(value, t.count, 10, QLatin1Char('0'));
+        out += native_part(QStringLiteral("%1").arg(value, t.count, 10, QLatin1Char('0')), value, s.native, true);
         break;
       }
       case Token::AmPm: {
         const bool pm = hour >= 12;
         if (t.text == u"A/P") out += pm ? u'p' : u'a';
+        else if (s.chinese && t.text == u"AM/PM") out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
         else out += t.text.split(u'/').value(pm ? 1 : 0);
         break;
       }
+      case Token::Denominator: out += t.text; break;
       case Token::Point:
         if (fractionDigits > 0 && i > 0 && i + 1 < ts.size() && ts[i + 1].kind == Token::Digit &&
             (ts[i - 1].kind == Token::Second || ts[i - 1].kind == Token::Elapsed)) {
@@ -768,21 +911,25 @@ QString NumberFormat::shown(double v, bool date1904) const {
     index = v > 0 ? 0 : v < 0 ? 1 : 2;
   }
   const Section& s = sections_[index];
+  QString out;
   if (s.date || s.time) {
     if (v < -693593 || v > 2958465) return number_text(v);  // before year 1 or after 9999
-    return date_time_in(s, index == 0 ? v : std::fabs(v), date1904);
+    out = date_time_in(s, index == 0 ? v : std::fabs(v), date1904);
+  } else {
+    // Only the first section shows the minus sign; the others show it as
+    // their text says.
+    out = number_in(s, std::fabs(v), index == 0 && v < 0);
   }
-  // Only the first section shows the minus sign; the others show it as
-  // their text says.
-  return number_in(s, std::fabs(v), index == 0 && v < 0);
+  return s.native > 0 ? native_text(out, s.native) : out;
 }
 
 QString NumberFormat::shownText(QStringView text) const {
   if (!dresses_) return text.toString();
-  QString out;
+  // Empty, not null, for an empty text section (";;;" hides a text too).
+  QString out(0, QChar());
   for (const Token& t : sections_[textSection_].tokens) {
     if (t.kind == Token::At) out += text;
-    else if (t.kind == Token::Literal) out += t.text;
+    else if (t.kind == Token::Literal) out += native_text(t.text, 0);
   }
   return out;
 }

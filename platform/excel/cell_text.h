@@ -32,8 +32,10 @@ QString boolean_text(bool v);
 // width: its sections (positive, negative, zero, text, or chosen by
 // [conditions]), quoted and escaped text, digit places with thousands
 // separators, decimals, percent, scientific and fractions, dates and times;
-// colours and locales show nothing, a fill shows nothing and a "_x" blank
-// as wide as x.
+// a section naming the Chinese locale ([$-804]) shows Chinese month and day
+// names and 上午/下午, [DBNum1] to [DBNum3] Chinese numerals; colours and
+// other locales show nothing, a fill shows nothing and a "_x" blank as wide
+// as x.
 class NumberFormat {
  public:
   explicit NumberFormat(const QString& code = {});
@@ -48,11 +50,13 @@ class NumberFormat {
   // One piece of a section.
   struct Token {
     enum Kind {
-      Literal, Digit, Point, Comma, Percent, Exponent, Slash, General, At,
+      Literal, Digit, Point, Comma, Percent, Exponent, Slash, Denominator, General, At,
       Year, Month, Minute, Day, Weekday, Hour, Second, Elapsed, AmPm
     } kind;
-    // Literal: its text. Digit: 0, # or ?. Exponent: + or -. Elapsed: h, m
-    // or s. AmPm: the two halves, "AM/PM", "A/P" or "上午/下午".
+    // Literal: its text. Digit: 0, # or ?. Exponent: + or -. Denominator: a
+    // fraction's written-out denominator ("100" of "?/100"). Weekday: "a" for
+    // the Chinese weekday codes (aaa, aaaa). Elapsed: h, m or s. AmPm: the two
+    // halves, "AM/PM", "A/P" or "上午/下午".
     QString text;
     int count = 0;  // letters of a date or time part
   };
@@ -62,6 +66,8 @@ class NumberFormat {
     QString op;
     double operand = 0;
     bool date = false, time = false, elapsed = false, text = false;
+    bool chinese = false;  // names the Chinese locale: [$-804]
+    int native = 0;        // Chinese numerals: 1 to 3 for [DBNum1] to [DBNum3]
   };
 
  private:

@@ -1,9 +1,12 @@
 // Workbooks written for the user: numbers are numeric cells, text that looks
 // like a formula stays text, and a write that fails leaves the earlier file.
+// Cells read back show what their number format shows in a Chinese office
+// suite.
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "platform/excel/cell_text.h"
 #include "platform/excel/xlsx_writer.h"
 #include "platform/excel/zip_reader.h"
 #include "tests/support/fixture.h"
@@ -109,6 +112,110 @@ class ExcelTest : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+
+  // A number (or a text) through a format as a zh-CN Excel shows it. 45356
+  // is Tuesday 2024-03-05; 0.770833… is 18:30.
+  void formats_as_shown_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    const double evening = 18.5 / 24;
+    struct Case {
+      const char* name;
+      const char* code;
+      QVariant value;
+      const char* shown;
+    };
+    const Case cases[] = {
+        // Names of the Chinese locale.
+        {"short month", "[$-804]mmm", 45356, "3月"},
+        {"long month", "[$-804]mmmm", 45356, "三月"},
+        {"month's letter", "[$-804]mmmmm", 45356, "三"},
+        {"November", "[$-804]mmmm", 45601, "十一月"},
+        {"short day", "[$-804]ddd", 45356, "周二"},
+        {"long day", "[$-804]dddd", 45356, "星期二"},
+        {"locale by its tag", "[$-zh-CN]mmmm", 45356, "三月"},
+        {"locale with a currency", "[$¥-804]dddd", 45356, "¥星期二"},
+        {"date with the day", "[$-804]yyyy\"年\"m\"月\"d\"日\" dddd", 45356, "2024年3月5日 星期二"},
+        {"afternoon", "[$-804]AM/PMh\"时\"mm\"分\"", evening, "下午6时30分"},
+        {"morning", "[$-804]h:mm AM/PM", 0.375, "9:00 上午"},
+        {"Chinese weekday", "aaaa", 45356, "星期二"},
+        {"Chinese weekday's number", "aaa", 45356, "二"},
+        {"Chinese weekday with the locale", "[$-804]aaaa", 45356, "星期二"},
+        // Formats naming no locale, or another, show what they showed.
+        {"month without a locale", "mmmm", 45356, "March"},
+        {"short month without a locale", "mmm", 45356, "Mar"},
+        {"day without a locale", "dddd", 45356, "Tuesday"},
+        {"short day without a locale", "ddd", 45356, "Tue"},
+        {"AM/PM without a locale", "h:mm AM/PM", evening, "6:30 PM"},
+        {"English locale", "[$-409]mmmm dddd", 45356, "March Tuesday"},
+        {"built-in twelve hours", "builtin 18", evening, "6:30 PM"},
+        {"built-in Chinese half day", "builtin 34", evening, "下午6时30分"},
+        {"built-in date", "builtin 14", 45356, "2024/3/5"},
+        // Chinese numerals: a general number with units, digit places digit by digit.
+        {"lower case", "[DBNum1]General", 123, "一百二十三"},
+        {"financial", "[DBNum2]General", 123, "壹佰贰拾叁"},
+        {"full width", "[DBNum3]General", 123, "１百２十３"},
+        {"ten to nineteen", "[DBNum1][$-804]General", 12, "十二"},
+        {"financial ten to nineteen", "[DBNum2][$-804]General", 12, "壹拾贰"},
+        {"gaps of zeros", "[DBNum1][$-804]General", 100010001, "一亿○一万○一"},
+        {"financial gap", "[DBNum2][$-804]General", 10001, "壹万零壹"},
+        {"tens of thousands", "[DBNum1]General", 120000, "十二万"},
+        {"zero", "[DBNum1]General", 0, "○"},
+        {"decimals", "[DBNum2][$-804]General", 12.5, "壹拾贰.伍"},
+        {"negative", "[DBNum1]General", -1234.5, "-一千二百三十四.五"},
+        {"general with a unit", "[DBNum1]General\"件\"", 3, "三件"},
+        {"digit places", "[DBNum2][$-804]0.00", 12.5, "壹贰.伍零"},
+        {"full-width places", "[DBNum3][$-804]#,##0.00", 1234.56, "１,２３４.５６"},
+        {"quoted digits kept", "[DBNum1]\"第12号\"0", 5, "第12号五"},
+        {"scientific", "[DBNum1][$-804]0.00E+00", 1234.56, "一.二三E+○三"},
+        {"fraction", "[DBNum1][$-804]# ?/16", 1.25, "一 四/一六"},
+        {"date", "[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"", 45356, "二○二四年三月五日"},
+        {"date with tens", "[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"", 46387, "二○二六年十二月三十一日"},
+        {"padded date", "[DBNum1][$-804]yyyy-mm-dd", 45000, "二○二三-○三-十五"},
+        {"financial date", "[DBNum2][$-804]yyyy\"年\"m\"月\"d\"日\"", 45356, "贰零贰肆年叁月伍日"},
+        {"full-width date", "[DBNum3][$-804]yyyy\"年\"m\"月\"d\"日\"", 42712, "２０１６年１２月８日"},
+        {"month and day", "[DBNum1][$-804]m\"月\"d\"日\"", 42712, "十二月八日"},
+        {"time", "[DBNum1][$-804]AM/PMh\"时\"mm\"分\"", evening, "下午六时三十分"},
+        {"hours", "[DBNum1][$-804][h]\"小时\"", 1.25, "三十小时"},
+        {"text under numerals", "0;0;0;[DBNum1]\"12:\"@", QString("A5"), "12:A5"},
+        // Fractions with a written-out denominator.
+        {"hundredths", "# ?\?/100", 0.1234, " 12/100"},
+        {"hundredths with a whole", "# ?\?/100", 1.88, "1 88/100"},
+        {"tenths alone", "?/10", 1.88, "19/10"},
+        {"tenths rounded", "?/10", 0.25, "3/10"},
+        {"tenths with a unit", "0 ?/10\"斤\"", 2.5, "2 5/10斤"},
+        {"eighths", "# ?/8", 1.5, "1 4/8"},
+        {"sixteenths", "# ?\?/16", 0.5, "  8/16"},
+        // An empty section hides what it shows.
+        {"hidden text", ";;;", QString("备注"), ""},
+        {"hidden number", ";;;", 5, ""},
+        {"hidden text in a fourth section", "0;-0;0;", QString("备注"), ""},
+        {"three sections leave a text", ";;", QString("备注"), "备注"},
+    };
+    for (const Case& c : cases) QTest::newRow(c.name) << QString(c.code) << c.value << QString(c.shown);
+  }
+  void formats_as_shown() {
+    QFETCH(QString, code);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    // A built-in format is named by its number alone, as the files do.
+    excel::StyleFormats styles;
+    if (code.startsWith("builtin ")) {
+      styles.addStyle(code.mid(8).toInt());
+    } else {
+      styles.define(164, code);
+      styles.addStyle(164);
+    }
+    if (value.typeId() == QMetaType::QString) {
+      const QString text = styles.shownText(0, value.toString());
+      // A null text is shown as it is; an empty one hides it.
+      QCOMPARE(text.isNull() ? value.toString() : text, shown);
+      QCOMPARE(text.isNull(), shown == value.toString());
+    } else {
+      QCOMPARE(styles.shown(0, value.toDouble(), false), shown);
+    }
   }
 };
 
