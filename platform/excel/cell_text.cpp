@@ -529,9 +529,9 @@ qsizetype find(const QVector<Token>& ts, Token::Kind kind, qsizetype from = 0, q
 }
 
 // Chinese numerals as a zh-CN office suite shows them: [DBNum1] lower case
-// (its zero the "○" Office writes in Chinese dates), [DBNum2] the financial
+// (its zero the "〇" Office writes in Chinese dates), [DBNum2] the financial
 // capitals, [DBNum3] full-width digits.
-constexpr char16_t kNativeDigits[3][11] = {u"○一二三四五六七八九", u"零壹贰叁肆伍陆柒捌玖", u"０１２３４５６７８９"};
+constexpr char16_t kNativeDigits[3][11] = {u"〇一二三四五六七八九", u"零壹贰叁肆伍陆柒捌玖", u"０１２３４５６７８９"};
 constexpr char16_t kNativeUnits[3][4] = {u"十百千", u"拾佰仟", u"十百千"};
 
 // A text's digits one for one in the numerals of `native` (none: 0), and a
@@ -548,7 +548,7 @@ QString native_text(QStringView text, int native) {
 }
 
 // Whole digits (without leading zeros) read out with units: 123 一百二十三,
-// 100010001 一亿○一万○一 (a gap of zeros reads as one); at the head of a number
+// 100010001 一亿〇一万〇一 (a gap of zeros reads as one); at the head of a number
 // ten to nineteen drop their one (十二), the financial capitals keep it (壹拾贰).
 QString native_units(QStringView digits, int native, bool head = true) {
   const QChar zero(kNativeDigits[native - 1][0]);
@@ -590,7 +590,7 @@ QString native_general(const QString& text, int native) {
 
 // A date or time part in the section's numerals: `padded` as the format
 // pads `value`. Chinese numerals take units from ten on (十五, 二十三) and
-// read smaller values digit by digit (○三); full-width ones stay digits
+// read smaller values digit by digit (〇三); full-width ones stay digits
 // (１５) except in a duration, which takes units too.
 QString native_part(const QString& padded, qint64 value, int native, bool units) {
   if (native == 0) return padded;

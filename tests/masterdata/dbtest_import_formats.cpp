@@ -41,7 +41,7 @@ const Shown kGoodsNotes[] = {
     {test::formatted(45356, "mmmm"), "March"},
     {test::formatted(45356, "dddd"), "Tuesday"},
     {test::formatted(kEvening, "h:mm AM/PM"), "6:30 PM"},
-    {test::formatted(45356, "[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\""), "二○二四年三月五日"},
+    {test::formatted(45356, "[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\""), "二〇二四年三月五日"},
     {test::formatted(123, "[DBNum1]General"), "一百二十三"},
     {test::formatted(123, "[DBNum2][$-804]General"), "壹佰贰拾叁"},
     {test::formatted(123, "[DBNum3][$-804]General"), "１百２十３"},
