@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       const QString what = QStringLiteral("%1 by %2").arg(submode == 1 ? "purchases" : "sales", dims[mode - 1]);
       RowSet rows;
       Computed out;
-      bench::timed(what, kRounds, 1000, [&] { compute_trade_stats(account_db(), p, {}, rows, out); });
+      bench::timed(what, kRounds, 1000, [&] { compute_trade_stats(account_db(), p, rows, out); });
     }
 
   // The statistics of each document kind and the sales ranking of each grouping.
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   Computed out;
   const std::unique_ptr<bench::Raw> driver = bench::open_raw(set);
   bench::compare_statements(
-      QStringLiteral("sales by goods"), kRounds, [&] { compute_trade_stats(account_db(), p, {}, rows, out); }, *driver,
+      QStringLiteral("sales by goods"), kRounds, [&] { compute_trade_stats(account_db(), p, rows, out); }, *driver,
       raw);
   return bench::outcome();
 }

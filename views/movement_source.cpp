@@ -1,5 +1,7 @@
 #include "views/movement_source.h"
 
+#include "shell/engine/posting.h"
+
 namespace views {
 
 namespace {
@@ -34,14 +36,18 @@ QString amount_sql(Price p) {
   return QStringLiteral("a.je");
 }
 
-QString warehouse_column(const MovementSource& m, bool purchaseLines, bool salesLines) {
-  switch (m.warehouse) {
-    case Warehouse::Second: return QStringLiteral("b.ckbm2");
-    case Warehouse::PurchaseLine: return purchaseLines ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm");
-    case Warehouse::SalesLine: return salesLines ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm");
-    case Warehouse::Header: break;
-  }
-  return QStringLiteral("b.ckbm");
+QString header_warehouse(const MovementSource& m) {
+  return m.warehouse == Warehouse::Header ? QStringLiteral("b.ckbm") : QStringLiteral("b.ckbm2");
+}
+
+QString posted_warehouse(const MovementSource& m) {
+  if (m.warehouse == Warehouse::Arriving) return header_warehouse(m);
+  return ::posted_warehouse_sql(text(m.table), QStringLiteral("a"), header_warehouse(m));
+}
+
+QString posted_line_warehouse(const MovementSource& m) {
+  if (m.warehouse == Warehouse::Arriving) return QStringLiteral("null");
+  return ::posted_warehouse_sql(text(m.table), QStringLiteral("a"), QStringLiteral("null"));
 }
 
 QString moved_quantity(const MovementSource& m) {

@@ -23,12 +23,13 @@ enum class Price {
   Line,        // a.dj, amount a.je: the line's own price
 };
 
-// Where the line's quantity moves.
+// The header's warehouse of the line's side. The line itself records the
+// warehouse its save posted it in (see posted_warehouse below), except on the
+// arriving side of a transfer, whose line records the side it left.
 enum class Warehouse {
-  Header,        // b.ckbm
-  Second,        // b.ckbm2: the arriving side of a transfer, the products of an assembly
-  PurchaseLine,  // a.ckbm when each purchase line names its warehouse (KG22), else b.ckbm
-  SalesLine,     // a.ckbm when each sales line names its warehouse (KG23), else b.ckbm
+  Header,    // b.ckbm
+  Second,    // b.ckbm2: the products of an assembly
+  Arriving,  // b.ckbm2: the arriving side of a transfer
 };
 
 struct MovementSource {
@@ -45,9 +46,9 @@ struct MovementSource {
 // settlements (29), consignment price adjustments (31) and money documents
 // move no stock and have no row.
 inline constexpr std::array<MovementSource, 24> kMovementSources{{
-    {"jhd", "jhd", 1, Direction::In, Price::Discounted, Warehouse::PurchaseLine, ""},
+    {"jhd", "jhd", 1, Direction::In, Price::Discounted, Warehouse::Header, ""},
     {"jhthd", "jhthd", 2, Direction::Out, Price::Cost, Warehouse::Header, ""},
-    {"xsd", "xsd", 4, Direction::Out, Price::Cost, Warehouse::SalesLine, ""},
+    {"xsd", "xsd", 4, Direction::Out, Price::Cost, Warehouse::Header, ""},
     {"xsthd", "xsthd", 5, Direction::In, Price::Cost, Warehouse::Header, ""},
     {"lsd", "lsd", 7, Direction::Out, Price::Cost, Warehouse::Header, ""},
     {"lsthd", "lsthd", 8, Direction::In, Price::Cost, Warehouse::Header, ""},
@@ -58,7 +59,7 @@ inline constexpr std::array<MovementSource, 24> kMovementSources{{
     {"bsd", "bsd", 12, Direction::Out, Price::Line, Warehouse::Header, ""},
     {"byd", "byd", 13, Direction::In, Price::Line, Warehouse::Header, ""},
     {"chyk1", "chyk", 14, Direction::Out, Price::Line, Warehouse::Header, ""},
-    {"chyk2", "chyk", 14, Direction::In, Price::Line, Warehouse::Second, ""},
+    {"chyk2", "chyk", 14, Direction::In, Price::Line, Warehouse::Arriving, ""},
     {"chtj1", "chtj", 15, Direction::Out, Price::Cost, Warehouse::Header, ""},
     {"chtj2", "chtj", 15, Direction::In, Price::Line, Warehouse::Header, ""},
     {"zzcx1", "zzcx", 16, Direction::Out, Price::Line, Warehouse::Header, " and a.rkckbz='0'"},
@@ -103,9 +104,18 @@ QString price_column(Price p);
 QString shown_price(Price p);
 // The line's amount ("a.zkje", "a.cbje", "a.je").
 QString amount_sql(Price p);
-// The warehouse the quantity moves in: "b.ckbm", "b.ckbm2" or "a.ckbm".
-// The statistics count by the header's warehouse and pass false, false.
-QString warehouse_column(const MovementSource& m, bool purchaseLines, bool salesLines);
+// The header's warehouse of the side, "b.ckbm" or "b.ckbm2": the stock
+// statistics count by it.
+QString header_warehouse(const MovementSource& m);
+// The warehouse the line's quantity moved in, as its save recorded it
+// (posted_warehouse_sql over the side's header warehouse); the arriving side
+// of a transfer moved in b.ckbm2. The multi-warehouse switches never decide
+// it: the stock ledger places lines by it.
+QString posted_warehouse(const MovementSource& m);
+// The part of posted_warehouse the line alone gives, null where the header
+// decides: for a statement that joins the header later (and then takes
+// coalesce(that, header_warehouse(m))).
+QString posted_line_warehouse(const MovementSource& m);
 // The quantity that moved: a.sl, or 0 for a deferrable source whose header
 // left its movement to a pending document.
 QString moved_quantity(const MovementSource& m);

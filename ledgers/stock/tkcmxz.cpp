@@ -70,7 +70,6 @@ void Tkcmxz::showEvent(QShowEvent* e) {
 bool Tkcmxz::checkcbjj() const { return shell::operator_has_right(account_db(), kCostRight); }
 
 QString Tkcmxz::rows_sql(QVariantList& values) const {
-  const bool purchaseLines = sys_config.KG[22], salesLines = sys_config.KG[23];
   const QVariant from = date_value(p_.start), to = date_value(p_.end);
   // SQLite reads each source's lines with their headers, branch by branch.
   // PostgreSQL would plan a header lookup per branch, which took most of a
@@ -78,9 +77,6 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
   // line table first and joined with their headers once, and what depends on
   // the header is chosen by the row's source.
   const bool joinOnce = account_db().engine() == db::Engine::PostgreSQL;
-  auto warehouse_of = [&](const MovementSource& m) {
-    return views::warehouse_column(m, purchaseLines, salesLines);
-  };
   // Sources reading the same lines without a condition of their own (both
   // sides of a transfer, of a price adjustment) share one branch: each line
   // is read once and gives a row per side (k.s the source).
@@ -113,8 +109,9 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
     QString sql;
     if (joinOnce) {
       // The side's quantity in its column; dfr 1 for a side whose header may
-      // leave its movement to a pending document; whk where it moves: 0 the
-      // header's warehouse, 1 the header's second one, 2 the line's own (lwh).
+      // leave its movement to a pending document; where it moved: lwh as the
+      // line recorded it, else (null) the header's warehouse whk names, 0 the
+      // first, 1 the second.
       sql = QStringLiteral(
                 "select %1 as s,a.id,a.hh,%2 as rksl,%3 as cksl,%4 as cbjj,%5 as dfr,%6 as whk,%7 as lwh from %8 "
                 "where a.spbm=?")
@@ -129,15 +126,10 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
                      per_side([](const MovementSource& m) {
                        return views::deferrable(m) ? QStringLiteral("1") : QStringLiteral("0");
                      }),
-                     per_side([&](const MovementSource& m) {
-                       const QString column = warehouse_of(m);
-                       if (column == QLatin1String("b.ckbm")) return QStringLiteral("0");
-                       return column == QLatin1String("b.ckbm2") ? QStringLiteral("1") : QStringLiteral("2");
+                     per_side([](const MovementSource& m) {
+                       return m.warehouse == views::Warehouse::Header ? QStringLiteral("0") : QStringLiteral("1");
                      }),
-                     per_side([&](const MovementSource& m) {
-                       const QString column = warehouse_of(m);
-                       return column.startsWith(QLatin1String("a.")) ? column : QStringLiteral("null");
-                     }),
+                     per_side(views::posted_line_warehouse),
                      from_sql);
       values << p_.goods;
     } else {
@@ -154,10 +146,12 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
                      }),
                      price, from_sql);
       values << p_.goods << from << to;
-      // All warehouses: no warehouse test, so both sides of a transfer or an
-      // assembly are listed.
+      // One warehouse: each line where its save posted it, whatever the
+      // multi-warehouse switches say now, so that the rows add up to the
+      // warehouse's stock. All warehouses: no warehouse test, so both sides
+      // of a transfer or an assembly are listed.
       if (!p_.warehouse.isEmpty()) {
-        sql += QStringLiteral(" and %1=?").arg(per_side(warehouse_of));
+        sql += QStringLiteral(" and %1=?").arg(per_side(views::posted_warehouse));
         values << p_.warehouse;
       }
     }
@@ -187,7 +181,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
       .arg(parts.join(QStringLiteral(" union all ")));
   values << from << to;
   if (!p_.warehouse.isEmpty()) {
-    sql += QStringLiteral(" and (case r.whk when 0 then b.ckbm when 1 then b.ckbm2 else r.lwh end)=?");
+    sql += QStringLiteral(" and coalesce(r.lwh,case r.whk when 0 then b.ckbm else b.ckbm2 end)=?");
     values << p_.warehouse;
   }
   return sql;

@@ -11,6 +11,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/engine/posting.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 
@@ -93,12 +94,6 @@ const TradeTable* table_of(const QString& name) {
   return nullptr;
 }
 
-// Whether the table's lines carry their own warehouse under the switches.
-bool line_warehouse(const TradeTable& t, LineWarehouses w) {
-  const QLatin1String name(t.table);
-  return (name == QLatin1String("jhd") && w.purchase) || (name == QLatin1String("xsd") && w.sales);
-}
-
 // The conditions common to the statistics and the list: the table's kind and
 // the period, posted documents only.
 QString base_conditions(const TradeTable& t, const QString& start, const QString& end, QVariantList& v) {
@@ -114,7 +109,13 @@ void add_equal(QString& sql, QVariantList& v, const QString& column, const QStri
 
 }  // namespace
 
-LineWarehouses LineWarehouses::from_config() { return {.purchase = sys_config.KG[22], .sales = sys_config.KG[23]}; }
+QString trade_warehouse(const QString& table) {
+  const TradeTable* t = table_of(table);
+  if (!t) throw db::DbError(QStringLiteral("no trade line table %1").arg(table));
+  // A settlement moves no stock and records none.
+  return t->consignment ? QStringLiteral("b.ckbm")
+                        : posted_warehouse_sql(table, QStringLiteral("a"), QStringLiteral("b.ckbm"));
+}
 
 const TradeDimension* trade_dimension(int mode) { return mode >= 1 && mode <= 5 ? &kDimensions[mode - 1] : nullptr; }
 
@@ -144,7 +145,7 @@ QString trade_sums(const QString& table) {
 }
 
 QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
-                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& v,
+                        const std::array<QString, 8>& para, bool postedWarehouse, QVariantList& v,
                         const TradeConditions& more) {
   const TradeTable* t = table_of(table);
   if (!t) throw db::DbError(QStringLiteral("no trade line table %1").arg(table));
@@ -152,7 +153,7 @@ QString trade_statement(const db::Connection& c, const QString& table, const QSt
   sql += base_conditions(*t, para[0], para[1], v);
   add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
   add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
-  add_equal(sql, v, lineWarehouse ? QStringLiteral("a.ckbm") : QStringLiteral("b.ckbm"), para[4]);
+  add_equal(sql, v, postedWarehouse ? trade_warehouse(table) : QStringLiteral("b.ckbm"), para[4]);
   add_equal(sql, v, QStringLiteral("b.jsr"), para[5]);
   if (!para[6].isEmpty()) {
     sql += QStringLiteral(" and ") + c.ciLike(QStringLiteral("b.bmbm"));
@@ -191,22 +192,22 @@ void side_averages(views::RowSet& rows) {
   }
 }
 
-QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p, LineWarehouses w) {
+QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p) {
   const TradeDimension* d = trade_dimension(p.mode);
   if (!d) return {};
   return side_sources(
       p.submode,
       [&](const QString& table, QVariantList& v) {
-        // The warehouse dimension counts lines with their own warehouse under
-        // it; elsewhere the header's warehouse is the condition.
-        const bool byLine = p.mode == 3 && line_warehouse(*table_of(table), w);
-        const QString key = byLine ? QStringLiteral("a.ckbm") : QString::fromLatin1(d->key);
-        return trade_statement(c, table, trade_sums(table), key, p.para, byLine, v);
+        // The warehouse dimension counts each line where it was posted;
+        // elsewhere the header's warehouse is the condition.
+        const bool byWarehouse = p.mode == 3;
+        const QString key = byWarehouse ? trade_warehouse(table) : QString::fromLatin1(d->key);
+        return trade_statement(c, table, trade_sums(table), key, p.para, byWarehouse, v);
       },
       d->other ? kOther : QString());
 }
 
-void compute_trade_stats(db::Connection& c, const views::StatParams& p, LineWarehouses w, views::RowSet& rows, views::Computed& out) {
+void compute_trade_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out) {
   const bool purchase = p.submode == 1;
   const QString side = purchase ? QStringLiteral("进货") : QStringLiteral("销售");
   out.caption = views::period_caption(side + QStringLiteral("统计 期间"), p.start(), p.end());
@@ -220,7 +221,7 @@ void compute_trade_stats(db::Connection& c, const views::StatParams& p, LineWare
   }
   // The dimension's rows; with its own condition only that record's row.
   load_trade_rows(c, *d, p.para[d->para], values, rows, out);
-  for (const views::Source& s : trade_sources(c, p, w)) merge(c, rows, s);
+  for (const views::Source& s : trade_sources(c, p)) merge(c, rows, s);
   side_averages(rows);
 
   out.label = views::condition_label(p.para);
@@ -239,15 +240,13 @@ views::Handover trade_detail(const views::StatParams& p, const QString& code) {
   return h;
 }
 
-TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w) {
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode) {
   Q_UNUSED(c);
   return side_list(mode, para[0], para[1], views::condition_label(para, true),
                    [&](const QString& table, QString& sql, QVariantList& v) {
                      add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
                      add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
-                     add_equal(sql, v, line_warehouse(*table_of(table), w) ? QStringLiteral("a.ckbm")
-                                                                           : QStringLiteral("b.ckbm"),
-                               para[4]);
+                     add_equal(sql, v, trade_warehouse(table), para[4]);
                      for (const auto& [column, value] : {std::pair{QStringLiteral("b.jsr"), para[5]},
                                                           std::pair{QStringLiteral("b.bmbm"), para[6]}}) {
                        // "其它": the documents without one (saves store an empty code as NULL).
@@ -360,7 +359,7 @@ Tdwjhtj::Tdwjhtj(const QString& objectName, const QString& caption, const QVecto
 }
 
 void Tdwjhtj::compute_rows(const StatParams& p, RowSet& rows, Computed& out) {
-  compute_trade_stats(account_db(), p, LineWarehouses::from_config(), rows, out);
+  compute_trade_stats(account_db(), p, rows, out);
 }
 
 void Tdwjhtj::after_compute() {
@@ -407,7 +406,7 @@ void Tjhxsmx::showEvent(QShowEvent* e) {
 }
 
 TradeList Tjhxsmx::read_list(const std::array<QString, 8>& para, int mode) const {
-  return trade_list(account_db(), para, mode, LineWarehouses::from_config());
+  return trade_list(account_db(), para, mode);
 }
 
 void Tjhxsmx::FormShow() {

@@ -10,10 +10,11 @@
 //    quantity of its matching lines and their average price; the statistics,
 //    the retail counter and other reports open it through para1 … and
 //    open_mode.
-// With "each line its own warehouse" (KG22 purchases, KG23 sales bills) the
-// receipts and bills are counted by warehouse under the line's warehouse, and
-// the list tests the line's warehouse; returns, retail and settlements keep
-// the header's.
+// By warehouse, and in the list's warehouse condition, each line counts in
+// the warehouse its save posted it in (a receipt's or bill's line may have
+// had its own), whatever the multi-warehouse switches say now; settlements,
+// which move no stock, by their header's. The other dimensions' warehouse
+// condition tests the header's warehouse.
 #include <functional>
 
 #include "views/doclist.h"
@@ -22,13 +23,6 @@
 class QCheckBox;
 
 namespace statistics {
-
-// KG22 and KG23.
-struct LineWarehouses {
-  bool purchase = false;
-  bool sales = false;
-  static LineWarehouses from_config();
-};
 
 // One dimension of the statistics (open_mode 1 goods, 2 partner, 3 warehouse,
 // 4 handler, 5 department): its rows, grouped key, titles, print "类型" and
@@ -60,10 +54,14 @@ using TradeConditions = std::function<void(const QString& table, QString& sql, Q
 // The grouped statement of a line table over its posted documents of the
 // period (para1, para2) under the conditions para3 … para7 (partner, goods,
 // warehouse, handler, department prefix) and `more`: `figures` and the key as
-// bm. With lineWarehouse the warehouse condition tests the line's warehouse.
+// bm. With postedWarehouse the warehouse condition tests where each line was
+// posted (trade_warehouse), else the header's warehouse.
 QString trade_statement(const db::Connection& c, const QString& table, const QString& figures, const QString& key,
-                        const std::array<QString, 8>& para, bool lineWarehouse, QVariantList& values,
+                        const std::array<QString, 8>& para, bool postedWarehouse, QVariantList& values,
                         const TradeConditions& more = {});
+// The warehouse a line of the table (alias a, header b) counts in: where its
+// save posted it; a settlement's header warehouse.
+QString trade_warehouse(const QString& table);
 // The statements of a side's tables (submode 1 purchases: jhd, jhthd; 2
 // sales: xsd, xsthd, lsd, lsthd, wtjs), each given by `statement` with the
 // trade_sums figures, merged into jhsl, jhje, se and hsje with returns
@@ -77,10 +75,10 @@ const QVector<views::StatColumn>& trade_columns();
 void side_averages(views::RowSet& rows);
 
 // The grouped statements of the side (open_submode) and dimension (open_mode).
-QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p, LineWarehouses w);
+QVector<views::Source> trade_sources(const db::Connection& c, const views::StatParams& p);
 // The computation: rows of the dimension with their figures, caption,
 // condition line, titles, print key and variables.
-void compute_trade_stats(db::Connection& c, const views::StatParams& p, LineWarehouses w, views::RowSet& rows, views::Computed& out);
+void compute_trade_stats(db::Connection& c, const views::StatParams& p, views::RowSet& rows, views::Computed& out);
 // 明细: the kept parameters with the row's code as its dimension's
 // condition, the list mode of the side.
 views::Handover trade_detail(const views::StatParams& p, const QString& code);
@@ -96,7 +94,7 @@ struct TradeList {
   shell::PrintVars printVars;
 };
 // para: para1 … para8; mode: the list mode 1 … 8.
-TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, LineWarehouses w);
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode);
 // The list of a list mode's documents over the period, narrowed by `more`:
 // statement, caption, titles and print variables, the condition line given.
 TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,

@@ -64,7 +64,7 @@ Source movement_statement(const MovementSource& m, Span span, const StatParams& 
   return grouped(text(m.source),
                  QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + views::amount_sql(m.price) +
                      QStringLiteral(") as cbje"),
-                 text(m.table), m.kind, span, p, views::warehouse_column(m, false, false), text(m.extra));
+                 text(m.table), m.kind, span, p, views::header_warehouse(m), text(m.extra));
 }
 
 QString warehouse_label(const QString& warehouse) {
@@ -139,7 +139,7 @@ Piece side_condition(const MovementSource& m, const QString& warehouse) {
   Piece c;
   QStringList parts;
   if (!warehouse.isEmpty()) {
-    parts << views::warehouse_column(m, false, false) + QStringLiteral("=?");
+    parts << views::header_warehouse(m) + QStringLiteral("=?");
     c.values << warehouse;
   }
   const QString extra = text(m.extra);  // " and a.rkckbz='0'"

@@ -50,17 +50,17 @@ class LedgerTest : public QObject {
     for (const views::MovementSource& m : views::kMovementSources)
       QTest::newRow(std::string(m.source).c_str()) << QString::fromLatin1(m.source.data(), m.source.size());
   }
-  // Each source's pieces, with either warehouse rule, run on its line table.
+  // Each source's pieces, with each warehouse rule, run on its line table.
   void movement_sql() {
     QFETCH(QString, source);
     const views::MovementSource* m = views::find_movement(source.toStdString());
     QVERIFY(m);
-    for (bool lines : {false, true}) {
+    for (const QString& warehouse :
+         {views::header_warehouse(*m), views::posted_warehouse(*m), views::posted_line_warehouse(*m)}) {
       const QString sql = QStringLiteral("select %1,%2,%3,%4,%5,b.hcbz from %6 where b.draft=0%7")
                               .arg(views::shown_price(m->price), views::price_column(m->price),
-                                   views::amount_sql(m->price), views::moved_quantity(*m),
-                                   views::warehouse_column(*m, lines, lines), views::line_table(*m),
-                                   QString::fromLatin1(m->extra.data(), m->extra.size()));
+                                   views::amount_sql(m->price), views::moved_quantity(*m), warehouse,
+                                   views::line_table(*m), QString::fromLatin1(m->extra.data(), m->extra.size()));
       try {
         c().run(sql, {});
       } catch (const db::DbError& e) {

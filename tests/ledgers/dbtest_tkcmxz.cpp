@@ -1,6 +1,7 @@
 // 库存商品明细账: which rows a document of each stock kind gives in the
 // all-warehouse, one-warehouse and batch ledgers (both sides of transfers and
-// assemblies, line warehouses with KG22/KG23, movements left to a pending
+// assemblies, each line in the warehouse its save recorded, else its own,
+// else its header's, whatever KG22/KG23 say; movements left to a pending
 // document, never drafts or pending rows), with "库存余量" summing to the
 // received less the issued; reversed documents and their copies red and
 // hidden together, the balance worked out again; prices and values 0 without
@@ -39,6 +40,7 @@ struct Line {
   QVariant scrq = db::date_text(QDate(2026, 2, 1));
   double sl = 5, dj = 2, zkdj = 2, cbjj = 2;
   QString ckbm;
+  QString gzckbm;   // the warehouse the save posted it in; empty: saved before lines recorded it
   int rkckbz = -1;  // -1: the table has none
 };
 
@@ -83,6 +85,10 @@ class TkcmxzTest : public QObject {
       if (!l.ckbm.isEmpty()) {
         cols << "ckbm";
         v << l.ckbm;
+      }
+      if (!l.gzckbm.isEmpty()) {
+        cols << "gzckbm";
+        v << l.gzckbm;
       }
       if (l.rkckbz >= 0) {
         cols << "rkckbz";
@@ -151,46 +157,56 @@ class TkcmxzTest : public QObject {
     QTest::addColumn<QString>("lineWarehouse");
     QTest::addColumn<int>("draft");
     QTest::addColumn<int>("inOut");
-    QTest::addColumn<bool>("lineSwitches");
+    QTest::addColumn<QString>("posted");  // the line's gzckbm
     QTest::addColumn<QString>("all");
     QTest::addColumn<QString>("inA");
     QTest::addColumn<QString>("inB");
     const QString in = "5/0", out = "0/5";
-    QTest::newRow("jhd") << "jhd" << 1 << -1 << "B" << 0 << 0 << false << in << in << "";
-    QTest::newRow("jhd KG22 line warehouse") << "jhd" << 1 << -1 << "B" << 0 << 0 << true << in << "" << in;
-    QTest::newRow("jhd to a pending receipt") << "jhd" << 1 << -1 << "" << 0 << 1 << false << "0/0" << "0/0" << "";
-    QTest::newRow("jhd checked, moved at once") << "jhd" << 1 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("jhthd") << "jhthd" << 2 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("xsd") << "xsd" << 4 << -1 << "B" << 0 << 0 << false << out << out << "";
-    QTest::newRow("xsd KG23 line warehouse") << "xsd" << 4 << -1 << "B" << 0 << 0 << true << out << "" << out;
-    QTest::newRow("xsd to a pending issue") << "xsd" << 4 << -1 << "" << 0 << 1 << false << "0/0" << "0/0" << "";
-    QTest::newRow("xsthd") << "xsthd" << 5 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("lsd") << "lsd" << 7 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("lsthd") << "lsthd" << 8 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("lld") << "lld" << 9 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("tld") << "tld" << 10 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("ccprk") << "ccprk" << 11 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("ccpck") << "ccpck" << 40 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("bsd") << "bsd" << 12 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("byd") << "byd" << 13 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("chyk A to B") << "chyk" << 14 << -1 << "" << 0 << 0 << false << out + ";" + in << out << in;
-    QTest::newRow("chtj") << "chtj" << 15 << -1 << "" << 0 << 0 << false << out + ";" + in << out + ";" + in << "";
-    QTest::newRow("zzcx part consumed") << "zzcx" << 16 << 0 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("zzcx product made") << "zzcx" << 16 << 1 << "" << 0 << 0 << false << in << "" << in;
-    QTest::newRow("jjd") << "jjd" << 17 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("jjhcd") << "jjhcd" << 18 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("jcd") << "jcd" << 19 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("jchrd") << "jchrd" << 20 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("wtfh") << "wtfh" << 28 << -1 << "" << 0 << 0 << false << out << out << "";
-    QTest::newRow("wtth") << "wtth" << 30 << -1 << "" << 0 << 0 << false << in << in << "";
-    QTest::newRow("wtjs moves nothing") << "wtjs" << 29 << -1 << "" << 0 << 0 << false << "" << "" << "";
-    QTest::newRow("draft jhd") << "jhd" << 1 << -1 << "" << 1 << 0 << false << "" << "" << "";
-    QTest::newRow("pending ccprk") << "ccprk" << 11 << -1 << "" << 3 << 0 << false << "" << "" << "";
-    QTest::newRow("pending ccpck") << "ccpck" << 40 << -1 << "" << 3 << 0 << false << "" << "" << "";
+    QTest::newRow("jhd") << "jhd" << 1 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("jhd line of B posted in B") << "jhd" << 1 << -1 << "B" << 0 << 0 << "B" << in << "" << in;
+    QTest::newRow("jhd line naming B posted in A") << "jhd" << 1 << -1 << "B" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("older jhd line of its own") << "jhd" << 1 << -1 << "B" << 0 << 0 << "" << in << "" << in;
+    QTest::newRow("older jhd line without") << "jhd" << 1 << -1 << "" << 0 << 0 << "" << in << in << "";
+    QTest::newRow("jhd to a pending receipt") << "jhd" << 1 << -1 << "" << 0 << 1 << "" << "0/0" << "0/0" << "";
+    QTest::newRow("jhd checked, moved at once") << "jhd" << 1 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("jhthd") << "jhthd" << 2 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("xsd") << "xsd" << 4 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("xsd line of B posted in B") << "xsd" << 4 << -1 << "B" << 0 << 0 << "B" << out << "" << out;
+    QTest::newRow("xsd line naming B posted in A") << "xsd" << 4 << -1 << "B" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("older xsd line of its own") << "xsd" << 4 << -1 << "B" << 0 << 0 << "" << out << "" << out;
+    QTest::newRow("xsd to a pending issue") << "xsd" << 4 << -1 << "" << 0 << 1 << "" << "0/0" << "0/0" << "";
+    QTest::newRow("xsthd") << "xsthd" << 5 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("lsd") << "lsd" << 7 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("older lsd line of its own") << "lsd" << 7 << -1 << "B" << 0 << 0 << "" << out << "" << out;
+    QTest::newRow("lsthd") << "lsthd" << 8 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("lld") << "lld" << 9 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("tld") << "tld" << 10 << -1 << "" << 0 << 0 << "" << in << in << "";
+    QTest::newRow("ccprk") << "ccprk" << 11 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("ccpck") << "ccpck" << 40 << -1 << "" << 0 << 0 << "" << out << out << "";
+    QTest::newRow("bsd") << "bsd" << 12 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("byd") << "byd" << 13 << -1 << "" << 0 << 0 << "" << in << in << "";
+    // The transfer's line records the warehouse it left; it arrives in the second.
+    QTest::newRow("chyk A to B") << "chyk" << 14 << -1 << "" << 0 << 0 << "A" << out + ";" + in << out << in;
+    QTest::newRow("older chyk A to B") << "chyk" << 14 << -1 << "" << 0 << 0 << "" << out + ";" + in << out << in;
+    QTest::newRow("chtj") << "chtj" << 15 << -1 << "" << 0 << 0 << "A" << out + ";" + in << out + ";" + in << "";
+    QTest::newRow("zzcx part consumed") << "zzcx" << 16 << 0 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("zzcx product made") << "zzcx" << 16 << 1 << "" << 0 << 0 << "B" << in << "" << in;
+    QTest::newRow("older zzcx product made") << "zzcx" << 16 << 1 << "" << 0 << 0 << "" << in << "" << in;
+    QTest::newRow("jjd") << "jjd" << 17 << -1 << "" << 0 << 0 << "A" << in << in << "";
+    QTest::newRow("jjhcd") << "jjhcd" << 18 << -1 << "" << 0 << 0 << "" << out << out << "";
+    QTest::newRow("jcd") << "jcd" << 19 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("jchrd") << "jchrd" << 20 << -1 << "" << 0 << 0 << "" << in << in << "";
+    QTest::newRow("wtfh") << "wtfh" << 28 << -1 << "" << 0 << 0 << "A" << out << out << "";
+    QTest::newRow("wtth") << "wtth" << 30 << -1 << "" << 0 << 0 << "" << in << in << "";
+    QTest::newRow("wtjs moves nothing") << "wtjs" << 29 << -1 << "" << 0 << 0 << "" << "" << "" << "";
+    QTest::newRow("draft jhd") << "jhd" << 1 << -1 << "" << 1 << 0 << "" << "" << "" << "";
+    QTest::newRow("pending ccprk") << "ccprk" << 11 << -1 << "" << 3 << 0 << "" << "" << "" << "";
+    QTest::newRow("pending ccpck") << "ccpck" << 40 << -1 << "" << 3 << 0 << "" << "" << "" << "";
   }
   // One document of the row's kind (header warehouse A, second warehouse B)
   // in the ledgers of all warehouses, of A and of B, and in the batch
-  // ledgers of A and B, which list what the warehouse ledgers list.
+  // ledgers of A and B, which list what the warehouse ledgers list; the
+  // same with the multi-warehouse switches off and on.
   void sources() {
     QFETCH(QString, table);
     QFETCH(int, kind);
@@ -198,11 +214,10 @@ class TkcmxzTest : public QObject {
     QFETCH(QString, lineWarehouse);
     QFETCH(int, draft);
     QFETCH(int, inOut);
-    QFETCH(bool, lineSwitches);
+    QFETCH(QString, posted);
     QFETCH(QString, all);
     QFETCH(QString, inA);
     QFETCH(QString, inB);
-    sys_config.KG[22] = sys_config.KG[23] = lineSwitches;
     Doc d;
     d.kind = kind;
     d.draft = draft;
@@ -210,6 +225,7 @@ class TkcmxzTest : public QObject {
     if (kind == 14 || kind == 16) d.ckbm2 = "B";
     Line l;
     l.ckbm = lineWarehouse;
+    l.gzckbm = table == "wtjs" ? QString() : posted;
     l.rkckbz = rkckbz;
     doc(table, d, "G", {l});
     // Another goods item's line never shows.
@@ -217,15 +233,18 @@ class TkcmxzTest : public QObject {
 
     Tkcmxz w;
     const QHash<QString, QString> expected = {{"", all}, {"A", inA}, {"B", inB}};
-    for (const QString& wh : {QString(), QString("A"), QString("B")}) {
-      show(w, "G", wh);
-      QCOMPARE(moves(w), expected[wh]);
-      footers_add_up(w);
-      if (wh.isEmpty()) continue;
-      show(w, "G", wh, "P1");
-      QVERIFY(w.batch_mode());
-      QCOMPARE(moves(w), expected[wh]);
-      footers_add_up(w);
+    for (bool switches : {false, true}) {
+      sys_config.KG[22] = sys_config.KG[23] = switches;
+      for (const QString& wh : {QString(), QString("A"), QString("B")}) {
+        show(w, "G", wh);
+        QCOMPARE(moves(w), expected[wh]);
+        footers_add_up(w);
+        if (wh.isEmpty()) continue;
+        show(w, "G", wh, "P1");
+        QVERIFY(w.batch_mode());
+        QCOMPARE(moves(w), expected[wh]);
+        footers_add_up(w);
+      }
     }
   }
 
@@ -364,7 +383,7 @@ class TkcmxzTest : public QObject {
   }
   // Shown by name with the callers' parameters; the period's first and last
   // days are in it, the days around it not; the statement of the rows is
-  // served by indexes, with line warehouses too.
+  // served by indexes.
   void modes() {
     QFETCH(QString, warehouse);
     QFETCH(QString, batch);
@@ -406,12 +425,9 @@ class TkcmxzTest : public QObject {
     QVERIFY(show_registered_window("Tkcmxz"));
     QVERIFY(script.done());
     QVERIFY(shown);
-    for (bool lines : {false, true}) {
-      sys_config.KG[22] = sys_config.KG[23] = lines;
-      QVariantList values;
-      const QString sql = shown->rows_sql(values);
-      QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
-    }
+    QVariantList values;
+    const QString sql = shown->rows_sql(values);
+    QCOMPARE(test::full_scan_in_plan(c(), sql, values), QString());
   }
 
   // 查看单据 opens the row's document in mode 3; a reversal made there reads

@@ -2,7 +2,9 @@
 // one book of purchase receipts and returns, sales bills and returns, retail
 // bills and returns and consignment settlements: each dimension's rows,
 // returns lowering them, settlements without tax, the row "其它" and the
-// documents it lists, line warehouses under KG22/KG23, a reversed pair
+// documents it lists, by warehouse each line where it was posted (older
+// lines: their own warehouse, else the header's) whatever KG22/KG23 say,
+// the other dimensions' warehouse condition the header's, a reversed pair
 // cancelling, drafts and documents outside the period never counted; the
 // department a prefix in the statistics and exact in the list.
 #include <QCheckBox>
@@ -133,6 +135,7 @@ class TradeStatsTest : public QObject {
     fixture();
   }
   void cleanup() {
+    sys_config.KG[22] = sys_config.KG[23] = false;
     shell::clear_windows();
     set.reset();
   }
@@ -143,75 +146,72 @@ class TradeStatsTest : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("submode");
     QTest::addColumn<QStringList>("conditions");  // para3 … para7
-    QTest::addColumn<int>("switches");            // 1 KG22, 2 KG23
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("label");
     const QStringList none;
     // G1: 2+3+4−1, the reversed pair cancelling, the draft and February left out.
-    QTest::newRow("purchases by goods") << 1 << 1 << none << 0 << "G1 8 13.75 110 11 15.125 121 | g2 1 5 5 0.5 5.5 5.5"
+    QTest::newRow("purchases by goods") << 1 << 1 << none << "G1 8 13.75 110 11 15.125 121 | g2 1 5 5 0.5 5.5 5.5"
                                         << "";
-    QTest::newRow("purchases by partner") << 2 << 1 << none << 0 << "D1 5 15 75 7.5 16.5 82.5 | D2 4 10 40 4 11 44"
+    QTest::newRow("purchases by partner") << 2 << 1 << none << "D1 5 15 75 7.5 16.5 82.5 | D2 4 10 40 4 11 44"
                                           << "";
-    QTest::newRow("purchases by warehouse") << 3 << 1 << none << 0
-                                            << "K1 5 15 75 7.5 16.5 82.5 | K2 4 10 40 4 11 44" << "";
-    // Receipts by their lines' warehouses, the return by its header's.
-    QTest::newRow("purchases by warehouse, KG22") << 3 << 1 << none << 1
-                                                  << "K1 3 18.333333 55 5.5 20.166667 60.5 | K2 6 10 60 6 11 66" << "";
-    QTest::newRow("purchases by warehouse, KG23 changes nothing") << 3 << 1 << none << 2
-                                                                  << "K1 5 15 75 7.5 16.5 82.5 | K2 4 10 40 4 11 44"
-                                                                  << "";
-    // With KG22 and a warehouse, other dimensions test the header's warehouse.
-    QTest::newRow("purchases by goods in K2, KG22") << 1 << 1 << QStringList{"", "", "K2"} << 1 << "G1 4 10 40 4 11 44"
-                                                    << "  仓库：二号库";
-    QTest::newRow("purchases by employee") << 4 << 1 << none << 0
+    // Receipts' lines where they were posted, the return by its header's.
+    QTest::newRow("purchases by warehouse") << 3 << 1 << none
+                                            << "K1 3 18.333333 55 5.5 20.166667 60.5 | K2 6 10 60 6 11 66" << "";
+    QTest::newRow("purchases in K2 by warehouse") << 3 << 1 << QStringList{"", "", "K2"} << "K2 6 10 60 6 11 66"
+                                                  << "  仓库：二号库";
+    // With a warehouse, the other dimensions test the header's warehouse.
+    QTest::newRow("purchases by goods in K2") << 1 << 1 << QStringList{"", "", "K2"} << "G1 4 10 40 4 11 44"
+                                              << "  仓库：二号库";
+    QTest::newRow("purchases by employee") << 4 << 1 << none
                                            << "Y1 5 15 75 7.5 16.5 82.5 | 其它 4 10 40 4 11 44" << "";
-    QTest::newRow("purchases by department") << 5 << 1 << none << 0
+    QTest::newRow("purchases by department") << 5 << 1 << none
                                              << "01 -1 10 -10 -1 11 -11 | 0101 6 14.166667 85 8.5 15.583333 93.5 | "
                                                 "其它 4 10 40 4 11 44"
                                              << "";
-    QTest::newRow("department prefix") << 1 << 1 << QStringList{"", "", "", "", "01"} << 0
+    QTest::newRow("department prefix") << 1 << 1 << QStringList{"", "", "", "", "01"}
                                        << "G1 4 17.5 70 7 19.25 77 | g2 1 5 5 0.5 5.5 5.5" << "  部门：一部";
     // Sales: bills, retail and settlements (tax 0) less returns; a return
     // alone gives negative figures and averages from them.
-    QTest::newRow("sales by goods") << 1 << 2 << none << 0
+    QTest::newRow("sales by goods") << 1 << 2 << none
                                     << "G1 8 28.125 225 14 29.875 239 | g2 1 12 12 1 13 13" << "";
     QTest::newRow("sales by partner: the walk-in partner dropped")
-        << 2 << 2 << none << 0 << "D1 5 22 110 11 24.2 121 | D2 3 30.666667 92 -1 30.333333 91" << "";
-    QTest::newRow("sales by warehouse") << 3 << 2 << none << 0 << "K1 6 24.166667 145 16 26.833333 161 | K2 3 30.666667 92 -1 30.333333 91"
-                                        << "";
-    QTest::newRow("sales by warehouse, KG23")
-        << 3 << 2 << none << 2 << "K1 1 -5 -5 1 -4 -4 | K2 8 30.25 242 14 32 256" << "";
-    QTest::newRow("sales by employee") << 4 << 2 << none << 0
+        << 2 << 2 << none << "D1 5 22 110 11 24.2 121 | D2 3 30.666667 92 -1 30.333333 91" << "";
+    // The bill's line issued from K2 on a K1 header counts in K2.
+    QTest::newRow("sales by warehouse") << 3 << 2 << none
+                                        << "K1 1 -5 -5 1 -4 -4 | K2 8 30.25 242 14 32 256" << "";
+    QTest::newRow("sales by employee") << 4 << 2 << none
                                        << "Y1 3 30 90 9 33 99 | Y2 3 30.666667 92 -1 30.333333 91 | 其它 3 18.333333 55 7 20.666667 62"
                                        << "";
     // One employee: only its row and the row "其它", which stays 0.
-    QTest::newRow("sales of one employee") << 4 << 2 << QStringList{"", "", "", "Y1"} << 0 << "Y1 3 30 90 9 33 99"
+    QTest::newRow("sales of one employee") << 4 << 2 << QStringList{"", "", "", "Y1"} << "Y1 3 30 90 9 33 99"
                                            << "  经手：张三";
     QTest::newRow("sales of one goods item to one partner")
-        << 1 << 2 << QStringList{"D2", "G1"} << 0 << "G1 4 25 100 0 25 100" << "商品：商品G1  单位：乙公司";
+        << 1 << 2 << QStringList{"D2", "G1"} << "G1 4 25 100 0 25 100" << "商品：商品G1  单位：乙公司";
   }
+  // The same with the multi-warehouse switches off and on.
   void statistics() {
     QFETCH(int, mode);
     QFETCH(int, submode);
     QFETCH(QStringList, conditions);
-    QFETCH(int, switches);
     QFETCH(QString, expected);
     QFETCH(QString, label);
-    const LineWarehouses w{.purchase = (switches & 1) != 0, .sales = (switches & 2) != 0};
-    const StatParams p = params(mode, submode, conditions);
-    RowSet rows;
-    Computed out;
-    compute_trade_stats(c(), p, w, rows, out);
-    QCOMPARE(test::trade_figures(rows), expected);
-    QCOMPARE(out.label, label);
-    if (mode >= 4) QCOMPARE(rows.code(rows.rowCount() - 1), QString("其它"));
-    const QString side = submode == 1 ? "进货" : "销售";
-    QCOMPARE(out.caption, side + "统计 期间2026-03-01至2026-03-31");
-    QCOMPARE(out.titles.value("jhsl"), side + "数量");
-    QCOMPARE(out.printKey, QString("dwjhtj"));
-    QCOMPARE(out.printVars.value(0).value, side);
-    QCOMPARE(out.printVars.value(1).value, QString("期间2026-03-01至2026-03-31"));
-    for (const Source& s : trade_sources(c(), p, w)) QCOMPARE(test::full_scan_in_plan(c(), s.sql, s.values), QString());
+    for (bool switches : {false, true}) {
+      sys_config.KG[22] = sys_config.KG[23] = switches;
+      const StatParams p = params(mode, submode, conditions);
+      RowSet rows;
+      Computed out;
+      compute_trade_stats(c(), p, rows, out);
+      QCOMPARE(test::trade_figures(rows), expected);
+      QCOMPARE(out.label, label);
+      if (mode >= 4) QCOMPARE(rows.code(rows.rowCount() - 1), QString("其它"));
+      const QString side = submode == 1 ? "进货" : "销售";
+      QCOMPARE(out.caption, side + "统计 期间2026-03-01至2026-03-31");
+      QCOMPARE(out.titles.value("jhsl"), side + "数量");
+      QCOMPARE(out.printKey, QString("dwjhtj"));
+      QCOMPARE(out.printVars.value(0).value, side);
+      QCOMPARE(out.printVars.value(1).value, QString("期间2026-03-01至2026-03-31"));
+      for (const Source& s : trade_sources(c(), p)) QCOMPARE(test::full_scan_in_plan(c(), s.sql, s.values), QString());
+    }
   }
 
   // The document list of each mode: one line per document with the
@@ -219,51 +219,49 @@ class TradeStatsTest : public QObject {
   void document_list_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("conditions");  // para3 … para7
-    QTest::addColumn<int>("switches");
     QTest::addColumn<QString>("expected");  // djbh rksl cksl jg dwmc
     QTest::addColumn<QString>("label");
     const QStringList none;
-    QTest::newRow("purchases") << 1 << none << 0
+    QTest::newRow("purchases") << 1 << none
                                << "N1 6 0 14.17 甲公司 | N2 4 0 10 乙公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | "
                                   "N5 -10 0 10 甲公司"
                                << "";
     // 2 at 10 and 3 at 20: 5 at 16.
-    QTest::newRow("one goods item") << 3 << QStringList{"", "G1"} << 0
+    QTest::newRow("one goods item") << 3 << QStringList{"", "G1"}
                                     << "N1 5 0 16 甲公司 | N2 4 0 10 乙公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司"
                                     << "商品：商品G1";
-    QTest::newRow("returns only") << 4 << none << 0 << "N3 0 1 10 甲公司" << "";
-    // KG22: the receipt's K2 line makes it a K2 document.
-    QTest::newRow("K2, header warehouse") << 1 << QStringList{"", "", "K2"} << 0 << "N2 4 0 10 乙公司"
-                                          << "  仓库：二号库";
-    QTest::newRow("K2, KG22") << 1 << QStringList{"", "G1", "K2"} << 1 << "N1 2 0 10 甲公司 | N2 4 0 10 乙公司"
-                              << "商品：商品G1  仓库：二号库";
+    QTest::newRow("returns only") << 4 << none << "N3 0 1 10 甲公司" << "";
+    // The receipt's line posted in K2 makes it a K2 document; the return's
+    // lines count in its header's K1.
+    QTest::newRow("K2") << 1 << QStringList{"", "", "K2"} << "N1 2 0 10 甲公司 | N2 4 0 10 乙公司"
+                        << "  仓库：二号库";
+    QTest::newRow("K1") << 1 << QStringList{"", "", "K1"}
+                        << "N1 4 0 16.25 甲公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司"
+                        << "  仓库：一号库";
     // The walk-in partner's retail bill is not listed.
-    QTest::newRow("sales") << 2 << none << 0
+    QTest::newRow("sales") << 2 << none
                            << "N8 5 0 30 甲公司 | N9 0 2 30 甲公司 | N11 0 1 8 乙公司 | N12 4 0 25 乙公司 | "
                               "N14 2 0 10 甲公司"
                            << "";
-    QTest::newRow("sales without handler") << 2 << QStringList{"", "", "", "其它"} << 0 << "N14 2 0 10 甲公司"
+    QTest::newRow("sales without handler") << 2 << QStringList{"", "", "", "其它"} << "N14 2 0 10 甲公司"
                                            << "  经手：其它";
-    QTest::newRow("purchases without department") << 1 << QStringList{"", "", "", "", "其它"} << 0
+    QTest::newRow("purchases without department") << 1 << QStringList{"", "", "", "", "其它"}
                                                   << "N2 4 0 10 乙公司" << "  部门：其它";
-    QTest::newRow("department exact") << 2 << QStringList{"", "", "", "", "01"} << 0 << "" << "  部门：一部";
-    QTest::newRow("department exact 0101") << 2 << QStringList{"", "", "", "", "0101"} << 0
+    QTest::newRow("department exact") << 2 << QStringList{"", "", "", "", "01"} << "" << "  部门：一部";
+    QTest::newRow("department exact 0101") << 2 << QStringList{"", "", "", "", "0101"}
                                            << "N8 5 0 30 甲公司 | N9 0 2 30 甲公司" << "  部门：一组";
-    QTest::newRow("bills, KG23 in K2") << 5 << QStringList{"", "", "K2"} << 2 << "N8 5 0 30 甲公司"
-                                       << "  仓库：二号库";
-    QTest::newRow("retail bills") << 7 << none << 0 << "" << "";
-    QTest::newRow("retail returns") << 8 << none << 0 << "N11 0 1 8 乙公司" << "";
+    QTest::newRow("bills in K2") << 5 << QStringList{"", "", "K2"} << "N8 5 0 30 甲公司" << "  仓库：二号库";
+    QTest::newRow("retail bills") << 7 << none << "" << "";
+    QTest::newRow("retail returns") << 8 << none << "N11 0 1 8 乙公司" << "";
   }
   void document_list() {
     QFETCH(int, mode);
     QFETCH(QStringList, conditions);
-    QFETCH(int, switches);
     QFETCH(QString, expected);
     QFETCH(QString, label);
     std::array<QString, 8> para{"2026-03-01", "2026-03-31"};
     for (int i = 0; i < conditions.size(); ++i) para[2 + i] = conditions[i];
-    const LineWarehouses w{.purchase = (switches & 1) != 0, .sales = (switches & 2) != 0};
-    const TradeList list = trade_list(c(), para, mode, w);
+    const TradeList list = trade_list(c(), para, mode);
     db::Query q = c().run("select * from (" + list.sql + ") t order by id", list.values);
     QStringList rows;
     while (q.next())
