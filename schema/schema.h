@@ -145,6 +145,10 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"jjhcd", "gzckbm", "alter table jjhcd add column gzckbm varchar(10);\n"},
     {"jcd", "gzckbm", "alter table jcd add column gzckbm varchar(10);\n"},
     {"jchrd", "gzckbm", "alter table jchrd add column gzckbm varchar(10);\n"},
+    // The highest document and order ids given out before rows were deleted
+    // (shell::keep_ids_given); 0 where nothing was deleted since.
+    {"xtpz", "prindx_lastid", "alter table xtpz add column prindx_lastid BIGINT not null default 0;\n"},
+    {"xtpz", "prindxdd_lastid", "alter table xtpz add column prindxdd_lastid BIGINT not null default 0;\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -177,7 +177,11 @@ create table xtpz (
   SBM varchar(10) not null default '22',
   TMWS integer not null default 2,
   SJWS integer not null default 3,
-  ZLWS integer not null default 4
+  ZLWS integer not null default 4,
+  -- The highest document and order ids given out before such rows were
+  -- deleted: the next id is drawn above them, never a removed one's again.
+  prindx_lastid BIGINT not null default 0,
+  prindxdd_lastid BIGINT not null default 0
 );
 -- Each operator's counter row is found by czyid.
 create index xtpz_czyid on xtpz (czyid);

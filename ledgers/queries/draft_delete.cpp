@@ -15,6 +15,7 @@ bool delete_draft(qint64 id) {
   const shell::DocKind* kind =
       shell::find_doc_kind(c.scalar(QStringLiteral("select djlx from prindx where id=? and draft=1"), {id}).toInt());
   if (!kind) return false;
+  keep_ids_given(c, QStringLiteral("prindx"));
   // Only a row that is still a draft goes: one posted meanwhile stays whole.
   if (c.execAffected(QStringLiteral("delete from prindx where id=? and draft=1"), {id}) != 1) return false;
   if (!kind->line_table.isEmpty()) c.exec(QStringLiteral("delete from %1 where id=?").arg(kind->line_table), {id});

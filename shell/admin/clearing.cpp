@@ -71,6 +71,10 @@ void clear_account_set(db::Connection& c, bool clearOpening) {
                {"serial", "delete from serial where update_flag in (5,6)"},
                {"xtpz", "update xtpz set okflag=0"}});
   }
+  // The ids given out so far stay given: the next document is not the
+  // first again.
+  keep_ids_given(c, QStringLiteral("prindx"));
+  keep_ids_given(c, QStringLiteral("prindxdd"));
   static const char* const kDocumentTables[] = {
       "jhdd",  "jhd",   "jhthd", "fkd",   "xsdd",  "xsd",   "xsthd",    "skd",      "lsd",
       "lsthd", "wtfh",  "wtjs",  "wtth",  "wttj",  "lld",   "tld",      "ccprk",    "ccpck",
@@ -137,7 +141,15 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
   const QString a = db::date_text(from), b = db::date_text(to);
   const bool invoices = tables.exists(QStringLiteral("billtrack"));
   db::Transaction t(c);
-  lock_for_deleting(c, tables, {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd")});
+  lock_for_deleting(c, tables,
+                    {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
+                     QStringLiteral("xtpz")});
+  // A removed document's or order's id is not given to the next one.
+  bool documents = false, orders = false;
+  for (int i : kinds)
+    if (i >= 0 && i < cleanup_kinds().size()) (cleanup_kinds().at(i).order ? orders : documents) = true;
+  if (documents) keep_ids_given(c, QStringLiteral("prindx"));
+  if (orders) keep_ids_given(c, QStringLiteral("prindxdd"));
   bool invoicesGone = false;
   for (int i = 0; i < cleanup_kinds().size(); ++i) {
     if (!kinds.contains(i)) continue;

@@ -1,5 +1,7 @@
 #include "shell/engine/documents.h"
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/lock_order.h"
 #include "platform/db/values.h"
@@ -72,12 +74,35 @@ const OrderKind* find_order_kind(int djlx) { return find_kind(order_kinds(), djl
 
 namespace {
 
+// The settings column that keeps the highest id a header table gave out
+// before rows of it were deleted: documents and orders; none for held retail
+// bills and invoice records.
+QString id_mark_of(const QString& table) {
+  if (table == QLatin1String("prindx")) return QStringLiteral("prindx_lastid");
+  if (table == QLatin1String("prindxdd")) return QStringLiteral("prindxdd_lastid");
+  return {};
+}
+
 // The header tables an id is drawn from; only these names reach the SQL text.
+// Above the largest id and above the mark: an id once given out is never
+// given again, though its row was deleted. Both reads are answered by a
+// primary key.
 qint64 next_id(const QString& table) {
   db::Connection& c = account_db();
   c.lockTable(table);
-  const QVariant v = c.scalar(QStringLiteral("select max(id) as num from %1").arg(table));
-  return v.isNull() ? 1 : db::to_int64(v) + 1;
+  const QString mark = id_mark_of(table);
+  if (mark.isEmpty()) {
+    const QVariant v = c.scalar(QStringLiteral("select max(id) as num from %1").arg(table));
+    return v.isNull() ? 1 : db::to_int64(v) + 1;
+  }
+  db::Query q = c.run(
+      QStringLiteral("select (select max(id) from %1) as num, (select %2 from xtpz where id=1) as mark").arg(table, mark));
+  qint64 top = 0;
+  if (q.next()) {
+    if (!q.value(0).isNull()) top = db::to_int64(q.value(0));
+    if (!q.value(1).isNull()) top = std::max(top, db::to_int64(q.value(1)));
+  }
+  return top + 1;
 }
 
 // prefix + date + "-" + n with n from count + 1 upwards, the first not yet
@@ -129,6 +154,15 @@ qint64 next_prindx_id() {
 qint64 next_prindxdd_id() { return next_id(QStringLiteral("prindxdd")); }
 qint64 next_prindxcg_id() { return next_id(QStringLiteral("prindxcg")); }
 qint64 next_billtrack_id() { return next_id(QStringLiteral("billtrack")); }
+
+void keep_ids_given(db::Connection& c, const QString& table) {
+  const QString mark = id_mark_of(table);
+  if (mark.isEmpty()) throw db::DbError(QStringLiteral("no id mark for table %1").arg(table));
+  // Written only when it rises: the mark of an earlier deletion may stand
+  // above every id left.
+  c.exec(QStringLiteral("update xtpz set %2=(select max(id) from %1) where id=1 and %2<(select max(id) from %1)")
+             .arg(table, mark));
+}
 
 QString make_djbh(int kind, const QDate& date) {
   const shell::DocKind* k = shell::find_doc_kind(kind);
@@ -189,6 +223,7 @@ bool drop_pending_document(int kind, qint64 source_id) {
       QStringLiteral("select id from prindx where yyid=? and djlx=? and draft=3 and ifcheck='f' and hcbz=0"),
       {source_id, kind});
   if (id.isNull()) return false;
+  keep_ids_given(c, QStringLiteral("prindx"));
   c.exec(QStringLiteral("delete from prindx where id=?"), {id});
   c.exec(QStringLiteral("delete from %1 where id=?").arg(k->line_table), {id});
   return true;

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace db {
+class Connection;
+}
+
 namespace shell {
 
 // One kind of document kept in `prindx` (djlx 1 to 31 and 40).
@@ -55,10 +59,18 @@ void lock_header();
 
 // Next identifiers: largest id + 1 (1 for an empty table), read under the
 // table's exclusive lock, which holds until the caller's transaction ends.
-// Outside a transaction they throw db::DbError.
+// Outside a transaction they throw db::DbError. Documents and orders are
+// numbered above the mark keep_ids_given leaves as well.
 qint64 next_prindx_id();
 qint64 next_prindxdd_id();
 qint64 next_prindxcg_id();
+// Run by every step that deletes headers of documents ("prindx") or orders
+// ("prindxdd") before it deletes them, under the table's lock and the
+// settings row's: the settings row keeps the highest id the table has given
+// out, and no later document or order gets an id at or below it. A window
+// still showing a removed document, the serial numbers typed for it, or
+// anything else keyed by its id, then never finds another document there.
+void keep_ids_given(db::Connection& c, const QString& table);
 // An invoice record's id (billtrack), the same way.
 qint64 next_billtrack_id();
 

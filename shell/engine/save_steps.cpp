@@ -277,6 +277,8 @@ QString finished_draft_refusal(qint64 id) {
 }
 
 bool drop_finished_draft(int djlx, qint64 id) {
+  // No id mark (keep_ids_given): the caller writes the document again under
+  // this same id in this transaction.
   const QString& lines = line_table(djlx);
   db::Connection& c = account_db();
   if (c.execAffected(QStringLiteral("delete from prindx where id=? and djlx=? and draft=1"), {id, djlx}) != 1)

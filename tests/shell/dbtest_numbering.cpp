@@ -243,14 +243,27 @@ class NumberingTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(db::DbError, advance_djbh_serial(2));
   }
 
+  // Documents and orders are numbered above the highest id given out
+  // before rows were deleted, when the settings row keeps one above the
+  // largest id left.
   void next_ids_data() {
     QTest::addColumn<QString>("table");
-    QTest::newRow("prindx") << "prindx";
-    QTest::newRow("prindxdd") << "prindxdd";
-    QTest::newRow("prindxcg") << "prindxcg";
+    QTest::addColumn<QString>("mark");  // the settings column; empty: none
+    QTest::addColumn<qint64>("given");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("prindx") << "prindx" << "prindx_lastid" << qint64(0) << qint64(42);
+    QTest::newRow("prindx, ids given above the largest") << "prindx" << "prindx_lastid" << qint64(50) << qint64(51);
+    QTest::newRow("prindx, ids given below the largest") << "prindx" << "prindx_lastid" << qint64(30) << qint64(42);
+    QTest::newRow("prindxdd") << "prindxdd" << "prindxdd_lastid" << qint64(0) << qint64(42);
+    QTest::newRow("prindxdd, ids given above the largest")
+        << "prindxdd" << "prindxdd_lastid" << qint64(50) << qint64(51);
+    QTest::newRow("prindxcg") << "prindxcg" << "" << qint64(0) << qint64(42);
   }
   void next_ids() {
     QFETCH(QString, table);
+    QFETCH(QString, mark);
+    QFETCH(qint64, given);
+    QFETCH(qint64, expected);
     auto next = [&] {
       db::Transaction t(c());
       const qint64 id = table == "prindx"     ? next_prindx_id()
@@ -262,7 +275,8 @@ class NumberingTest : public QObject {
     QCOMPARE(next(), qint64(1));
     c().exec(QStringLiteral("insert into %1 (id) values (?)").arg(table), {41});
     c().exec(QStringLiteral("insert into %1 (id) values (?)").arg(table), {7});
-    QCOMPARE(next(), qint64(42));
+    if (!mark.isEmpty()) c().exec(QStringLiteral("update xtpz set %1=? where id=1").arg(mark), {given});
+    QCOMPARE(next(), expected);
     // Only inside a save transaction, which holds the lock to its end.
     QVERIFY_THROWS_EXCEPTION(db::DbError, next_prindx_id());
   }
