@@ -14,7 +14,8 @@ create table jjd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jjd_id on jjd (id, hh);
 create index jjd_spbm on jjd (spbm);
@@ -30,7 +31,8 @@ create table jjhcd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jjhcd_id on jjhcd (id, hh);
 create index jjhcd_spbm on jjhcd (spbm);
@@ -46,7 +48,8 @@ create table jcd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jcd_id on jcd (id, hh);
 create index jcd_spbm on jcd (spbm);
@@ -62,7 +65,8 @@ create table jchrd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jchrd_id on jchrd (id, hh);
 create index jchrd_spbm on jchrd (spbm);

@@ -17,7 +17,8 @@ create table wtfh (
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index wtfh_id on wtfh (id, hh);
 create index wtfh_spbm on wtfh (spbm);
@@ -52,7 +53,8 @@ create table wtth (
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index wtth_id on wtth (id, hh);
 create index wtth_spbm on wtth (spbm);

@@ -26,7 +26,8 @@ create table jhd (
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
   taxflag varchar(1) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jhd_id on jhd (id, hh);
 -- Master records are refused deletion while a line names them; order

@@ -26,7 +26,8 @@ create table jhthd (
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
   taxflag varchar(1) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index jhthd_id on jhthd (id, hh);
 -- Master records are refused deletion while a line names them; the lines

@@ -8,7 +8,10 @@
 -- and every goods line table, is the warehouse the save posted the line in,
 -- where its reversal and batch changes post it again whatever the
 -- warehouse switches say by then (null on lines saved before it was kept:
--- their own ckbm when they name one, else the header's).
+-- their own ckbm when they name one, else the header's). jdzbz, on the same
+-- tables, is 1 on a line issued at a negative unit cost before issues moved
+-- the stock value at cost: that posting lowered the value by the absolute
+-- amount, and its reversal or change of batch takes back just that.
 create table xsd (
   id BIGINT not null,
   hh smallint not null default 0,
@@ -36,7 +39,8 @@ create table xsd (
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
   taxflag varchar(1) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index xsd_id on xsd (id, hh);
 -- Master records are refused deletion while a line names them; order
@@ -73,7 +77,8 @@ create table lsd (
   fzsl FLOAT not null default 0,
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index lsd_id on lsd (id, hh);
 create index lsd_spbm on lsd (spbm);
@@ -106,7 +111,8 @@ create table lsthd (
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
   taxflag varchar(1) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index lsthd_id on lsthd (id, hh);
 create index lsthd_spbm on lsthd (spbm);
@@ -189,7 +195,8 @@ create table xsthd (
   sptm varchar(30) not null default '',
   fzsl FLOAT not null default 0,
   taxflag varchar(1) not null default '',
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index xsthd_id on xsthd (id, hh);
 create index xsthd_spbm on xsthd (spbm);

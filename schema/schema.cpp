@@ -201,6 +201,27 @@ void fill_cost_amounts(db::Connection& c, const char* table) {
   c.exec(QStringLiteral("update %1 set cbje=%2 where cbje %3 %2").arg(QLatin1String(table), amount, differs));
 }
 
+void mark_absolute_issues(db::Connection& c, const char* table) {
+  // Each table's issuing lines and the cost they left at; an assembly issues
+  // its consumed lines only. A sales bill whose goods wait in a product issue
+  // moved nothing itself.
+  struct Issuing {
+    const char* table;
+    const char* cost;
+    const char* which;
+  };
+  static constexpr Issuing kIssuing[] = {
+      {"jhthd", "cbjj", ""}, {"xsd", "cbjj", ""},  {"lsd", "cbjj", ""},   {"wtfh", "cbjj", ""},
+      {"chyk", "cbjj", ""},  {"chtj", "cbjj", ""}, {"lld", "dj", ""},     {"bsd", "dj", ""},
+      {"jjhcd", "dj", ""},   {"jcd", "dj", ""},    {"ccpck", "dj", ""},   {"zzcx", "dj", " and coalesce(rkckbz,'')<>'1'"}};
+  for (const Issuing& i : kIssuing) {
+    if (qstrcmp(i.table, table) != 0) continue;
+    c.exec(QStringLiteral("update %1 set jdzbz=1 where %2<=-0.0000005%3 and id in "
+                          "(select id from prindx where draft=0 and coalesce(in_out_flag,0)=0)")
+               .arg(QLatin1String(i.table), QLatin1String(i.cost), QLatin1String(i.which)));
+  }
+}
+
 namespace {
 
 // The triggers of a table by name: "<table>_cbje" on PostgreSQL (one for

@@ -51,6 +51,12 @@ void keep_cost_amounts(db::Connection& c, const std::function<void()>& starting 
 // Takes the triggers off: a step that replaces every line at once (a
 // restore) copies them faster without, and then keeps the amounts again.
 void drop_cost_amount_triggers(db::Connection& c);
+// Marks (jdzbz 1) the lines of a goods line table that a posted document
+// issued at a negative unit cost while issues lowered the stock value by the
+// absolute amount whatever the cost's sign: a set of that time keeps them
+// apart from the lines posted at cost since. Tables that only receive hold
+// none.
+void mark_absolute_issues(db::Connection& c, const char* table);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
@@ -149,6 +155,29 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     // (shell::keep_ids_given); 0 where nothing was deleted since.
     {"xtpz", "prindx_lastid", "alter table xtpz add column prindx_lastid BIGINT not null default 0;\n"},
     {"xtpz", "prindxdd_lastid", "alter table xtpz add column prindxdd_lastid BIGINT not null default 0;\n"},
+    // The lines issued at a negative unit cost by the absolute amount
+    // (mark_absolute_issues).
+    {"jhd", "jdzbz", "alter table jhd add column jdzbz smallint not null default 0;\n"},
+    {"jhthd", "jdzbz", "alter table jhthd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"xsd", "jdzbz", "alter table xsd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"xsthd", "jdzbz", "alter table xsthd add column jdzbz smallint not null default 0;\n"},
+    {"lsd", "jdzbz", "alter table lsd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"lsthd", "jdzbz", "alter table lsthd add column jdzbz smallint not null default 0;\n"},
+    {"wtfh", "jdzbz", "alter table wtfh add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"wtth", "jdzbz", "alter table wtth add column jdzbz smallint not null default 0;\n"},
+    {"ccprk", "jdzbz", "alter table ccprk add column jdzbz smallint not null default 0;\n"},
+    {"lld", "jdzbz", "alter table lld add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"tld", "jdzbz", "alter table tld add column jdzbz smallint not null default 0;\n"},
+    {"ccpck", "jdzbz", "alter table ccpck add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"bsd", "jdzbz", "alter table bsd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"byd", "jdzbz", "alter table byd add column jdzbz smallint not null default 0;\n"},
+    {"chyk", "jdzbz", "alter table chyk add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"chtj", "jdzbz", "alter table chtj add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"zzcx", "jdzbz", "alter table zzcx add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"jjd", "jdzbz", "alter table jjd add column jdzbz smallint not null default 0;\n"},
+    {"jjhcd", "jdzbz", "alter table jjhcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"jcd", "jdzbz", "alter table jcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
+    {"jchrd", "jdzbz", "alter table jchrd add column jdzbz smallint not null default 0;\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -15,7 +15,8 @@ create table ccprk (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index ccprk_id on ccprk (id, hh);
 create index ccprk_spbm on ccprk (spbm);
@@ -31,7 +32,8 @@ create table lld (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index lld_id on lld (id, hh);
 create index lld_spbm on lld (spbm);
@@ -47,7 +49,8 @@ create table tld (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index tld_id on tld (id, hh);
 create index tld_spbm on tld (spbm);
@@ -63,7 +66,8 @@ create table ccpck (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index ccpck_id on ccpck (id, hh);
 create index ccpck_spbm on ccpck (spbm);
@@ -79,7 +83,8 @@ create table bsd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index bsd_id on bsd (id, hh);
 create index bsd_spbm on bsd (spbm);
@@ -95,7 +100,8 @@ create table byd (
   je FLOAT not null default 0,
   bz varchar(2000),
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index byd_id on byd (id, hh);
 create index byd_spbm on byd (spbm);
@@ -114,7 +120,8 @@ create table chyk (
   bz varchar(2000),
   cbjj FLOAT not null default 0,
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index chyk_id on chyk (id, hh);
 create index chyk_spbm on chyk (spbm);
@@ -132,7 +139,8 @@ create table chtj (
   cbjj FLOAT not null default 0,
   cbje FLOAT not null default 0,
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index chtj_id on chtj (id, hh);
 create index chtj_spbm on chtj (spbm);
@@ -151,7 +159,8 @@ create table zzcx (
   bz varchar(2000),
   rkckbz varchar(1) not null default '0',
   fzsl FLOAT not null default 0,
-  gzckbm varchar(10)
+  gzckbm varchar(10),
+  jdzbz smallint not null default 0
 );
 create index zzcx_id on zzcx (id, rkckbz, hh);
 create index zzcx_spbm on zzcx (spbm);

@@ -25,6 +25,9 @@ constexpr int kReturn = 2;
 const QStringList kLineColumns = {"id",   "hh",  "spbm", "scrq", "ph",  "sl",   "dj",   "je",
                                   "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
                                   "kpje", "cbjj", "yyid", "yyhh", "sptm", "fzsl", "taxflag", "gzckbm"};
+// A reversal copy's lines also keep the rule their originals' issues were
+// posted under.
+const QStringList kCopyColumns = kLineColumns + QStringList{kAbsoluteIssue};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -259,7 +262,7 @@ ReversalResult reverse_return(qint64 return_id) {
       const double sl = number_of(line, "sl");
       const QString warehouse = posted_warehouse(line, ckbm);
       if (!post_stock_out(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "cbjj"),
-                          date_of(line.value("scrq")))) {
+                          date_of(line.value("scrq")), nullptr, value_rule(line))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
@@ -269,13 +272,15 @@ ReversalResult reverse_return(qint64 return_id) {
         negated[key] = line.value(key);
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
       negated["id"] = copy_id;
-      copied << stored_line(negated);
+      negated = stored_line(negated);
+      negated[kAbsoluteIssue] = line.value(kAbsoluteIssue);
+      copied << negated;
     }
 
     post_partner_balance(text_of(doc, "dwbm"), QStringLiteral("yf"), je - sfje);
     if (text::round6(sfje) != 0) post_cash_balance(text_of(doc, "xjyhbm"), -sfje);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
-    for (const QVariantMap& line : copied) insert_row(QStringLiteral("jhthd"), kLineColumns, line);
+    for (const QVariantMap& line : copied) insert_row(QStringLiteral("jhthd"), kCopyColumns, line);
     t.commit();
     result.ok = true;
     result.copy_id = copy_id;

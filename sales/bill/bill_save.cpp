@@ -30,6 +30,10 @@ const QStringList kBillColumns = {"id",   "hh",   "spbm", "ph",   "scrq", "sl", 
 const QStringList kRetailColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "je",
                                     "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",
                                     "kpje", "cbjj", "yyid", "yyhh", "fzsl", "ckbm", "ckmc", "gzckbm"};
+// A reversal copy's lines also keep the rule their originals' issues were
+// posted under.
+const QStringList kBillCopyColumns = kBillColumns + QStringList{kAbsoluteIssue};
+const QStringList kRetailCopyColumns = kRetailColumns + QStringList{kAbsoluteIssue};
 
 db::Connection& conn() { return account_db(); }
 
@@ -333,7 +337,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
       // Back where the bill took it from, whatever the switches say now.
       const QString warehouse = posted_warehouse(line, text_of(bill, "ckbm"));
       if (issued && !post_stock_out(spbm, warehouse, text_of(line, "ph"), -sl, number_of(line, "cbjj"),
-                                    date_of(line.value("scrq")))) {
+                                    date_of(line.value("scrq")), nullptr, value_rule(line))) {
         result.message = spbm + kShortageRefused;
         return result;
       }
@@ -357,7 +361,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
 
       QVariantMap negated;
       for (const char* key : {"hh", "spbm", "scrq", "ph", "dj", "cbjj", "zk", "zkdj", "sll", "hsdj", "bz", "yyid",
-                              "yyhh", "ckbm", "ckmc"})
+                              "yyhh", "ckbm", "ckmc", kAbsoluteIssue})
         negated[key] = line.value(key);
       negated["gzckbm"] = warehouse;
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
@@ -376,7 +380,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
     }
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantMap& line : lines)
-      insert_row(table, retail ? kRetailColumns : kBillColumns, line);
+      insert_row(table, retail ? kRetailCopyColumns : kBillCopyColumns, line);
     t.commit();
     result.ok = true;
     result.copy_id = copy_id;

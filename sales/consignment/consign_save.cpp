@@ -75,14 +75,18 @@ QString line_table(int djlx) {
 bool has_warehouse(int djlx) { return djlx == 28 || djlx == 30; }
 
 const QStringList& line_columns(int djlx) { return has_warehouse(djlx) ? kLineColumns : kLedgerLineColumns; }
+// A reversal copy's stock lines also keep the rule their originals' issues
+// were posted under.
+const QStringList kCopyColumns = kLineColumns + QStringList{kAbsoluteIssue};
+const QStringList& copy_columns(int djlx) { return has_warehouse(djlx) ? kCopyColumns : kLedgerLineColumns; }
 
-QVariantList stored_line(int djlx, const QVariantMap& line, qint64 id, int hh) {
-  const QStringList& columns = line_columns(djlx);
+QVariantList stored_line(const QStringList& columns, const QVariantMap& line, qint64 id, int hh) {
   QVariantList v{id, hh};
   for (int i = 2; i < columns.size(); ++i) {
     const QString& c = columns[i];
     if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
     else if (c == QLatin1String("gzckbm")) v << line.value(c);
+    else if (c == QLatin1String(kAbsoluteIssue)) v << line.value(c).toInt();
     else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
     else if (c == QLatin1String("ph") || c == QLatin1String("bz"))
       v << (line.value(c).isNull() ? QString() : line.value(c).toString());
@@ -96,7 +100,8 @@ double amount(double q, double price) { return text::round_to(q * price, 2); }
 // One line of quantity q through stock (a dispatch out of, a return into the
 // warehouse `ckbm`) and the consignment ledger; the refusal's message, or
 // empty. A new dispatch's line leaves at the average the posting finds
-// (`issue`), which its cbjj becomes; a reversal takes it back at its own.
+// (`issue`), which its cbjj becomes; a reversal takes it back at its own,
+// by the rule it was posted under.
 QString post_line(int djlx, const QVariantMap& header, QVariantMap& line, double q, const QString& ckbm,
                   bool issue = false) {
   const QString spbm = text_of(line, "spbm");
@@ -109,7 +114,7 @@ QString post_line(int djlx, const QVariantMap& header, QVariantMap& line, double
     stock = out.posted;
     line["cbjj"] = out.cost;
   } else if (djlx == 28) {
-    stock = post_stock_out(spbm, ckbm, ph, q, number_of(line, "cbjj"), scrq);
+    stock = post_stock_out(spbm, ckbm, ph, q, number_of(line, "cbjj"), scrq, nullptr, value_rule(line));
   } else if (djlx == 30) {
     stock = post_stock_in(spbm, ckbm, ph, q, number_of(line, "cbjj"), scrq);
   }
@@ -283,7 +288,7 @@ SaveResult save_consignment(stock::StockDocument& d, const DocSpec& kind, bool f
         }
         // A settlement not taken from a dispatch has no numbers of its own.
       }
-      lines << stored_line(kind.djlx, line, id, n);
+      lines << stored_line(line_columns(kind.djlx), line, id, n);
     }
     for (const QString& refused :
          {outgoing.finish(), incoming.finish(), serials::settle_left(conn(), me(), settled)}) {
@@ -385,7 +390,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
       negated["sl"] = -number_of(line, "sl");
       negated["je"] = -number_of(line, "je");
       negated["fzsl"] = 0.0;
-      copied << stored_line(kind->djlx, negated, copy_id, line.value("hh").toInt());
+      copied << stored_line(copy_columns(kind->djlx), negated, copy_id, line.value("hh").toInt());
     }
 
     QVariantMap copy;
@@ -403,7 +408,7 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
     copy["hcbz"] = 1;
     if (kind->djlx == 29) post_money(copy);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
-    for (const QVariantList& line : copied) insert_values(table, line_columns(kind->djlx), line);
+    for (const QVariantList& line : copied) insert_values(table, copy_columns(kind->djlx), line);
     t.commit();
     result.ok = true;
     result.copy_id = copy_id;

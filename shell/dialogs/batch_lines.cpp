@@ -62,7 +62,8 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   // The line moved its stock in the warehouse its save recorded, whatever
   // the multi-warehouse switches say now.
   db::Query q = account_db().run(
-      QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf,b.in_out_flag from %2 a "
+      QStringLiteral("select a.spbm,a.sl,a.cbjj,a.ph,a.scrq,%1 as ckbm,b.hcbz,b.hcd,s.spmc,s.cbsf,b.in_out_flag,a.jdzbz "
+                     "from %2 a "
                      "join prindx b on b.id=a.id left join spbm s on s.spbm=a.spbm "
                      "where a.id=? and a.hh=? and b.draft=0")
           .arg(posted_warehouse_sql(table, QStringLiteral("a"), QStringLiteral("b.ckbm")), table),
@@ -82,6 +83,7 @@ bool read_batch_line(int kind, qint64 id, int hh, BatchLine& out) {
   out.spmc = q.value(8).toString();
   out.cbsf = q.value(9).toString();
   out.deferred = kind == 4 && db::to_int64(q.value(10)) == 1;
+  out.rule = value_rule(q.value(11));
   return true;
 }
 
@@ -108,17 +110,18 @@ bool move_line_batch(const BatchLine& shown, const BatchTarget& to) {
   db::Connection& c = account_db();
   db::Transaction t(c);
   const BatchLine l = batch_line_under_lock(shown);
-  // A sale took its quantity out of the old batch: it goes back there and
-  // leaves the new one. A return brought it in: the other way round.
+  // A sale took its quantity out of the old batch: it goes back there, as
+  // the sale's posting moved it, and leaves the new one. A return brought
+  // it in: the other way round.
   const bool back = into_stock(l.kind);
-  const bool first = back ? post_stock_out(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq)
-                          : post_stock_in(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq);
+  const bool first = back ? post_stock_out(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq, nullptr, l.rule)
+                          : post_stock_in(l.spbm, l.ckbm, l.ph, l.sl, l.cbjj, l.scrq, nullptr, l.rule);
   if (!first) return false;
   const bool second = back ? post_stock_in(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq)
                            : post_stock_out(l.spbm, l.ckbm, to.ph, l.sl, to.cost, to.scrq);
   if (!second) return false;
   const double cost = as_written(to.cost);
-  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=?,cbje=? where id=? and hh=?").arg(table),
+  c.exec(QStringLiteral("update %1 set ph=?,scrq=?,cbjj=?,cbje=?,jdzbz=0 where id=? and hh=?").arg(table),
          {to.ph, stored_date(to.scrq), cost, schema::cost_amount(l.sl, cost), l.id, l.hh});
   t.commit();
   return true;

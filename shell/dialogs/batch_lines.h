@@ -9,12 +9,16 @@
 //    the other way round), and the line takes the chosen batch's number,
 //    production date and cost; the postings and the line's update are one
 //    transaction. The warehouse's and the goods' quantities stay; the stock
-//    value changes by the difference of the two costs.
+//    value changes by the difference of the two costs. The return to the
+//    old batch takes back what the line's posting moved, by the rule it
+//    was posted under; the line is then posted at cost (ValueRule).
 //  - 拆分数量 splits the line in two through Tcfdj, so that the parts can
 //    then be moved apart.
 // The warehouse is the one the line was posted in (posted_warehouse).
 #include <QDate>
 #include <QString>
+
+#include "shell/engine/posting.h"
 
 namespace shell {
 
@@ -32,6 +36,7 @@ struct BatchLine {
   QDate scrq;             // invalid: none
   bool reversed = false;  // the document is reversed, or is a reversal copy
   bool deferred = false;  // a sales bill whose goods leave through a product issue
+  ValueRule rule = ValueRule::AtCost;  // how its posting moved the stock value
 };
 
 // The line of a posted document; false when there is none. Throws db::DbError.

@@ -64,7 +64,9 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
   const QString table = QString::fromLatin1(t->table);
   QStringList kept{QStringLiteral("spbm"), QStringLiteral("cbjj"), QStringLiteral("ph"), QStringLiteral("dj"),
                    QStringLiteral("zk"),   QStringLiteral("zkdj"), QStringLiteral("sll"), QStringLiteral("hsdj"),
-                   QStringLiteral("yyid"), QStringLiteral("yyhh"), QStringLiteral("gzckbm")};
+                   QStringLiteral("yyid"), QStringLiteral("yyhh"), QStringLiteral("gzckbm"),
+                   // Both parts were posted by the line's one posting, under its rule.
+                   QStringLiteral("jdzbz")};
   if (t->warehouse) kept << QStringLiteral("ckbm") << QStringLiteral("ckmc");
   if (t->taxflag) kept << QStringLiteral("taxflag");
 

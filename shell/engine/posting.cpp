@@ -76,7 +76,8 @@ QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, cons
 }
 
 bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                double cost, const QDate& scrq, StockFound* found = nullptr, AtAverage* average = nullptr) {
+                double cost, const QDate& scrq, StockFound* found = nullptr, AtAverage* average = nullptr,
+                ValueRule rule = ValueRule::AtCost) {
   if (average) average->cost = cost;
   if (spbm == QLatin1String("0")) return true;
   db::Connection& c = account_db();
@@ -152,10 +153,11 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
   else c.exec(kWarehouseInsert, {ckbm, spbm, delta});
   c.exec(kWarehouseTotal, {delta, ckbm});
 
-  // The stock value moves by the amount at 4 decimals; an issue at a negative
-  // unit cost lowers it by the absolute amount, like one at a positive cost.
-  const double amount = text::round_to(cost * sl, 4);
-  const double valueDelta = receive || below_zero6(cost) ? amount : -amount;
+  // The stock value moves by the amount at 4 decimals, up for a receipt and
+  // down for an issue, whatever the sign of the cost (ValueRule).
+  const double valued = rule == ValueRule::Absolute && below_zero6(cost) ? -cost : cost;
+  const double amount = text::round_to(valued * sl, 4);
+  const double valueDelta = receive ? amount : -amount;
   const bool stockLeft = !is_zero6(kcsl + delta);
   if (stockLeft)
     c.exec(kGoodsAverage, {delta, valueDelta, valueDelta, valueDelta, delta, spbm});
@@ -196,16 +198,22 @@ void require_transaction(const char* function) {
     throw db::DbError(QStringLiteral("%1 outside a transaction").arg(QLatin1String(function)));
 }
 
+ValueRule value_rule(const QVariant& mark) {
+  return db::to_int64(mark) == 1 ? ValueRule::Absolute : ValueRule::AtCost;
+}
+
+ValueRule value_rule(const QVariantMap& line) { return value_rule(line.value(QLatin1String(kAbsoluteIssue))); }
+
 bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                   double cost, const QDate& scrq, StockFound* found) {
+                   double cost, const QDate& scrq, StockFound* found, ValueRule rule) {
   require_transaction("post_stock_in");
-  return move_stock(Mode::Receive, spbm, ckbm, ph, sl, cost, scrq, found);
+  return move_stock(Mode::Receive, spbm, ckbm, ph, sl, cost, scrq, found, nullptr, rule);
 }
 
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                    double cost, const QDate& scrq, StockFound* found) {
+                    double cost, const QDate& scrq, StockFound* found, ValueRule rule) {
   require_transaction("post_stock_out");
-  return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq, found);
+  return move_stock(Mode::Issue, spbm, ckbm, ph, sl, cost, scrq, found, nullptr, rule);
 }
 
 Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,

@@ -36,10 +36,31 @@ struct StockFound {
   bool serials = false;
 };
 
+// How a posting moves the goods value (spbm.kcje). Every posting moves it
+// by the unit cost times the quantity, a receipt up and an issue down, a
+// negative cost included: an issue at -4 raises it by 4 a unit (AtCost).
+// Lines issued before that took a negative unit cost out by its absolute
+// amount, lowering the value as a positive cost would; each such line is
+// marked (kAbsoluteIssue 1, set when a set of that time is upgraded), and
+// what takes it back, a reversal or the return to its old batch when its
+// batch changes, moves the value by the absolute amount the other way
+// (Absolute), so that exactly what the line moved is undone.
+enum class ValueRule { AtCost, Absolute };
+// The goods-line column that marks a line issued by the absolute amount; a
+// reversal copy keeps its original's mark, a split line's parts keep it,
+// and a change of batch clears it (the line is then posted at cost).
+inline const char* const kAbsoluteIssue = "jdzbz";
+// The rule a saved line's issue was posted under, by its mark (the line
+// as read, or the mark's value).
+ValueRule value_rule(const QVariantMap& line);
+ValueRule value_rule(const QVariant& mark);
+
 bool post_stock_in(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                   double cost, const QDate& scrq, StockFound* found = nullptr);
+                   double cost, const QDate& scrq, StockFound* found = nullptr,
+                   ValueRule rule = ValueRule::AtCost);
 bool post_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
-                    double cost, const QDate& scrq, StockFound* found = nullptr);
+                    double cost, const QDate& scrq, StockFound* found = nullptr,
+                    ValueRule rule = ValueRule::AtCost);
 // The outgoing posting of a sales bill, a retail bill, a consignment
 // dispatch, a requisition, a lend, the issuing side of a transfer and of a
 // price adjustment and the consumed lines of an assembly. Goods costed by

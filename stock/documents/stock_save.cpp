@@ -34,6 +34,11 @@ const QStringList kTransferColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "d
 // The assembly's lines of both grids, told apart by rkckbz.
 const QStringList kAssemblyColumns = {"id", "hh", "spbm", "scrq", "ph", "sl", "dj", "je", "bz", "rkckbz", "fzsl",
                                       "gzckbm"};
+// A reversal copy's lines also keep the rule their originals' issues were
+// posted under.
+const QStringList kLineCopyColumns = kLineColumns + QStringList{kAbsoluteIssue};
+const QStringList kTransferCopyColumns = kTransferColumns + QStringList{kAbsoluteIssue};
+const QStringList kAssemblyCopyColumns = kAssemblyColumns + QStringList{kAbsoluteIssue};
 
 db::Connection& conn() { return account_db(); }
 QString me() { return QString::number(czy_id); }
@@ -50,6 +55,7 @@ QVariantList stored_line(const QVariantMap& line, qint64 id, int hh, const QStri
     if (c == QLatin1String("scrq")) v << stored_date(date_of(line.value(c)));
     else if (c == QLatin1String("spbm")) v << text_of(line, "spbm");
     else if (c == QLatin1String("gzckbm")) v << line.value(c);
+    else if (c == QLatin1String(kAbsoluteIssue)) v << line.value(c).toInt();
     else if (c == QLatin1String("ph") || c == QLatin1String("bz") || c == QLatin1String("rkckbz"))
       v << (line.value(c).isNull() ? QString() : line.value(c).toString());
     else v << (line.value(c).isNull() ? 0.0 : line.value(c).toDouble());
@@ -87,9 +93,9 @@ bool issues_at_average(const DocSpec& kind, const QVariantMap& line) {
 // receives at it too) and amount; a price adjustment keeps its new cost and
 // amount, and issues every line of one goods at the average found before
 // the first of them posted (`present`, per goods), as lines typed together
-// show it. A reversal posts each line in the warehouse it was posted in. The
-// line records that warehouse (gzckbm). `found` gets what the postings read
-// of the goods.
+// show it. A reversal posts each line in the warehouse it was posted in, and
+// takes an issue back by the rule it was posted under. The line records that
+// warehouse (gzckbm). `found` gets what the postings read of the goods.
 bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line, double sl, bool fresh,
                StockFound* found = nullptr, QHash<QString, double>* present = nullptr) {
   const QString spbm = text_of(line, "spbm");
@@ -100,6 +106,7 @@ bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line
   const QString ckbm = fresh ? own : posted_warehouse(line, own);
   line["gzckbm"] = ckbm;
   const QString ckbm2 = text_of(header, "ckbm2");
+  const ValueRule rule = fresh ? ValueRule::AtCost : value_rule(line);
   if (fresh && issues_at_average(kind, line)) {
     const char* costColumn = is_transfer(kind.djlx) ? "cbjj" : "dj";
     double cost = number_of(line, costColumn);
@@ -123,12 +130,12 @@ bool post_line(const DocSpec& kind, const QVariantMap& header, QVariantMap& line
   }
   const double dj = number_of(line, "dj");
   if (is_transfer(kind.djlx))
-    return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq, found) &&
+    return post_stock_out(spbm, ckbm, ph, sl, number_of(line, "cbjj"), scrq, found, rule) &&
            post_stock_in(spbm, ckbm2, ph, sl, dj, scrq, found);
   if (is_assembly(kind.djlx))
-    return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
+    return consumed(line) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found, rule)
                           : post_stock_in(spbm, ckbm, ph, sl, dj, scrq, found);
-  return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found)
+  return issues_goods(kind) ? post_stock_out(spbm, ckbm, ph, sl, dj, scrq, found, rule)
                             : post_stock_in(spbm, ckbm, ph, sl, dj, scrq, found);
 }
 
@@ -150,6 +157,14 @@ const QString kLedgerRefused = QStringLiteral("商品借进借出台帐数量不
 const QStringList& line_columns(int djlx) {
   return is_transfer(djlx) ? kTransferColumns : is_assembly(djlx) ? kAssemblyColumns : kLineColumns;
 }
+
+namespace {
+
+const QStringList& copy_columns(int djlx) {
+  return is_transfer(djlx) ? kTransferCopyColumns : is_assembly(djlx) ? kAssemblyCopyColumns : kLineCopyColumns;
+}
+
+}  // namespace
 
 serials::Take outgoing_serials(const DocSpec& kind, const QString& spbm, qint64 id, int line, const QString& ckbm,
                                double quantity) {
@@ -414,7 +429,7 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
       return result;
     }
     const QString table = line_table(kind->djlx);
-    const QStringList& columns = line_columns(kind->djlx);
+    const QStringList& columns = copy_columns(kind->djlx);
     QList<QVariantMap> lines;
     const QString order = is_assembly(kind->djlx) ? QStringLiteral("rkckbz, hh") : QStringLiteral("hh");
     for (const QVariantMap& line :

@@ -2138,6 +2138,9 @@ class BooksWalkTest : public QObject {
         << "reversal lines";
     QTest::newRow("a line left out of a reversal copy")
         << "delete from xsd where id=(select min(id) from prindx where djlx=4 and hcd=1) and hh=1" << "reversal lines";
+    QTest::newRow("a reversal copy's line by another value rule")
+        << "update xsd set jdzbz=1-jdzbz where id=(select min(id) from prindx where djlx=4 and hcd=1) and hh=1"
+        << "reversal lines";
     // A settled consignment number taken back in by a consignment return:
     // its stock row in stock again.
     QTest::newRow("a settled consignment number returned")
@@ -2209,9 +2212,11 @@ class BooksWalkTest : public QObject {
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
   }
 
-  // The check values goods kept in batches as the posting does: a purchase
-  // return from a batch received at a negative unit cost lowers the goods
-  // value by its absolute amount, while its batch's quantity × cost rises.
+  // The check values goods kept in batches as the postings do: a purchase
+  // return from a batch received at a negative unit cost raises the goods
+  // value by its amount, as its batch's quantity × cost rises; one returned
+  // when such an issue lowered the value by the absolute amount (its line
+  // marked so) is counted by that.
   void check_values_an_issue_at_a_negative_cost() {
     if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
     test::AccountSet set;
@@ -2227,20 +2232,24 @@ class BooksWalkTest : public QObject {
       const char* table;
       const char* cost;
       double sl;
+      ValueRule rule;
     };
     qint64 id = 0;
-    for (const Move& m : {Move{1, "jhd", "zkdj", 3}, Move{2, "jhthd", "cbjj", 2}}) {
+    for (const Move& m : {Move{1, "jhd", "zkdj", 3, ValueRule::AtCost}, Move{2, "jhthd", "cbjj", 1, ValueRule::AtCost},
+                          Move{2, "jhthd", "cbjj", 1, ValueRule::Absolute}}) {
       db::Transaction t(c);
       lock_header();
       ++id;
       c.exec("insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (?,?,?,?,'W1',0,0,0)",
              {id, "2026-12-13 00:00:00", QString("N-%1").arg(id), m.djlx});
-      c.exec(QString("insert into %1 (id,hh,spbm,ph,sl,%2) values (?,1,'L','B1',?,-5)").arg(m.table, m.cost), {id, m.sl});
+      c.exec(QString("insert into %1 (id,hh,spbm,ph,sl,%2,jdzbz) values (?,1,'L','B1',?,-5,?)").arg(m.table, m.cost),
+             {id, m.sl, m.rule == ValueRule::Absolute ? 1 : 0});
       QVERIFY(m.djlx == 1 ? post_stock_in("L", "W1", "B1", m.sl, -5, QDate())
-                          : post_stock_out("L", "W1", "B1", m.sl, -5, QDate()));
+                          : post_stock_out("L", "W1", "B1", m.sl, -5, QDate(), nullptr, m.rule));
       t.commit();
     }
-    QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -25.0);
+    // -15 received, 5 taken out at cost, 5 more by the absolute amount.
+    QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -15.0);
     QCOMPARE(db::to_double(c.scalar("select sl*jj from sppctz where spbm='L'")), -5.0);
     QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
   }

@@ -2,18 +2,22 @@
 // this one's read and its save: a reversal and a batch change post each line
 // in the warehouse its save recorded, whatever the multi-warehouse switches
 // say now; the outgoing postings of goods costed by moving average take the
-// average found at the save and keep it on the line; a step on a document
-// removed meanwhile refuses and writes nothing. The books check agrees after
-// every case.
+// average found at the save and keep it on the line; a reversal and a batch
+// change take back what a line's posting moved, by the rule of the stock
+// value it was posted under; a step on a document removed meanwhile refuses
+// and writes nothing. The books check agrees after every case.
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "platform/text/numfmt.h"
 #include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
 #include "sales/bill/bill_save.h"
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
+#include "sales/return/return_save.h"
 #include "schema/schema.h"
 #include "shell/dialogs/batch_lines.h"
 #include "shell/dialogs/tcfdj.h"
@@ -67,6 +71,22 @@ shell::SaveResult sell(const QString& head, const QList<QVariantMap>& lines, sal
   o.partner_code = "C1";
   o.partner_name = "客户一";
   return sales::save_bill(b, o);
+}
+
+shell::SaveResult return_purchase(const QList<QVariantMap>& lines) {
+  purchase::ReturnDocument r;
+  r.header = priced_header("S1", "W1");
+  r.lines = lines;
+  if (auto f = purchase::check_return(r)) return {false, f->message};
+  return purchase::save_return(r, {.partner_name = "供应商一"});
+}
+
+shell::SaveResult return_sold(const QList<QVariantMap>& lines) {
+  sales::Bill b;
+  b.header = priced_header("C1", "W1");
+  b.lines = lines;
+  if (auto f = sales::check_sales_return(b)) return {false, f->message};
+  return sales::save_sales_return(b, {.partner_code = "C1", .partner_name = "客户一"});
 }
 
 shell::SaveResult retail(const QList<QVariantMap>& lines) {
@@ -124,6 +144,29 @@ QString warehouses(const QString& spbm) {
   return rows_text({QStringLiteral("select ckbm,sl from sptz where spbm='%1' and sl<>0 order by ckbm").arg(spbm)});
 }
 
+// The issuing line tables by kind, with the cost each line left at.
+struct Issuing {
+  int djlx;
+  const char* table;
+  const char* cost;
+  const char* which;
+};
+const Issuing kIssuing[] = {{2, "jhthd", "cbjj", ""}, {4, "xsd", "cbjj", ""},  {7, "lsd", "cbjj", ""},
+                            {28, "wtfh", "cbjj", ""}, {9, "lld", "dj", ""},    {14, "chyk", "cbjj", ""},
+                            {16, "zzcx", "dj", " and rkckbz='0'"}};
+
+shell::ReversalResult reverse(int djlx, qint64 id) {
+  switch (djlx) {
+    case 1: return purchase::reverse_receipt(id);
+    case 2: return purchase::reverse_return(id);
+    case 4:
+    case 7: return sales::reverse_bill(id);
+    case 5: return sales::reverse_sales_return(id);
+    case 28: return sales::reverse_consignment(id, djlx);
+  }
+  return stock::reverse_stock_document(id, djlx);
+}
+
 }  // namespace
 
 class StoredBooksTest : public QObject {
@@ -152,6 +195,26 @@ class StoredBooksTest : public QObject {
   void books_agree() {
     const QList<test::BooksViolation> v = test::check_books(c());
     QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+  // Document `id` as a version before issues moved the stock value at cost
+  // left it: each line issued at a negative unit cost took the value down by
+  // its absolute amount, twice its amount below what it took now, and the
+  // upgrade marked it.
+  void posted_before(int djlx, qint64 id) {
+    for (const Issuing& k : kIssuing) {
+      if (k.djlx != djlx) continue;
+      const QString lines = QStringLiteral(" where id=? and %1<=-0.0000005%2").arg(k.cost, k.which);
+      const QList<QVariantMap> rows =
+          shell::read_rows(QStringLiteral("select spbm, sl, %1 as cost from %2").arg(k.cost, k.table) + lines, {id});
+      for (const QVariantMap& r : rows) {
+        const double cost = shell::number_of(r, "cost");
+        const double less = 2 * text::round_to(shell::number_of(r, "sl") * cost, 4);
+        c().exec("update spbm set kcje=kcje+?, cbjj=case when round(kcje+?,6)=0 then 0 when round(kcsl,6)=0 then "
+                 "cast(? as double precision) else round((kcje+?)/kcsl,6) end where spbm=?",
+                 {less, less, cost, less, shell::text_of(r, "spbm")});
+      }
+      c().exec(QStringLiteral("update %1 set jdzbz=1").arg(k.table) + lines, {id});
+    }
   }
 
  private slots:
@@ -348,6 +411,119 @@ class StoredBooksTest : public QObject {
     const auto batch = sell("W1", {priced_line("B", 2, 30, 7, {}, "P1")});
     QVERIFY2(batch.ok, qPrintable(batch.message));
     QCOMPARE(rows_text({"select spbm,cbjj from xsd order by spbm"}), QString("B|7|\nZ|11|\n--\n"));
+  }
+
+  // Every posting moves the stock value by unit cost × quantity, a negative
+  // cost included; a line posted before that (an issue at a negative cost
+  // lowered the value by the absolute amount) is taken back, by a reversal
+  // or the return to its old batch, by what it moved. A walk over goods A
+  // (moving average) and B (by batch) in W1, negative stock off; each
+  // document saved takes the next number from 1:
+  //   in G Q C [P]    a purchase receipt of Q at C (into batch P)
+  //   out K G Q       an issue of kind K of Q at the average found
+  //   sell G Q C P    a sales bill of Q out of batch P at C
+  //   pret G Q C P    a purchase return of Q out of batch P at C
+  //   sret G Q C P    a sales return of Q into batch P at C
+  //   older N         document N as a version before the change left it
+  //   undo N          红冲 of document N
+  //   move N C P [H]  its line H (1) onto batch P at C (调整批次成本)
+  //   split N Q1 Q2   its line 1 in two (拆分数量)
+  //   is G Q V        the goods hold Q worth V, and the books agree
+  void value_moves_at_cost_data() {
+    QTest::addColumn<QStringList>("steps");
+    // 10 A worth 300; 5 sold at 30 and the receipt at 50 reversed leave 0
+    // worth -100; each receipt of 2 at 10 and sale of them at the average
+    // then takes the goods back to 0 worth 0.
+    QStringList runaway{"in A 5 10", "in A 5 50", "is A 10 300", "out 4 A 5", "undo 2", "is A 0 -100"};
+    for (int i = 0; i < 10; ++i) runaway << "in A 2 10" << "out 4 A 2" << "is A 0 0";
+    QTest::newRow("sales at a negative average") << runaway;
+    // B: P1 10 at -4 and P2 10 at 6, worth 20.
+    const QStringList b{"in B 10 -4 P1", "in B 10 6 P2", "is B 20 20"};
+    QTest::newRow("bill from P1") << b + QStringList{"sell B 2 -4 P1", "is B 18 28", "undo 3", "is B 20 20"};
+    QTest::newRow("bill moved to P2") << b + QStringList{"sell B 2 -4 P1", "move 3 6 P2", "is B 18 8", "undo 3",
+                                                         "is B 20 20"};
+    QTest::newRow("purchase return moved to P2")
+        << b + QStringList{"pret B 2 -4 P1", "is B 18 28", "move 3 6 P2", "is B 18 8", "undo 3", "is B 20 20"};
+    QTest::newRow("sales return into P1 moved to P2")
+        << b + QStringList{"sret B 2 -4 P1", "is B 22 12", "move 3 6 P2", "is B 22 32", "undo 3", "is B 20 20"};
+    QTest::newRow("split line moved apart")
+        << b + QStringList{"sell B 2 -4 P1", "split 3 1 1", "move 3 6 P2 2", "is B 18 18", "undo 3", "is B 20 20"};
+    // Posted before the change: the bill took 8 off where its batches gained 8.
+    QTest::newRow("older bill reversed") << b + QStringList{"sell B 2 -4 P1", "older 3", "is B 18 12", "undo 3",
+                                                            "is B 20 20"};
+    QTest::newRow("older purchase return reversed")
+        << b + QStringList{"pret B 2 -4 P1", "older 3", "is B 18 12", "undo 3", "is B 20 20"};
+    QTest::newRow("older bill moved to P2")
+        << b + QStringList{"sell B 2 -4 P1", "older 3", "move 3 6 P2", "is B 18 8", "undo 3", "is B 20 20"};
+    QTest::newRow("older purchase return moved to P2")
+        << b + QStringList{"pret B 2 -4 P1", "older 3", "move 3 6 P2", "is B 18 8", "undo 3", "is B 20 20"};
+    // Moved onto a batch of a negative cost, the line is posted at cost from
+    // then on: its reversal takes back the 4 the move gained.
+    QTest::newRow("older bill moved to a negative batch")
+        << QStringList{"in B 10 -4 P1", "in B 10 6 P2", "in B 10 -2 P3", "sell B 2 -4 P1", "older 4", "is B 28 -8",
+                       "move 4 -2 P3", "is B 28 4", "undo 4", "is B 30 0"};
+    QTest::newRow("older bill split, one part moved")
+        << b + QStringList{"sell B 2 -4 P1", "older 3", "split 3 1 1", "move 3 6 P2 2", "is B 18 10", "undo 3",
+                           "is B 20 20"};
+    // A at 2 worth -80: an issue of the 2 at -40 leaves 0 worth 0; posted
+    // before the change it left 0 worth -160.
+    for (int djlx : {4, 7, 28, 9, 14, 16}) {
+      const QString out = QStringLiteral("out %1 A 2").arg(djlx);
+      const QString left = djlx == 14 ? "is A 2 -80" : "is A 0 0";
+      const QString older = djlx == 14 ? "is A 2 -240" : "is A 0 -160";
+      QTest::addRow("issue of kind %d reversed", djlx) << QStringList{"in A 2 -40", out, left, "undo 2", "is A 2 -80"};
+      QTest::addRow("older issue of kind %d reversed", djlx)
+          << QStringList{"in A 2 -40", out, "older 2", older, "undo 2", "is A 2 -80"};
+    }
+  }
+  void value_moves_at_cost() {
+    QFETCH(QStringList, steps);
+    test::book_setting("KG10", false);
+    QList<std::pair<int, qint64>> docs;  // kind and id, by number
+    auto doc = [&](const QString& n) { return docs.value(n.toInt() - 1); };
+    auto saved = [&](int djlx, const shell::SaveResult& r) {
+      QVERIFY2(r.ok, qPrintable(r.message));
+      docs << std::pair{djlx, r.id};
+    };
+    for (const QString& step : steps) {
+      const QStringList t = step.split(' ');
+      const QString& verb = t[0];
+      if (verb == "in") {
+        saved(1, receive("W1", {priced_line(t[1], t[2].toDouble(), t[3].toDouble(), 0, {}, t.value(4))}));
+      } else if (verb == "out") {
+        // The stock kinds refuse a cost typed below 0; the posting takes the
+        // average it finds all the same.
+        const int djlx = t[1].toInt();
+        const double average = number("select cbjj from spbm where spbm=?", {t[2]});
+        saved(djlx, issue(djlx, t[2], t[3].toDouble(), djlx == 4 || djlx == 7 || djlx == 28 ? average : 0));
+      } else if (verb == "sell" || verb == "pret" || verb == "sret") {
+        const QVariantMap line = priced_line(t[1], t[2].toDouble(), 30, t[3].toDouble(), {}, t[4]);
+        if (verb == "sell") saved(4, sell("W1", {line}));
+        else if (verb == "pret") saved(2, return_purchase({line}));
+        else saved(5, return_sold({line}));
+      } else if (verb == "older") {
+        posted_before(doc(t[1]).first, doc(t[1]).second);
+      } else if (verb == "undo") {
+        const shell::ReversalResult r = reverse(doc(t[1]).first, doc(t[1]).second);
+        QVERIFY2(r.ok, qPrintable(step + ": " + r.message));
+      } else if (verb == "move") {
+        shell::BatchLine l;
+        QVERIFY(shell::read_batch_line(doc(t[1]).first, doc(t[1]).second, t.value(4, "1").toInt(), l));
+        QVERIFY2(shell::move_line_batch(l, {.cost = t[2].toDouble(), .ph = t[3]}), qPrintable(step));
+      } else if (verb == "split") {
+        shell::split_document_line(c(), doc(t[1]).first, doc(t[1]).second, 1, t[2].toDouble(), t[3].toDouble());
+      } else if (verb == "is") {
+        const QVariantMap g = shell::read_row("select kcsl,kcje from spbm where spbm=?", {t[1]});
+        QVERIFY2(text::round6(shell::number_of(g, "kcsl") - t[2].toDouble()) == 0 &&
+                     text::round6(shell::number_of(g, "kcje") - t[3].toDouble()) == 0,
+                 qPrintable(QString("%1: %2 worth %3").arg(step).arg(shell::number_of(g, "kcsl")).arg(shell::number_of(g, "kcje"))));
+        books_agree();
+      } else {
+        QFAIL(qPrintable("unknown step " + step));
+      }
+      if (QTest::currentTestFailed()) return;
+    }
+    books_agree();
   }
 
   // The other workstation's clearing or clean-up removed the document

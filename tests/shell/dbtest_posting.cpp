@@ -16,8 +16,9 @@ class PostingTest : public QObject {
   std::unique_ptr<test::AccountSet> set;
 
   // One step: "<in|out|chk> <goods> <warehouse> <qty> <cost> [ph=..] [d=yyyy-MM-dd]
-  // [kg10] <ok|no>". Each posting is one save; a refused one rolls back and
-  // must have written nothing even before the rollback.
+  // [kg10] [abs] <ok|no>" (abs: taking back a line issued by the absolute
+  // amount). Each posting is one save; a refused one rolls back and must
+  // have written nothing even before the rollback.
   void runStep(const QString& step) {
     const QStringList t = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVERIFY2(t.size() >= 6, qPrintable(step));
@@ -28,11 +29,13 @@ class PostingTest : public QObject {
     const double cost = t[4].toDouble();
     QString ph;
     QDate scrq;
+    ValueRule rule = ValueRule::AtCost;
     test::book_setting("KG10", false);
     for (int i = 5; i < t.size() - 1; ++i) {
       if (t[i].startsWith("ph=")) ph = t[i].mid(3);
       else if (t[i].startsWith("d=")) scrq = QDate::fromString(t[i].mid(2), "yyyy-MM-dd");
       else if (t[i] == "kg10") test::book_setting("KG10", true);
+      else if (t[i] == "abs") rule = ValueRule::Absolute;
       else QFAIL(qPrintable("unknown option in " + step));
     }
     const bool expected = t.last() == "ok";
@@ -43,8 +46,8 @@ class PostingTest : public QObject {
       QCOMPARE(snapshot(), before);
     } else {
       db::Transaction tr(account_db());
-      result = op == "in" ? post_stock_in(goods, wh, ph, qty, cost, scrq)
-                          : post_stock_out(goods, wh, ph, qty, cost, scrq);
+      result = op == "in" ? post_stock_in(goods, wh, ph, qty, cost, scrq, nullptr, rule)
+                          : post_stock_out(goods, wh, ph, qty, cost, scrq, nullptr, rule);
       if (result) tr.commit();
       else QCOMPARE(snapshot(), before);
     }
@@ -125,9 +128,24 @@ class PostingTest : public QObject {
     QTest::newRow("issue at unit cost 0 keeps the value")
         << QStringList{"in A W1 10 5 ok", "out A W1 2 0 ok"}
         << QStringList{"kcsl A 8", "kcje A 50", "cbjj A 6.25"};
-    QTest::newRow("issue at a negative cost lowers the value by its amount")
+    QTest::newRow("issue at a negative cost raises the value by its amount")
         << QStringList{"in A W1 10 5 ok", "out A W1 2 -3 ok"}
-        << QStringList{"kcsl A 8", "kcje A 44", "cbjj A 5.5"};
+        << QStringList{"kcsl A 8", "kcje A 56", "cbjj A 7"};
+    QTest::newRow("issue at a negative cost taken back")
+        << QStringList{"in A W1 10 5 ok", "out A W1 2 -3 ok", "out A W1 -2 -3 ok"}
+        << QStringList{"kcsl A 10", "kcje A 50", "cbjj A 5"};
+    // A line issued when an issue at a negative cost lowered the value by
+    // the absolute amount: 44 left; its reversal (a negative issue) or its
+    // return to the batch (a receipt) puts the 6 back.
+    QTest::newRow("issue by the absolute amount reversed")
+        << QStringList{"in A W1 10 5 ok", "out A W1 2 -3 abs ok", "out A W1 -2 -3 abs ok"}
+        << QStringList{"kcsl A 10", "kcje A 50", "cbjj A 5"};
+    QTest::newRow("issue by the absolute amount received back")
+        << QStringList{"in A W1 10 5 ok", "out A W1 2 -3 abs ok", "in A W1 2 -3 abs ok"}
+        << QStringList{"kcsl A 10", "kcje A 50", "cbjj A 5"};
+    QTest::newRow("a positive cost is its absolute amount")
+        << QStringList{"in A W1 10 5 ok", "out A W1 2 4 abs ok", "in A W1 2 4 abs ok"}
+        << QStringList{"kcsl A 10", "kcje A 50", "cbjj A 5"};
     QTest::newRow("issue that empties stock keeps the cost")
         << QStringList{"in A W1 10 5 ok", "out A W1 10 4 ok"}
         << QStringList{"kcsl A 0", "kcje A 10", "cbjj A 5"};

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 #include "platform/text/numfmt.h"
 #include "shell/engine/posting.h"
 #include "shell/shared_state.h"
@@ -120,6 +122,9 @@ class StockInvariantTest : public QObject {
       double qty = rng.bounded(20000) / 1000.0;
       if (rng.bounded(100) < 5) qty = -qty / 4;
       const bool kg10 = rng.bounded(100) < 30;
+      // Now and then a step takes back a line posted by the absolute amount.
+      const ValueRule rule = step % 7 == 0 ? ValueRule::Absolute : ValueRule::AtCost;
+      const bool absolute = rule == ValueRule::Absolute && round6(cost) < 0;
       test::book_setting("KG10", kg10);
 
       // What the rules say before the step.
@@ -151,7 +156,8 @@ class StockInvariantTest : public QObject {
       bool ok = false;
       {
         db::Transaction t(account_db());
-        ok = receive ? post_stock_in(g, wh, ph, qty, cost, scrq) : post_stock_out(g, wh, ph, qty, cost, scrq);
+        ok = receive ? post_stock_in(g, wh, ph, qty, cost, scrq, nullptr, rule)
+                     : post_stock_out(g, wh, ph, qty, cost, scrq, nullptr, rule);
         if (ok && !rollBack) t.commit();
       }
       QVERIFY2(ok == expectOk, qPrintable(QString("step %1").arg(step)));
@@ -162,10 +168,11 @@ class StockInvariantTest : public QObject {
       }
       ++accepted;
 
-      // Value: moved by the amount at 4 decimals; an issue lowers it by the
-      // absolute amount whatever the sign of the cost.
-      const double amount = text::round_to(cost * qty, 4);
-      const double valueDelta = receive || round6(cost) < 0 ? amount : -amount;
+      // Value: moved by the amount at 4 decimals, up for a receipt and down
+      // for an issue; taking back a line issued by the absolute amount, by
+      // that.
+      const double amount = text::round_to((absolute ? std::fabs(cost) : cost) * qty, 4);
+      const double valueDelta = receive ? amount : -amount;
       const Goods after = goods_row(g);
       QVERIFY(qAbs(after.kcsl - (before.kcsl + delta)) < 1e-9);
       QVERIFY2(qAbs(after.kcje - (before.kcje + valueDelta)) < 1e-9, qPrintable(QString("step %1").arg(step)));

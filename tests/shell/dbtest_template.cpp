@@ -80,6 +80,74 @@ class TemplateTest : public QObject {
     QCOMPARE(test::full_scan_in_plan(set.db(), "select id from prindx where yyid=?", {5}), QString());
   }
 
+  // A set posted in before issues moved the stock value at cost, upgraded:
+  // exactly the lines a posted document issued at a negative unit cost
+  // (which lowered the value by the absolute amount) are marked, so that
+  // their reversal or change of batch takes back what they moved; a second
+  // upgrade changes nothing.
+  void an_older_set_marks_its_issues_at_a_negative_cost_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("cost");    // the line's column of the cost it moved at
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<int>("waiting");     // in_out_flag: the goods move through a pending document
+    QTest::addColumn<QString>("rkckbz");  // an assembly's line: consumed '0', produced '1'
+    QTest::addColumn<int>("marked");
+    QTest::newRow("sales bill") << "xsd" << 4 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("sales bill at a positive cost") << "xsd" << 4 << "cbjj" << 4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("sales bill at a cost rounding to 0") << "xsd" << 4 << "cbjj" << -0.0000004 << 0 << 0 << "" << 0;
+    QTest::newRow("draft sales bill") << "xsd" << 4 << "cbjj" << -4.0 << 1 << 0 << "" << 0;
+    QTest::newRow("bill issuing through a product issue") << "xsd" << 4 << "cbjj" << -4.0 << 0 << 1 << "" << 0;
+    QTest::newRow("purchase return") << "jhthd" << 2 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("retail bill") << "lsd" << 7 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("consignment dispatch") << "wtfh" << 28 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("requisition") << "lld" << 9 << "dj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("loss") << "bsd" << 12 << "dj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("borrowed goods given back") << "jjhcd" << 18 << "dj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("lend") << "jcd" << 19 << "dj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("product issue") << "ccpck" << 40 << "dj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("pending product issue") << "ccpck" << 40 << "dj" << -4.0 << 3 << 0 << "" << 0;
+    QTest::newRow("transfer") << "chyk" << 14 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("price adjustment") << "chtj" << 15 << "cbjj" << -4.0 << 0 << 0 << "" << 1;
+    QTest::newRow("assembly's consumed line") << "zzcx" << 16 << "dj" << -4.0 << 0 << 0 << "0" << 1;
+    QTest::newRow("assembly's produced line") << "zzcx" << 16 << "dj" << -4.0 << 0 << 0 << "1" << 0;
+    QTest::newRow("purchase receipt") << "jhd" << 1 << "zkdj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("sales return") << "xsthd" << 5 << "cbjj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("retail return") << "lsthd" << 8 << "cbjj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("consignment return") << "wtth" << 30 << "cbjj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("materials returned") << "tld" << 10 << "dj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("product receipt") << "ccprk" << 11 << "dj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("overage") << "byd" << 13 << "dj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("borrowed goods") << "jjd" << 17 << "dj" << -4.0 << 0 << 0 << "" << 0;
+    QTest::newRow("lent goods back") << "jchrd" << 20 << "dj" << -4.0 << 0 << 0 << "" << 0;
+  }
+  void an_older_set_marks_its_issues_at_a_negative_cost() {
+    QFETCH(QString, table);
+    QFETCH(int, djlx);
+    QFETCH(QString, cost);
+    QFETCH(double, value);
+    QFETCH(int, draft);
+    QFETCH(int, waiting);
+    QFETCH(QString, rkckbz);
+    QFETCH(int, marked);
+    test::AccountSet set;
+    QVERIFY(set.ok());
+    db::Connection& c = set.db();
+    c.exec("insert into prindx (id, djlx, draft, in_out_flag) values (1, ?, ?, ?)", {djlx, draft, waiting});
+    if (rkckbz.isEmpty())
+      c.exec(QString("insert into %1 (id, hh, spbm, sl, %2) values (1, 1, 'G1', 2, ?)").arg(table, cost), {value});
+    else
+      c.exec(QString("insert into %1 (id, hh, spbm, sl, %2, rkckbz) values (1, 1, 'G1', 2, ?, ?)").arg(table, cost),
+             {value, rkckbz});
+    c.execDirect(QString("alter table %1 drop column jdzbz").arg(table));
+    schema::upgrade_account_set(c);
+    int changes = 0;
+    schema::upgrade_account_set(c, 0, [&] { ++changes; });
+    QCOMPARE(changes, 0);
+    QCOMPARE(c.scalar(QString("select jdzbz from %1 where id=1").arg(table)).toInt(), marked);
+  }
+
   // A set whose invoice rows were kept before they named their bill line,
   // upgraded on its own engine: a bill of two lines of goods A (100 for 10,
   // 50 for 5), both invoiced, written last line first; each row goes to the

@@ -34,6 +34,8 @@ const Moving kMoving[] = {{1, "jhd", +1, "zkdj"},    {2, "jhthd", -1, "cbjj"}, {
                           {28, "wtfh", -1, "cbjj"},  {30, "wtth", +1, "cbjj"}, {40, "ccpck", -1, "dj"}};
 // Goods line tables without a unit cost column (cbjj) of their own.
 const QSet<QString> kNoLineCost = {"lld", "tld", "ccprk", "bsd", "byd", "jjd", "jjhcd", "jcd", "jchrd", "ccpck", "zzcx"};
+// Goods line tables of kinds that move no stock.
+const QSet<QString> kNoStock = {"wtjs", "wttj"};
 // Line tables that carry a warehouse of their own.
 const QSet<QString> kLineWarehouse = {"jhd", "xsd", "lsd"};
 
@@ -78,7 +80,8 @@ void add_rows(db::Connection& c, Sums& into, const QString& sql, const QVariantL
 // and signed quantity (sl); with `batches`, only the goods kept in batches,
 // each row also with the batch it names: the unit cost it posted at (jj),
 // its batch number (ph) and production date (scrq), and whether the posting
-// issued it (issued 1: a stock-out posting, its reversal included).
+// issued it (issued 1: a stock-out posting, its reversal included) by the
+// absolute amount of a negative cost (absolute 1: the line's jdzbz).
 struct Movements {
   QString sql;
   QVariantList values;
@@ -89,7 +92,9 @@ Movements movements(bool batches) {
   const QString byBatch = batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
                                   : QString();
   auto batch = [&](const QString& cost, const QString& issued) {
-    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued").arg(cost, issued)
+    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued, "
+                                    "case when %2=1 then l.jdzbz else 0 end as absolute")
+                         .arg(cost, issued)
                    : QString();
   };
   for (const Moving& k : kMoving) {
@@ -248,9 +253,10 @@ class Checker {
   // the posted lines naming it (warehouse, goods, unit cost, batch number,
   // production date) moved; the goods value is the batches' quantity × cost,
   // each opening batch's amount rounded to 2 decimals and each movement's to
-  // 4, except that an issue at a negative unit cost lowers the value by its
-  // absolute amount, as one at a positive cost does (its batch's quantity ×
-  // cost rises instead): the value is that much below the batches'. A
+  // 4, except that a line issued at a negative unit cost by its absolute
+  // amount (marked jdzbz, from before issues moved the value at cost)
+  // lowered the value where its batch's quantity × cost rose: the value is
+  // twice that amount below the batches'. A
   // retail sale that took the stock below zero sets the value to 0
   // ("出现过负库存" on its line): from then on the value no longer follows
   // the batches.
@@ -259,10 +265,10 @@ class Checker {
     Sums stored, expected;
     QMap<QString, int> moves;  // per goods: how many, and the size of their values
     Sums moved;
-    Sums belowBatches;  // per goods: what issues at a negative cost took beyond their batches' value
+    Sums belowBatches;  // per goods: what issues by the absolute amount took beyond their batches' value
     {
       db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)), "
-                                          "sum(case when issued=1 and jj<=-0.0000005 then -2*sl*jj else 0 end) from (%1) m "
+                                          "sum(case when absolute=1 and jj<=-0.0000005 then -2*sl*jj else 0 end) from (%1) m "
                                           "group by ckbm, spbm, jj, ph, scrq").arg(m.sql), m.values);
       while (q.next()) {
         expected[batch_key(q, 0)] += db::to_double(q.value(5));
@@ -369,7 +375,8 @@ class Checker {
   }
 
   // A reversal copy takes back what its original moved: line by line the
-  // same goods, batch and unit costs, the quantity negated.
+  // same goods, batch and unit costs, the quantity negated, by the rule the
+  // original's issue was posted under.
   void reversal_lines() {
     QStringList parts;
     for (const Moving& k : kMoving) parts << QLatin1String(k.table);
@@ -382,12 +389,14 @@ class Checker {
                      "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id "
                      "and o.hh=c.hh%3 where hc.hcd=1 and (o.id is null or o.spbm<>c.spbm or abs(o.sl+c.sl)>0.0000005 or "
                      "coalesce(o.ph,'')<>coalesce(c.ph,'') or coalesce(o.scrq,c.scrq) is not null and "
-                     "(o.scrq is null or c.scrq is null or o.scrq<>c.scrq) or abs(o.dj-c.dj)>0.0000005%2)")
+                     "(o.scrq is null or c.scrq is null or o.scrq<>c.scrq) or abs(o.dj-c.dj)>0.0000005%2%4)")
                      .arg(t, t == QLatin1String("jhd")  ? QStringLiteral(" or abs(o.zkdj-c.zkdj)>0.0000005")
                              : kNoLineCost.contains(t) ? QString()
                                                        : QStringLiteral(" or abs(o.cbjj-c.cbjj)>0.0000005"),
                           // An assembly numbers its consumed and produced lines apart.
-                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString())
+                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString(),
+                          // The settlement and the consignment price adjustment move no stock.
+                          kNoStock.contains(t) ? QString() : QStringLiteral(" or o.jdzbz<>c.jdzbz"))
               // And no line of the original is left out of its copy.
               << QStringLiteral(
                      "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
@@ -1178,6 +1187,29 @@ const Columns kColumns[] = {
     {"wttj", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"wttj", "id hh", nullptr, kLineKey},
     {"wttj", "fzsl", nullptr, kSecondUnit},
+    // Lines issued by the absolute amount of a negative unit cost; a receipt's
+    // is never marked, and its reversal copy keeps it as it is.
+    {"jhd", "jdzbz", "reversal lines", nullptr},
+    {"jhthd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"xsd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"xsthd", "jdzbz", "reversal lines", nullptr},
+    {"lsd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"lsthd", "jdzbz", "reversal lines", nullptr},
+    {"wtfh", "jdzbz", "goods value, reversal lines", nullptr},
+    {"wtth", "jdzbz", "reversal lines", nullptr},
+    {"ccprk", "jdzbz", "reversal lines", nullptr},
+    {"lld", "jdzbz", "goods value, reversal lines", nullptr},
+    {"tld", "jdzbz", "reversal lines", nullptr},
+    {"ccpck", "jdzbz", "goods value, reversal lines", nullptr},
+    {"bsd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"byd", "jdzbz", "reversal lines", nullptr},
+    {"chyk", "jdzbz", "goods value, reversal lines", nullptr},
+    {"chtj", "jdzbz", "goods value, reversal lines", nullptr},
+    {"zzcx", "jdzbz", "goods value, reversal lines", nullptr},
+    {"jjd", "jdzbz", "reversal lines", nullptr},
+    {"jjhcd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"jcd", "jdzbz", "goods value, reversal lines", nullptr},
+    {"jchrd", "jdzbz", "reversal lines", nullptr},
     {"fyzc", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},
     {"fyzc", "id hh", nullptr, kLineKey},
     {"qtsy", "je", nullptr, "an item's amount as entered; the header's je is what moves partners and accounts"},

@@ -28,8 +28,9 @@
 // (6 decimals, or the price decimals an opening window rounds to); goods
 // kept in batches are worth their batches' quantity × cost (each movement's
 // amount rounded to 4 decimals, each opening batch's to 2), less twice the
-// amount of every issue at a negative unit cost (the posting lowers the
-// value by its absolute amount while the batch's quantity × cost rises), each batch
+// amount of every line issued at a negative unit cost by its absolute
+// amount (marked jdzbz: posted before issues moved the value at cost, it
+// lowered the value while the batch's quantity × cost rose), each batch
 // holding its opening quantity and what the lines naming it moved (by
 // warehouse, goods, unit cost, batch number and date). The goods partners
 // hold (borrowed, lent, consigned) keep quantity, cost and consignment
