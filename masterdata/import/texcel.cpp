@@ -169,19 +169,6 @@ class BatchInsert {
   int failedRow_ = -1;
 };
 
-// The totals line a printed list ends with when it is saved as a workbook:
-// its last row with anything in it, whose code cell reads 合计. It is no
-// record; -1 when the sheet ends otherwise.
-int totals_row(const excel::WorkbookReader& book, int columns) {
-  for (int r = book.rowCount() - 1; r >= 1; --r) {
-    bool blank = true;
-    for (int i = 0; i < columns && blank; ++i) blank = book.text(r, i).trimmed().isEmpty();
-    if (blank) continue;
-    return book.text(r, 0).trimmed() == QStringLiteral("合计") ? r : -1;
-  }
-  return -1;
-}
-
 }  // namespace
 }  // namespace masterdata
 
@@ -423,7 +410,6 @@ void Texcel::import_file(int tab) {
       // Codes (folded) that the books hold or that this import put in: a
       // row with one of them is staged.
       QSet<QString> taken;
-      const int totals = masterdata::totals_row(book, k.columnCount);
       for (; row < rows; ++row) {
         if ((row - 1) % masterdata::kLookupBatch == 0) {
           QStringList codes;
@@ -433,7 +419,6 @@ void Texcel::import_file(int tab) {
           }
           masterdata::find_taken(c, k, codes, taken);
         }
-        if (row == totals) continue;
         QStringList columns;
         QVariantList values;
         QString name;

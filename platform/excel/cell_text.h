@@ -1,26 +1,13 @@
 #pragma once
 // How a cell's stored value reads as the sheet shows it: numbers and texts
-// through their cell style's number format, truth values, and whether a
-// formula can give text (its stored result then has to be text too).
-// Shared by the readers of both workbook formats.
+// through their cell style's number format, and truth values. Shared by the
+// readers of both workbook formats.
 #include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVector>
 
 namespace excel {
-
-// Whether a worksheet function of this name can give text: the text
-// functions (CONCATENATE, LEFT, TEXT …), those that choose among their
-// arguments (IF, CHOOSE, IFERROR …) and the lookups (VLOOKUP, INDEX …).
-// The name is compared without case or an "_xlfn." prefix.
-bool can_give_text(QStringView function);
-// The same for a function by its number in a binary formula.
-bool can_give_text(int function);
-// Whether a formula as an .xlsx keeps it can give text: a text constant
-// anywhere in it, or as its last step a joining "&", a function that can
-// give text or a reference to a cell or a name.
-bool formula_gives_text(QStringView formula);
 
 // The code of a built-in format, which a file may name by its number alone.
 QString builtin_format(int id);

@@ -159,6 +159,7 @@ void WorkbookReader::clear() {
   cells_.squeeze();
   rowStart_.clear();
   styleBytes_ = 0;
+  formulas_ = {};
   rows_ = columns_ = 0;
 }
 
@@ -170,7 +171,7 @@ quint32 WorkbookReader::addText(QStringView s) {
 
 qint64 WorkbookReader::keptBytes() const {
   return chars_.size() * qint64(sizeof(QChar)) + starts_.size() * qint64(sizeof(quint32)) +
-         cells_.size() * qint64(sizeof(Cell)) + styleBytes_;
+         cells_.size() * qint64(sizeof(Cell)) + styleBytes_ + formulas_.bytes();
 }
 
 bool WorkbookReader::setCell(int row, int column, qint64 text, QStringView own, const WorkbookLimits& limits,
@@ -195,6 +196,38 @@ bool WorkbookReader::setUnreadable(int row, int column, const WorkbookLimits& li
   if (column >= limits.keepColumns) return true;
   if (keptBytes() + qint64(sizeof(Cell)) > limits.maxKeptBytes) return false;
   cells_.append({static_cast<quint32>(row), static_cast<quint32>(column), kUnreadable, kUnreadable});
+  return true;
+}
+
+bool WorkbookReader::setNumber(int row, int column, int style, double v, const StyleFormats& styles, bool date1904,
+                               const WorkbookLimits& limits) {
+  return setCell(row, column, -1, styles.shown(style, v, date1904), limits, number_text(v));
+}
+
+bool WorkbookReader::formulaNumber(int row, int column, int style, double v, const FormulaResult& r, int result,
+                                   int rowShift, int columnShift, const StyleFormats& styles, bool date1904,
+                                   const WorkbookLimits& limits) {
+  switch (formulas_.tell(r, row, column, rowShift, columnShift)) {
+    case FormulaResult::Any: return setNumber(row, column, style, v, styles, date1904, limits);
+    case FormulaResult::Text:
+      // A text in truth, for the formulas that name it.
+      formulas_.markText(row, column);
+      return setUnreadable(row, column, limits);
+    case FormulaResult::Cells:
+      formulas_.addCell(row, column, style, v, result >= 0 ? result : formulas_.addResult(r), rowShift, columnShift);
+      return keptBytes() <= limits.maxKeptBytes;
+  }
+  return false;
+}
+
+bool WorkbookReader::settleFormulas(const StyleFormats& styles, bool date1904, const WorkbookLimits& limits) {
+  formulas_.settle();
+  for (const FormulaCells::Waiting& w : formulas_.waiting()) {
+    const bool kept = w.text ? setUnreadable(w.row, w.column, limits)
+                             : setNumber(w.row, w.column, w.style, w.stored, styles, date1904, limits);
+    if (!kept) return false;
+  }
+  formulas_ = {};
   return true;
 }
 
@@ -338,9 +371,17 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
   int rowIndex = -1;
   int nextColumn = 0;  // of a cell that does not say where it is
   QString value;
-  // Whether each shared formula can give text, told by the cell that holds
-  // its text; the others of the group name it only.
-  QHash<QString, bool> sharedGivesText;
+  // What each shared formula can give and its first cell, told by the cell
+  // that holds its text; the others of the group name it only.
+  struct Group {
+    int result;  // in formulas_
+    int row, column;
+  };
+  QHash<QString, Group> sharedGroups;
+  // The cells of array formulas after their first, which hold only their
+  // stored results, and the formula's result.
+  QHash<quint64, int> arrayCells;
+  auto place = [](int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); };
   while (p.next()) {
     if (!x.isStartElement()) continue;
     if (x.name() == u"row") {
@@ -360,7 +401,10 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
     nextColumn = column + 1;
     const QString type = attrs.value(QStringLiteral("t")).toString();
     const int style = attrs.value(QStringLiteral("s")).toInt();
-    bool hasValue = false, formula = false, givesText = false;
+    bool hasValue = false, formula = false, own = false;
+    FormulaResult ownResult;  // the cell's own formula
+    int result = -1;          // or its group's, in formulas_
+    int rowShift = 0, columnShift = 0;
     value.clear();
     while (p.next()) {
       if (x.isEndElement() && x.name() == u"c") break;
@@ -374,39 +418,77 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
         hasValue = true;
       } else if (x.name() == u"f") {
         // Only its stored result (<v>) is read, never worked out; the
-        // formula tells whether that result is to be a text.
+        // formula tells whether a number stored can be its result.
         formula = true;
-        const bool shared = x.attributes().value(QStringLiteral("t")) == u"shared";
-        const QString group = x.attributes().value(QStringLiteral("si")).toString();
+        const QXmlStreamAttributes f = x.attributes();
+        const bool shared = f.value(QStringLiteral("t")) == u"shared", array = f.value(QStringLiteral("t")) == u"array";
+        const QString group = f.value(QStringLiteral("si")).toString(), area = f.value(QStringLiteral("ref")).toString();
         const QString text = x.readElementText(QXmlStreamReader::SkipChildElements);
         if (shared && text.trimmed().isEmpty()) {
-          givesText = sharedGivesText.value(group);
+          // Its references shift by the cell's place from the group's first.
+          const auto g = sharedGroups.constFind(group);
+          if (g != sharedGroups.constEnd()) {
+            result = g->result;
+            rowShift = row - g->row;
+            columnShift = column - g->column;
+          }
+        } else if (shared || array) {
+          result = formulas_.addResult(formula_result(text));
+          if (shared && sharedGroups.size() < 100000) sharedGroups.insert(group, {result, row, column});
+          const qsizetype colon = area.indexOf(u':');
+          int top = 0, left = 0, bottom = 0, right = 0;
+          if (array && colon > 0 && parse_ref(QStringView(area).left(colon), top, left) &&
+              parse_ref(QStringView(area).mid(colon + 1), bottom, right) && top == row && left == column &&
+              bottom >= top && right >= left &&
+              arrayCells.size() + (qint64(bottom - top) + 1) * (qint64(right - left) + 1) <= limits.maxRows * 4LL)
+            for (int r = top; r <= bottom; ++r)
+              for (int c = left; c <= right; ++c)
+                if (r != row || c != column) arrayCells.insert(place(r, c), result);
         } else {
-          givesText = formula_gives_text(text);
-          if (shared && sharedGivesText.size() < 100000) sharedGivesText.insert(group, givesText);
+          ownResult = formula_result(text);
+          own = true;
         }
+        if (keptBytes() > limits.maxKeptBytes) return TooLarge;
       }
     }
     if (row >= limits.maxRows && (hasValue || formula)) return TooLarge;
-    // A formula whose result the file does not hold has no value to read,
-    // nor has one that can give text with a number stored (a suite that
-    // works the formulas out on opening stores 0). An error shows its text.
-    const bool numberStored = type.isEmpty() || type == u"n";
+    // A formula whose result the file does not hold has no value to read. An
+    // error shows its text.
     if ((formula && (!hasValue || (value.isEmpty() && type != u"str" && type != u"e"))) ||
-        (formula && numberStored && givesText) || (type == u"e" && value.isEmpty())) {
+        (type == u"e" && value.isEmpty())) {
       if (!setUnreadable(row, column, limits)) return TooLarge;
       continue;
     }
     if (!hasValue) continue;
+    if (type.isEmpty() || type == u"n") {
+      if (!formula && !arrayCells.isEmpty()) {
+        const auto a = arrayCells.constFind(place(row, column));
+        if (a != arrayCells.constEnd()) {
+          result = *a;
+          formula = true;
+          arrayCells.erase(a);
+        }
+      }
+      bool ok = false;
+      const double v = formula && (own || result >= 0) ? value.toDouble(&ok) : 0;
+      if (ok) {
+        const FormulaResult& r = own ? ownResult : formulas_.result(result);
+        if (!formulaNumber(row, column, style, v, r, own ? -1 : result, rowShift, columnShift, styles, date1904, limits))
+          return TooLarge;
+        continue;
+      }
+    }
     qint64 text = -1;
     QString shown, number;
     if (type == u"s") {
       bool ok = false;
       const qint64 i = value.toLongLong(&ok);
       if (!ok || i < 0 || i >= sharedCount) return NotAWorkbook;
+      formulas_.markText(row, column);
       shown = styles.shownText(style, keptText(quint32(i)));
       if (shown.isNull()) text = i;
     } else if (type == u"inlineStr" || type == u"str") {
+      formulas_.markText(row, column);
       shown = styles.shownText(style, value);
       if (shown.isNull()) shown = value;
     } else if (type == u"d" || type == u"e") {
@@ -421,7 +503,8 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
     }
     if (!setCell(row, column, text, shown, limits, number)) return TooLarge;
   }
-  return p.status();
+  if (p.status() != Ok) return p.status();
+  return settleFormulas(styles, date1904, limits) ? Ok : TooLarge;
 }
 
 }  // namespace excel

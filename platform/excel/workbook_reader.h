@@ -13,7 +13,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include "platform/excel/formula_text.h"
+
 namespace excel {
+
+class StyleFormats;
 
 struct WorkbookLimits {
   qint64 maxFileBytes = 64LL << 20;   // the file on disk
@@ -46,7 +50,8 @@ class WorkbookReader {
   QString value(int row, int column) const;
   // False for a cell that holds something with no value to read: a formula
   // whose result the file does not store, or whose stored result does not
-  // fit it (a number for a formula giving text). Its text is empty.
+  // fit it (a number for a formula that can give nothing but text). Its text
+  // is empty.
   bool readable(int row, int column) const;
 
  private:
@@ -60,6 +65,18 @@ class WorkbookReader {
                QStringView number = {});
   // Counts and keeps a cell without a readable value; false past the cap.
   bool setUnreadable(int row, int column, const WorkbookLimits& limits);
+  // A number as its cell's style shows it.
+  bool setNumber(int row, int column, int style, double v, const StyleFormats& styles, bool date1904,
+                 const WorkbookLimits& limits);
+  // A formula cell with the number `v` stored, by what its formula gives at
+  // the shift its place gives: no value when nothing but text, the number
+  // when a number can be, else it waits for the whole sheet. `result`: the
+  // formula's in formulas_ (a group's), or -1 for a result of its own.
+  bool formulaNumber(int row, int column, int style, double v, const FormulaResult& r, int result, int rowShift,
+                     int columnShift, const StyleFormats& styles, bool date1904, const WorkbookLimits& limits);
+  // Once the sheet is read: each waiting formula cell has no value when
+  // every cell it names holds text, else its number.
+  bool settleFormulas(const StyleFormats& styles, bool date1904, const WorkbookLimits& limits);
   quint32 addText(QStringView s);
   qint64 keptBytes() const;
   void finish();
@@ -81,6 +98,7 @@ class WorkbookReader {
   QVector<Cell> cells_;        // by row and column once read
   QVector<quint32> rowStart_;  // row r's cells are cells_[rowStart_[r] .. rowStart_[r + 1])
   qint64 styleBytes_ = 0;      // what the styles part left in memory
+  FormulaCells formulas_;      // the sheet's text cells and the formula cells waiting on them
   int rows_ = 0;
   int columns_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <gsf/gsf-input-stdio.h>
 
 #include "platform/excel/cell_text.h"
+#include "platform/excel/formula_text.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/gbk.h"
 
@@ -283,43 +284,105 @@ int token_size(const uchar* b, int i, int n, bool biff5) {
   }
 }
 
-// Whether a parsed formula (its tokens in reverse Polish order) can give
-// text: a text constant anywhere, or as its last step a join (&), a
-// reference or a name, or a function that can give text. A token this walk
-// does not know ends it with no answer (false).
-bool tokens_give_text(const QByteArray& rgce, bool biff5, const FormulaNames& names) {
+// What a parsed formula (its tokens in reverse Polish order) can give. A
+// relative edge of a shared formula's reference is kept as an offset from
+// the cell, wrapping round the sheet (Excel 95's rows are 14 bits). A token
+// this walk does not know leaves the result Any.
+FormulaResult tokens_result(const QByteArray& rgce, bool biff5, const FormulaNames& names) {
+  using Op = ResultStack::Op;
   const auto* b = reinterpret_cast<const uchar*>(rgce.constData());
   const int n = static_cast<int>(rgce.size());
-  int first = -1, last = -1;  // where the first and the last token that count begin
+  auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b + at); };
+  // A reference's row and column fields at `at`: Excel 95 keeps the flags
+  // in the row's top bits and the column in a byte.
+  auto edges = [&](int rowAt, int columnAt, bool offsets, qint32& row, qint32& column, quint8& relative,
+                   quint8 rowEdge, quint8 columnEdge) {
+    const quint16 r = u16(rowAt);
+    const quint16 flags = biff5 ? r : u16(columnAt);
+    row = biff5 ? (r & 0x3FFF) : r;
+    column = biff5 ? b[columnAt] : (u16(columnAt) & 0xFF);
+    if (offsets && (flags & 0x8000)) relative |= rowEdge;
+    if (offsets && (flags & 0x4000)) relative |= columnEdge;
+  };
+  ResultStack s;
   for (int i = 0; i < n;) {
     const int ptg = b[i];
     const int size = token_size(b, i, n, biff5);
-    if (size < 0 || i + 1 + size > n) return false;
-    if (ptg == 0x17) return true;
-    // Brackets, a plus sign and the attributes around the outermost step do
-    // not change it (but a SUM of one argument is one).
-    const bool around = ptg == 0x12 || ptg == 0x15 || (ptg == 0x19 && !(b[i + 1] & 0x10));
-    if (!around) {
-      if (first < 0) first = i;
-      last = i;
+    if (size < 0 || i + 1 + size > n) return {};
+    const int at = i + 1;
+    if (ptg < 0x20) {
+      switch (ptg) {
+        case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: s.binary(Op::Other); break;
+        case 0x08: s.binary(Op::Join); break;
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: s.binary(Op::Other); break;
+        case 0x0F: s.binary(Op::Intersection); break;
+        case 0x10: s.binary(Op::Union); break;
+        case 0x11: s.binary(Op::Range); break;
+        case 0x12: case 0x15: break;  // a plus sign, brackets
+        case 0x13: s.negate(); break;
+        case 0x14: s.percent(); break;
+        case 0x16: s.missing(); break;
+        case 0x17: s.text(); break;
+        case 0x19:
+          if (b[at] & 0x10) s.call(FunctionRole::Any, 1);  // a SUM of one argument
+          break;                                          // other attributes change nothing
+        case 0x1C: case 0x1D: s.other(); break;           // an error, a truth value
+        case 0x1E: s.number(u16(at)); break;
+        case 0x1F: {
+          double v;
+          std::memcpy(&v, b + at, sizeof v);
+          s.number(v);
+          break;
+        }
+        default: return {};
+      }
+    } else {
+      switch ((ptg & 0x1F) | 0x20) {
+        case 0x20: s.other(); break;  // an array of constants
+        case 0x21: {
+          const int function = u16(at);
+          const int args = function & 0x8000 ? -1 : fixed_arguments(function);
+          if (args < 0) return {};
+          s.call(function, args);
+          break;
+        }
+        case 0x22: {
+          const int function = u16(at + 1);
+          if (function & 0x8000) s.call(FunctionRole::Any, b[at] & 0x7F);  // a macro command
+          else s.call(function, b[at] & 0x7F);
+          break;
+        }
+        case 0x23: case 0x39: s.name(names.of(b + i, biff5)); break;
+        case 0x24: case 0x2C: {  // a cell; relative to the formula's own cell
+          CellBlock c;
+          edges(at, at + 2, (ptg & 0x08) != 0, c.top, c.left, c.relative, CellBlock::Top | CellBlock::Bottom,
+                CellBlock::Left | CellBlock::Right);
+          c.bottom = c.top;
+          c.right = c.left;
+          s.block(c);
+          break;
+        }
+        case 0x25: case 0x2D: {  // a block
+          CellBlock c;
+          const bool offsets = (ptg & 0x08) != 0;
+          edges(at, at + 4, offsets, c.top, c.left, c.relative, CellBlock::Top, CellBlock::Left);
+          edges(at + 2, biff5 ? at + 5 : at + 6, offsets, c.bottom, c.right, c.relative, CellBlock::Bottom,
+                CellBlock::Right);
+          s.block(c);
+          break;
+        }
+        case 0x26: case 0x27: case 0x28: case 0x29: break;  // the tokens that follow give the value
+        case 0x2A: case 0x2B: s.other(); break;             // a reference gone
+        case 0x3A: case 0x3B: case 0x3C: case 0x3D: s.other(); break;  // cells of a sheet named
+        default: return {};
+      }
     }
     i += 1 + size;
   }
-  if (last < 0) return false;
-  const int ptg = b[last];
-  if (ptg == 0x08 || (ptg >= 0x0F && ptg <= 0x11)) return true;
-  if (ptg < 0x20) return false;
-  switch ((ptg & 0x1F) | 0x20) {
-    case 0x23: case 0x24: case 0x25: case 0x2C: case 0x2D: case 0x39: case 0x3A: case 0x3B: return true;
-    case 0x21: return can_give_text(qFromLittleEndian<quint16>(b + last + 1) & 0x7FFF);
-    case 0x22: {
-      const int function = qFromLittleEndian<quint16>(b + last + 2) & 0x7FFF;
-      // A call by name: the name is its first argument, the formula's first token.
-      if (function == 255) return can_give_text(QStringView(names.of(b + first, biff5)));
-      return can_give_text(function);
-    }
-    default: return false;
-  }
+  FormulaResult r = s.result();
+  r.rowWrap = biff5 ? 1 << 14 : 1 << 16;
+  r.columnWrap = 1 << 8;
+  return r;
 }
 
 struct GObjectUnref {
@@ -471,10 +534,11 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
   // A formula whose result is text gives it in the STRING record after it.
   int pendingRow = -1, pendingColumn = -1, pendingStyle = 0;
   auto number = [&](int row, int column, int style, double v) {
-    return setCell(row, column, -1, styles.shown(style, v, date1904), limits, number_text(v));
+    return setNumber(row, column, style, v, styles, date1904, limits);
   };
   // A text as its cell's format shows it.
   auto text_cell = [&](int row, int column, int style, qint64 shared, const QString& own) {
+    formulas_.markText(row, column);
     const QString shown = styles.shownText(style, shared >= 0 ? keptText(quint32(shared)) : own);
     return shown.isNull() ? setCell(row, column, shared, own, limits) : setCell(row, column, -1, shown, limits);
   };
@@ -483,16 +547,16 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
     const QString e = error_text(code);
     return e.isEmpty() ? setUnreadable(row, column, limits) : setCell(row, column, -1, e, limits);
   };
-  // Cells of a shared or array formula with a number stored, and whether the
-  // formula of each group (by its first cell) can give text: a group's
-  // formula comes after its first cell.
+  // Cells of a shared or array formula with a number stored, and what the
+  // formula of each group (by its first cell) can give: a group's formula
+  // comes after its first cell.
   struct GroupCell {
     int row, column, style;
     double v;
     quint32 group;
   };
   QVector<GroupCell> groupCells;
-  QHash<quint32, bool> groupGivesText;
+  QHash<quint32, int> groups;  // the result in formulas_
   auto group_key = [](int row, int column) { return quint32(row) << 8 | quint32(column & 0xFF); };
   ended = false;
   while (!ended && r.next()) {
@@ -536,22 +600,23 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
         if (r.body.size() < 22) return NotAWorkbook;
         const QByteArray tokens = r.body.mid(22, u16(20));
         if (u16(12) != 0xFFFF) {
-          // A number stored for a formula that can give text is no result
-          // of it (a suite that works the formulas out on opening stores 0).
-          // The formula of a shared or array group is told after its cell.
+          // Judged by what the formula can give; the formula of a shared or
+          // array group is told after its cell. Relative references are
+          // offsets from the cell.
           if (tokens.size() >= 5 && tokens[0] == 0x01) {
             const int first = biff5 ? quint8(tokens[3]) : qFromLittleEndian<quint16>(tokens.constData() + 3);
             if (groupCells.size() >= limits.maxRows * 4LL) return TooLarge;
             groupCells.append({row, column, style, f64(6), group_key(qFromLittleEndian<quint16>(tokens.constData() + 1), first)});
           } else {
-            kept = tokens_give_text(tokens, biff5, names) ? setUnreadable(row, column, limits) : number(row, column, style, f64(6));
+            kept = formulaNumber(row, column, style, f64(6), tokens_result(tokens, biff5, names), -1, row, column,
+                                 styles, date1904, limits);
           }
         } else {
           switch (quint8(r.body[6])) {
             case 0: pendingRow = row, pendingColumn = column, pendingStyle = style; break;
             case 1: kept = setCell(row, column, -1, boolean_text(quint8(r.body[8]) != 0), limits); break;
             case 2: kept = error_cell(row, column, quint8(r.body[8])); break;
-            case 3: break;  // an empty text
+            case 3: formulas_.markText(row, column); break;  // an empty text
             default: kept = setUnreadable(row, column, limits); break;
           }
         }
@@ -560,9 +625,10 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
       case 0x04BC:    // SHRFMLA: the formula of a shared group
       case 0x0221: {  // ARRAY
         const int at = type == 0x04BC ? 8 : 12;
-        if (r.body.size() >= at + 2 && groupGivesText.size() < limits.maxRows * 4LL)
-          groupGivesText.insert(group_key(u16(0), quint8(r.body[4])),
-                                tokens_give_text(r.body.mid(at + 2, u16(at)), biff5, names));
+        if (r.body.size() >= at + 2 && groups.size() < limits.maxRows * 4LL)
+          groups.insert(group_key(u16(0), quint8(r.body[4])),
+                        formulas_.addResult(tokens_result(r.body.mid(at + 2, u16(at)), biff5, names)));
+        if (keptBytes() > limits.maxKeptBytes) return TooLarge;
         break;
       }
       case 0x0207:  // STRING
@@ -579,12 +645,17 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
     }
     if (!kept) return TooLarge;
   }
+  // Every cell is read: the group cells are told at once.
+  formulas_.readAll();
   for (const GroupCell& g : groupCells) {
-    const bool kept = groupGivesText.value(g.group) ? setUnreadable(g.row, g.column, limits) : number(g.row, g.column, g.style, g.v);
+    const int result = groups.value(g.group, -1);
+    const bool kept = result < 0 ? number(g.row, g.column, g.style, g.v)
+                                 : formulaNumber(g.row, g.column, g.style, g.v, formulas_.result(result), result, g.row,
+                                                 g.column, styles, date1904, limits);
     if (!kept) return TooLarge;
   }
   if (!ended || r.damaged()) return NotAWorkbook;
-  return Ok;
+  return settleFormulas(styles, date1904, limits) ? Ok : TooLarge;
 }
 
 }  // namespace excel

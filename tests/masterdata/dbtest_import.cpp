@@ -193,6 +193,81 @@ class ImportTest : public QObject {
     QVERIFY(w->pages[0].ProblemLabel->isHidden());
   }
 
+  // A formula cell with a number stored imports that number unless no
+  // number can be its result; then the whole workbook is refused, naming
+  // the cell. Row 2 holds B01 with a name and 40 as its 库存上限; the
+  // formula goes in row 3, in 库存上限 (a number) or 商品全名 (a text).
+  void formula_cells_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");  // the column's value, or the refusal
+    using T = test::FormulaTokens;
+    using test::number_formula;
+    struct Case {
+      const char* name;
+      QVariant cell;
+      int column;
+      const char* expected;
+    };
+    const char* refused = "第3行第B列（商品全名）的值无法读取，导入已取消，没有导入任何数据。";
+    const Case cases[] = {
+        {"a number cell", number_formula(40, "H2", [](T& t) { t.ref(1, 7); }), 7, "40"},
+        {"IF of numbers", number_formula(100, "IF(C3>0,100,0)", [](T& t) {
+           t.ref(2, 2).integer(0).greater().attr(0x02, 0).integer(100).attr(0x08, 0).integer(0).attr(0x08, 0).funcVar(3, 1);
+         }), 7, "100"},
+        {"VLOOKUP of a limit", number_formula(40, "VLOOKUP(\"B01\",A2:H2,8,FALSE)", [](T& t) {
+           t.text("B01").area(1, 0, 7).integer(8).boolean(false).funcVar(4, 102);
+         }), 7, "40"},
+        {"CHOOSE of numbers", number_formula(20, "CHOOSE(2,10,20)", [](T& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).integer(10).attr(0x08, 0).integer(20).attr(0x08, 0).funcVar(3, 100);
+         }), 7, "20"},
+        {"IF comparing a text", number_formula(1, "IF(B2=\"第一行\",1,0)", [](T& t) {
+           t.ref(1, 1).text("第一行").equal().attr(0x02, 0).integer(1).attr(0x08, 0).integer(0).attr(0x08, 0).funcVar(3, 1);
+         }), 7, "1"},
+        {"SUMIF", number_formula(40, "SUMIF(A2:A2,\"B01\",H2:H2)", [](T& t) {
+           t.area(1, 0, 0).text("B01").area(1, 7, 7).funcVar(3, 345);
+         }), 7, "40"},
+        {"COUNTIF", number_formula(2, "COUNTIF(A2:B2,\"*\")", [](T& t) { t.area(1, 0, 1).text("*").func(346); }), 7, "2"},
+        {"LEN", number_formula(3, "LEN(\"abc\")", [](T& t) { t.text("abc").func(32); }), 8, "3"},
+        {"VALUE", number_formula(12, "VALUE(\"12\")", [](T& t) { t.text("12").func(33); }), 8, "12"},
+        {"a text added to", number_formula(5, "\"5\"+0", [](T& t) { t.text("5").integer(0).add(); }), 8, "5"},
+        {"CELL", number_formula(3, "CELL(\"row\",A3)", [](T& t) { t.text("row").ref(2, 0).funcVar(2, 125); }), 8, "3"},
+        {"IF of texts", number_formula(0, "IF(1>0,\"是\",\"否\")", [](T& t) {
+           t.integer(1).integer(0).greater().attr(0x02, 0).text("是").attr(0x08, 0).text("否").attr(0x08, 0).funcVar(3, 1);
+         }), 1, refused},
+        {"CHOOSE of texts", number_formula(0, "CHOOSE(2,\"甲\",\"乙\")", [](T& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).text("甲").attr(0x08, 0).text("乙").attr(0x08, 0).funcVar(3, 100);
+         }), 1, refused},
+        {"joined texts", number_formula(0, "\"备注\"&\"公式\"", [](T& t) { t.text("备注").text("公式").join(); }), 1, refused},
+        {"a text cell", number_formula(0, "B2", [](T& t) { t.ref(1, 1); }), 1, refused},
+    };
+    for (const char* f : {"xlsx", "xls", "xls95"})
+      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << c.column << QString(c.expected);
+  }
+  void formula_cells() {
+    QFETCH(QString, format);
+    QFETCH(QVariant, cell);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+    shell::ScriptedPrompter p;
+    QVariantList row = {QString("D01"), QString("名"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    row[column] = cell;
+    Texcel* w = importing(Texcel::Goods, format,
+                          {kGoodsHeader,
+                           {QString("B01"), QString("第一行"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 40},
+                           row});
+    w->import_file(Texcel::Goods);
+    if (expected.startsWith("第")) {
+      QCOMPARE(p.messages().size(), 1);
+      QVERIFY2(p.lastMessage().contains(expected), qPrintable(p.lastMessage()));
+      QCOMPARE(number("select count(*) from spbm"), 1);
+      return;
+    }
+    QCOMPARE(p.messages(), QStringList{"商品信息导入完毕"});
+    QCOMPARE(text(QStringLiteral("select %1 from spbm where spbm='D01'").arg(column == 7 ? "kcsx" : "kcxx")), expected);
+  }
+
   // A workbook as an office suite saves it: formulas import with the results
   // the file stores, every text cell as its format shows it (a code padded
   // with zeros, a time, a percent, a date with text); each row stored is
@@ -307,28 +382,31 @@ class ImportTest : public QObject {
     QVERIFY(w->pages[0].ProblemLabel->isHidden());
   }
 
-  // A list saved as a workbook by the program (its title lines taken off)
-  // imports its rows and never its totals line; a code 合计 on a record's
-  // line is a record.
-  void an_exported_totals_line_is_no_record_data() {
+  // Every row from the second is a record, whatever its code: a list saved
+  // as a workbook by the program (its title lines taken off) imports its
+  // totals line too (one without a name is refused as any other record),
+  // and a record coded 合计 is a record.
+  void every_row_is_a_record_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("footers");  // under the first three columns
-    QTest::addColumn<QStringList>("codes");    // the last one reads 合计 on a record line when not exported
+    QTest::addColumn<QStringList>("codes");    // the first reads 合计 on a record line when not exported
     QTest::addColumn<bool>("exported");
+    QTest::addColumn<QString>("message");
     QTest::newRow("goods, 合计 and a count") << int(Texcel::Goods) << QStringList{"合计", "2", ""}
-                                              << QStringList{"B01", "B02"} << true;
+                                              << QStringList{"B01", "B02"} << true << "商品信息导入完毕";
     QTest::newRow("goods, 合计 after blanks") << int(Texcel::Goods) << QStringList{"    合计", "", ""}
-                                               << QStringList{"B01", "B02"} << true;
+                                               << QStringList{"B01", "B02"} << true << "第4行商品全名不能为空";
     QTest::newRow("partners, 合计 and a count") << int(Texcel::Partners) << QStringList{"合计", "2", ""}
-                                                << QStringList{"K01", "K02"} << true;
+                                                << QStringList{"K01", "K02"} << true << "往来信息导入完毕";
     QTest::newRow("goods, a record coded 合计") << int(Texcel::Goods) << QStringList{}
-                                                << QStringList{"合计", "B02"} << false;
+                                                << QStringList{"合计", "B02"} << false << "商品信息导入完毕";
   }
-  void an_exported_totals_line_is_no_record() {
+  void every_row_is_a_record() {
     QFETCH(int, tab);
     QFETCH(QStringList, footers);
     QFETCH(QStringList, codes);
     QFETCH(bool, exported);
+    QFETCH(QString, message);
     const bool goods = tab == Texcel::Goods;
     const QString table = goods ? "spbm" : "wldwbm", code = goods ? "spbm" : "dwbm", name = goods ? "spmc" : "dwmc";
     QVector<QVariantList> lines;
@@ -357,12 +435,15 @@ class ImportTest : public QObject {
     w->FormShow();
     w->pages[tab].FileEdit->setText(path);
     w->import_file(tab);
-    QCOMPARE(p.messages(), QStringList{goods ? "商品信息导入完毕" : "往来信息导入完毕"});
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.lastMessage().contains(message), qPrintable(p.lastMessage()));
     QStringList imported;
     db::Query q = c().run(QStringLiteral("select %1 from %2 where %1<>'A01'").arg(code, table));
     while (q.next()) imported << q.value(0).toString();
     imported.sort();
-    QStringList expected = codes;
+    QStringList expected;
+    if (message.endsWith("导入完毕")) expected = codes;
+    if (exported && !expected.isEmpty()) expected << footers[0];  // the totals line, its code as read
     expected.sort();
     QCOMPARE(imported, expected);
     QCOMPARE(staged(goods ? "spbm_tmp" : "wldwbm_tmp", code), QStringList());

@@ -2,6 +2,7 @@
 // stored result, a number or a text as its number format shows it), nothing
 // looks like a formula to the reader, a cell with no value to read is told,
 // and broken or oversized files are refused.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -47,6 +48,14 @@ void write(const QString& format, const QString& path, const QVector<QVariantLis
   QVERIFY2(w.close(&error), qPrintable(error));
 }
 
+// The rows as an office suite writes them (book_cell.h): formulas with
+// their stored results, number formats.
+void write_cells(const QString& format, const QString& path, const QVector<QVariantList>& rows) {
+  if (format == "xls") QVERIFY(test::write_xls(path, rows));
+  else if (format == "xls95") QVERIFY(test::write_xls95(path, rows));
+  else QVERIFY(test::write_xlsx_cells(path, rows));
+}
+
 // The child's side of the memory test: reads the workbook and tells its
 // status, its rows and the peak of its resident memory in kilobytes.
 int read_and_tell(const QString& path) {
@@ -68,49 +77,6 @@ void patch32(const QString& path, int offset, quint32 value) {
   QCOMPARE(f.write(b, 4), 4);
 }
 
-// Pieces of a binary formula (its tokens in reverse Polish order), as Excel
-// 97 (BIFF8) or, with `old`, Excel 95 keeps them.
-struct Tokens {
-  bool old = false;
-  QByteArray b;
-  Tokens& u8(int v) {
-    b.append(char(v));
-    return *this;
-  }
-  Tokens& u16(int v) { return u8(v & 0xFF).u8(v >> 8 & 0xFF); }
-  Tokens& ref(int row, int col) { return old ? u8(0x44).u16(row | 0xC000).u8(col) : u8(0x44).u16(row).u16(col | 0xC000); }
-  Tokens& area(int row, int c1, int c2) {
-    return old ? u8(0x45).u16(row | 0xC000).u16(row | 0xC000).u8(c1).u8(c2)
-               : u8(0x45).u16(row).u16(row).u16(c1 | 0xC000).u16(c2 | 0xC000);
-  }
-  Tokens& integer(int v) { return u8(0x1E).u16(v); }
-  Tokens& text(const QString& t) {
-    u8(0x17).u8(int(t.size()));
-    if (!old) u8(0);
-    b.append(t.toLatin1());
-    return *this;
-  }
-  Tokens& func(int id) { return u8(0x41).u16(id); }
-  Tokens& funcVar(int args, int id) { return u8(0x42).u8(args).u16(id); }
-  Tokens& name(int index) {
-    u8(0x43).u16(index);
-    b.append(QByteArray(old ? 12 : 2, '\0'));
-    return *this;
-  }
-  Tokens& attr(int bits, int data) { return u8(0x19).u8(bits).u16(data); }
-};
-
-// A formula with the number `stored` kept as its result, its tokens built by
-// `build` for both binary formats.
-template <class F>
-QVariant stored_number(double stored, const QString& formula, F build, const QString& name = {}) {
-  Tokens t8, t5;
-  t5.old = true;
-  build(t8);
-  build(t5);
-  return test::number_formula(stored, formula, t8.b, t5.b, name);
-}
-
 // The same kept as a shared formula (a formula filled down): the cell names
 // its group, the group's formula follows it.
 QVariant shared(const QVariant& formula) {
@@ -118,6 +84,11 @@ QVariant shared(const QVariant& formula) {
   cell.shared = true;
   return QVariant::fromValue(cell);
 }
+
+const QByteArray kOneSheet =
+    R"(<workbook xmlns:r="r"><sheets><sheet name="a" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+const QByteArray kOneSheetRels =
+    R"(<Relationships><Relationship Id="rId1" Type="http://x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
 
 const QByteArray kWorkbook =
     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
@@ -290,33 +261,6 @@ class WorkbookReaderTest : public QObject {
         {"general small", test::formatted(0.000015, "General"), "0.000015", true},
         {"general tiny", test::formatted(1e-10, "General"), "1E-10", true},
         {"general huge", test::formatted(1e16, "General"), "1E+016", true},
-        // A formula that can give text, with a number stored for it, is
-        // refused; one that gives a number imports its stored value. The
-        // formulas refer to A2 and C2, texts.
-        {"IF choosing a text cell", stored_number(0, "IF(ISBLANK(C2),A2,C2)", [](Tokens& t) {
-           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
-         }), "", false},
-        {"CHOOSE", stored_number(0, "CHOOSE(2,A2,C2)", [](Tokens& t) {
-           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 100);
-         }), "", false},
-        {"IFERROR called by name", stored_number(0, "_xlfn.IFERROR(A2,C2)", [](Tokens& t) {
-           t.name(1).ref(1, 0).ref(1, 2).funcVar(3, 255);
-         }, "_xlfn.IFERROR"), "", false},
-        {"VLOOKUP", stored_number(0, "VLOOKUP(A2,A2:C2,3,FALSE)", [](Tokens& t) {
-           t.ref(1, 0).area(1, 0, 2).integer(3).u8(0x1D).u8(0).funcVar(4, 102);
-         }), "", false},
-        {"INDEX", stored_number(0, "INDEX(A2:C2,1,3)", [](Tokens& t) { t.area(1, 0, 2).integer(1).integer(3).funcVar(3, 29); }),
-         "", false},
-        {"a reference", stored_number(0, "A2", [](Tokens& t) { t.ref(1, 0); }), "", false},
-        {"a reference in brackets", stored_number(0, "(+C2)", [](Tokens& t) { t.ref(1, 2).u8(0x12).u8(0x15); }), "", false},
-        {"a text constant inside", stored_number(2, "LEN(\"xy\")", [](Tokens& t) { t.text("xy").func(32); }), "", false},
-        {"a number from text", stored_number(6, "LEN(A2)*2", [](Tokens& t) { t.ref(1, 0).func(32).integer(2).u8(0x05); }), "6", true},
-        {"a sum", stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); }), "0", true},
-        {"a comparison", stored_number(0, "A2=C2", [](Tokens& t) { t.ref(1, 0).ref(1, 2).u8(0x0B); }), "0", true},
-        {"shared IF", shared(stored_number(0, "IF(ISBLANK(C2),A2,C2)", [](Tokens& t) {
-           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
-         })), "", false},
-        {"shared sum", shared(stored_number(0, "SUM(A2:A2)", [](Tokens& t) { t.area(1, 0, 0).funcVar(1, 4); })), "0", true},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << c.readable;
@@ -328,16 +272,218 @@ class WorkbookReaderTest : public QObject {
     QFETCH(bool, readable);
     QTemporaryDir dir;
     const QString path = dir.filePath("book." + format);
-    const QVector<QVariantList> rows = {{QString("值")}, {QString("A01"), cell, QString("后")}};
-    if (format == "xls") QVERIFY(test::write_xls(path, rows));
-    else if (format == "xls95") QVERIFY(test::write_xls95(path, rows));
-    else QVERIFY(test::write_xlsx_cells(path, rows));
+    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后")}});
     WorkbookReader book;
     QCOMPARE(book.read(path), Status::Ok);
     QCOMPARE(book.text(1, 1), shown);
     QCOMPARE(book.readable(1, 1), readable);
     QCOMPARE(book.text(1, 2), QString("后"));
     QVERIFY(book.readable(1, 2));
+  }
+
+  // A formula cell with a number stored has no value to read only when no
+  // number can be its result: a text, a join, a text function, branches or
+  // the cells it names on its own sheet all giving text. Any other keeps its
+  // stored number. The row: A2 "A01", B2 the formula, C2 "后", D2 12, E2
+  // "是", and A3 "下" below; A to C are kept, the cells past them still tell
+  // what they hold.
+  void formula_results_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("shown");  // empty: no value to read
+    using T = test::FormulaTokens;
+    using test::number_formula;
+    struct Case {
+      const char* name;
+      QVariant cell;
+      const char* shown;
+    };
+    const Case cases[] = {
+        // A number can be the result.
+        {"a number cell", number_formula(12, "D2", [](T& t) { t.ref(1, 3); }), "12"},
+        {"an empty cell", number_formula(0, "F2", [](T& t) { t.ref(1, 5); }), "0"},
+        {"IF of numbers", number_formula(100, "IF(C2>0,100,0)", [](T& t) {
+           t.ref(1, 2).integer(0).greater().attr(0x02, 0).integer(100).attr(0x08, 0).integer(0).attr(0x08, 0).funcVar(3, 1);
+         }), "100"},
+        {"IF comparing a text", number_formula(1, "IF(E2=\"是\",1,0)", [](T& t) {
+           t.ref(1, 4).text("是").equal().attr(0x02, 0).integer(1).attr(0x08, 0).integer(0).attr(0x08, 0).funcVar(3, 1);
+         }), "1"},
+        {"IF without an else", number_formula(0, "IF(E2=\"是\",\"有\")", [](T& t) {
+           t.ref(1, 4).text("是").equal().attr(0x02, 0).text("有").attr(0x08, 0).funcVar(2, 1);
+         }), "0"},
+        {"IF of a text cell and a number cell", number_formula(12, "IF(C2=\"后\",D2,A2)", [](T& t) {
+           t.ref(1, 2).text("后").equal().attr(0x02, 0).ref(1, 3).attr(0x08, 0).ref(1, 0).attr(0x08, 0).funcVar(3, 1);
+         }), "12"},
+        {"CHOOSE of numbers", number_formula(20, "CHOOSE(2,10,20)", [](T& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).integer(10).attr(0x08, 0).integer(20).attr(0x08, 0).funcVar(3, 100);
+         }), "20"},
+        {"VLOOKUP of a price", number_formula(12, "VLOOKUP(A2,A2:E2,4,FALSE)", [](T& t) {
+           t.ref(1, 0).area(1, 0, 4).integer(4).boolean(false).funcVar(4, 102);
+         }), "12"},
+        {"VLOOKUP of a column a cell tells", number_formula(0, "VLOOKUP(A2,A2:C2,D2,FALSE)", [](T& t) {
+           t.ref(1, 0).area(1, 0, 2).ref(1, 3).boolean(false).funcVar(4, 102);
+         }), "0"},
+        {"INDEX of a number", number_formula(12, "INDEX(A2:E2,4)", [](T& t) { t.area(1, 0, 4).integer(4).funcVar(2, 29); }),
+         "12"},
+        {"SUMIF with a text criterion", number_formula(12, "SUMIF(E2:E9,\"是\",D2:D9)", [](T& t) {
+           t.block(1, 4, 8, 4).text("是").block(1, 3, 8, 3).funcVar(3, 345);
+         }), "12"},
+        {"COUNTIF", number_formula(4, "COUNTIF(A2:E2,\"*\")", [](T& t) { t.area(1, 0, 4).text("*").func(346); }), "4"},
+        {"LEN of a text", number_formula(3, "LEN(\"abc\")", [](T& t) { t.text("abc").func(32); }), "3"},
+        {"VALUE of a text", number_formula(12, "VALUE(\"12\")", [](T& t) { t.text("12").func(33); }), "12"},
+        {"a text added to", number_formula(5, "\"5\"+0", [](T& t) { t.text("5").integer(0).add(); }), "5"},
+        {"CELL", number_formula(2, "CELL(\"row\",A2)", [](T& t) { t.text("row").ref(1, 0).funcVar(2, 125); }), "2"},
+        {"IFERROR of a number", number_formula(12, "_xlfn.IFERROR(D2,\"无\")", [](T& t) {
+           t.name(1).ref(1, 3).text("无").funcVar(3, 255);
+         }, "_xlfn.IFERROR"), "12"},
+        {"another sheet's cell", number_formula(7, "Sheet2!A2", [](T& t) { t.ref3d(1, 0); }), "7"},
+        {"a name", number_formula(7, "Price", [](T& t) { t.name(1); }, "Price"), "7"},
+        {"LOOKUP of a number", number_formula(12, "LOOKUP(12,D2:D2)", [](T& t) { t.integer(12).area(1, 3, 3).funcVar(2, 28); }),
+         "12"},
+        {"a number from text", number_formula(6, "LEN(A2)*2", [](T& t) { t.ref(1, 0).func(32).integer(2).u8(0x05); }), "6"},
+        {"a sum", number_formula(0, "SUM(A2:A2)", [](T& t) { t.area(1, 0, 0).funcVar(1, 4); }), "0"},
+        {"a comparison", number_formula(0, "A2=C2", [](T& t) { t.ref(1, 0).ref(1, 2).equal(); }), "0"},
+        {"shared sum", shared(number_formula(0, "SUM(A2:A2)", [](T& t) { t.area(1, 0, 0).funcVar(1, 4); })), "0"},
+        // Nothing but text can be.
+        {"a text", number_formula(0, "\"备注\"", [](T& t) { t.text("备注"); }), ""},
+        {"IF of texts", number_formula(0, "IF(1>0,\"是\",\"否\")", [](T& t) {
+           t.integer(1).integer(0).greater().attr(0x02, 0).text("是").attr(0x08, 0).text("否").attr(0x08, 0).funcVar(3, 1);
+         }), ""},
+        {"CHOOSE of texts", number_formula(0, "CHOOSE(2,\"甲\",\"乙\")", [](T& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).text("甲").attr(0x08, 0).text("乙").attr(0x08, 0).funcVar(3, 100);
+         }), ""},
+        {"joined texts", number_formula(0, "\"备注\"&\"公式\"", [](T& t) { t.text("备注").text("公式").join(); }), ""},
+        {"LEFT", number_formula(0, "LEFT(D2,1)", [](T& t) { t.ref(1, 3).integer(1).funcVar(2, 115); }), ""},
+        {"TEXT", number_formula(0, "TEXT(D2,\"0\")", [](T& t) { t.ref(1, 3).text("0").func(48); }), ""},
+        {"T", number_formula(0, "T(D2)", [](T& t) { t.ref(1, 3).func(130); }), ""},
+        {"IF of a text cell and a text", number_formula(0, "IF(D2>0,E2,\"无\")", [](T& t) {
+           t.ref(1, 3).integer(0).greater().attr(0x02, 0).ref(1, 4).attr(0x08, 0).text("无").attr(0x08, 0).funcVar(3, 1);
+         }), ""},
+        {"IFS of texts", number_formula(0, "_xlfn.IFS(D2>0,\"多\",D2<0,\"少\")", [](T& t) {
+           t.name(1).ref(1, 3).integer(0).greater().text("多").ref(1, 3).integer(0).less().text("少").funcVar(5, 255);
+         }, "_xlfn.IFS"), ""},
+        {"SWITCH of texts", number_formula(0, "_xlfn.SWITCH(D2,1,\"一\",\"其他\")", [](T& t) {
+           t.name(1).ref(1, 3).integer(1).text("一").text("其他").funcVar(5, 255);
+         }, "_xlfn.SWITCH"), ""},
+        {"IFNA of a lookup", number_formula(0, "_xlfn.IFNA(VLOOKUP(D2,A2:C2,3,FALSE),\"无\")", [](T& t) {
+           t.name(1).ref(1, 3).area(1, 0, 2).integer(3).boolean(false).funcVar(4, 102).text("无").funcVar(3, 255);
+         }, "_xlfn.IFNA"), ""},
+        {"a text cell past the kept columns", number_formula(0, "E2", [](T& t) { t.ref(1, 4); }), ""},
+        {"a text cell further on", number_formula(0, "A3", [](T& t) { t.ref(2, 0); }), ""},
+        {"OFFSET to a text cell", number_formula(0, "OFFSET(A2,0,2)", [](T& t) {
+           t.ref(1, 0).integer(0).integer(2).funcVar(3, 78);
+         }), ""},
+        {"IF choosing a text cell", number_formula(0, "IF(ISBLANK(C2),A2,C2)", [](T& t) {
+           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
+         }), ""},
+        {"CHOOSE of text cells", number_formula(0, "CHOOSE(2,A2,C2)", [](T& t) {
+           t.integer(2).attr(0x04, 2).u16(0).u16(0).u16(0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 100);
+         }), ""},
+        {"IFERROR called by name", number_formula(0, "_xlfn.IFERROR(A2,C2)", [](T& t) {
+           t.name(1).ref(1, 0).ref(1, 2).funcVar(3, 255);
+         }, "_xlfn.IFERROR"), ""},
+        {"VLOOKUP of a text", number_formula(0, "VLOOKUP(A2,A2:C2,3,FALSE)", [](T& t) {
+           t.ref(1, 0).area(1, 0, 2).integer(3).boolean(false).funcVar(4, 102);
+         }), ""},
+        {"INDEX of a text", number_formula(0, "INDEX(A2:C2,1,3)", [](T& t) { t.area(1, 0, 2).integer(1).integer(3).funcVar(3, 29); }),
+         ""},
+        {"a reference", number_formula(0, "A2", [](T& t) { t.ref(1, 0); }), ""},
+        {"a reference in brackets", number_formula(0, "(+C2)", [](T& t) { t.ref(1, 2).u8(0x12).paren(); }), ""},
+        {"shared IF", shared(number_formula(0, "IF(ISBLANK(C2),A2,C2)", [](T& t) {
+           t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
+         })), ""},
+    };
+    for (const char* f : {"xlsx", "xls", "xls95"})
+      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown);
+  }
+  void formula_results() {
+    QFETCH(QString, format);
+    QFETCH(QVariant, cell);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}, {QString("下")}});
+    excel::WorkbookLimits limits;
+    limits.keepColumns = 3;
+    WorkbookReader book;
+    QCOMPARE(book.read(path, limits), Status::Ok);
+    QCOMPARE(book.readable(1, 1), !shown.isEmpty());
+    QCOMPARE(book.text(1, 1), shown);
+    QCOMPARE(book.text(1, 2), QString("后"));
+  }
+
+  // A formula filled down is kept once for all its cells; each is judged at
+  // its own references: a shared formula's shift with the cell's place, an
+  // array formula's are the array's. Column B: =A2 filled down over a text
+  // and a number; C: an array giving texts; D: an array of A2:A3.
+  void formula_groups_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+    QTest::newRow("xls of Excel 95") << "xls95";
+  }
+  void formula_groups() {
+    QFETCH(QString, format);
+    using T = test::FormulaTokens;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    QVariant filled = shared(test::number_formula(0, "A2", [](T& t) { t.refN(0, -1); }));
+    test::BookCell texts = test::number_formula(0, "\"甲\"&\"乙\"", [](T& t) { t.text("甲").text("乙").join(); })
+                               .value<test::BookCell>();
+    test::BookCell block = test::number_formula(0, "A2:A3", [](T& t) { t.block(1, 0, 2, 0); }).value<test::BookCell>();
+    texts.array = block.array = true;
+    write_cells(format, path,
+                {{QString("值")},
+                 {QString("A01"), filled, QVariant::fromValue(texts), QVariant::fromValue(block)},
+                 {12, test::group_member(12), test::group_member(0, true), test::group_member(12, true)}});
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QVERIFY(!book.readable(1, 1));
+    QCOMPARE(book.text(2, 1), QString("12"));
+    QVERIFY(!book.readable(1, 2));
+    QVERIFY(!book.readable(2, 2));
+    QCOMPARE(book.text(1, 3), QString("0"));
+    QCOMPARE(book.text(2, 3), QString("12"));
+  }
+
+  // A formula of any depth is judged in time that grows with its length: a
+  // crafted file gets its answer, never a crash. An .xls record holds a
+  // formula of some 8,000 steps at most.
+  void deep_formulas_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("text");  // brackets round a text, else round 1
+    for (int depth : {100000, 1000000})
+      for (bool text : {false, true}) QTest::addRow("xlsx %d %s", depth, text ? "text" : "number") << "xlsx" << depth << text;
+    for (const char* f : {"xls", "xls95"})
+      for (bool text : {false, true}) QTest::addRow("%s 8000 %s", f, text ? "text" : "number") << f << 8000 << text;
+  }
+  void deep_formulas() {
+    QFETCH(QString, format);
+    QFETCH(int, depth);
+    QFETCH(bool, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("deep." + format);
+    if (format == "xlsx") {
+      const QByteArray formula = QByteArray("(").repeated(depth) + (text ? "&quot;x&quot;" : "1") + QByteArray(")").repeated(depth);
+      QVERIFY(write_zip(path, {{"xl/workbook.xml", kOneSheet},
+                               {"xl/_rels/workbook.xml.rels", kOneSheetRels},
+                               {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"2\"><c r=\"B2\"><f>" + formula +
+                                                                "</f><v>1</v></c></row></sheetData></worksheet>"}}));
+      QVERIFY(QFileInfo(path).size() < 20000);
+    } else {
+      write_cells(format, path, {{}, {QVariant(), test::number_formula(1, {}, [&](test::FormulaTokens& t) {
+                                         text ? t.text("x") : t.integer(1);
+                                         for (int i = 0; i < depth; ++i) t.paren();
+                                       })}});
+    }
+    QElapsedTimer took;
+    took.start();
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QVERIFY2(took.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+    QCOMPARE(book.readable(1, 1), !text);
+    QCOMPARE(book.text(1, 1), text ? QString() : QString("1"));
   }
 
   // Many and long shared strings in an .xls go on in CONTINUE records, cut

@@ -259,16 +259,31 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
           std::memcpy(x, &d, 8);
           b.append(x, 8);
           tokens = ver.biff5 ? cell.tokens95 : cell.tokens;
-          if (cell.shared) {
-            // The cell names its group, whose SHRFMLA record follows it.
-            shared.clear();
-            put16(shared, static_cast<quint16>(r)); put16(shared, static_cast<quint16>(r));
-            shared.append(static_cast<char>(c)); shared.append(static_cast<char>(c));
-            shared.append('\0'); shared.append('\1');
-            put16(shared, static_cast<quint16>(tokens.size()));
-            shared.append(tokens);
+          if (cell.shared || cell.array) {
+            // The cell names its group by the group's first cell; the first
+            // is followed by the group's SHRFMLA (or ARRAY) record, which
+            // takes in the members below it.
+            int first = r, last = r;
+            while (first > 0 && book_cell(rows[first].value(c)).tokens.isEmpty()) --first;
+            if (!tokens.isEmpty()) {
+              while (last + 1 < rows.size()) {
+                const BookCell below = book_cell(rows[last + 1].value(c));
+                if (below.kind != BookCell::NumberFormula || below.shared != cell.shared || !below.tokens.isEmpty()) break;
+                ++last;
+              }
+              shared.clear();
+              put16(shared, static_cast<quint16>(r)); put16(shared, static_cast<quint16>(last));
+              shared.append(static_cast<char>(c)); shared.append(static_cast<char>(c));
+              if (cell.shared) {
+                shared.append('\0'); shared.append(static_cast<char>(last - r + 1));
+              } else {
+                put16(shared, 0); put32(shared, 0);
+              }
+              put16(shared, static_cast<quint16>(tokens.size()));
+              shared.append(tokens);
+            }
             tokens = QByteArray("\x01", 1);
-            put16(tokens, static_cast<quint16>(r));
+            put16(tokens, static_cast<quint16>(first));
             if (ver.biff5) tokens.append(static_cast<char>(c)).append('\0');
             else put16(tokens, static_cast<quint16>(c));
           }
@@ -291,7 +306,7 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
         put16(b, static_cast<quint16>(tokens.size()));
         b.append(tokens);
         record(sheet, 0x0006, b);
-        if (!shared.isEmpty()) record(sheet, 0x04BC, shared);  // SHRFMLA
+        if (!shared.isEmpty()) record(sheet, cell.shared ? 0x04BC : 0x0221, shared);  // SHRFMLA, ARRAY
         if (text && cell.kind == BookCell::Formula) record(sheet, 0x0207, unicode_string(v.toString(), false, ver));
       } else if (v.typeId() == QMetaType::QString && ver.biff5) {
         b.append(unicode_string(v.toString(), false, ver));

@@ -60,6 +60,8 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
   QHash<QString, int> index;
   QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
   auto escaped = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
+  QHash<int, int> groups;  // by column: the shared group begun last
+  int nextGroup = 0;
   for (int r = 0; r < rows.size(); ++r) {
     sheet += "<row r=\"" + QByteArray::number(r + 1) + "\">";
     for (int c = 0; c < rows[r].size(); ++c) {
@@ -95,9 +97,28 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
         sheet += "<c" + attrs + "><f>CONCATENATE(&quot;组合&quot;,&quot;名称&quot;)</f><v>" +
                  QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::NumberFormula) {
-        const QByteArray group = cell.shared ? " t=\"shared\" ref=\"" + ref + "\" si=\"0\"" : QByteArray();
-        sheet += "<c" + attrs + "><f" + group + ">" + escaped(cell.formula) + "</f><v>" +
-                 QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
+        // A group's first cell holds its formula and names the cells it
+        // takes in (the members below it); a shared group's members name
+        // the group, an array's hold only their results.
+        QByteArray f = "<f>" + escaped(cell.formula) + "</f>";
+        if ((cell.shared || cell.array) && !cell.formula.isEmpty()) {
+          int last = r;
+          while (last + 1 < rows.size()) {
+            const BookCell below = book_cell(rows[last + 1].value(c));
+            if (below.kind != BookCell::NumberFormula || below.shared != cell.shared || !below.formula.isEmpty()) break;
+            ++last;
+          }
+          QByteArray area = ref;
+          if (last > r) area += ":" + ref.left(ref.size() - QByteArray::number(r + 1).size()) + QByteArray::number(last + 1);
+          groups.insert(c, nextGroup++);
+          f = (cell.shared ? "<f t=\"shared\" si=\"" + QByteArray::number(groups.value(c)) + "\"" : QByteArray("<f t=\"array\"")) +
+              " ref=\"" + area + "\">" + escaped(cell.formula) + "</f>";
+        } else if (cell.shared) {
+          f = "<f t=\"shared\" si=\"" + QByteArray::number(groups.value(c)) + "\"/>";
+        } else if (cell.array) {
+          f.clear();
+        }
+        sheet += "<c" + attrs + ">" + f + "<v>" + QByteArray::number(v.toDouble(), 'g', 17) + "</v></c>";
       } else if (cell.kind == BookCell::ErrorFormula) {
         sheet += "<c" + attrs + " t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>";
       } else if (cell.kind == BookCell::UnstoredFormula) {
