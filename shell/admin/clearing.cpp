@@ -188,9 +188,12 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
       c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(lines, headers), range);
     c.exec(QStringLiteral("delete from prindx where djlx=? and rq >= ? and rq <= ?"), range);
   }
-  // The invoiced totals are the sums of the invoice lines left.
+  // The invoiced totals, amount and quantity, are the sums of the invoice
+  // lines left, as every invoice step recounts them.
   if (invoicesGone)
     c.exec(QStringLiteral("update billtrackspbmsumtable set kpje=coalesce((select sum(s.kpje) from "
+                          "billtrackspbm s where s.ckbm=billtrackspbmsumtable.ckbm and "
+                          "s.spbm=billtrackspbmsumtable.spbm),0), kpsl=coalesce((select sum(s.kpsl) from "
                           "billtrackspbm s where s.ckbm=billtrackspbmsumtable.ckbm and "
                           "s.spbm=billtrackspbmsumtable.spbm),0)"));
   t.commit();

@@ -187,6 +187,9 @@ class Walk {
   // The rules of the settings asked after every step (the whole check is
   // not: other workstations write meanwhile).
   bool setting_rules = false;
+  // Whether 数据清理 is walked: books for breaking on purpose keep every
+  // document they walked.
+  bool clean_ups = true;
 
   // One step: an operation drawn by weight; what it did is logged.
   void step() {
@@ -243,7 +246,10 @@ class Walk {
         {"serial document reversal", 3, [&] { return reverse(pick<int>({1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17,
                                                                      19, 20, 28, 30, 40})); }},
     };
-    auto weight = [&](const Op& o) { return drives(QString::fromUtf8(o.name)) ? o.weight : 0; };
+    auto weight = [&](const Op& o) {
+      const QString name = QString::fromUtf8(o.name);
+      return drives(name) && (clean_ups || name != QStringLiteral("数据清理")) ? o.weight : 0;
+    };
     int total = 0;
     for (const Op& o : ops) total += weight(o);
     const Stored before = stored();
@@ -1998,9 +2004,10 @@ class BooksWalkTest : public QObject {
   }
 
   // Walks one seed on the open set; false with the message on a violation.
-  bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message) {
+  bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message, bool cleanUps = true) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
     w.setting_rules = !checkEach;
+    w.clean_ups = cleanUps;
     if (withOpenings) w.openings(int(QRandomGenerator(seed).bounded(6)));
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     if (logSteps)
@@ -2079,8 +2086,9 @@ class BooksWalkTest : public QObject {
     QTest::newRow("account") << "update xjyhbm set qmye=qmye-1 where bm='01'" << "account";
     QTest::newRow("open amount") << "update prindx set ye=ye+1 where djlx=4 and hcd=0" << "open amount";
     QTest::newRow("a voucher settles more than its pool")
-        << "update skd set jsje=jsje+1 where id=(select max(s.id) from skd s join prindx p on p.id=s.id where p.hcbz=0) "
-           "and hh=1"
+        << "update skd set jsje=jsje+1000000000 where id=(select max(s.id) from skd s join prindx p on p.id=s.id "
+           "where p.hcbz=0) and hh=(select min(hh) from skd where id=(select max(s.id) from skd s join prindx p on "
+           "p.id=s.id where p.hcbz=0))"
         << "voucher settles";
     QTest::newRow("a reversed voucher settles")
         << "insert into fkd (id,hh,djid,jsje) select id,1,id,0 from prindx where djlx=3 and hcbz=1" << "reversed settles";
@@ -2188,16 +2196,21 @@ class BooksWalkTest : public QObject {
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
-      // Walked until the books hold a settled consignment number, which a
-      // row below breaks.
+      // Walked until the books hold what the rows below break: a settled
+      // consignment number, a requisition, an income document and a
+      // reversed bill of goods kept in batches.
       auto settled = [] {
+        for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
+                                 "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
+                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null"})
+          if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
         return db::to_int64(account_db().scalar(
                    "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
                    "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
                    "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
       };
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
-        QVERIFY2(walk(seed, 250, seed == 1, false, &message), qPrintable(message));
+        QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
       QVERIFY(settled());
       QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
     }

@@ -850,7 +850,8 @@ class SaveChecksTest : public QObject {
     const qint64 pending = db::to_int64(c().scalar("select id from prindx where djlx=? and yyid=?", {pendingKind, id}));
     QVERIFY(pending != 0);
     c().exec("insert into billtrack (id, prindx_id) values (1, ?)", {id});
-    c().exec("insert into billtrackspbm (billtrack_id, ckbm, spbm, kpje) values (1, 'W1', 'A', 5)");
+    c().exec("insert into billtrackspbm (billtrack_id, ckbm, spbm, kpje, kpsl) values (1, 'W1', 'A', 5, 2)");
+    c().exec("insert into billtrackspbmsumtable (ckbm, spbm, kpje, kpsl) values ('W1', 'A', 5, 2)");
     // A voucher that settled the document, and one line of it settling
     // another document.
     c().exec(QString("insert into %1 (id, hh, djid, jsje) values (900, 1, ?, 5), (900, 2, 99999, 5)")
@@ -869,6 +870,8 @@ class SaveChecksTest : public QObject {
              pendingStays ? 1.0 : 0.0);
     QCOMPARE(stocktest::number("select count(*) from billtrack"), 0.0);
     QCOMPARE(stocktest::number("select count(*) from billtrackspbm"), 0.0);
+    // The invoiced totals follow the invoice lines left, quantity included.
+    QCOMPARE(stocktest::rows_text({"select kpje, kpsl from billtrackspbmsumtable"}), QString("0|0|\n--\n"));
     QCOMPARE(stocktest::rows_text({QString("select hh, djid from %1 order by hh").arg(bill ? "skd" : "fkd")}),
              QString("2|99999|\n--\n"));
     QCOMPARE(stocktest::number("select count(*) from serial"), serials);
