@@ -48,9 +48,9 @@ struct GoodsBox {
   const char* list = nullptr;  // the names a unit box offers
 };
 
-// In the order of the window; Enter follows `next`: through the basic boxes,
-// the units and the prices, then on through the extended ones to 备注 and
-// the buttons (back from the prices to 类别 it would never leave the top).
+// In the order of the window; Enter follows `next`: from the code through the
+// basic boxes, the units and the prices back to 类别, and from 成本核算方法
+// through the extended boxes to 备注 and on to 确定. Tab reaches the rest.
 const GoodsBox kBoxes[] = {
     {"spbm", "商品编码（必填）", Kind::Text, 20, 0, "spmc"},
     {"spmc", "商品名称（必填）", Kind::Text, 900, 0, "fl"},
@@ -66,7 +66,7 @@ const GoodsBox kBoxes[] = {
     {"zdsj", "最低售价", Kind::Price, 0, 1, "zgsj"},
     {"ysj1", "预售价1", Kind::Price, 0, 1, "ysj2", 1},
     {"ysj2", "预售价2", Kind::Price, 0, 1, "ysj3"},
-    {"zgsj", "最高售价", Kind::Price, 0, 1, "cbsf"},
+    {"zgsj", "最高售价", Kind::Price, 0, 1, "fl"},
     {"ysj3", "预售价3", Kind::Price, 0, 1, "lsj"},
     {"fzdw", "辅助单位（大）", Kind::Units, 20, 2, "dunitratio", 0, "select mc from  JBFZDW order by bm"},
     {"dunitratio", "单位换算", Kind::Ratio, 0, 2, "spxh", 1},

@@ -69,8 +69,14 @@ bool DateEdit::isUnfinished() const { return typed() == Typed::Unfinished; }
 
 int DateEdit::typed_end() const {
   const QString shown = displayText();
-  for (int i = shown.size() - 1; i >= 0; --i)
-    if (shown[i].isDigit()) return i + 1;
+  for (int i = shown.size() - 1; i >= 0; --i) {
+    if (!shown[i].isDigit()) continue;
+    // Past a separator right after the digit: the mask puts a cursor set
+    // back onto a separator before it, where the next key would overwrite
+    // the part already typed ("2026-11" finished as "2026-17").
+    if (i + 1 < shown.size() && shown[i + 1] == QLatin1Char('-')) return i + 2;
+    return i + 1;
+  }
   return 0;
 }
 

@@ -25,7 +25,7 @@ class QDateTimeEdit;
 
 namespace ui {
 
-// A spin-box date (the business date, a calendar pick) held to the same range.
+// A spin-box date (a calendar pick) held to the same range.
 void limit_date_range(QDateTimeEdit* e);
 
 class DateEdit : public QLineEdit {
@@ -61,7 +61,7 @@ class DateEdit : public QLineEdit {
  private:
   enum class Typed { Empty, Whole, Unfinished, Refused };
   Typed typed() const;
-  // After the last character typed.
+  // Where the typing goes on: after the last digit typed.
   int typed_end() const;
   QString held_;
   // No key typed since the box was entered: the next one replaces the date.

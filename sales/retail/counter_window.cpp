@@ -302,6 +302,19 @@ void CounterWindow::build() {
 
 // ---- showing -------------------------------------------------------------
 
+void CounterWindow::setVisible(bool visible) {
+  // A new set's counter has nothing to start a bill from: its settings
+  // first. Asked from inside the showing, the dialog's own loop would run
+  // while the till is half shown, and a window manager then places it as a
+  // small window instead of maximising it.
+  if (visible && !isVisible() && open_mode == 1) {
+    const CounterSettings s = read_counter_settings(account_db(), czy_id);
+    if (s.dwbm.trimmed().isEmpty() && s.ckbm.trimmed().isEmpty() && s.zhbm.trimmed().isEmpty())
+      show_registered_window(QStringLiteral("Tpospz"));
+  }
+  QDialog::setVisible(visible);
+}
+
 void CounterWindow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
@@ -320,12 +333,6 @@ void CounterWindow::FormShow() {
   cur_djlx = QString::number(spec_.djlx);
   shell::show_init(DBGridEh1, spec_.djlx == kRetailReturnKind ? kRetailKind : spec_.djlx);
   settings_ = read_counter_settings(account_db(), czy_id);
-  // A new set's counter has nothing to start a bill from: its settings first.
-  if (mode_ == 1 && settings_.dwbm.trimmed().isEmpty() && settings_.ckbm.trimmed().isEmpty() &&
-      settings_.zhbm.trimmed().isEmpty()) {
-    show_registered_window(QStringLiteral("Tpospz"));
-    settings_ = read_counter_settings(account_db(), czy_id);
-  }
   member_show();
   apply_rights();
   append_init();

@@ -97,8 +97,11 @@ class CounterWindow : public QDialog {
   QPushButton* BitBtn11;  // 流水明细
 
   // Steps, also run by tests.
-  // Showing: the operator's settings; with no default partner, warehouse or
-  // account from them or the system row, 设置 opens before the first bill.
+  // Showing a new bill: with no default partner, warehouse or account from
+  // the operator's settings or the system row, 设置 opens first, before the
+  // till is on the screen (see setVisible).
+  void setVisible(bool visible) override;
+  // Showing: the operator's settings, rights and a new bill.
   void FormShow();
   // A new bill, its partner, warehouse and account the operator's defaults
   // (the counter's settings, else the system's).

@@ -1,6 +1,5 @@
 #include "shell/login/tlogin2.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/ui/commit.h"
 #include "platform/ui/dateedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -30,11 +30,8 @@ Tlogin2::Tlogin2(QWidget* parent) : QDialog(parent) {
   dxEdit1 = new QLineEdit(this);
   dxEdit1->setObjectName(QStringLiteral("dxEdit1"));
   shell::make_password_field(dxEdit1);
-  DBDateTimeEditEh1 = new QDateEdit(this);
+  DBDateTimeEditEh1 = new ui::DateEdit(this);
   DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
-  DBDateTimeEditEh1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  ui::limit_date_range(DBDateTimeEditEh1);
-  DBDateTimeEditEh1->setCalendarPopup(true);
   BitBtn1 = shell::make_button(this, QStringLiteral("BitBtn1"), QStringLiteral("进入系统"), true);
   BitBtn2 = shell::make_button(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
 
@@ -91,6 +88,13 @@ int Tlogin2::current_row() const {
 }
 
 void Tlogin2::BitBtn1Click() {
+  // The date as the box shows it: one typed in part, or out of the range,
+  // is answered by the box and nobody logs in.
+  if (!ui::commit_screen(this)) return;
+  if (DBDateTimeEditEh1->isUnfinished()) {
+    DBDateTimeEditEh1->take_typed();
+    return;
+  }
   const int row = current_row();
   if (row < 0) return;
   const QDate date = DBDateTimeEditEh1->date();

@@ -4,10 +4,13 @@
 
 #include "platform/db/dataset.h"
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+
+namespace ui {
+class DateEdit;
+}
 
 class Tlogin2 : public QDialog {
   Q_OBJECT
@@ -20,7 +23,7 @@ class Tlogin2 : public QDialog {
 
   QTableView* dxDBGrid1;  // operator names
   QLineEdit* dxEdit1;     // password
-  QDateEdit* DBDateTimeEditEh1;
+  ui::DateEdit* DBDateTimeEditEh1;  // the business date
   QPushButton* BitBtn1;  // 进入系统
   QPushButton* BitBtn2;  // 取消
   db::Dataset ADOQuery1;

@@ -190,11 +190,6 @@ class GoodsTest : public QObject {
     QCOMPARE(ratio->selectedText(), QStringLiteral("1"));
     QTest::keyClicks(ratio, "20");
     QCOMPARE(ratio->text(), QStringLiteral("20"));
-    // From the prices Enter goes on through the extended boxes to 确定.
-    edit(w, "ysj1")->setFocus();
-    QCOMPARE(test::enter_walk(w, "BitBtn2").join(QLatin1Char(' ')),
-             QStringLiteral("ysj2 ysj3 lsj zdsj zgsj cbsf sptm BZQ kcsx kcxx userdefinecontent1 userdefinecontent2 "
-                            "userdefinecontent3 userdefinecontent4 userdefinecontent5 userdefinecontent6 bz BitBtn2"));
     edit(w, "bz")->setFocus();
     QTest::keyClick(edit(w, "bz"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->BitBtn2));
@@ -202,6 +197,51 @@ class GoodsTest : public QObject {
     QCOMPARE(prompts.messages(), QStringList{});
     QVERIFY(!w->isVisible());
     QCOMPARE(text("select dunitratio from spbm where spbm='N1'").toDouble(), 20.0);
+  }
+
+  // Enter from a box walks two chains: from the code through the basic boxes,
+  // the units and the prices back to 类别, and from 成本核算方法 through the
+  // extended boxes to 备注 and 确定. A box the mode disables is passed over
+  // (the unit lists of a record viewed).
+  void enter_chain_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("walk");
+    const QString prices = QStringLiteral("spxh spgg spcd ysj1 ysj2 ysj3 lsj zdsj zgsj fl spjc");
+    QTest::newRow("new: from the code back to 类别")
+        << 1 << "spbm" << QStringLiteral("spmc fl spjc jbdw fzdw dunitratio ") + prices;
+    QTest::newRow("new: from the cost method to 确定")
+        << 1 << "cbsf"
+        << "sptm BZQ kcsx kcxx userdefinecontent1 userdefinecontent2 userdefinecontent3 userdefinecontent4 "
+           "userdefinecontent5 userdefinecontent6 bz BitBtn2";
+    QTest::newRow("viewed: the unit lists passed over")
+        << 3 << "spbm" << QStringLiteral("spmc fl spjc dunitratio ") + prices;
+  }
+  void enter_chain() {
+    QFETCH(int, mode);
+    QFETCH(QString, from);
+    QFETCH(QString, walk);
+    goods();
+    shell::ScriptedPrompter prompts;
+    open_mode = mode;
+    para1 = mode == 1 ? QString() : QStringLiteral("A001");
+    Tspbm1* w = shell::window<Tspbm1>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (mode == 1) {
+      edit(w, "spbm")->setText("N1");
+      w->flmc->setText(QStringLiteral("0101"));
+      w->category_left();
+    }
+    QWidget* start = w->box(from);
+    QVERIFY(start->isEnabled());
+    start->setFocus();
+    const QStringList steps = walk.split(QLatin1Char(' '));
+    // The chain runs round: as many steps as the walk has, no stop.
+    QCOMPARE(test::enter_walk(w, QStringLiteral("-"), int(steps.size())).join(QLatin1Char(' ')), walk);
+    QCOMPARE(prompts.messages(), QStringList{});
+    w->reject();
   }
 
   // The window going with the focus in a number box left empty: the box's

@@ -245,9 +245,17 @@ class UiTest : public QObject {
   }
 
   // An unfinished date is finished where it stopped: the rest typed after
-  // the refusal completes it (it does not start the date again), and a click
-  // elsewhere takes the focus back to it with the same answer.
+  // the refusal completes it (it does not start the date again, nor types
+  // over a part already typed), however the box was left; a click elsewhere
+  // takes the focus back to it with the same answer.
+  void unfinished_date_is_finished_in_place_data() {
+    QTest::addColumn<QString>("left");
+    QTest::newRow("a click elsewhere") << "click";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Tab") << "Tab";
+  }
   void unfinished_date_is_finished_in_place() {
+    QFETCH(QString, left);
     QStringList shown;
     ui::DateEdit::set_refusal([&shown](const QString& t) { shown << t; });
     QWidget form;
@@ -262,8 +270,8 @@ class UiTest : public QObject {
     box->setDate(QDate(2026, 12, 16));
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, "202611");
-    // Left as by a click on another box.
-    after->setFocus(Qt::MouseFocusReason);
+    if (left == "click") after->setFocus(Qt::MouseFocusReason);
+    else QTest::keyClick(box, left == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
     QTRY_COMPARE(shown, QStringList{text::kDateUnfinished});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
     QCOMPARE(box->displayText(), QStringLiteral("2026-11-__"));

@@ -117,15 +117,33 @@ class TlsdTest : public QObject {
   }
 
   // Both counters open maximised over the main window, never placed like a
-  // document window; so they are again on their next showing.
+  // document window; so they are again on their next showing. A new set's
+  // counter asks for its settings before the till is on the screen: asked
+  // while it was being shown, a window manager met a till half shown and
+  // left it a small window in the middle of the screen.
   void counters_open_maximised_data() {
     QTest::addColumn<bool>("retail");
-    QTest::newRow("零售单") << true;
-    QTest::newRow("零售退货单") << false;
+    QTest::addColumn<bool>("newSet");
+    QTest::newRow("零售单") << true << false;
+    QTest::newRow("零售退货单") << false << false;
+    QTest::newRow("零售单, a new set's settings first") << true << true;
+    QTest::newRow("零售退货单, a new set's settings first") << false << true;
   }
   void counters_open_maximised() {
     QFETCH(bool, retail);
-    counter_row("111111");
+    QFETCH(bool, newSet);
+    if (newSet) c().exec("update xtpz set DWBM='', CKBM='', ZHBM='' where id=1");
+    else counter_row("111111");
+    // How 设置 found the till each time it came up; closed without a change
+    // it leaves the new set's counter without defaults, so it comes again.
+    QStringList settings;
+    const QString name = retail ? QStringLiteral("Tlsd") : QStringLiteral("Tlsthd");
+    register_window_show("Tpospz", [this, &settings, name] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == name)
+          settings << (t->isVisible() ? QStringLiteral("till shown") : QStringLiteral("till not shown yet"));
+      sales::ensure_counter_row(c(), czy_id);
+    });
     QWidget main;
     main.setGeometry(40, 30, 900, 700);
     main.show();
@@ -144,6 +162,7 @@ class TlsdTest : public QObject {
       QVERIFY(frame.width() >= screen.width());
       w->hide();
     }
+    QCOMPARE(settings, newSet ? QStringList(2, QStringLiteral("till not shown yet")) : QStringList());
     shell::clear_windows();
     shell::set_window_parent(nullptr);
   }

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include "platform/db/values.h"
+#include "platform/text/numfmt.h"
+#include "platform/ui/dateedit.h"
 #include "schema/schema.h"
 #include "shell/app_paths.h"
 #include "shell/dm1.h"
@@ -821,6 +823,71 @@ class LoginTest : public QObject {
     QCOMPARE(print_right, name != QStringLiteral("张三"));
     QCOMPARE(shell::current_rights().has(1), true);
     QCOMPARE(shell::current_rights().has(2), name != QStringLiteral("张三"));
+  }
+
+  // The business date typed by keys over today's: what is typed is the whole
+  // date. One typed in part is answered, stays in its box to be finished and
+  // nobody logs in, by Enter as by 进入系统; finished, it logs in. One out of
+  // the range is refused and the box gets today's date back.
+  void business_date_by_keys_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byButton");  // else Enter in the box
+    QTest::addColumn<QString>("said");    // empty: logged in
+    QTest::addColumn<QString>("finish");  // typed after the answer, then Enter
+    QTest::addColumn<QDate>("date");      // the business date logged in with
+    const QDate nov17(2026, 11, 17);
+    QTest::newRow("in full") << "20261117" << false << "" << "" << nov17;
+    QTest::newRow("one-digit day") << "2026-11-5" << false << "" << "" << QDate(2026, 11, 5);
+    QTest::newRow("slashes, 进入系统") << "2026/11/17" << true << "" << "" << nov17;
+    QTest::newRow("no day, Enter") << "202611" << false << text::kDateUnfinished << "17" << nov17;
+    QTest::newRow("no day, 进入系统") << "202611" << true << text::kDateUnfinished << "17" << nov17;
+    QTest::newRow("short year") << "20" << false << text::kDateUnfinished << "261117" << nov17;
+    QTest::newRow("before 1900") << "18991231" << false << text::kDateOutOfRange << "20261117" << nov17;
+    QTest::newRow("no such day, 进入系统") << "20260230" << true << text::kDateOutOfRange << "20261117" << nov17;
+  }
+  void business_date_by_keys() {
+    QFETCH(QString, typed);
+    QFETCH(bool, byButton);
+    QFETCH(QString, said);
+    QFETCH(QString, finish);
+    QFETCH(QDate, date);
+    Home home;
+    QVERIFY(home.connectMaster());
+    const QString code = home.code(QStringLiteral("T08"));
+    home.makeSet(code, QStringLiteral("八号"));
+    QVERIFY(shell::open_account_set(account_db(), master_db(), code));
+    shell::ScriptedPrompter prompts;
+    Tlogin2 page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    login_step = QStringLiteral("0");
+    ui::DateEdit* box = page.DBDateTimeEditEh1;
+    QCOMPARE(box->date(), QDate::currentDate());
+    page.dxEdit1->setFocus();
+    QTest::keyClick(page.dxEdit1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QTest::keyClicks(box, typed);
+    if (byButton) QTest::mouseClick(page.BitBtn1, Qt::LeftButton);
+    else QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    if (!said.isEmpty()) {
+      QCOMPARE(prompts.messages(), QStringList{said});
+      QVERIFY(page.isVisible());
+      QCOMPARE(login_step, QStringLiteral("0"));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+      if (said == text::kDateUnfinished) QVERIFY(box->isUnfinished());
+      else QCOMPARE(box->date(), QDate::currentDate());
+      QTest::keyClicks(box, finish);
+      QTest::keyClick(box, Qt::Key_Return);
+      QApplication::processEvents();
+      QCOMPARE(prompts.messages().size(), 1);
+    } else {
+      QCOMPARE(prompts.messages(), QStringList());
+    }
+    QVERIFY(!page.isVisible());
+    QCOMPARE(login_step, QStringLiteral("1"));
+    QCOMPARE(login_date, QDateTime(date, QTime(0, 0)));
   }
 
   // ------------------------------------------------------------ deleting

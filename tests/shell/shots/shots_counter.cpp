@@ -1,15 +1,19 @@
 // Screenshots of the retail counters: the till with goods scanned, a member
 // discount, an amount tendered and its change, and the return counter with a
 // line taken back; before those, a new set's counter for an operator without
-// counter settings worked by keys alone (partner, warehouse and account typed
-// with Enter, two goods scanned, 退出 asking first and its question left by
-// Esc). Run on a real display (see scripts/screenshots.sh); the pictures go
+// counter settings: its first opening (设置 first, then the till maximised by
+// the window manager), then worked by keys alone (partner, warehouse and
+// account typed with Enter, two goods scanned, 退出 asking first and its
+// question left by Esc). Run on a real display (see scripts/screenshots.sh); the pictures go
 // to the folder given as argument.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "sales/retail/counter_row.h"
 #include "sales/retail/tlsd.h"
 #include "sales/retail/tlsthd.h"
+#include "sales/retail/tpospz.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
@@ -57,6 +62,40 @@ bool show_counter(const QStringList& scans, const QString& tendered, const QStri
   const bool ok = shots::shoot(file);
   w->hide();
   shots::settle(200);
+  return ok;
+}
+
+// A new set's counter opened as the menu opens it: 设置 comes first (closed
+// without a change it leaves the row it made on showing, with every right),
+// then the till, which the window manager maximises from this first showing
+// on. False when it did not.
+bool first_opening(const QString& out) {
+  open_mode = 1;
+  open_id = 0;
+  bool settings = false, maximised = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    if (w->objectName() == QLatin1String("Tpospz")) {
+      settings = true;
+      shots::settle(500);
+      shots::shoot(out + QStringLiteral("/tpospz_new_set.png"));
+      static_cast<QDialog*>(w)->reject();
+    } else if (settings && w->objectName() == QLatin1String("Tlsd")) {
+      poll.stop();
+      shots::settle(1500);
+      const QRect screen = w->screen()->availableGeometry(), frame = w->frameGeometry();
+      maximised = w->isMaximized() && frame.top() <= screen.top() && frame.height() >= screen.height() &&
+                  frame.width() >= screen.width();
+      shots::shoot(out + QStringLiteral("/tlsd_first_opening.png"));
+      static_cast<QDialog*>(w)->done(0);
+    }
+  });
+  poll.start(100);
+  show_registered_window(QStringLiteral("Tlsd"));
+  const bool ok = settings && maximised;
+  std::printf("new set's counter maximised at its first opening: %s\n", ok ? "ok" : "FAULT");
   return ok;
 }
 
@@ -125,7 +164,6 @@ int main(int argc, char** argv) {
   login_date = QDateTime(QDate::currentDate(), QTime(0, 0));
   shell::set_current_rights(shell::all_rights());
   test::book_setting("okflag", true);
-  sys_config.KG[20] = true;
   c.exec("insert into wldwbm (dwbm, dwmc) values ('C1', '零售客户')");
   c.exec("insert into ckbm (ckbm, ckmc) values ('W1', '门店')");
   c.exec("insert into xjyhbm (bm, mc) values ('01', '现金')");
@@ -135,8 +173,20 @@ int main(int argc, char** argv) {
          "('G3', '纸巾', '690003', '十包装', '提', '加权平均法', 9, 9.5, 15.9)");
   c.exec("insert into sptz (ckbm, spbm, sl) values ('W1', 'G1', 500), ('W1', 'G2', 80), ('W1', 'G3', 60)");
   int failures = 0;
-  // 设置 opens first on a new set's counter; closed without a change it
-  // leaves the row it made on showing, with every right.
+  // Over a main window, modal, as the menu opens them; a new set shows no
+  // turnover on the till (its label, shown while the till was being shown,
+  // once happened to cover a till left unmaximised).
+  QMainWindow main;
+  main.setWindowTitle(QStringLiteral("Tallyra进销存"));
+  main.showMaximized();
+  shell::set_window_parent(&main);
+  shell::keep_windows_in_main_area();
+  shots::settle(400);
+  register_window_show(QStringLiteral("Tpospz"), [] { shell::window<Tpospz>()->exec(); });
+  register_window_show(QStringLiteral("Tlsd"), [] { shell::window<Tlsd>()->exec(); });
+  if (!first_opening(out)) ++failures;
+  sys_config.KG[20] = true;
+  // From here 设置 only makes its row.
   register_window_show(QStringLiteral("Tpospz"), [&c] { sales::ensure_counter_row(c, czy_id); });
   if (!counter_by_keys(out)) ++failures;
   const qint64 row = sales::ensure_counter_row(c, czy_id);
