@@ -6,12 +6,14 @@
 // reversed after invoicing leaves the same sums. The goods-level query counts
 // the goods' figures on its first row, narrowed by warehouse on both sides.
 #include <QApplication>
-#include <cmath>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
+
+#include <cmath>
 
 #include "ledgers/invoices/invoice_records.h"
 #include "ledgers/invoices/tbilltrace.h"
