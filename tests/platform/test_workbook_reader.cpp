@@ -50,10 +50,13 @@ void write(const QString& format, const QString& path, const QVector<QVariantLis
 
 // The rows as an office suite writes them (book_cell.h): formulas with
 // their stored results, number formats.
-void write_cells(const QString& format, const QString& path, const QVector<QVariantList>& rows) {
+// The sheet's name is kept by an .xlsx; the binary formats name a sheet in
+// a formula by its place.
+void write_cells(const QString& format, const QString& path, const QVector<QVariantList>& rows,
+                 const QString& sheet = QStringLiteral("Sheet1")) {
   if (format == "xls") QVERIFY(test::write_xls(path, rows));
   else if (format == "xls95") QVERIFY(test::write_xls95(path, rows));
-  else QVERIFY(test::write_xlsx_cells(path, rows));
+  else QVERIFY(test::write_xlsx_cells(path, rows, sheet));
 }
 
 // The child's side of the memory test: reads the workbook and tells its
@@ -251,6 +254,7 @@ class WorkbookReaderTest : public QObject {
         {"date with Chinese text", test::formatted(45356, "yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
         {"date after text", test::formatted(45356, "\"日期:\"yyyy/mm/dd"), "日期:2024/03/05", true},
         {"date of a locale", test::formatted(45356, "[$-804]yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
+        {"month's first letter of a locale", test::formatted(45601, "[$-804]mmmmm"), "十", true},
         {"date with seconds", test::formatted(45356.5, "yyyy-mm-dd hh:mm:ss"), "2024-03-05 12:00:00", true},
         {"date and twelve hours", test::formatted(45356.75, "yyyy/m/d h:mm AM/PM"), "2024/3/5 6:00 PM", true},
         {"seconds cut, not rounded", test::formatted(0.5 + 0.7 / 86400, "hh:mm:ss"), "12:00:00", true},
@@ -410,6 +414,54 @@ class WorkbookReaderTest : public QObject {
     QCOMPARE(book.readable(1, 1), !shown.isEmpty());
     QCOMPARE(book.text(1, 1), shown);
     QCOMPARE(book.text(1, 2), QString("后"));
+  }
+
+  // A reference naming the formula's own sheet, quoted or not and in any
+  // letter case, is a cell of that sheet, judged as the plain reference is;
+  // another sheet's cell keeps the stored number. The row as in
+  // formula_results, on the sheet named `sheet`.
+  void own_sheet_references_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("shown");  // empty: no value to read
+    using T = test::FormulaTokens;
+    using test::number_formula;
+    struct Case {
+      const char* name;
+      const char* sheet;
+      QVariant cell;
+      const char* shown;
+    };
+    const Case cases[] = {
+        {"its name", "Sheet1", number_formula(0, "Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"its name in another case", "Sheet1", number_formula(0, "sHEET1!$C$2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
+        {"its name quoted", "库存 表", number_formula(0, "'库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
+        {"its name quoted in another case", "Stock List",
+         number_formula(0, "'stock list'!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"a quote in its name", "O'Neil", number_formula(0, "'O''Neil'!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"a block of it", "Sheet1", number_formula(0, "INDEX(Sheet1!A2:C2,1,3)", [](T& t) {
+           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
+         }), ""},
+        {"its number cell", "Sheet1", number_formula(12, "Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12"},
+        {"another sheet", "Sheet1", number_formula(7, "Sheet2!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7"},
+        {"another sheet quoted", "库存 表", number_formula(7, "'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7"},
+    };
+    for (const char* f : {"xlsx", "xls", "xls95"})
+      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << QString(c.sheet) << c.cell << QString(c.shown);
+  }
+  void own_sheet_references() {
+    QFETCH(QString, format);
+    QFETCH(QString, sheet);
+    QFETCH(QVariant, cell);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book." + format);
+    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}}, sheet);
+    WorkbookReader book;
+    QCOMPARE(book.read(path), Status::Ok);
+    QCOMPARE(book.readable(1, 1), !shown.isEmpty());
+    QCOMPARE(book.text(1, 1), shown);
   }
 
   // A formula filled down is kept once for all its cells; each is judged at
