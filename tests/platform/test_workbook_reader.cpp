@@ -287,20 +287,24 @@ class WorkbookReaderTest : public QObject {
 
   // A formula cell with a number stored has no value to read only when no
   // number can be its result: a text, a join, a text function, branches or
-  // the cells it names on its own sheet all giving text. Any other keeps its
-  // stored number. The row: A2 "A01", B2 the formula, C2 "后", D2 12, E2
-  // "是", and A3 "下" below; A to C are kept, the cells past them still tell
-  // what they hold.
+  // the cells it names on its own sheet all giving text; a reference naming
+  // that sheet, quoted or not and in any letter case, is one of its cells.
+  // Any other keeps its stored number. The row: A2 "A01", B2 the formula, C2
+  // "后", D2 12, E2 "是", and A3 "下" below, on the sheet named `sheet` (the
+  // binary formats name it by its place); A to C are kept, the cells past
+  // them still tell what they hold.
   void formula_results_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("shown");  // empty: no value to read
+    QTest::addColumn<QString>("sheet");
     using T = test::FormulaTokens;
     using test::number_formula;
     struct Case {
       const char* name;
       QVariant cell;
       const char* shown;
+      const char* sheet = "Sheet1";
     };
     const Case cases[] = {
         // A number can be the result.
@@ -396,17 +400,33 @@ class WorkbookReaderTest : public QObject {
         {"shared IF", shared(number_formula(0, "IF(ISBLANK(C2),A2,C2)", [](T& t) {
            t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
          })), ""},
+        // Its own sheet named.
+        {"its sheet named", number_formula(0, "Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"its sheet named in another case", number_formula(0, "sHEET1!$C$2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
+        {"its sheet quoted", number_formula(0, "'库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }), "", "库存 表"},
+        {"its sheet quoted in another case", number_formula(0, "'stock list'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "",
+         "Stock List"},
+        {"a quote in its sheet's name", number_formula(0, "'O''Neil'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "",
+         "O'Neil"},
+        {"a block of its sheet named", number_formula(0, "INDEX(Sheet1!A2:C2,1,3)", [](T& t) {
+           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
+         }), ""},
+        {"a number cell of its sheet named", number_formula(12, "Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12"},
+        {"another sheet quoted", number_formula(7, "'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7", "库存 表"},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
-      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown);
+      for (const Case& c : cases)
+        QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << QString(c.sheet);
   }
   void formula_results() {
     QFETCH(QString, format);
     QFETCH(QVariant, cell);
     QFETCH(QString, shown);
+    QFETCH(QString, sheet);
     QTemporaryDir dir;
     const QString path = dir.filePath("book." + format);
-    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}, {QString("下")}});
+    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}, {QString("下")}},
+                sheet);
     excel::WorkbookLimits limits;
     limits.keepColumns = 3;
     WorkbookReader book;
@@ -414,54 +434,6 @@ class WorkbookReaderTest : public QObject {
     QCOMPARE(book.readable(1, 1), !shown.isEmpty());
     QCOMPARE(book.text(1, 1), shown);
     QCOMPARE(book.text(1, 2), QString("后"));
-  }
-
-  // A reference naming the formula's own sheet, quoted or not and in any
-  // letter case, is a cell of that sheet, judged as the plain reference is;
-  // another sheet's cell keeps the stored number. The row as in
-  // formula_results, on the sheet named `sheet`.
-  void own_sheet_references_data() {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("sheet");
-    QTest::addColumn<QVariant>("cell");
-    QTest::addColumn<QString>("shown");  // empty: no value to read
-    using T = test::FormulaTokens;
-    using test::number_formula;
-    struct Case {
-      const char* name;
-      const char* sheet;
-      QVariant cell;
-      const char* shown;
-    };
-    const Case cases[] = {
-        {"its name", "Sheet1", number_formula(0, "Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
-        {"its name in another case", "Sheet1", number_formula(0, "sHEET1!$C$2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
-        {"its name quoted", "库存 表", number_formula(0, "'库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
-        {"its name quoted in another case", "Stock List",
-         number_formula(0, "'stock list'!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
-        {"a quote in its name", "O'Neil", number_formula(0, "'O''Neil'!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
-        {"a block of it", "Sheet1", number_formula(0, "INDEX(Sheet1!A2:C2,1,3)", [](T& t) {
-           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
-         }), ""},
-        {"its number cell", "Sheet1", number_formula(12, "Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12"},
-        {"another sheet", "Sheet1", number_formula(7, "Sheet2!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7"},
-        {"another sheet quoted", "库存 表", number_formula(7, "'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7"},
-    };
-    for (const char* f : {"xlsx", "xls", "xls95"})
-      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << QString(c.sheet) << c.cell << QString(c.shown);
-  }
-  void own_sheet_references() {
-    QFETCH(QString, format);
-    QFETCH(QString, sheet);
-    QFETCH(QVariant, cell);
-    QFETCH(QString, shown);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("book." + format);
-    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}}, sheet);
-    WorkbookReader book;
-    QCOMPARE(book.read(path), Status::Ok);
-    QCOMPARE(book.readable(1, 1), !shown.isEmpty());
-    QCOMPARE(book.text(1, 1), shown);
   }
 
   // A formula filled down is kept once for all its cells; each is judged at
