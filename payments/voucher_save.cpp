@@ -121,21 +121,6 @@ void write_lines(const VoucherKind& kind, qint64 id, const QList<SettledLine>& l
     if (settles(l)) q.bind(id).bind(l.hh).bind(l.djid).bind(l.jsje).exec();
 }
 
-// The reversal copy of a money document: dated login_date, same number and
-// kind, the memo "（红字反冲）", the amounts negated, made by this operator.
-QVariantMap reversal_copy(const QVariantMap& doc, qint64 id, const QStringList& negated, const QStringList& copied) {
-  QVariantMap c;
-  c["id"] = id;
-  c["rq"] = db::date_text(login_date.date());
-  for (const QString& k : copied) c[k] = doc.value(k);
-  for (const QString& k : negated) c[k] = doc.value(k).isNull() ? QVariant() : QVariant(-doc.value(k).toDouble());
-  c["zy"] = QStringLiteral("（红字反冲）");
-  c["zdr"] = czy_name;
-  c["hcd"] = 1;
-  c["hcbz"] = 1;
-  return c;
-}
-
 QVariantMap read_header(qint64 id, int djlx) {
   return shell::read_row(QStringLiteral("select * from prindx where id=? and djlx=?"), {id, djlx});
 }
@@ -354,7 +339,7 @@ ReversalResult run_reversal(int djlx, qint64 id, const QStringList& negated, con
     // Of two workstations reversing one document, the second finds it
     // reversed.
     if (!shell::claim_reversal(id, r)) return r;
-    const QVariantMap copy = reversal_copy(doc, copy_id, negated, copied);
+    const QVariantMap copy = shell::reversal_header(doc, copy_id, copied, negated);
     undo(doc, copy);
     insert_header(copy);
     t.commit();

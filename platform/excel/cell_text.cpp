@@ -657,7 +657,8 @@ QString date_time_in(const Section& s, double v, bool date1904) {
     return native_part(QStringLiteral("%1").arg(value, count >= 2 ? 2 : 1, 10, QLatin1Char('0')), value, s.native, units);
   };
   // Chinese month and weekday names as Excel shows them in zh-CN: mmm 3月,
-  // mmmm 三月, mmmmm 三; ddd 周二, dddd 星期二; aaa 二 and aaaa 星期二 in any locale.
+  // mmmm 三月, mmmmm the name's first letter (三, and 十 for 十一月 and 十二月);
+  // ddd 周二, dddd 星期二; aaa 二 and aaaa 星期二 in any locale.
   auto chineseMonth = [&] { return native_units(QString::number(date.month()), 1); };
   const QChar chineseDay = QStringView(u"日一二三四五六")[date.dayOfWeek() % 7];
   QString out = sign;
@@ -671,7 +672,9 @@ QString date_time_in(const Section& s, double v, bool date1904) {
       case Token::Month:
         if (t.count <= 2) out += padded(date.month(), t.count);
         else if (s.chinese)
-          out += (t.count == 3 ? padded(date.month(), 1) : chineseMonth()) + (t.count <= 4 ? QStringLiteral("月") : QString());
+          out += t.count == 3   ? padded(date.month(), 1) + QStringLiteral("月")
+                 : t.count == 4 ? chineseMonth() + QStringLiteral("月")
+                                : chineseMonth().left(1);
         else if (t.count == 3) out += c.monthName(date.month(), QLocale::ShortFormat);
         else if (t.count == 4) out += c.monthName(date.month(), QLocale::LongFormat);
         else out += c.monthName(date.month(), QLocale::LongFormat).left(1);

@@ -434,9 +434,30 @@ bool cell_ref(QStringView w, CellBlock& b) {
   return true;
 }
 
+// "Sheet1!$B$2" or "'库存 表'!B2" → a cell, when the sheet it names is
+// `sheet`; sheet names are told apart without regard to letter case, as the
+// office suites tell them. A book, a span of sheets or another sheet named
+// is not this sheet.
+bool own_sheet_cell(QStringView w, QStringView sheet, CellBlock& b) {
+  if (sheet.isEmpty() || w.isEmpty()) return false;
+  QString name;
+  qsizetype bang;
+  if (w[0] == u'\'') {
+    bang = past_quoted(w, 0);
+    if (bang < 0) return false;
+    name = w.mid(1, bang - 2).toString().replace(QLatin1String("''"), QLatin1String("'"));
+  } else {
+    bang = w.indexOf(u'!');
+    if (bang <= 0) return false;
+    name = w.left(bang).toString();
+  }
+  if (bang >= w.size() || w[bang] != u'!') return false;
+  return name.compare(sheet, Qt::CaseInsensitive) == 0 && cell_ref(w.mid(bang + 1), b);
+}
+
 }  // namespace
 
-FormulaResult formula_result(QStringView f) {
+FormulaResult formula_result(QStringView f, QStringView sheet) {
   ResultStack s;
   QVarLengthArray<Pending, 32> ops;
   qsizetype i = 0;
@@ -617,7 +638,7 @@ FormulaResult formula_result(QStringView f) {
         ++i;
         continue;
       }
-      if (!elsewhere && cell_ref(word, b)) s.block(b);
+      if (elsewhere ? own_sheet_cell(word, sheet, b) : cell_ref(word, b)) s.block(b);
       else s.other();  // TRUE, FALSE, a name, another sheet's cells, a table's
       operand = true;
     } else {

@@ -115,8 +115,10 @@ class ResultStack {
   bool failed_ = false;
 };
 
-// A formula as an .xlsx keeps it, read in one pass.
-FormulaResult formula_result(QStringView formula);
+// A formula as an .xlsx keeps it, read in one pass, on the sheet named
+// `sheet`: a reference that names that sheet (quoted or not, in any letter
+// case) is one of its own cells.
+FormulaResult formula_result(QStringView formula, QStringView sheet);
 
 // The cells of a sheet that hold text, and the formula cells with a number
 // stored whose result is what cells hold. A cell holds text when the file

@@ -279,7 +279,7 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
   // The workbook: its sheets, the active one and the date system.
   const QString workbook = QStringLiteral("xl/workbook.xml");
   if (const Status s = check(workbook); s != Ok) return s;
-  QStringList sheetIds;
+  QStringList sheetIds, sheetNames;
   int activeTab = 0;
   bool date1904 = false;
   {
@@ -289,7 +289,10 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
       if (!x.isStartElement()) continue;
       if (x.name() == u"sheet") {
         for (const QXmlStreamAttribute& a : x.attributes())
-          if (a.name() == u"id" && a.prefix() != u"" && sheetIds.size() < 100000) sheetIds << a.value().toString();
+          if (a.name() == u"id" && a.prefix() != u"" && sheetIds.size() < 100000) {
+            sheetIds << a.value().toString();
+            sheetNames << x.attributes().value(QStringLiteral("name")).toString();
+          }
       } else if (x.name() == u"workbookView") {
         activeTab = x.attributes().value(QStringLiteral("activeTab")).toInt();
       } else if (x.name() == u"workbookPr") {
@@ -301,6 +304,8 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
     if (sheetIds.isEmpty()) return NotAWorkbook;
   }
   if (activeTab < 0 || activeTab >= sheetIds.size()) activeTab = 0;
+  // Its formulas may name it.
+  const QString sheetName = sheetNames[activeTab];
 
   // The active sheet's part, and those of the shared strings and the styles.
   QString sheetPart;
@@ -433,7 +438,7 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
             columnShift = column - g->column;
           }
         } else if (shared || array) {
-          result = formulas_.addResult(formula_result(text));
+          result = formulas_.addResult(formula_result(text, sheetName));
           if (shared && sharedGroups.size() < 100000) sharedGroups.insert(group, {result, row, column});
           const qsizetype colon = area.indexOf(u':');
           int top = 0, left = 0, bottom = 0, right = 0;
@@ -445,7 +450,7 @@ WorkbookReader::Status WorkbookReader::readXlsx(const QString& path, const Workb
               for (int c = left; c <= right; ++c)
                 if (r != row || c != column) arrayCells.insert(place(r, c), result);
         } else {
-          ownResult = formula_result(text);
+          ownResult = formula_result(text, sheetName);
           own = true;
         }
         if (keptBytes() > limits.maxKeptBytes) return TooLarge;

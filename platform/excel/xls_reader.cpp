@@ -229,7 +229,26 @@ QString error_text(quint8 code) {
 struct FormulaNames {
   QStringList defined;            // NAME records, from 1
   QVector<QStringList> external;  // per SUPBOOK (Excel 95: per EXTERNSHEET), from 1
-  QVector<int> sheetBook;         // EXTERNSHEET entry → SUPBOOK
+  QVector<bool> ownBook;          // per SUPBOOK: the one standing for this workbook
+  // EXTERNSHEET entries: a SUPBOOK and the span of its sheets.
+  struct Sheets {
+    int book, first, last;
+  };
+  QVector<Sheets> sheets;
+  int tab = -1;  // the sheet being read, by its place among the workbook's
+
+  // Whether the reference of a 3D token at b names the sheet being read
+  // alone: Excel 95 keeps a reference within the workbook with a negative
+  // book index and the sheets' places, Excel 97 through the EXTERNSHEET
+  // entry of the SUPBOOK standing for the workbook itself.
+  bool own_sheet(const uchar* b, bool biff5) const {
+    if (tab < 0) return false;
+    if (biff5)
+      return qFromLittleEndian<qint16>(b + 1) < 0 && qFromLittleEndian<quint16>(b + 11) == tab &&
+             qFromLittleEndian<quint16>(b + 13) == tab;
+    const Sheets s = sheets.value(qFromLittleEndian<quint16>(b + 1), {-1, -1, -1});
+    return s.book >= 0 && s.book < ownBook.size() && ownBook[s.book] && s.first == tab && s.last == tab;
+  }
 
   // The name a tName or tNameX token at b refers to; empty when unknown.
   QString of(const uchar* b, bool biff5) const {
@@ -242,7 +261,7 @@ struct FormulaNames {
       book = std::abs(qFromLittleEndian<qint16>(b + 1)) - 1;
       index = qFromLittleEndian<quint16>(b + 11);
     } else {
-      book = sheetBook.value(qFromLittleEndian<quint16>(b + 1), -1);
+      book = sheets.value(qFromLittleEndian<quint16>(b + 1), {-1, -1, -1}).book;
       index = qFromLittleEndian<quint16>(b + 3);
     }
     return book >= 0 && book < external.size() ? external[book].value(index - 1) : QString();
@@ -286,9 +305,10 @@ int token_size(const uchar* b, int i, int n, bool biff5) {
 
 // What a parsed formula (its tokens in reverse Polish order) can give. A
 // relative edge of a shared formula's reference is kept as an offset from
-// the cell, wrapping round the sheet (Excel 95's rows are 14 bits). A token
-// this walk does not know leaves the result Any.
-FormulaResult tokens_result(const QByteArray& rgce, bool biff5, const FormulaNames& names) {
+// the cell, wrapping round the sheet (Excel 95's rows are 14 bits); a 3D
+// reference of a shared formula (`shared`) keeps its relative edges so too.
+// A token this walk does not know leaves the result Any.
+FormulaResult tokens_result(const QByteArray& rgce, bool biff5, bool shared, const FormulaNames& names) {
   using Op = ResultStack::Op;
   const auto* b = reinterpret_cast<const uchar*>(rgce.constData());
   const int n = static_cast<int>(rgce.size());
@@ -373,7 +393,27 @@ FormulaResult tokens_result(const QByteArray& rgce, bool biff5, const FormulaNam
         }
         case 0x26: case 0x27: case 0x28: case 0x29: break;  // the tokens that follow give the value
         case 0x2A: case 0x2B: s.other(); break;             // a reference gone
-        case 0x3A: case 0x3B: case 0x3C: case 0x3D: s.other(); break;  // cells of a sheet named
+        case 0x3A: case 0x3B: {  // cells of a sheet named: this one's are its own
+          if (!names.own_sheet(b + i, biff5)) {
+            s.other();
+            break;
+          }
+          const int cells = at + (biff5 ? 14 : 2);
+          CellBlock c;
+          if ((ptg & 0x1F) == 0x1A) {
+            edges(cells, cells + 2, shared, c.top, c.left, c.relative, CellBlock::Top | CellBlock::Bottom,
+                  CellBlock::Left | CellBlock::Right);
+            c.bottom = c.top;
+            c.right = c.left;
+          } else {
+            edges(cells, cells + 4, shared, c.top, c.left, c.relative, CellBlock::Top, CellBlock::Left);
+            edges(cells + 2, biff5 ? cells + 5 : cells + 6, shared, c.bottom, c.right, c.relative, CellBlock::Bottom,
+                  CellBlock::Right);
+          }
+          s.block(c);
+          break;
+        }
+        case 0x3C: case 0x3D: s.other(); break;  // a reference gone
         default: return {};
       }
     }
@@ -468,14 +508,18 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
       case 0x0018:  // NAME
         if (names.defined.size() < 100000 && r.body.size() >= 14) names.defined << name_at(14, quint8(r.body[3]));
         break;
-      case 0x01AE:  // SUPBOOK
-        if (names.external.size() < 100000) names.external.append(QStringList());
+      case 0x01AE:  // SUPBOOK: 0x0401 after the sheet count marks this workbook's own
+        if (names.external.size() < 100000) {
+          names.external.append(QStringList());
+          names.ownBook.append(r.body.size() >= 4 && u16(2) == 0x0401);
+        }
         break;
       case 0x0017:  // EXTERNSHEET: Excel 95 one book each, later ones the sheets' books
         if (biff5) {
           if (names.external.size() < 100000) names.external.append(QStringList());
         } else {
-          for (int at = 2; at + 6 <= r.body.size() && names.sheetBook.size() < 100000; at += 6) names.sheetBook << u16(at);
+          for (int at = 2; at + 6 <= r.body.size() && names.sheets.size() < 100000; at += 6)
+            names.sheets.append({u16(at), u16(at + 2), u16(at + 4)});
         }
         break;
       case 0x0023:  // EXTERNNAME
@@ -529,6 +573,7 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
       if (sheets[i].kind == 0) activeTab = i;
   }
   if (activeTab < 0 || !r.seek(sheets[activeTab].at)) return NotAWorkbook;
+  names.tab = activeTab;
   if (!r.next() || r.type != 0x0809 || u16(0) != version || u16(2) != 0x0010) return NotAWorkbook;
 
   // A formula whose result is text gives it in the STRING record after it.
@@ -608,7 +653,7 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
             if (groupCells.size() >= limits.maxRows * 4LL) return TooLarge;
             groupCells.append({row, column, style, f64(6), group_key(qFromLittleEndian<quint16>(tokens.constData() + 1), first)});
           } else {
-            kept = formulaNumber(row, column, style, f64(6), tokens_result(tokens, biff5, names), -1, row, column,
+            kept = formulaNumber(row, column, style, f64(6), tokens_result(tokens, biff5, false, names), -1, row, column,
                                  styles, date1904, limits);
           }
         } else {
@@ -627,7 +672,7 @@ WorkbookReader::Status WorkbookReader::readXls(const QString& path, const Workbo
         const int at = type == 0x04BC ? 8 : 12;
         if (r.body.size() >= at + 2 && groups.size() < limits.maxRows * 4LL)
           groups.insert(group_key(u16(0), quint8(r.body[4])),
-                        formulas_.addResult(tokens_result(r.body.mid(at + 2, u16(at)), biff5, names)));
+                        formulas_.addResult(tokens_result(r.body.mid(at + 2, u16(at)), biff5, type == 0x04BC, names)));
         if (keptBytes() > limits.maxKeptBytes) return TooLarge;
         break;
       }

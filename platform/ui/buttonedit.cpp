@@ -1,5 +1,6 @@
 #include "platform/ui/buttonedit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -39,6 +40,15 @@ void ButtonEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QLineEdit::keyPressEvent(e);
+}
+
+// Tab, Enter along a window's chain, a window putting the focus here, the
+// picker or a message handing it back: the text shows selected. A click
+// places the cursor where it lands; a menu closing (the box's own cut and
+// paste) leaves the box as it was.
+void ButtonEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 }  // namespace ui

@@ -340,23 +340,14 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
 
     // The copy carries the receipt's own columns listed here; the rest keep
     // the table's defaults, as a fresh posted row.
-    QVariantMap copy;
-    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "in_out_flag",
-                            "project_bm", "project_mc"})
-      copy[key] = receipt.value(key);
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
+    QVariantMap copy = reversal_header(receipt, copy_id,
+                                       {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm",
+                                        "in_out_flag", "project_bm", "project_mc"},
+                                       {"je", "sfje", "yhje"});
     const double je = number_of(receipt, "je");
     const double sfje = number_of(receipt, "sfje");
     const double yhje = number_of(receipt, "yhje");
-    copy["je"] = -je;
-    copy["sfje"] = -sfje;
-    copy["yhje"] = -yhje;
     copy["ye"] = -(je - sfje - yhje);
-    copy["zdr"] = czy_name;
-    copy["hcd"] = 1;
-    copy["hcbz"] = 1;
 
     QSet<QString> serial_goods;
     for (QVariantMap& line : lines) {

@@ -218,19 +218,14 @@ ReversalResult reverse_return(qint64 return_id) {
     // second finds it reversed.
     if (!claim_reversal(return_id, result)) return result;
 
-    QVariantMap copy;
-    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"}) copy[key] = doc.value(key);
+    // The copy stays under the return's project, so that the two cancel in
+    // the project's totals; its tax is left to the table's default.
+    QVariantMap copy = reversal_header(
+        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "project_bm", "project_mc"},
+        {"je", "sfje"});
     const double je = number_of(doc, "je");
     const double sfje = number_of(doc, "sfje");
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
-    copy["je"] = -je;
-    copy["sfje"] = -sfje;
     copy["ye"] = -je + sfje;
-    copy["zdr"] = czy_name;
-    copy["hcbz"] = 1;
-    copy["hcd"] = 1;
     const QString ckbm = text_of(doc, "ckbm");
 
     // The returned numbers go back into stock with the note they had; the

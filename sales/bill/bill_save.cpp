@@ -311,24 +311,15 @@ ReversalResult reverse_bill(qint64 bill_id) {
     }
     drop_invoice_records(bill_id);
 
-    QVariantMap copy;
-    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "in_out_flag",
-                            "project_bm", "project_mc"})
-      copy[key] = bill.value(key);
+    QVariantMap copy = reversal_header(bill, copy_id,
+                                       {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm",
+                                        "in_out_flag", "project_bm", "project_mc"},
+                                       {"je", "sfje", "yhje"});
     const double je = number_of(bill, "je");
     const double sfje = number_of(bill, "sfje");
     const double yhje = number_of(bill, "yhje");
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
-    copy["je"] = -je;
-    copy["sfje"] = -sfje;
-    copy["yhje"] = -yhje;
     // A retail bill raised no receivable, so its reversal takes none back.
     copy["ye"] = retail ? 0.0 : -(je - sfje - yhje);
-    copy["zdr"] = czy_name;
-    copy["hcd"] = 1;
-    copy["hcbz"] = 1;
 
     QSet<QString> serial_goods;
     for (QVariantMap& line : lines) {

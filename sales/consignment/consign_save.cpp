@@ -393,19 +393,10 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
       copied << stored_line(copy_columns(kind->djlx), negated, copy_id, line.value("hh").toInt());
     }
 
-    QVariantMap copy;
-    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm", "xjyhbm"})
-      copy[key] = doc.value(key);
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
-    copy["je"] = -number_of(doc, "je");
-    copy["sfje"] = -number_of(doc, "sfje");
+    QVariantMap copy = reversal_header(doc, copy_id, {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm", "xjyhbm"},
+                                       {"je", "sfje"});
     copy["ye"] = kind->djlx == 29 ? text::round6(number_of(copy, "je") - number_of(copy, "sfje"))
                                   : -number_of(doc, "ye");
-    copy["zdr"] = czy_name;
-    copy["hcd"] = 1;
-    copy["hcbz"] = 1;
     if (kind->djlx == 29) post_money(copy);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantList& line : copied) insert_values(table, copy_columns(kind->djlx), line);

@@ -186,18 +186,13 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     if (!claim_reversal(return_id, result)) return result;
     const double je = number_of(doc, "je");
     const double sfje = number_of(doc, "sfje");
-    QVariantMap copy;
-    for (const char* key : {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"}) copy[key] = doc.value(key);
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
-    copy["je"] = -je;
-    copy["sfje"] = -sfje;
+    // The copy stays under the return's project, so that the two cancel in
+    // the project's totals; its card and tax are left to the table's defaults.
+    QVariantMap copy = reversal_header(
+        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "project_bm", "project_mc"},
+        {"je", "sfje"});
     // A retail return lowered no receivable, so its reversal raises none.
     copy["ye"] = retail ? 0.0 : -(je - sfje);
-    copy["zdr"] = czy_name;
-    copy["hcbz"] = 1;
-    copy["hcd"] = 1;
     const QString ckbm = text_of(doc, "ckbm");
 
     QSet<QString> serial_goods;

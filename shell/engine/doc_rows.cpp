@@ -290,6 +290,20 @@ bool claim_reversal(qint64 id, ReversalResult& r) {
   return true;
 }
 
+QVariantMap reversal_header(const QVariantMap& doc, qint64 copy_id, const QStringList& copied,
+                            const QStringList& negated) {
+  QVariantMap c;
+  for (const QString& k : copied) c[k] = doc.value(k);
+  for (const QString& k : negated) c[k] = doc.value(k).isNull() ? QVariant() : QVariant(-doc.value(k).toDouble());
+  c["id"] = copy_id;
+  c["rq"] = login_date;
+  c["zy"] = QStringLiteral("（红字反冲）");
+  c["zdr"] = czy_name;
+  c["hcd"] = 1;
+  c["hcbz"] = 1;
+  return c;
+}
+
 const QString kDocumentGone = QStringLiteral("单据已经被删除。  ");
 
 QString document_gone(qint64 id) {

@@ -109,6 +109,13 @@ QString make_number(int djlx, const QVariantMap& header, int counter_switch = 0)
 // meanwhile (`r.already_done`: the caller rolls back and shows the document
 // as it now stands).
 bool claim_reversal(qint64 id, ReversalResult& r);
+// The header of a red reversal's copy of `doc`: the columns named in
+// `copied` as the document has them, those in `negated` with the sign changed
+// (a null amount stays null), dated the business date, the memo
+// "（红字反冲）", entered by this operator, hcd and hcbz 1. Every kind names
+// the columns it carries over; the rest keep the table's defaults.
+QVariantMap reversal_header(const QVariantMap& doc, qint64 copy_id, const QStringList& copied,
+                            const QStringList& negated);
 // Another workstation reversed the document first; said with already_done.
 extern const QString kAlreadyReversed;  // "该单据已经被红冲，不能再红冲。  "
 // A document another workstation removed meanwhile (clearing the account

@@ -484,19 +484,11 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
       copied << stored_line(negated, copy_id, line.value("hh").toInt(), columns);
     }
 
-    QVariantMap copy;
-    for (const char* key : {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"}) copy[key] = doc.value(key);
+    QVariantMap copy = reversal_header(doc, copy_id, {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"}, {"je"});
     if (two_warehouses(kind->djlx)) {
       copy["ckbm2"] = doc.value("ckbm2");
       copy["ye"] = -number_of(doc, "ye");
     }
-    copy["id"] = copy_id;
-    copy["rq"] = login_date;
-    copy["zy"] = QStringLiteral("（红字反冲）");
-    copy["je"] = -number_of(doc, "je");
-    copy["zdr"] = czy_name;
-    copy["hcd"] = 1;
-    copy["hcbz"] = 1;
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantList& line : copied) insert_values(table, columns, line);
     t.commit();

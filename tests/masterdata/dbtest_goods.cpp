@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,68 @@ class GoodsTest : public QObject {
     const QStringList steps = walk.split(QLatin1Char(' '));
     // The chain runs round: as many steps as the walk has, no stop.
     QCOMPARE(test::enter_walk(w, QStringLiteral("-"), int(steps.size())).join(QLatin1Char(' ')), walk);
+    QCOMPARE(prompts.messages(), QStringList{});
+    w->reject();
+  }
+
+  // A picker box entered other than by a click shows its name selected, so
+  // that a code typed replaces it: 类别 showing 日用, entered by Tab, by
+  // Enter from 最高售价 (the chain coming back round) or by the window, takes
+  // 01 typed and Enter as category 01 without opening the picker. 备注, a
+  // remark, keeps its text as it is when Enter or the window puts the focus
+  // there, and what is typed goes on after it.
+  void boxes_entered_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");       // tab, enter (from the box before it on the chain), program
+    QTest::addColumn<QString>("selected");  // on entering
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // after typing and Enter
+    QTest::newRow("类别 by Tab") << "fl" << "tab" << "日用" << "01" << "食品";
+    QTest::newRow("类别 by Enter") << "fl" << "enter" << "日用" << "01" << "食品";
+    QTest::newRow("类别 by the window") << "fl" << "program" << "日用" << "01" << "食品";
+    QTest::newRow("备注 by Enter") << "bz" << "enter" << "" << "B2" << "备忘B2";
+    QTest::newRow("备注 by the window") << "bz" << "program" << "" << "B2" << "备忘B2";
+  }
+  void boxes_entered() {
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QFETCH(QString, selected);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    shell::ScriptedPrompter prompts;
+    test::ModalScript picker;
+    picker.on("Tflbmcx", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    open_mode = 1;
+    para1.clear();
+    Tspbm1* w = shell::window<Tspbm1>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->flmc->setText(QStringLiteral("02"));
+    w->category_left();
+    QCOMPARE(w->flmc->text(), QStringLiteral("日用"));
+    edit(w, "bz")->setText(QStringLiteral("备忘"));
+    QWidget* target = w->box(box);
+    if (how == "tab") {
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Backtab);
+      QVERIFY(QApplication::focusWidget() != target);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (how == "enter") {
+      QWidget* before = w->box(box == "fl" ? "zgsj" : "userdefinecontent6");
+      before->setFocus();
+      QTest::keyClick(before, Qt::Key_Return);
+    } else {
+      target->setFocus();
+    }
+    QCOMPARE(QApplication::focusWidget(), target);
+    auto* e = qobject_cast<QLineEdit*>(target);
+    QCOMPARE(e->selectedText(), selected);
+    QTest::keyClicks(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(picker.ran(), QStringList{});
+    if (box == "fl") QCOMPARE(QApplication::focusWidget(), w->box("spjc"));
     QCOMPARE(prompts.messages(), QStringList{});
     w->reject();
   }

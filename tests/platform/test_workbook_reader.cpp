@@ -50,10 +50,13 @@ void write(const QString& format, const QString& path, const QVector<QVariantLis
 
 // The rows as an office suite writes them (book_cell.h): formulas with
 // their stored results, number formats.
-void write_cells(const QString& format, const QString& path, const QVector<QVariantList>& rows) {
+// The sheet's name is kept by an .xlsx; the binary formats name a sheet in
+// a formula by its place.
+void write_cells(const QString& format, const QString& path, const QVector<QVariantList>& rows,
+                 const QString& sheet = QStringLiteral("Sheet1")) {
   if (format == "xls") QVERIFY(test::write_xls(path, rows));
   else if (format == "xls95") QVERIFY(test::write_xls95(path, rows));
-  else QVERIFY(test::write_xlsx_cells(path, rows));
+  else QVERIFY(test::write_xlsx_cells(path, rows, sheet));
 }
 
 // The child's side of the memory test: reads the workbook and tells its
@@ -251,6 +254,7 @@ class WorkbookReaderTest : public QObject {
         {"date with Chinese text", test::formatted(45356, "yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
         {"date after text", test::formatted(45356, "\"日期:\"yyyy/mm/dd"), "日期:2024/03/05", true},
         {"date of a locale", test::formatted(45356, "[$-804]yyyy\"年\"m\"月\"d\"日\""), "2024年3月5日", true},
+        {"month's first letter of a locale", test::formatted(45601, "[$-804]mmmmm"), "十", true},
         {"date with seconds", test::formatted(45356.5, "yyyy-mm-dd hh:mm:ss"), "2024-03-05 12:00:00", true},
         {"date and twelve hours", test::formatted(45356.75, "yyyy/m/d h:mm AM/PM"), "2024/3/5 6:00 PM", true},
         {"seconds cut, not rounded", test::formatted(0.5 + 0.7 / 86400, "hh:mm:ss"), "12:00:00", true},
@@ -283,20 +287,24 @@ class WorkbookReaderTest : public QObject {
 
   // A formula cell with a number stored has no value to read only when no
   // number can be its result: a text, a join, a text function, branches or
-  // the cells it names on its own sheet all giving text. Any other keeps its
-  // stored number. The row: A2 "A01", B2 the formula, C2 "后", D2 12, E2
-  // "是", and A3 "下" below; A to C are kept, the cells past them still tell
-  // what they hold.
+  // the cells it names on its own sheet all giving text; a reference naming
+  // that sheet, quoted or not and in any letter case, is one of its cells.
+  // Any other keeps its stored number. The row: A2 "A01", B2 the formula, C2
+  // "后", D2 12, E2 "是", and A3 "下" below, on the sheet named `sheet` (the
+  // binary formats name it by its place); A to C are kept, the cells past
+  // them still tell what they hold.
   void formula_results_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("shown");  // empty: no value to read
+    QTest::addColumn<QString>("sheet");
     using T = test::FormulaTokens;
     using test::number_formula;
     struct Case {
       const char* name;
       QVariant cell;
       const char* shown;
+      const char* sheet = "Sheet1";
     };
     const Case cases[] = {
         // A number can be the result.
@@ -392,17 +400,33 @@ class WorkbookReaderTest : public QObject {
         {"shared IF", shared(number_formula(0, "IF(ISBLANK(C2),A2,C2)", [](T& t) {
            t.ref(1, 2).func(129).attr(0x02, 0).ref(1, 0).attr(0x08, 0).ref(1, 2).attr(0x08, 0).funcVar(3, 1);
          })), ""},
+        // Its own sheet named.
+        {"its sheet named", number_formula(0, "Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"its sheet named in another case", number_formula(0, "sHEET1!$C$2", [](T& t) { t.ref3d(1, 2, 0); }), ""},
+        {"its sheet quoted", number_formula(0, "'库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }), "", "库存 表"},
+        {"its sheet quoted in another case", number_formula(0, "'stock list'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "",
+         "Stock List"},
+        {"a quote in its sheet's name", number_formula(0, "'O''Neil'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "",
+         "O'Neil"},
+        {"a block of its sheet named", number_formula(0, "INDEX(Sheet1!A2:C2,1,3)", [](T& t) {
+           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
+         }), ""},
+        {"a number cell of its sheet named", number_formula(12, "Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12"},
+        {"another sheet quoted", number_formula(7, "'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7", "库存 表"},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
-      for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown);
+      for (const Case& c : cases)
+        QTest::addRow("%s %s", f, c.name) << f << c.cell << QString(c.shown) << QString(c.sheet);
   }
   void formula_results() {
     QFETCH(QString, format);
     QFETCH(QVariant, cell);
     QFETCH(QString, shown);
+    QFETCH(QString, sheet);
     QTemporaryDir dir;
     const QString path = dir.filePath("book." + format);
-    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}, {QString("下")}});
+    write_cells(format, path, {{QString("值")}, {QString("A01"), cell, QString("后"), 12, QString("是")}, {QString("下")}},
+                sheet);
     excel::WorkbookLimits limits;
     limits.keepColumns = 3;
     WorkbookReader book;

@@ -59,8 +59,10 @@ struct FormulaTokens {
   FormulaTokens& refN(int rows, int cols);
   FormulaTokens& area(int row, int c1, int c2) { return block(row, c1, row, c2); }
   FormulaTokens& block(int r1, int c1, int r2, int c2);
-  // A cell of the sheet after this one.
-  FormulaTokens& ref3d(int row, int col);
+  // A cell or block of the sheet after this one (`sheet` 1) or, named by its
+  // sheet, of this one (0).
+  FormulaTokens& ref3d(int row, int col, int sheet = 1);
+  FormulaTokens& block3d(int r1, int c1, int r2, int c2, int sheet = 1);
   FormulaTokens& integer(int v) { return u8(0x1E).u16(v); }
   FormulaTokens& boolean(bool v) { return u8(0x1D).u8(v ? 1 : 0); }
   FormulaTokens& text(const QString& t);

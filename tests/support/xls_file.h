@@ -3,8 +3,9 @@
 // compound file, text cells through the shared string table (long ones
 // going on in CONTINUE records), numbers as NUMBER records, number formats
 // as FORMAT and XF records, formulas as FORMULA records with their stored
-// result (a text result in the STRING record after). Enough for a reader to
-// open; nothing else.
+// result (a text result in the STRING record after), and in BIFF8 the
+// EXTERNSHEET entries the 3D references of FormulaTokens name. Enough for a
+// reader to open; nothing else.
 #include <QString>
 #include <QVariant>
 #include <QVector>

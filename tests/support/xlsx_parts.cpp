@@ -55,7 +55,7 @@ bool write_oversized(const QString& path, const QString& kind, int megabytes) {
                            R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>)"}});
 }
 
-bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
+bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows, const QString& sheetName) {
   QStringList strings, formats;
   QHash<QString, int> index;
   QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
@@ -149,7 +149,7 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows) {
   const QByteArray workbook =
       R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-      R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+      R"(<sheets><sheet name=")" + escaped(sheetName) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const QByteArray rels =
       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
       R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"

@@ -26,9 +26,10 @@ bool write_zip(const QString& path, const QList<ZipPart>& parts);
 // strings (kind "strings": cell A1 shows the first), as a small file.
 bool write_oversized(const QString& path, const QString& kind, int megabytes);
 
-// A workbook of one sheet as an office suite writes it: the rows as
-// write_xls takes them (book_cell.h), texts as shared strings, number
-// formats in the styles part, formulas with their stored result.
-bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows);
+// A workbook of one sheet, named `sheet`, as an office suite writes it: the
+// rows as write_xls takes them (book_cell.h), texts as shared strings,
+// number formats in the styles part, formulas with their stored result.
+bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows,
+                      const QString& sheet = QStringLiteral("Sheet1"));
 
 }  // namespace test
