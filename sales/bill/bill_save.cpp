@@ -199,6 +199,11 @@ SaveResult save_bill(Bill& b, const BillSaveOptions& o) {
       if (bill) {
         StockFound found;  // the posting's read: whether the goods carry numbers
         if (pending) {
+          // The goods leave later at the cost the line stores: the one an
+          // immediate issue would leave at now.
+          const Issued out = issue_cost(spbm, cbjj, bill_issue_cost(line, cbjj));
+          if (!out.posted) return refuse(out.no_cost);
+          cbjj = out.cost;
           write_pending_line(kProductIssue, pending_id, line, cbjj);
         } else {
           const Issued out = post_issue(spbm, warehouse, text_of(line, "ph"), sl, cbjj, bill_issue_cost(line, cbjj),

@@ -56,11 +56,14 @@ struct BillSaveOptions {
 };
 
 // Every goods line needs its unit cost (cbjj) before the save: the window
-// asks for the missing ones first. A bill that issues at once takes each
-// serial line's ticked numbers (serials::Outgoing); one whose issue waits
-// leaves them to the posting of its pending issue. On success the header carries the saved
-// id, number and flags; on failure nothing is written and the header is as
-// it was.
+// asks for the missing ones first. The line stores the cost its goods leave
+// at, the average found under the lock for moving-average goods (an average
+// of 0 refuses, unless the line carries a cost typed for them), whether they
+// leave at once or their pending issue is posted at it later. A bill that
+// issues at once takes each serial line's ticked numbers
+// (serials::Outgoing); one whose issue waits leaves them to the posting of
+// its pending issue. On success the header carries the saved id, number and
+// flags; on failure nothing is written and the header is as it was.
 SaveResult save_bill(Bill& b, const BillSaveOptions& o);
 
 // Red reversal of the posted sales bill (kind 4) or retail bill (kind 7)

@@ -68,6 +68,22 @@ struct AtAverage {
   bool read = false;
 };
 
+// The cost an issue leaves at, from what it read of the goods (their cost
+// method, average and name): goods kept in batches and a cost given keep
+// `cost`, the line's; any other takes the average of this moment, not the
+// one the line showed when typed. False when `AverageOrRefuse` finds 0.
+bool take_issue_cost(AtAverage& average, bool byBatch, const QVariant& cbjj, const QVariant& name, double& cost) {
+  if (byBatch || average.how == IssueCost::Given) return true;
+  cost = required_number(cbjj, "cbjj");
+  if (average.how == IssueCost::AverageOrRefuse && is_zero6(cost)) {
+    average.no_cost = no_average_cost(name.toString());
+    return false;
+  }
+  average.cost = cost;
+  average.read = true;
+  return true;
+}
+
 QVariantList batch_key(const QString& ckbm, const QString& spbm, double jj, const QString& ph,
                        const QDate& scrq) {
   QVariantList key{ckbm, spbm, jj, ph};
@@ -103,15 +119,8 @@ bool move_stock(Mode mode, const QString& spbm, const QString& ckbm, const QStri
     if (receive) {
       const QVariant room = r.value(4);
       if (!room.isNull() && below_zero6(db::to_double(room) - qty)) return false;
-    } else if (average && !byBatch && average->how != IssueCost::Given) {
-      // The average of this moment, not the one the line showed when typed.
-      cost = required_number(r.value(4), "cbjj");
-      if (average->how == IssueCost::AverageOrRefuse && is_zero6(cost)) {
-        average->no_cost = no_average_cost(r.value(5).toString());
-        return false;
-      }
-      average->cost = cost;
-      average->read = true;
+    } else if (average && !take_issue_cost(*average, byBatch, r.value(4), r.value(5), cost)) {
+      return false;
     }
   }
   const double jj = as_written(cost);
@@ -222,6 +231,24 @@ Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, d
   AtAverage average{.how = how};
   Issued out;
   out.posted = move_stock(Mode::Issue, spbm, ckbm, ph, sl, line_cost, scrq, found, &average);
+  out.cost = average.cost;
+  out.no_cost = average.no_cost;
+  out.averaged = average.read;
+  return out;
+}
+
+Issued issue_cost(const QString& spbm, double line_cost, IssueCost how) {
+  require_transaction("issue_cost");
+  AtAverage average{.how = how, .cost = line_cost};
+  Issued out;
+  out.posted = true;
+  if (spbm != QLatin1String("0")) {
+    db::Query r = account_db().run(QStringLiteral("select cbsf,cbjj,spmc from spbm where spbm=?"), {spbm});
+    if (!r.next()) throw db::DbError(QStringLiteral("goods %1 not found").arg(spbm));
+    double cost = line_cost;
+    out.posted = take_issue_cost(average, required_text(r.value(0), "cbsf") == kCostByBatch, r.value(1),
+                                 r.value(2), cost);
+  }
   out.cost = average.cost;
   out.no_cost = average.no_cost;
   out.averaged = average.read;

@@ -83,6 +83,11 @@ struct Issued {
 };
 Issued post_issue(const QString& spbm, const QString& ckbm, const QString& ph, double sl, double line_cost,
                   IssueCost how, const QDate& scrq, StockFound* found = nullptr);
+// The cost an issue that waits (a bill's pending product issue, posted at
+// the cost its line stores) leaves at, decided as post_issue decides it,
+// under the caller's header lock, with nothing moved: `posted` false (with
+// no_cost) only when `AverageOrRefuse` finds an average of 0.
+Issued issue_cost(const QString& spbm, double line_cost, IssueCost how);
 // How a bill line leaves: at a cost typed for goods without one (other than
 // 0), else at the average, refused at 0.
 IssueCost bill_issue_cost(const QVariantMap& line, double line_cost);

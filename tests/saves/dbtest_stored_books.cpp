@@ -413,6 +413,103 @@ class StoredBooksTest : public QObject {
     QCOMPARE(rows_text({"select spbm,cbjj from xsd order by spbm"}), QString("B|7|\nZ|11|\n--\n"));
   }
 
+  // A sales bill issuing at once, or leaving its goods to a pending product
+  // issue (先销售后出库, no direct issue), posted new or finished from a
+  // draft: each line typed before the other workstation's receipt. The line
+  // and its pending issue store the cost an immediate issue takes under the
+  // lock; the review issues at it. A: 20 at 10 here, 20 at 25 there (average
+  // 17.5), 10 sold. B (by batch): 5 at 7 in P1 here, 5 at 9 in P2 there, 2
+  // sold out of P1. Z: 20 at 0, 2 sold, the line showing 3 as typed before
+  // the goods lost their cost, or 12 typed at the zero-cost question.
+  void bill_waiting_for_the_warehouse_data() {
+    QTest::addColumn<bool>("deferred");
+    QTest::addColumn<bool>("draft");   // finished from a draft saved before
+    QTest::addColumn<QString>("spbm");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("stored");  // the bill line's cost and amount; "" refused
+    QTest::addColumn<QString>("goods");   // quantity, value and cost after the issue
+    const QString a = "30|525|17.5|\n--\n";
+    const QString b = "8|66|8.25|\n--\n";
+    const QString z = "18|-24|-1.333333|\n--\n";
+    for (const bool deferred : {false, true}) {
+      const char* way = deferred ? "waits" : "at once";
+      for (const bool draft : {false, true}) {
+        const QString from = draft ? ", draft finished" : "";
+        QTest::addRow("%s, average%s", way, qPrintable(from)) << deferred << draft << "A" << false << "17.5|175|" << a;
+        QTest::addRow("%s, batch%s", way, qPrintable(from)) << deferred << draft << "B" << false << "7|14|" << b;
+        QTest::addRow("%s, average 0%s", way, qPrintable(from)) << deferred << draft << "Z" << false << "" << "";
+        QTest::addRow("%s, cost typed at average 0%s", way, qPrintable(from))
+            << deferred << draft << "Z" << true << "12|24|" << z;
+      }
+    }
+  }
+  void bill_waiting_for_the_warehouse() {
+    QFETCH(bool, deferred);
+    QFETCH(bool, draft);
+    QFETCH(QString, spbm);
+    QFETCH(bool, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, goods);
+    test::book_setting("xsd_outflag", deferred);
+    QVariantMap l;
+    if (spbm == "A") {
+      QVERIFY(receive("W1", {priced_line("A", 20, 10, 0)}).ok);
+      l = priced_line("A", 10, 30, 10);
+    } else if (spbm == "B") {
+      QVERIFY(receive("W1", {priced_line("B", 5, 7, 0, {}, "P1")}).ok);
+      l = priced_line("B", 2, 30, 7, {}, "P1");
+    } else {
+      QVERIFY(receive("W1", {priced_line("Z", 20, 0, 0)}).ok);
+      l = priced_line("Z", 2, 30, typed ? 12 : 3);
+      if (typed) l[kCostTyped] = true;
+    }
+    shell::SaveResult kept;
+    if (draft) {
+      kept = sell("W1", {l}, {.draft = true});
+      QVERIFY2(kept.ok, qPrintable(kept.message));
+    }
+    if (spbm == "A") as_other([] { QVERIFY(receive("W1", {priced_line("A", 20, 25, 0)}).ok); });
+    if (spbm == "B") as_other([] { QVERIFY(receive("W1", {priced_line("B", 5, 9, 0, {}, "P2")}).ok); });
+    const QString before = test::database_text(c());
+
+    sales::Bill b;
+    b.header = priced_header("C1", "W1");
+    if (draft) {
+      b.header["id"] = kept.id;
+      b.header["djbh"] = kept.djbh;
+    }
+    b.lines = {l};
+    sales::fill_bill(b);
+    const auto sold =
+        sales::save_bill(b, {.finishing_draft = draft, .partner_code = "C1", .partner_name = "客户一"});
+    if (stored.isEmpty()) {
+      QVERIFY(!sold.ok);
+      QCOMPARE(sold.message, QString("商品 商品Z 没有库存均价"));
+      QCOMPARE(test::database_text(c()), before);
+      books_agree();
+      return;
+    }
+    QVERIFY2(sold.ok, qPrintable(sold.message));
+    QCOMPARE(rows_text({QStringLiteral("select cbjj,cbje from xsd where id=%1").arg(sold.id)}), stored + "\n--\n");
+    QCOMPARE(b.lines[0].value("cbjj").toString(), stored.section('|', 0, 0));  // as the window shows it
+    if (deferred) {
+      const qint64 pending =
+          db::to_int64(c().scalar("select id from prindx where djlx=40 and draft=3 and yyid=?", {sold.id}));
+      QCOMPARE(rows_text({QStringLiteral("select dj,je from ccpck where id=%1").arg(pending)}), stored + "\n--\n");
+      QCOMPARE(warehouses(spbm), QString(spbm == "A" ? "W1|40|\n--\n" : spbm == "B" ? "W1|10|\n--\n" : "W1|20|\n--\n"));
+      // The warehouse reviews it: the goods leave at the cost the bill stored.
+      stock::StockDocument d;
+      d.header = shell::read_row("select * from prindx where id=?", {pending});
+      d.lines = shell::read_rows("select * from ccpck where id=? order by hh", {pending});
+      const auto reviewed = stock::post_pending_document(d, *stock::stock_doc_spec(40), pending);
+      QVERIFY2(reviewed.ok, qPrintable(reviewed.message));
+      QCOMPARE(rows_text({QStringLiteral("select dj,je from ccpck where id=%1").arg(reviewed.id)}),
+               stored + "\n--\n");
+    }
+    QCOMPARE(rows_text({QStringLiteral("select kcsl,kcje,cbjj from spbm where spbm='%1'").arg(spbm)}), goods);
+    books_agree();
+  }
+
   // Every posting moves the stock value by unit cost × quantity, a negative
   // cost included; a line posted before that (an issue at a negative cost
   // lowered the value by the absolute amount) is taken back, by a reversal
