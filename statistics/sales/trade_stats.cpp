@@ -378,6 +378,7 @@ void Tdwjhtj::nonzero_toggled(bool on) {
 bool Tdwjhtj::filter() { return filter_dimension(kept().mode == 1); }
 
 bool Tdwjhtj::detail() {
+  if (shown_count() == 0) return false;
   // The list finds the row's lines as the row counts them, for this showing.
   Tjhxsmx* list = shell::window<Tjhxsmx>();
   list->set_warehouse(list_warehouse());

@@ -332,40 +332,38 @@ class LinesWherePostedTest : public QObject {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("warehouse");
     QTest::addColumn<QString>("expected");
+    const auto row = [](const char* window, const char* name, const char* start, const char* end, const char* w,
+                        const char* e) {
+      const char* title = qstrcmp(window, "jxctj") == 0     ? "进销存统计"
+                          : qstrcmp(window, "qnjxctj") == 0 ? "入库出库列表"
+                                                            : "畅销商品分析";
+      QTest::addRow("%s %s", title, name) << window << start << end << w << e;
+    };
     // 进销存统计: the stock rolled back where each line was posted; the bill
     // sells under W1 and the receipt buys under W2, as their headers say.
-    const auto jxctj = [](const char* name, const char* start, const char* end, const char* w, const char* e) {
-      QTest::addRow("进销存统计 %s", name) << "jxctj" << start << end << w << e;
-    };
-    jxctj("before both, W1", "2026-12-01", "2026-12-11", "W1", "jh1=10 xs1=0 kcsl=10");
-    jxctj("before both, W2", "2026-12-01", "2026-12-11", "W2", "jh1=10 xs1=0 kcsl=10");
-    jxctj("before both, all", "2026-12-01", "2026-12-11", "", "jh1=20 xs1=0 kcsl=20");
-    jxctj("the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "jh1=0 xs1=2 kcsl=10");
-    jxctj("the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "jh1=0 xs1=0 kcsl=8");
-    jxctj("nothing after, W1", "2026-12-13", "2026-12-31", "W1", "jh1=0 xs1=0 kcsl=13");
-    jxctj("nothing after, W2", "2026-12-13", "2026-12-31", "W2", "jh1=3 xs1=0 kcsl=8");
+    row("jxctj", "before both, W1", "2026-12-01", "2026-12-11", "W1", "jh1=10 xs1=0 kcsl=10");
+    row("jxctj", "before both, W2", "2026-12-01", "2026-12-11", "W2", "jh1=10 xs1=0 kcsl=10");
+    row("jxctj", "before both, all", "2026-12-01", "2026-12-11", "", "jh1=20 xs1=0 kcsl=20");
+    row("jxctj", "the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "jh1=0 xs1=2 kcsl=10");
+    row("jxctj", "the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "jh1=0 xs1=0 kcsl=8");
+    row("jxctj", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "jh1=0 xs1=0 kcsl=13");
+    row("jxctj", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "jh1=3 xs1=0 kcsl=8");
     // 入库出库列表: the movements of the period and after it where they were
     // posted, so that the opening is right with nothing after the period.
-    const auto qnjxctj = [](const char* name, const char* start, const char* end, const char* w, const char* e) {
-      QTest::addRow("入库出库列表 %s", name) << "qnjxctj" << start << end << w << e;
-    };
-    qnjxctj("the bill's days, W1", "2026-12-11", "2026-12-12", "W1", "kcsl0=10 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=10");
-    qnjxctj("the bill's days, W2", "2026-12-11", "2026-12-12", "W2", "kcsl0=10 jhd=0 xsd=2 rk1=0 ck1=2 kcsl=8");
-    qnjxctj("nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl0=10 jhd=3 xsd=0 rk1=3 ck1=0 kcsl=13");
-    qnjxctj("nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl0=8 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=8");
-    qnjxctj("the month, all", "2026-12-01", "2026-12-31", "", "kcsl0=0 jhd=23 xsd=2 rk1=23 ck1=2 kcsl=21");
+    row("qnjxctj", "the bill's days, W1", "2026-12-11", "2026-12-12", "W1", "kcsl0=10 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=10");
+    row("qnjxctj", "the bill's days, W2", "2026-12-11", "2026-12-12", "W2", "kcsl0=10 jhd=0 xsd=2 rk1=0 ck1=2 kcsl=8");
+    row("qnjxctj", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl0=10 jhd=3 xsd=0 rk1=3 ck1=0 kcsl=13");
+    row("qnjxctj", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl0=8 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=8");
+    row("qnjxctj", "the month, all", "2026-12-01", "2026-12-31", "", "kcsl0=0 jhd=23 xsd=2 rk1=23 ck1=2 kcsl=21");
     // 畅销/滞销商品: the stock movements where they were posted, the
     // purchases and sales by the header (closing stock kcsl − rkck0).
-    const auto sellers = [](const char* name, const char* start, const char* end, const char* w, const char* e) {
-      QTest::addRow("畅销商品分析 %s", name) << "sellers" << start << end << w << e;
-    };
-    sellers("before both, W1", "2026-12-01", "2026-12-11", "W1", "kcsl=13 rkck1=10 rkck0=3 jh1=10 xs1=0");
-    sellers("before both, W2", "2026-12-01", "2026-12-11", "W2", "kcsl=8 rkck1=10 rkck0=-2 jh1=10 xs1=0");
-    sellers("the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "kcsl=13 rkck1=0 rkck0=3 jh1=0 xs1=2");
-    sellers("the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "kcsl=8 rkck1=-2 rkck0=0 jh1=0 xs1=0");
-    sellers("nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl=13 rkck1=3 rkck0=0 jh1=0 xs1=0");
-    sellers("nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl=8 rkck1=0 rkck0=0 jh1=3 xs1=0");
-    sellers("the month, all", "2026-12-01", "2026-12-31", "", "kcsl=21 rkck1=21 rkck0=0 jh1=23 xs1=2");
+    row("sellers", "before both, W1", "2026-12-01", "2026-12-11", "W1", "kcsl=13 rkck1=10 rkck0=3 jh1=10 xs1=0");
+    row("sellers", "before both, W2", "2026-12-01", "2026-12-11", "W2", "kcsl=8 rkck1=10 rkck0=-2 jh1=10 xs1=0");
+    row("sellers", "the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "kcsl=13 rkck1=0 rkck0=3 jh1=0 xs1=2");
+    row("sellers", "the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "kcsl=8 rkck1=-2 rkck0=0 jh1=0 xs1=0");
+    row("sellers", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl=13 rkck1=3 rkck0=0 jh1=0 xs1=0");
+    row("sellers", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl=8 rkck1=0 rkck0=0 jh1=3 xs1=0");
+    row("sellers", "the month, all", "2026-12-01", "2026-12-31", "", "kcsl=21 rkck1=21 rkck0=0 jh1=23 xs1=2");
   }
   // The same with the switches off and on since; every statement is served
   // by indexes.
