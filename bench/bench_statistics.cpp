@@ -184,7 +184,7 @@ void add_movements(QVector<FloorRead>& reads, bool issues, bool inPeriod) {
     r.period = r.period || inPeriod;
     add_unique(r.sums, views::amount_sql(m.price));
     const QString extra = text(m.extra);
-    const FloorSide side{views::header_warehouse(m),
+    const FloorSide side{views::posted_warehouse(m),
                          extra.isEmpty() ? QString() : extra.mid(extra.indexOf(QLatin1String("and ")) + 4)};
     if (!r.sides.contains(side)) r.sides << side;
   }

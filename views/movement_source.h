@@ -104,13 +104,13 @@ QString price_column(Price p);
 QString shown_price(Price p);
 // The line's amount ("a.zkje", "a.cbje", "a.je").
 QString amount_sql(Price p);
-// The header's warehouse of the side, "b.ckbm" or "b.ckbm2": the stock
-// statistics count by it.
+// The header's warehouse of the side, "b.ckbm" or "b.ckbm2".
 QString header_warehouse(const MovementSource& m);
 // The warehouse the line's quantity moved in, as its save recorded it
 // (posted_warehouse_sql over the side's header warehouse); the arriving side
 // of a transfer moved in b.ckbm2. The multi-warehouse switches never decide
-// it: the stock ledger places lines by it.
+// it: the stock ledger places lines by it, and the stock statistics take
+// the movements from the stock table by it.
 QString posted_warehouse(const MovementSource& m);
 // The part of posted_warehouse the line alone gives, null where the header
 // decides: for a statement that joins the header later (and then takes

@@ -9,7 +9,8 @@
 //    warehouse a line names; consignment settlements count under 委托代销 and
 //    合计, in no warehouse. Posted documents only; a reversed document and its
 //    negated copy cancel. 明细 lists the row's documents (Tjhxsmx) in the
-//    warehouse picked first, or in all.
+//    warehouse picked first, or in all, by their header's warehouse as the
+//    cells count them.
 //  - Tspggxpxhtj 按规格型号统计库存: the total stock of the goods in use per
 //    size (规格) and model; goods without a size (规格) (null) count
 //    under 其它, every goods item once more under 合计. Goods without a model

@@ -48,4 +48,6 @@ class Txsphtj : public Tdwjhtj {
  protected:
   void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   views::Handover detail_handover(const QString& code) const override;
+  // The ranking counts by the header's warehouse.
+  statistics::ListWarehouse list_warehouse() const override { return statistics::ListWarehouse::Header; }
 };

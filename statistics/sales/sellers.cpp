@@ -60,7 +60,7 @@ void compute_sellers(db::Connection& c, const views::StatParams& p, views::RowSe
   rows.load(c, QStringLiteral("select spbm,spmc from spbm where zz=0 order by spbm"), {}, QStringLiteral("spbm"),
             {QStringLiteral("kcsl"), QStringLiteral("rkck1"), QStringLiteral("rkck0"), QStringLiteral("jh1"),
              QStringLiteral("xs1"), QStringLiteral("js"), QStringLiteral("bl")});
-  merge_all(c, rows, stock::sellers_sources(p));
+  merge_all(c, rows, stock::sellers_sources(p, c.engine()));
   apply_seller_base(rows, SellerBase::OpeningAndPurchases);
 
   const QString title = best(p.mode) ? QStringLiteral("畅销商品分析") : QStringLiteral("滞销商品分析");

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/posting.h"
 #include "shell/login/widgets.h"
+#include "shell/registry.h"
 #include "shell/shared_state.h"
 
 namespace statistics {
@@ -198,11 +200,10 @@ QVector<views::Source> trade_sources(const db::Connection& c, const views::StatP
   return side_sources(
       p.submode,
       [&](const QString& table, QVariantList& v) {
-        // The warehouse dimension counts each line where it was posted;
-        // elsewhere the header's warehouse is the condition.
-        const bool byWarehouse = p.mode == 3;
-        const QString key = byWarehouse ? trade_warehouse(table) : QString::fromLatin1(d->key);
-        return trade_statement(c, table, trade_sums(table), key, p.para, byWarehouse, v);
+        // Each line counts where it was posted, as the warehouse's row and
+        // as the warehouse condition of every dimension.
+        const QString key = p.mode == 3 ? trade_warehouse(table) : QString::fromLatin1(d->key);
+        return trade_statement(c, table, trade_sums(table), key, p.para, true, v);
       },
       d->other ? kOther : QString());
 }
@@ -240,13 +241,14 @@ views::Handover trade_detail(const views::StatParams& p, const QString& code) {
   return h;
 }
 
-TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode) {
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode, ListWarehouse warehouse) {
   Q_UNUSED(c);
+  const bool posted = warehouse == ListWarehouse::Posted;
   return side_list(mode, para[0], para[1], views::condition_label(para, true),
                    [&](const QString& table, QString& sql, QVariantList& v) {
                      add_equal(sql, v, QStringLiteral("a.spbm"), para[3]);
                      add_equal(sql, v, QStringLiteral("b.dwbm"), para[2]);
-                     add_equal(sql, v, trade_warehouse(table), para[4]);
+                     add_equal(sql, v, posted ? trade_warehouse(table) : QStringLiteral("b.ckbm"), para[4]);
                      for (const auto& [column, value] : {std::pair{QStringLiteral("b.jsr"), para[5]},
                                                           std::pair{QStringLiteral("b.bmbm"), para[6]}}) {
                        // "其它": the documents without one (saves store an empty code as NULL).
@@ -375,7 +377,14 @@ void Tdwjhtj::nonzero_toggled(bool on) {
 
 bool Tdwjhtj::filter() { return filter_dimension(kept().mode == 1); }
 
-bool Tdwjhtj::detail() { return drill(QStringLiteral("Tjhxsmx"), detail_handover(current_code())); }
+bool Tdwjhtj::detail() {
+  if (shown_count() == 0) return false;
+  // The list finds the row's lines as the row counts them, for this showing.
+  Tjhxsmx* list = shell::window<Tjhxsmx>();
+  list->set_warehouse(list_warehouse());
+  const auto back = qScopeGuard([list] { list->set_warehouse(ListWarehouse::Header); });
+  return drill(QStringLiteral("Tjhxsmx"), detail_handover(current_code()));
+}
 
 Handover Tdwjhtj::detail_handover(const QString& code) const { return trade_detail(kept(), code); }
 
@@ -406,7 +415,7 @@ void Tjhxsmx::showEvent(QShowEvent* e) {
 }
 
 TradeList Tjhxsmx::read_list(const std::array<QString, 8>& para, int mode) const {
-  return trade_list(account_db(), para, mode);
+  return trade_list(account_db(), para, mode, warehouse_);
 }
 
 void Tjhxsmx::FormShow() {

@@ -10,11 +10,12 @@
 //    quantity of its matching lines and their average price; the statistics,
 //    the retail counter and other reports open it through para1 … and
 //    open_mode.
-// By warehouse, and in the list's warehouse condition, each line counts in
-// the warehouse its save posted it in (a receipt's or bill's line may have
-// had its own), whatever the multi-warehouse switches say now; settlements,
-// which move no stock, by their header's. The other dimensions' warehouse
-// condition tests the header's warehouse.
+// By warehouse, and in every dimension's warehouse condition, each line
+// counts in the warehouse its save posted it in (a receipt's or bill's line
+// may have had its own), whatever the multi-warehouse switches say now;
+// settlements, which move no stock, by their header's. The list finds lines
+// as the window that opens it counts them: from these statistics where they
+// were posted, from any other by their header's warehouse.
 #include <functional>
 
 #include "views/doclist.h"
@@ -83,6 +84,12 @@ void compute_trade_stats(db::Connection& c, const views::StatParams& p, views::R
 // condition, the list mode of the side.
 views::Handover trade_detail(const views::StatParams& p, const QString& code);
 
+// The warehouse the document list's condition tests: the header's (as the
+// per-kind statistics, the sales ranking, the sales distribution and the
+// retail counter count lines), or where each line was posted (as the
+// statistics by dimension count them).
+enum class ListWarehouse { Header, Posted };
+
 // What the document list of a mode reads and shows.
 struct TradeList {
   QString sql;  // one row per document: id, rq, djbh, zy, djlx, hcbz, dwmc, jg, rksl, cksl
@@ -94,7 +101,8 @@ struct TradeList {
   shell::PrintVars printVars;
 };
 // para: para1 … para8; mode: the list mode 1 … 8.
-TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode);
+TradeList trade_list(const db::Connection& c, const std::array<QString, 8>& para, int mode,
+                     ListWarehouse warehouse = ListWarehouse::Header);
 // The list of a list mode's documents over the period, narrowed by `more`:
 // statement, caption, titles and print variables, the condition line given.
 TradeList side_list(int mode, const QString& start, const QString& end, const QString& label,
@@ -140,6 +148,8 @@ class Tdwjhtj : public views::StatWindowBase {
           int results = 7);
   // 明细's parameters for the current row's code.
   virtual views::Handover detail_handover(const QString& code) const;
+  // The warehouse 明细's list tests: as the rows count lines.
+  virtual statistics::ListWarehouse list_warehouse() const { return statistics::ListWarehouse::Posted; }
   void compute_rows(const views::StatParams& p, views::RowSet& rows, views::Computed& out) override;
   void after_compute() override;
   void grid_enter() override { detail(); }
@@ -161,6 +171,9 @@ class Tjhxsmx : public views::DocListBase {
 
   void FormShow();
   int mode() const { return mode_; }
+  // The warehouse the showings test until it is set back (the header's
+  // unless its opener tells otherwise).
+  void set_warehouse(statistics::ListWarehouse w) { warehouse_ = w; }
   const statistics::TradeList& shown() const { return shown_; }
 
  protected:
@@ -173,5 +186,6 @@ class Tjhxsmx : public views::DocListBase {
  private:
   QString printKey_;
   int mode_ = 0;
+  statistics::ListWarehouse warehouse_ = statistics::ListWarehouse::Header;
   statistics::TradeList shown_;
 };

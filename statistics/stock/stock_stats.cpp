@@ -1,5 +1,6 @@
 #include "statistics/stock/stock_stats.h"
 
+#include <functional>
 #include <string_view>
 
 #include "views/movement_source.h"
@@ -34,39 +35,6 @@ Source current_stock(const QString& warehouse) {
 
 enum class Span { Period, Later };
 
-// One grouped statement over a line table (a) and its headers (b): the
-// posted documents of the kind dated in the period, or after its end, in the
-// chosen warehouse (by the given header column) or in all.
-Source grouped(const QString& name, const QString& select, const QString& table, int kind, Span span,
-               const StatParams& p, const QString& warehouseColumn = QStringLiteral("b.ckbm"),
-               const QString& extra = {}) {
-  Source s{.name = name};
-  s.sql = select + QStringLiteral(" from ") + table +
-          QStringLiteral(" a,prindx b where a.id=b.id and b.djlx=? and b.rq>=?");
-  s.values = {kind};
-  if (span == Span::Period) {
-    s.sql += QStringLiteral(" and b.rq<?");
-    s.values << period_start(p.start()) << day_after(p.end());
-  } else {
-    s.values << day_after(p.end());
-  }
-  const QString& warehouse = p.para[2];
-  if (!warehouse.isEmpty()) {
-    s.sql += QStringLiteral(" and ") + warehouseColumn + QStringLiteral("=?");
-    s.values << warehouse;
-  }
-  s.sql += QStringLiteral(" and b.draft=0") + extra + QStringLiteral(" group by a.spbm");
-  return s;
-}
-
-// The quantity and value one stock movement moved, as "sl" and "cbje".
-Source movement_statement(const MovementSource& m, Span span, const StatParams& p) {
-  return grouped(text(m.source),
-                 QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(") + views::amount_sql(m.price) +
-                     QStringLiteral(") as cbje"),
-                 text(m.table), m.kind, span, p, views::header_warehouse(m), text(m.extra));
-}
-
 QString warehouse_label(const QString& warehouse) {
   if (!warehouse.isEmpty() && lookup_code_name(QStringLiteral("ckbm"), warehouse, QStringLiteral("bm")))
     return QStringLiteral("仓库：") + result2;
@@ -91,8 +59,9 @@ constexpr Trade kTrades[] = {
     {"wtjs", 29, true, 1, "a.je"},
 };
 
-// The movements after the end that this statistics rolls back: every stock
-// movement but product issues.
+// The movements this statistics rolls back after the end (and the best and
+// slow sellers count in the period too): every stock movement but product
+// issues.
 constexpr const MovementSource* kJxctjMovements[] = {
     &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
     &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("bsd"),
@@ -100,21 +69,6 @@ constexpr const MovementSource* kJxctjMovements[] = {
     &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"), &movement("jcd"),
     &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
-
-Source trade(const Trade& t, const StatParams& p) {
-  const QString select = t.sale ? QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(a.cbje) as cbje,"
-                                                 "sum(%1) as je")
-                                      .arg(text(t.amount))
-                                : QStringLiteral("select a.spbm,sum(a.sl) as sl,sum(%1) as je").arg(text(t.amount));
-  Source s = grouped(text(t.table), select, text(t.table), t.kind, Span::Period, p);
-  if (t.sale)
-    s.adds = {{QStringLiteral("sl"), QStringLiteral("xs1"), t.sign},
-              {QStringLiteral("je"), QStringLiteral("xsje1"), t.sign},
-              {QStringLiteral("cbje"), QStringLiteral("cbje"), t.sign}};
-  else
-    s.adds = {{QStringLiteral("sl"), QStringLiteral("jh1"), t.sign}, {QStringLiteral("je"), QStringLiteral("jhje1"), t.sign}};
-  return s;
-}
 
 // ---------------------------------------------------------------- by document kind
 
@@ -133,13 +87,15 @@ struct Piece {
   QVariantList values;
 };
 
-// What picks a side's lines among its table's: the chosen warehouse in the
-// side's header column, and the side's own condition (an assembly's grid).
+// What picks a side's lines among its table's: the chosen warehouse where
+// the line moved (as its save posted it, whatever the multi-warehouse
+// switches say now, so that the stock rolled back is the one the stock table
+// holds), and the side's own condition (an assembly's grid).
 Piece side_condition(const MovementSource& m, const QString& warehouse) {
   Piece c;
   QStringList parts;
   if (!warehouse.isEmpty()) {
-    parts << views::header_warehouse(m) + QStringLiteral("=?");
+    parts << views::posted_warehouse(m) + QStringLiteral("=?");
     c.values << warehouse;
   }
   const QString extra = text(m.extra);  // " and a.rkckbz='0'"
@@ -289,10 +245,16 @@ QVector<Summed> rolled_back(const MovementSource& m, const QString& warehouse) {
           {views::amount_sql(m.price), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
 }
 
+// The lines of a trade in the chosen warehouse: by the header's, as the
+// purchase and sales columns count them.
+Piece trade_side(const QString& warehouse) {
+  if (warehouse.isEmpty()) return {};
+  return {QStringLiteral("b.ckbm=?"), {warehouse}};
+}
+
 // What a trade brought in or sold in the period, in the header's warehouse.
 QVector<Summed> trade_parts(const Trade& t, const QString& warehouse) {
-  Piece side;
-  if (!warehouse.isEmpty()) side = {QStringLiteral("b.ckbm=?"), {warehouse}};
+  const Piece side = trade_side(warehouse);
   if (!t.sale)
     return {{QStringLiteral("a.sl"), Span::Period, side, {{{}, QStringLiteral("jh1"), t.sign}}},
             {text(t.amount), Span::Period, side, {{{}, QStringLiteral("jhje1"), t.sign}}}};
@@ -301,40 +263,49 @@ QVector<Summed> trade_parts(const Trade& t, const QString& warehouse) {
           {QStringLiteral("a.cbje"), Span::Period, side, {{{}, QStringLiteral("cbje"), t.sign}}}};
 }
 
-}  // namespace
-
-QVector<Source> jxctj_sources(const StatParams& p, db::Engine engine) {
-  const QString& warehouse = p.para[2];
-  QVector<Source> out{current_stock(warehouse)};
-  // Each line table once: the trades of the period and the movements after
-  // its end that it holds, in the order of the trades, then the other
-  // movements.
-  QVector<const MovementSource*> later(std::begin(kJxctjMovements), std::end(kJxctjMovements));
+// Each line table once, in the order of the trades, then of the other
+// movements: the parts of the period's trade it holds and of the movements
+// it holds (both sides of a transfer, an assembly) in one statement.
+QVector<Source> per_table(const StatParams& p, db::Engine engine,
+                          const std::function<QVector<Summed>(const Trade&)>& traded,
+                          const std::function<QVector<Summed>(const MovementSource&)>& moved) {
+  QVector<Source> out;
+  QVector<const MovementSource*> movements(std::begin(kJxctjMovements), std::end(kJxctjMovements));
   for (const Trade& t : kTrades) {
-    QVector<Summed> parts = trade_parts(t, warehouse);
-    for (int i = 0; i < later.size(); ++i) {
-      if (later[i]->source != t.table) continue;
-      parts << rolled_back(*later[i], warehouse);
-      later.remove(i);
+    QVector<Summed> parts = traded(t);
+    for (int i = 0; i < movements.size(); ++i) {
+      if (movements[i]->source != t.table) continue;
+      parts << moved(*movements[i]);
+      movements.remove(i);
       break;
     }
     out << read_once(text(t.table), t.kind, parts, p, engine);
   }
-  while (!later.isEmpty()) {
-    // Both sides of a table (a transfer's, an assembly's) in one statement.
-    const MovementSource& first = *later.front();
+  while (!movements.isEmpty()) {
+    const MovementSource& first = *movements.front();
     QVector<Summed> parts;
-    for (int i = 0; i < later.size();) {
-      if (later[i]->table != first.table) {
+    for (int i = 0; i < movements.size();) {
+      if (movements[i]->table != first.table) {
         ++i;
         continue;
       }
-      parts << rolled_back(*later[i], warehouse);
-      later.remove(i);
+      parts << moved(*movements[i]);
+      movements.remove(i);
     }
     out << read_once(text(first.table), first.kind, parts, p, engine);
   }
   return out;
+}
+
+}  // namespace
+
+QVector<Source> jxctj_sources(const StatParams& p, db::Engine engine) {
+  const QString& warehouse = p.para[2];
+  // The trades of the period and the movements after its end.
+  return QVector<Source>{current_stock(warehouse)} +
+         per_table(
+             p, engine, [&](const Trade& t) { return trade_parts(t, warehouse); },
+             [&](const MovementSource& m) { return rolled_back(m, warehouse); });
 }
 
 QVector<Source> jxctj_sources(const StatParams& p) { return jxctj_sources(p, account_db().engine()); }
@@ -368,30 +339,27 @@ QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
 
 QVector<Source> qnjxctj_sources(const StatParams& p) { return qnjxctj_sources(p, account_db().engine()); }
 
-QVector<Source> sellers_sources(const StatParams& p) {
-  QVector<Source> out{current_stock(p.para[2])};
-  for (const MovementSource* m : kJxctjMovements) {
-    const double sign = views::sign(m->direction);
-    Source in = movement_statement(*m, Span::Period, p);
-    in.adds = {{QStringLiteral("sl"), QStringLiteral("rkck1"), sign}};
-    // A trade that moves stock is read once for both: the same lines, kind,
-    // period and warehouse.
-    for (const Trade& t : kTrades)
-      if (t.table == m->source)
-        in.adds.push_back({QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign});
-    Source later = movement_statement(*m, Span::Later, p);
-    later.adds = {{QStringLiteral("sl"), QStringLiteral("rkck0"), sign}};
-    out << in << later;
-  }
-  // A settlement is a sale that moves no stock.
-  for (const Trade& t : kTrades) {
-    if (views::find_movement(t.table)) continue;
-    Source s = trade(t, p);
-    s.adds = {{QStringLiteral("sl"), t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}};
-    out << s;
-  }
-  return out;
+QVector<Source> sellers_sources(const StatParams& p, db::Engine engine) {
+  const QString& warehouse = p.para[2];
+  // The quantities the trades of the period bought or sold (settlements
+  // included, which move no stock), and what every movement moved in the
+  // period and after its end.
+  return QVector<Source>{current_stock(warehouse)} +
+         per_table(
+             p, engine,
+             [&](const Trade& t) {
+               return QVector<Summed>{{QStringLiteral("a.sl"), Span::Period, trade_side(warehouse),
+                                       {{{}, t.sale ? QStringLiteral("xs1") : QStringLiteral("jh1"), t.sign}}}};
+             },
+             [&](const MovementSource& m) {
+               const double sign = views::sign(m.direction);
+               const Piece side = side_condition(m, warehouse);
+               return QVector<Summed>{{QStringLiteral("a.sl"), Span::Period, side, {{{}, QStringLiteral("rkck1"), sign}}},
+                                      {QStringLiteral("a.sl"), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}}};
+             });
 }
+
+QVector<Source> sellers_sources(const StatParams& p) { return sellers_sources(p, account_db().engine()); }
 
 void compute_jxctj(db::Connection& c, const StatParams& p, RowSet& rows, Computed& out) {
   const QString& warehouse = p.para[2];

@@ -5,7 +5,10 @@
 // chosen warehouse (or of all), merge one grouped statement per stock
 // movement of the period, and roll the current stock back by the movements
 // dated after the period's end. Only posted documents count; a reversed
-// document and its negated copy cancel. The warehouse is the header's.
+// document and its negated copy cancel. With a warehouse chosen, a stock
+// movement counts where its save posted the line (the stock table holds
+// that), whatever the multi-warehouse switches say now; the purchases and
+// sales of the period by their header's warehouse.
 #include "views/rowset.h"
 #include "views/statwindow.h"
 
@@ -41,7 +44,8 @@ QVector<views::Source> qnjxctj_sources(const views::StatParams& p);
 // current stock kcsl (chosen warehouse para3, or all), the net movement of
 // every stock movement but product issues in the period rkck1 and after its
 // end rkck0, net purchases jh1 and net sales xs1 (settlements included) of
-// the period.
+// the period, each line table read once.
+QVector<views::Source> sellers_sources(const views::StatParams& p, db::Engine engine);
 QVector<views::Source> sellers_sources(const views::StatParams& p);
 
 // The layout kind of the statistics by document kind.

@@ -6,17 +6,30 @@
 // its header's warehouse after it went on, and a line saved before lines
 // recorded it goes by its own warehouse, else its header's. Each
 // warehouse's ledger then adds up to its stock, also once the document is
-// reversed, and the books check agrees.
+// reversed, and the books check agrees. The stock statistics take the
+// movements from that stock where they were posted, so a warehouse never
+// shows more than it held, while their purchase and sales columns count by
+// the header; the document list finds lines as the window that opens it
+// counts them.
 #include <QtTest>
 
+#include <functional>
+
+#include "ledgers/stock/distribution.h"
 #include "ledgers/stock/tkcmxz.h"
 #include "platform/db/values.h"
 #include "purchase/receipt/receipt_save.h"
 #include "sales/bill/bill_save.h"
 #include "shell/dm1.h"
+#include "shell/mainform.h"
 #include "shell/registry.h"
+#include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "statistics/sales/kind_stats.h"
+#include "statistics/sales/ranking.h"
+#include "statistics/sales/sellers.h"
 #include "statistics/sales/trade_stats.h"
+#include "statistics/stock/stock_stats.h"
 #include "tests/purchase/purchase_books.h"
 #include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
@@ -33,23 +46,23 @@ QVariantMap priced_line(double sl, double price, double cbjj, const QString& ckb
           {"yyid", 0},    {"yyhh", 0},      {"cbjj", cbjj},       {"ckbm", ckbm}};
 }
 
-QVariantMap priced_header(const QString& partner, const QString& ckbm) {
-  return {{"djbh", "preview"}, {"rq", kDay},          {"skrq", kDay}, {"dwbm", partner},
+QVariantMap priced_header(const QString& partner, const QString& ckbm, const QDateTime& day) {
+  return {{"djbh", "preview"}, {"rq", day},           {"skrq", day},  {"dwbm", partner},
           {"ckbm", ckbm},      {"xjyhbm", QString()}, {"sfje", 0.0},  {"yhje", 0.0},
           {"zdr", "张三"},     {"djgs", "自定义"},    {"jsr", QString()}, {"bmbm", QString()}};
 }
 
-shell::SaveResult receive(const QString& head, const QString& own, double sl) {
+shell::SaveResult receive(const QString& head, const QString& own, double sl, const QDateTime& day = kDay) {
   purchase::Receipt r;
-  r.header = priced_header("S1", head);
+  r.header = priced_header("S1", head, day);
   r.lines = {priced_line(sl, 10, 0, own)};
   if (auto f = purchase::check_receipt(r)) return {false, f->message};
   return purchase::save_receipt(r, {.partner_name = "供应商一"});
 }
 
-shell::SaveResult sell(const QString& head, const QString& own, double sl) {
+shell::SaveResult sell(const QString& head, const QString& own, double sl, const QDateTime& day = kDay) {
   sales::Bill b;
-  b.header = priced_header("C1", head);
+  b.header = priced_header("C1", head, day);
   b.lines = {priced_line(sl, 30, 10, own)};
   sales::fill_bill(b);
   sales::BillSaveOptions o;
@@ -99,10 +112,11 @@ class LinesWherePostedTest : public QObject {
     return QStringLiteral("%1 %2").arg(listed ? "listed" : "not listed").arg(stock_of(warehouse));
   }
 
-  // Whether the document list of the side lists document `id` in `warehouse`.
-  bool list_lists(int mode, const QString& warehouse, qint64 id) {
+  // Whether the document list of the mode lists document `id` in
+  // `warehouse`, finding lines as told.
+  bool list_lists(int mode, const QString& warehouse, qint64 id, statistics::ListWarehouse placed) {
     const std::array<QString, 8> para{"2026-12-01", "2026-12-31", "", "", warehouse, "", "", ""};
-    const statistics::TradeList list = statistics::trade_list(c(), para, mode);
+    const statistics::TradeList list = statistics::trade_list(c(), para, mode, placed);
     db::Query q = c().run("select id from (" + list.sql + ") t", list.values);
     while (q.next())
       if (db::to_int64(q.value(0)) == id) return true;
@@ -122,6 +136,107 @@ class LinesWherePostedTest : public QObject {
     for (int r = 0; r < rows.rowCount(); ++r)
       figures << rows.code(r) + " " + QString::number(rows.number(r, "jhsl"));
     return figures.join(" | ");
+  }
+
+  // 10 A received into W1 and into W2 on 12-10, the switches off; on 12-12 a
+  // bill under W1 whose line names W2 sells 2 A (KG23 on: posted in W2); on
+  // 12-13 a receipt under W2 whose line names W1 brings 3 A (KG22 on: posted
+  // in W1). In stock now: W1 13, W2 8.
+  void posted_apart() {
+    for (const QString w : {"W1", "W2"}) QVERIFY(receive(w, {}, 10).ok);
+    set_switch(23, true);
+    const shell::SaveResult bill = sell("W1", "W2", 2, kDay.addDays(2));
+    QVERIFY2(bill.ok, qPrintable(bill.message));
+    set_switch(22, true);
+    const shell::SaveResult receipt = receive("W2", "W1", 3, kDay.addDays(3));
+    QVERIFY2(receipt.ok, qPrintable(receipt.message));
+    QCOMPARE(stock_of("W1"), 13.0);
+    QCOMPARE(stock_of("W2"), 8.0);
+  }
+
+  // The figures of A's row, "field=value …".
+  static QString figures_of(const views::RowSet& rows, const QStringList& fields) {
+    const int r = rows.find("A");
+    if (r < 0) return "no row";
+    QStringList out;
+    for (const QString& f : fields) out << f + "=" + QString::number(rows.number(r, f));
+    return out.join(' ');
+  }
+
+  // The row of `code` of the window the list is opened from, its figure in
+  // `field`, and the quantity of the list its 明细 opens (less returns):
+  // "row 2 list 2". The counter opens it without a row: "list 2".
+  QString row_and_list(const QString& opener, int side, const QString& warehouse) {
+    double listed = 0;
+    bool shown = false;
+    register_window_show("Tjhxsmx", [&] {
+      Tjhxsmx* list = shell::window<Tjhxsmx>();
+      list->FormShow();
+      listed = list->total("rksl") - list->total("cksl");
+      shown = true;
+    });
+    for (QString* p : {&para1, &para2, &para3, &para4, &para5, &para6, &para7, &para8}) p->clear();
+    para1 = "2026-12-01";
+    para2 = "2026-12-31";
+    if (opener == "counter") {
+      // As the retail counter's 流水明细 opens it.
+      para5 = warehouse;
+      open_mode = 2;
+      show_registered_window("Tjhxsmx");
+      return shown ? QStringLiteral("list %1").arg(listed) : "not shown";
+    }
+    views::StatWindowBase* w = nullptr;
+    std::function<bool()> detail;
+    QString code = "A", field = "jhsl";
+    const QStringList dimensions{"goods", "partner", "warehouse", "handler", "department"};
+    if (opener.startsWith("by ")) {
+      auto* d = shell::window<Tdwjhtj>();
+      w = d;
+      detail = [d] { return d->detail(); };
+      const int dimension = int(dimensions.indexOf(opener.mid(3))) + 1;
+      open_mode = dimension;
+      open_submode = side;
+      code = QStringList{"A", side == 1 ? "S1" : "C1", warehouse, "其它", "其它"}[dimension - 1];
+      if (dimension != 3) para5 = warehouse;
+    } else if (opener == "kind") {
+      auto* k = shell::window<Tjhxsdjtj>();
+      w = k;
+      detail = [k] { return k->detail(); };
+      open_mode = side == 1 ? 1 : 3;  // 进货单, 销售单
+      para5 = warehouse;
+    } else if (opener.startsWith("ranking by ")) {
+      auto* r = shell::window<Txsphtj>();
+      w = r;
+      detail = [r] { return r->detail(); };
+      field = "sl";
+      if (opener.endsWith("goods")) {
+        open_mode = 1;
+        para5 = warehouse;
+      } else {
+        open_mode = 3;
+        code = warehouse;
+      }
+    } else if (opener == "distribution") {
+      auto* t = shell::window<Tspxsckfb>();
+      w = t;
+      detail = [t] { return t->detail(); };
+      field = "b" + warehouse;
+      register_window_show("Tckbmcx", [warehouse] {
+        sel_ckbm = warehouse;
+        result_flag = 1;
+      });
+    }
+    if (!w) return "no such opener";
+    w->FormShow();
+    int at = -1;
+    const QVector<int> shownRows = w->shown_rows();
+    for (int i = 0; i < shownRows.size(); ++i)
+      if (w->rows().code(shownRows[i]) == code) at = i;
+    if (at < 0) return "no row " + code;
+    w->select_shown(at);
+    const double figure = w->rows().number(shownRows[at], field);
+    if (!detail() || !shown) return "not shown";
+    return QStringLiteral("row %1 list %2").arg(figure).arg(listed);
   }
 
  private slots:
@@ -191,11 +306,15 @@ class LinesWherePostedTest : public QObject {
                posted == "W1" ? "W1 " + moved + " | W2 " + still : "W1 " + still + " | W2 " + moved);
       QCOMPARE(by_warehouse(side, posted), posted + " " + moved);
       QCOMPARE(by_warehouse(side, other), other + " " + still);
-      for (int mode : {side, bill ? 5 : 3}) {
-        QVERIFY(list_lists(mode, posted, done.id));
-        QVERIFY(!list_lists(mode, other, done.id));
-        QVERIFY(list_lists(mode, {}, done.id));
-      }
+      // The list as these statistics open it finds the line where it was
+      // posted; as the statistics of the kind open it, by its header.
+      using statistics::ListWarehouse;
+      QVERIFY(list_lists(side, posted, done.id, ListWarehouse::Posted));
+      QVERIFY(!list_lists(side, other, done.id, ListWarehouse::Posted));
+      QVERIFY(list_lists(side, {}, done.id, ListWarehouse::Posted));
+      const int kind = bill ? 5 : 3;
+      for (const QString w : {"W1", "W2"}) QCOMPARE(list_lists(kind, w, done.id, ListWarehouse::Header), w == head);
+      QVERIFY(list_lists(kind, {}, done.id, ListWarehouse::Header));
     }
     // Reversed now: the copy is listed with it, and both warehouses are back at 10.
     const auto back = bill ? sales::reverse_bill(done.id) : purchase::reverse_receipt(done.id);
@@ -203,6 +322,132 @@ class LinesWherePostedTest : public QObject {
     QCOMPARE(stock_of(posted), 10.0);
     QCOMPARE(ledger(posted, back.copy_id), in_stock(true, posted));
     QCOMPARE(ledger(other, back.copy_id), in_stock(false, other));
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
+  void stock_at_a_date_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* window, const char* name, const char* start, const char* end, const char* w,
+                        const char* e) {
+      const char* title = qstrcmp(window, "jxctj") == 0     ? "进销存统计"
+                          : qstrcmp(window, "qnjxctj") == 0 ? "入库出库列表"
+                                                            : "畅销商品分析";
+      QTest::addRow("%s %s", title, name) << window << start << end << w << e;
+    };
+    // 进销存统计: the stock rolled back where each line was posted; the bill
+    // sells under W1 and the receipt buys under W2, as their headers say.
+    row("jxctj", "before both, W1", "2026-12-01", "2026-12-11", "W1", "jh1=10 xs1=0 kcsl=10");
+    row("jxctj", "before both, W2", "2026-12-01", "2026-12-11", "W2", "jh1=10 xs1=0 kcsl=10");
+    row("jxctj", "before both, all", "2026-12-01", "2026-12-11", "", "jh1=20 xs1=0 kcsl=20");
+    row("jxctj", "the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "jh1=0 xs1=2 kcsl=10");
+    row("jxctj", "the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "jh1=0 xs1=0 kcsl=8");
+    row("jxctj", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "jh1=0 xs1=0 kcsl=13");
+    row("jxctj", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "jh1=3 xs1=0 kcsl=8");
+    // 入库出库列表: the movements of the period and after it where they were
+    // posted, so that the opening is right with nothing after the period.
+    row("qnjxctj", "the bill's days, W1", "2026-12-11", "2026-12-12", "W1", "kcsl0=10 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=10");
+    row("qnjxctj", "the bill's days, W2", "2026-12-11", "2026-12-12", "W2", "kcsl0=10 jhd=0 xsd=2 rk1=0 ck1=2 kcsl=8");
+    row("qnjxctj", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl0=10 jhd=3 xsd=0 rk1=3 ck1=0 kcsl=13");
+    row("qnjxctj", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl0=8 jhd=0 xsd=0 rk1=0 ck1=0 kcsl=8");
+    row("qnjxctj", "the month, all", "2026-12-01", "2026-12-31", "", "kcsl0=0 jhd=23 xsd=2 rk1=23 ck1=2 kcsl=21");
+    // 畅销/滞销商品: the stock movements where they were posted, the
+    // purchases and sales by the header (closing stock kcsl − rkck0).
+    row("sellers", "before both, W1", "2026-12-01", "2026-12-11", "W1", "kcsl=13 rkck1=10 rkck0=3 jh1=10 xs1=0");
+    row("sellers", "before both, W2", "2026-12-01", "2026-12-11", "W2", "kcsl=8 rkck1=10 rkck0=-2 jh1=10 xs1=0");
+    row("sellers", "the bill's day, W1", "2026-12-12", "2026-12-12", "W1", "kcsl=13 rkck1=0 rkck0=3 jh1=0 xs1=2");
+    row("sellers", "the bill's day, W2", "2026-12-12", "2026-12-12", "W2", "kcsl=8 rkck1=-2 rkck0=0 jh1=0 xs1=0");
+    row("sellers", "nothing after, W1", "2026-12-13", "2026-12-31", "W1", "kcsl=13 rkck1=3 rkck0=0 jh1=0 xs1=0");
+    row("sellers", "nothing after, W2", "2026-12-13", "2026-12-31", "W2", "kcsl=8 rkck1=0 rkck0=0 jh1=3 xs1=0");
+    row("sellers", "the month, all", "2026-12-01", "2026-12-31", "", "kcsl=21 rkck1=21 rkck0=0 jh1=23 xs1=2");
+  }
+  // The same with the switches off and on since; every statement is served
+  // by indexes.
+  void stock_at_a_date() {
+    QFETCH(QString, window);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, expected);
+    posted_apart();
+    QStringList fields;
+    for (const QString& pair : expected.split(' ')) fields << pair.section('=', 0, 0);
+    views::StatParams p;
+    p.para = {start, end, warehouse, "", "", "", "", ""};
+    p.mode = 1;
+    p.costRight = true;
+    for (bool now : {false, true}) {
+      set_switch(22, now);
+      set_switch(23, now);
+      views::RowSet rows;
+      views::Computed out;
+      QVector<views::Source> sources;
+      if (window == "jxctj") {
+        statistics::stock::compute_jxctj(c(), p, rows, out);
+        sources = statistics::stock::jxctj_sources(p);
+      } else if (window == "qnjxctj") {
+        statistics::stock::compute_qnjxctj(c(), p, rows, out);
+        sources = statistics::stock::qnjxctj_sources(p);
+      } else {
+        statistics::compute_sellers(c(), p, rows, out);
+        sources = statistics::stock::sellers_sources(p);
+      }
+      QCOMPARE(figures_of(rows, fields), expected);
+      for (const views::Source& s : sources) {
+        if (s.name == "sptz" && warehouse.isEmpty()) continue;  // the stock of all warehouses is read whole
+        QVERIFY2(test::full_scan_in_plan(c(), s.sql, s.values).isEmpty(), qPrintable(s.name + ": " + s.sql));
+      }
+    }
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
+  void list_as_its_opener_counts_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("side");  // 1 purchases, 2 sales
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("expected");
+    // The statistics by dimension: every dimension's warehouse condition,
+    // and the list its row opens, where each line was posted.
+    for (const char* dimension : {"goods", "partner", "warehouse", "handler", "department"}) {
+      QTest::addRow("sales by %s in W1", dimension) << QString("by ") + dimension << 2 << "W1" << "row 0 list 0";
+      QTest::addRow("sales by %s in W2", dimension) << QString("by ") + dimension << 2 << "W2" << "row 2 list 2";
+      QTest::addRow("purchases by %s in W1", dimension) << QString("by ") + dimension << 1 << "W1" << "row 13 list 13";
+      QTest::addRow("purchases by %s in W2", dimension) << QString("by ") + dimension << 1 << "W2" << "row 10 list 10";
+    }
+    // The statistics of a kind, the ranking, the sales distribution and the
+    // counter count by the header's warehouse, and so does the list they open.
+    QTest::newRow("sales bills in W1") << "kind" << 2 << "W1" << "row 2 list 2";
+    QTest::newRow("sales bills in W2") << "kind" << 2 << "W2" << "row 0 list 0";
+    QTest::newRow("purchase receipts in W1") << "kind" << 1 << "W1" << "row 10 list 10";
+    QTest::newRow("purchase receipts in W2") << "kind" << 1 << "W2" << "row 13 list 13";
+    for (const char* ranking : {"ranking by goods", "ranking by warehouse"}) {
+      QTest::addRow("%s in W1", ranking) << ranking << 2 << "W1" << "row 2 list 2";
+      QTest::addRow("%s in W2", ranking) << ranking << 2 << "W2" << "row 0 list 0";
+    }
+    QTest::newRow("sales distribution in W1") << "distribution" << 2 << "W1" << "row 2 list 2";
+    QTest::newRow("sales distribution in W2") << "distribution" << 2 << "W2" << "row 0 list 0";
+    QTest::newRow("retail counter in W1") << "counter" << 2 << "W1" << "list 2";
+    QTest::newRow("retail counter in W2") << "counter" << 2 << "W2" << "list 0";
+  }
+  // The window's row and the list its 明细 opens, with the switches off and
+  // on since.
+  void list_as_its_opener_counts() {
+    QFETCH(QString, opener);
+    QFETCH(int, side);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, expected);
+    shell::set_current_rights(shell::all_rights());
+    posted_apart();
+    for (bool now : {false, true}) {
+      set_switch(22, now);
+      set_switch(23, now);
+      QCOMPARE(row_and_list(opener, side, warehouse), expected);
+    }
     const QList<test::BooksViolation> v = test::check_books(c());
     QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
   }

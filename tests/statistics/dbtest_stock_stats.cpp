@@ -290,6 +290,8 @@ class StockStatsTest : public QObject {
     QTest::newRow("jxctj 01") << "jxctj" << "01";
     QTest::newRow("qnjxctj all") << "qnjxctj" << "";
     QTest::newRow("qnjxctj 01") << "qnjxctj" << "01";
+    QTest::newRow("sellers all") << "sellers" << "";
+    QTest::newRow("sellers 01") << "sellers" << "01";
   }
   // Every statement finds its headers by kind and date and their lines by
   // header; only the stock of all warehouses reads the stock table whole.
@@ -297,7 +299,9 @@ class StockStatsTest : public QObject {
     QFETCH(QString, window);
     QFETCH(QString, warehouse);
     const StatParams p = params(warehouse);
-    const QVector<Source> sources = window == "jxctj" ? stock::jxctj_sources(p) : stock::qnjxctj_sources(p);
+    const QVector<Source> sources = window == "jxctj"     ? stock::jxctj_sources(p)
+                                    : window == "sellers" ? stock::sellers_sources(p)
+                                                          : stock::qnjxctj_sources(p);
     QStringList scans;
     for (const Source& s : sources) {
       if (s.name == "sptz" && warehouse.isEmpty()) continue;

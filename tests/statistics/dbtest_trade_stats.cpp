@@ -2,9 +2,10 @@
 // one book of purchase receipts and returns, sales bills and returns, retail
 // bills and returns and consignment settlements: each dimension's rows,
 // returns lowering them, settlements without tax, the row "其它" and the
-// documents it lists, by warehouse each line where it was posted (older
-// lines: their own warehouse, else the header's) whatever KG22/KG23 say,
-// the other dimensions' warehouse condition the header's, a reversed pair
+// documents it lists, by warehouse and in every dimension's warehouse
+// condition each line where it was posted (older lines: their own
+// warehouse, else the header's) whatever KG22/KG23 say, the list finding
+// lines as its opener counts them, a reversed pair
 // cancelling, drafts and documents outside the period never counted; the
 // department a prefix in the statistics and exact in the list.
 #include <QCheckBox>
@@ -159,9 +160,14 @@ class TradeStatsTest : public QObject {
                                             << "K1 3 18.333333 55 5.5 20.166667 60.5 | K2 6 10 60 6 11 66" << "";
     QTest::newRow("purchases in K2 by warehouse") << 3 << 1 << QStringList{"", "", "K2"} << "K2 6 10 60 6 11 66"
                                                   << "  仓库：二号库";
-    // With a warehouse, the other dimensions test the header's warehouse.
-    QTest::newRow("purchases by goods in K2") << 1 << 1 << QStringList{"", "", "K2"} << "G1 4 10 40 4 11 44"
+    // With a warehouse, the other dimensions test where lines were posted too.
+    QTest::newRow("purchases by goods in K2") << 1 << 1 << QStringList{"", "", "K2"} << "G1 6 10 60 6 11 66"
                                               << "  仓库：二号库";
+    QTest::newRow("purchases by partner in K1") << 2 << 1 << QStringList{"", "", "K1"}
+                                                << "D1 3 18.333333 55 5.5 20.166667 60.5" << "  仓库：一号库";
+    QTest::newRow("sales by employee in K2") << 4 << 2 << QStringList{"", "", "K2"}
+                                             << "Y1 5 30 150 15 33 165 | Y2 3 30.666667 92 -1 30.333333 91"
+                                             << "  仓库：二号库";
     QTest::newRow("purchases by employee") << 4 << 1 << none
                                            << "Y1 5 15 75 7.5 16.5 82.5 | 其它 4 10 40 4 11 44" << "";
     QTest::newRow("purchases by department") << 5 << 1 << none
@@ -219,49 +225,61 @@ class TradeStatsTest : public QObject {
   void document_list_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("conditions");  // para3 … para7
+    QTest::addColumn<bool>("posted");  // lines found where they were posted (else by their header)
     QTest::addColumn<QString>("expected");  // djbh rksl cksl jg dwmc
     QTest::addColumn<QString>("label");
     const QStringList none;
-    QTest::newRow("purchases") << 1 << none
+    QTest::newRow("purchases") << 1 << none << false
                                << "N1 6 0 14.17 甲公司 | N2 4 0 10 乙公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | "
                                   "N5 -10 0 10 甲公司"
                                << "";
     // 2 at 10 and 3 at 20: 5 at 16.
-    QTest::newRow("one goods item") << 3 << QStringList{"", "G1"}
+    QTest::newRow("one goods item") << 3 << QStringList{"", "G1"} << false
                                     << "N1 5 0 16 甲公司 | N2 4 0 10 乙公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司"
                                     << "商品：商品G1";
-    QTest::newRow("returns only") << 4 << none << "N3 0 1 10 甲公司" << "";
-    // The receipt's line posted in K2 makes it a K2 document; the return's
-    // lines count in its header's K1.
-    QTest::newRow("K2") << 1 << QStringList{"", "", "K2"} << "N1 2 0 10 甲公司 | N2 4 0 10 乙公司"
-                        << "  仓库：二号库";
-    QTest::newRow("K1") << 1 << QStringList{"", "", "K1"}
-                        << "N1 4 0 16.25 甲公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司"
-                        << "  仓库：一号库";
+    QTest::newRow("returns only") << 4 << none << false << "N3 0 1 10 甲公司" << "";
+    // Found where posted (as the statistics by dimension open the list), the
+    // receipt's line posted in K2 makes it a K2 document; the return's lines
+    // count in its header's K1. By the header, the receipt is K1's alone.
+    QTest::newRow("K2 where posted") << 1 << QStringList{"", "", "K2"} << true
+                                     << "N1 2 0 10 甲公司 | N2 4 0 10 乙公司" << "  仓库：二号库";
+    QTest::newRow("K1 where posted")
+        << 1 << QStringList{"", "", "K1"} << true
+        << "N1 4 0 16.25 甲公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司" << "  仓库：一号库";
+    QTest::newRow("K2 by header") << 1 << QStringList{"", "", "K2"} << false << "N2 4 0 10 乙公司"
+                                  << "  仓库：二号库";
+    QTest::newRow("K1 by header")
+        << 1 << QStringList{"", "", "K1"} << false
+        << "N1 6 0 14.17 甲公司 | N3 0 1 10 甲公司 | N4 10 0 10 甲公司 | N5 -10 0 10 甲公司" << "  仓库：一号库";
     // The walk-in partner's retail bill is not listed.
-    QTest::newRow("sales") << 2 << none
+    QTest::newRow("sales") << 2 << none << false
                            << "N8 5 0 30 甲公司 | N9 0 2 30 甲公司 | N11 0 1 8 乙公司 | N12 4 0 25 乙公司 | "
                               "N14 2 0 10 甲公司"
                            << "";
-    QTest::newRow("sales without handler") << 2 << QStringList{"", "", "", "其它"} << "N14 2 0 10 甲公司"
+    QTest::newRow("sales without handler") << 2 << QStringList{"", "", "", "其它"} << false << "N14 2 0 10 甲公司"
                                            << "  经手：其它";
-    QTest::newRow("purchases without department") << 1 << QStringList{"", "", "", "", "其它"}
+    QTest::newRow("purchases without department") << 1 << QStringList{"", "", "", "", "其它"} << false
                                                   << "N2 4 0 10 乙公司" << "  部门：其它";
-    QTest::newRow("department exact") << 2 << QStringList{"", "", "", "", "01"} << "" << "  部门：一部";
-    QTest::newRow("department exact 0101") << 2 << QStringList{"", "", "", "", "0101"}
+    QTest::newRow("department exact") << 2 << QStringList{"", "", "", "", "01"} << false << "" << "  部门：一部";
+    QTest::newRow("department exact 0101") << 2 << QStringList{"", "", "", "", "0101"} << false
                                            << "N8 5 0 30 甲公司 | N9 0 2 30 甲公司" << "  部门：一组";
-    QTest::newRow("bills in K2") << 5 << QStringList{"", "", "K2"} << "N8 5 0 30 甲公司" << "  仓库：二号库";
-    QTest::newRow("retail bills") << 7 << none << "" << "";
-    QTest::newRow("retail returns") << 8 << none << "N11 0 1 8 乙公司" << "";
+    QTest::newRow("bills in K2 where posted") << 5 << QStringList{"", "", "K2"} << true << "N8 5 0 30 甲公司"
+                                              << "  仓库：二号库";
+    QTest::newRow("bills in K2 by header") << 5 << QStringList{"", "", "K2"} << false << "" << "  仓库：二号库";
+    QTest::newRow("bills in K1 by header") << 5 << QStringList{"", "", "K1"} << false
+                                           << "N8 5 0 30 甲公司 | N14 2 0 10 甲公司" << "  仓库：一号库";
+    QTest::newRow("retail bills") << 7 << none << false << "" << "";
+    QTest::newRow("retail returns") << 8 << none << false << "N11 0 1 8 乙公司" << "";
   }
   void document_list() {
     QFETCH(int, mode);
     QFETCH(QStringList, conditions);
+    QFETCH(bool, posted);
     QFETCH(QString, expected);
     QFETCH(QString, label);
     std::array<QString, 8> para{"2026-03-01", "2026-03-31"};
     for (int i = 0; i < conditions.size(); ++i) para[2 + i] = conditions[i];
-    const TradeList list = trade_list(c(), para, mode);
+    const TradeList list = trade_list(c(), para, mode, posted ? ListWarehouse::Posted : ListWarehouse::Header);
     db::Query q = c().run("select * from (" + list.sql + ") t order by id", list.values);
     QStringList rows;
     while (q.next())
