@@ -222,6 +222,56 @@ void mark_absolute_issues(db::Connection& c, const char* table) {
   }
 }
 
+void raise_id_marks(db::Connection& c, const char*) {
+  // Each column naming a document or an order by id, with the mark kept
+  // above it. The headers' own ids are not listed: the id source reads the
+  // largest beside the mark.
+  struct Naming {
+    const char* table;
+    const char* column;
+    const char* mark;
+  };
+  static constexpr Naming kNaming[] = {
+      // What names a document: its serial rows, the pending product receipt
+      // or issue of a receipt or bill, invoice records, the settlement lines
+      // of vouchers, the returns' source lines and every line table's own id.
+      {"serial", "prindxid", "prindx_lastid"}, {"prindx", "yyid", "prindx_lastid"},
+      {"billtrack", "prindx_id", "prindx_lastid"}, {"fkd", "djid", "prindx_lastid"},
+      {"skd", "djid", "prindx_lastid"},      {"jhthd", "yyid", "prindx_lastid"},
+      {"xsthd", "yyid", "prindx_lastid"},    {"lsthd", "yyid", "prindx_lastid"},
+      {"jhd", "id", "prindx_lastid"},        {"jhthd", "id", "prindx_lastid"},
+      {"fkd", "id", "prindx_lastid"},        {"xsd", "id", "prindx_lastid"},
+      {"xsthd", "id", "prindx_lastid"},      {"skd", "id", "prindx_lastid"},
+      {"lsd", "id", "prindx_lastid"},        {"lsthd", "id", "prindx_lastid"},
+      {"lld", "id", "prindx_lastid"},        {"tld", "id", "prindx_lastid"},
+      {"ccprk", "id", "prindx_lastid"},      {"ccpck", "id", "prindx_lastid"},
+      {"bsd", "id", "prindx_lastid"},        {"byd", "id", "prindx_lastid"},
+      {"chyk", "id", "prindx_lastid"},       {"chtj", "id", "prindx_lastid"},
+      {"zzcx", "id", "prindx_lastid"},       {"jjd", "id", "prindx_lastid"},
+      {"jjhcd", "id", "prindx_lastid"},      {"jcd", "id", "prindx_lastid"},
+      {"jchrd", "id", "prindx_lastid"},      {"fyzc", "id", "prindx_lastid"},
+      {"qtsy", "id", "prindx_lastid"},       {"yfkzj", "id", "prindx_lastid"},
+      {"yfkjs", "id", "prindx_lastid"},      {"yskzj", "id", "prindx_lastid"},
+      {"yskjs", "id", "prindx_lastid"},      {"wtfh", "id", "prindx_lastid"},
+      {"wtjs", "id", "prindx_lastid"},       {"wtth", "id", "prindx_lastid"},
+      {"wttj", "id", "prindx_lastid"},
+      // What names an order: the receipt, bill and retail lines taken from
+      // it, and its own lines.
+      {"jhd", "yyid", "prindxdd_lastid"},    {"xsd", "yyid", "prindxdd_lastid"},
+      {"lsd", "yyid", "prindxdd_lastid"},    {"jhdd", "id", "prindxdd_lastid"},
+      {"xsdd", "id", "prindxdd_lastid"},
+  };
+  for (const char* mark : {"prindx_lastid", "prindxdd_lastid"}) {
+    qint64 top = 0;
+    for (const Naming& n : kNaming) {
+      if (qstrcmp(n.mark, mark) != 0) continue;
+      const QVariant v = c.scalar(QStringLiteral("select max(%1) from %2").arg(QLatin1String(n.column), QLatin1String(n.table)));
+      if (!v.isNull()) top = std::max(top, db::to_int64(v));
+    }
+    c.exec(QStringLiteral("update xtpz set %1=? where id=1 and %1<?").arg(QLatin1String(mark)), {top, top});
+  }
+}
+
 namespace {
 
 // The triggers of a table by name: "<table>_cbje" on PostgreSQL (one for

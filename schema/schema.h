@@ -57,6 +57,14 @@ void drop_cost_amount_triggers(db::Connection& c);
 // apart from the lines posted at cost since. Tables that only receive hold
 // none.
 void mark_absolute_issues(db::Connection& c, const char* table);
+// Raises the settings row's id marks (prindx_lastid, prindxdd_lastid) above
+// every document or order id a stored row still names: the serial rows, the
+// lines (their own id and the source their yyid names), the pending
+// documents, the invoice records and the settlement lines of vouchers. A set
+// (or a backup) of a version that kept no mark, or kept it only from its own
+// deletions on, may hold such rows of a document it deleted at the top; its
+// id is then not given out again. A mark is never lowered.
+void raise_id_marks(db::Connection& c, const char* table);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
@@ -178,6 +186,11 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"jjhcd", "jdzbz", "alter table jjhcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
     {"jcd", "jdzbz", "alter table jcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
     {"jchrd", "jdzbz", "alter table jchrd add column jdzbz smallint not null default 0;\n"},
+    // Present once the id marks stand above every id a stored row names
+    // (raise_id_marks); nothing reads its value. Sets that had the marks
+    // from their deletions on get the raise too.
+    {"xtpz", "lastid_named", "alter table xtpz add column lastid_named smallint not null default 1;\n", false,
+     raise_id_marks},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -181,7 +181,11 @@ create table xtpz (
   -- The highest document and order ids given out before such rows were
   -- deleted: the next id is drawn above them, never a removed one's again.
   prindx_lastid BIGINT not null default 0,
-  prindxdd_lastid BIGINT not null default 0
+  prindxdd_lastid BIGINT not null default 0,
+  -- Present once the marks above stand above every id a stored row names
+  -- (schema::raise_id_marks, when a set of an older version is upgraded);
+  -- its value is not read.
+  lastid_named smallint not null default 1
 );
 -- Each operator's counter row is found by czyid.
 create index xtpz_czyid on xtpz (czyid);

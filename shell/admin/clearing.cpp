@@ -4,6 +4,7 @@
 
 #include "platform/db/lock_order.h"
 #include "platform/db/values.h"
+#include "shell/dialogs/serial_states.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
 
@@ -143,7 +144,7 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
   db::Transaction t(c);
   lock_for_deleting(c, tables,
                     {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
-                     QStringLiteral("xtpz")});
+                     QStringLiteral("serial"), QStringLiteral("xtpz")});
   // A removed document's or order's id is not given to the next one.
   bool documents = false, orders = false;
   for (int i : kinds)
@@ -186,6 +187,9 @@ void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
         c.exec(QStringLiteral("delete from %1 where djid in (%2)").arg(QLatin1String(settled), headers), range);
     if (!lines.isEmpty() && tables.exists(lines))
       c.exec(QStringLiteral("delete from %1 where id in (%2)").arg(lines, headers), range);
+    // No serial row goes: a dispatch's numbers stay consigned, to the
+    // partner their rows name.
+    serials::keep_consignees(c, headers, range);
     c.exec(QStringLiteral("delete from prindx where djlx=? and rq >= ? and rq <= ?"), range);
   }
   // The invoiced totals, amount and quantity, are the sums of the invoice

@@ -26,8 +26,9 @@ const QList<CleanupKind>& cleanup_kinds();
 // Deletes the documents of the given kinds (indexes into cleanup_kinds())
 // dated from `from` to `to` (both at 00:00), with their lines, invoice
 // records and the voucher lines that settled them; the pending documents of
-// another kind and the serial numbers stay, and so do balances. One
-// transaction.
+// another kind and the serial numbers stay (a dispatch's rows with its
+// partner written on them, serials::keep_consignees), and so do balances.
+// One transaction.
 void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
                         const QList<int>& kinds);
 

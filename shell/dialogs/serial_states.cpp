@@ -221,6 +221,14 @@ Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64
   return p;
 }
 
+void keep_consignees(db::Connection& c, const QString& headers, const QVariantList& values) {
+  c.exec(QStringLiteral("update serial set dwbm=(select h.dwbm from prindx h where h.id=serial.prindxid) where "
+                        "vchtype=28 and dwbm='' and prindxid in (select id from prindx where djlx=28 and "
+                        "coalesce(dwbm,'')<>'' and id in (%1))")
+             .arg(headers),
+         values);
+}
+
 bool typed_elsewhere(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides) {
   return !c.scalar(QStringLiteral("select 1 from serial where sn=? and spbm=? and update_flag=1 and tag=0 and id<>? "
                                   "limit 1"),

@@ -6,6 +6,7 @@
 // last, the settlement that holds it, a receipt that keeps it waiting. Every
 // step that writes `serial` rows asks this table which moves it may make.
 #include <QString>
+#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -42,6 +43,15 @@ struct Place {
   qint64 waiting = 0;  // Waiting: the receipt's row
 };
 Place where_is(db::Connection& c, const QString& sn, const QString& spbm, qint64 besides = 0);
+
+// Before documents are deleted (数据清理): the dispatches among them (kind
+// 28) write their partner on those of their serial rows that carry none
+// (rows an older program wrote, before dispatches recorded it), so that
+// their numbers keep the consignee once the header is gone, as the
+// consignee is read. `headers` selects the ids of the documents about to
+// go, with `values` bound in it. Inside the caller's transaction, which has
+// locked `serial`.
+void keep_consignees(db::Connection& c, const QString& headers, const QVariantList& values);
 
 // Whether the number is typed on a saved document other than in row
 // `besides`: kept by a draft or by a receipt waiting for the warehouse,

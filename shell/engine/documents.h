@@ -70,6 +70,8 @@ qint64 next_prindxcg_id();
 // out, and no later document or order gets an id at or below it. A window
 // still showing a removed document, the serial numbers typed for it, or
 // anything else keyed by its id, then never finds another document there.
+// A set of a version that kept no mark gets it when it is upgraded
+// (schema::raise_id_marks).
 void keep_ids_given(db::Connection& c, const QString& table);
 // An invoice record's id (billtrack), the same way.
 qint64 next_billtrack_id();

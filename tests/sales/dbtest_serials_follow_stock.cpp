@@ -15,6 +15,7 @@
 #include "sales/consignment/consign_save.h"
 #include "sales/retail/retail_save.h"
 #include "sales/return/return_save.h"
+#include "schema/schema.h"
 #include "shell/admin/clearing.h"
 #include "shell/dialogs/serial_base.h"
 #include "shell/dialogs/tserialdisplay.h"
@@ -1323,9 +1324,9 @@ class SerialsFollowStockTest : public QObject {
   // dispatch, the number stays consigned to C1, who settles it (from an
   // earlier dispatch of it that stands) or takes it back, and C2's return is
   // refused. A row written before dispatches recorded the partner takes
-  // its dispatch's header while that stands; once the header is gone it is
-  // no partner's, and every return of it is refused. A number consigned
-  // before the books began (no dispatch row) is any consignee's.
+  // its dispatch's header while that stands, and gets the partner written
+  // on it when 数据清理 takes the header. A number consigned before the
+  // books began (no dispatch row) is any consignee's.
   void cleaned_up_dispatch_keeps_its_consignee_data() {
     QTest::addColumn<QString>("rows");  // "recorded", "written before", "before the books"
     QTest::addColumn<bool>("cleaned");  // 数据清理 of the dispatch that consigned it last
@@ -1338,13 +1339,9 @@ class SerialsFollowStockTest : public QObject {
       QTest::addRow("recorded%s, C2 returns", w) << "recorded" << cleaned << "C2 returns" << other;
       QTest::addRow("recorded%s, C1 settles", w) << "recorded" << cleaned << "C1 settles" << "";
       QTest::addRow("written before%s, C2 returns", w) << "written before" << cleaned << "C2 returns" << other;
+      QTest::addRow("written before%s, C1 returns", w) << "written before" << cleaned << "C1 returns" << "";
+      QTest::addRow("written before%s, C1 settles", w) << "written before" << cleaned << "C1 settles" << "";
     }
-    QTest::newRow("written before, C1 returns") << "written before" << false << "C1 returns" << "";
-    QTest::newRow("written before, C1 settles") << "written before" << false << "C1 settles" << "";
-    QTest::newRow("written before, dispatch cleaned up, C1 returns")
-        << "written before" << true << "C1 returns" << other;
-    QTest::newRow("written before, dispatch cleaned up, C1 settles")
-        << "written before" << true << "C1 settles" << kCount;
     QTest::newRow("before the books, C1 returns") << "before the books" << false << "C1 returns" << "";
     QTest::newRow("before the books, C2 returns") << "before the books" << false << "C2 returns" << "";
   }
@@ -1383,7 +1380,7 @@ class SerialsFollowStockTest : public QObject {
       if (rows == "written before") c().exec("update serial set dwbm='' where vchtype=28");
     }
     if (cleaned) clean_up({"委托发货单"}, QDate(2026, 12, 1));
-    QCOMPARE(disagreement(rows == "written before" && cleaned), QString());
+    QCOMPARE(disagreement(), QString());
     const QString before = test::database_text(c());
     shell::SaveResult done;
     if (step == "C1 settles") {
@@ -1395,7 +1392,7 @@ class SerialsFollowStockTest : public QObject {
     }
     QCOMPARE(done.message, QString(message).replace("N1", sn));
     QCOMPARE(done.ok, message.isEmpty());
-    QCOMPARE(disagreement(rows == "written before" && cleaned), QString());
+    QCOMPARE(disagreement(), QString());
     if (!done.ok) {
       serials::forget_unsaved(c(), "7");
       QCOMPARE(test::database_text(c()), before);
@@ -1414,6 +1411,77 @@ class SerialsFollowStockTest : public QObject {
     QCOMPARE(again.dwbm, QString(before_books ? "" : "C1"));
     QCOMPARE(again.any_partner, before_books);
     QCOMPARE(disagreement(), QString());
+  }
+
+  // A set the previous version made: N3 went to C2 by a dispatch whose rows
+  // name no partner. 数据清理 takes that dispatch, by that version before
+  // the set is upgraded (which kept no mark of its id) or by this one after.
+  // A new dispatch of N1 to C1 is numbered above the removed one and takes
+  // none of its rows: N3 stays consigned, C2's after this version's
+  // clean-up (its partner written on the rows) and no returning partner's
+  // after the older one's (nothing tells whose), never C1's; the new
+  // dispatch's reversal gives back N1 alone.
+  void a_removed_dispatchs_numbers_stay_out_of_a_new_one_data() {
+    QTest::addColumn<bool>("older");    // cleaned up by the previous version, before the upgrade
+    QTest::addColumn<QString>("step");  // "C2 returns", "C1 returns", "the new dispatch reversed"
+    QTest::addColumn<QString>("message");
+    const QString other = "N3 已委托发给其他单位，不能退回。  ";
+    for (bool older : {false, true}) {
+      const char* w = older ? "before the upgrade" : "after the upgrade";
+      QTest::addRow("cleaned up %s, C2 returns", w) << older << "C2 returns" << (older ? other : QString());
+      QTest::addRow("cleaned up %s, C1 returns", w) << older << "C1 returns" << other;
+      QTest::addRow("cleaned up %s, the new dispatch reversed", w) << older << "the new dispatch reversed" << "";
+    }
+  }
+  void a_removed_dispatchs_numbers_stay_out_of_a_new_one() {
+    QFETCH(bool, older);
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    tick({"N3"});
+    const auto removed = consign_dated(28, "C2", QDate(2026, 11, 2));
+    QVERIFY2(removed.ok, qPrintable(removed.message));
+    // As that version wrote them: no partner on the rows, no id marks.
+    c().exec("update serial set dwbm='' where vchtype=28");
+    if (older) {
+      // Its 数据清理: the header and lines, no serial row.
+      c().exec("delete from wtfh where id=?", {removed.id});
+      c().exec("delete from prindx where id=?", {removed.id});
+    }
+    for (const char* column : {"prindx_lastid", "prindxdd_lastid", "lastid_named"})
+      c().execDirect(QString("alter table xtpz drop column %1").arg(column));
+    schema::upgrade_account_set(c());
+    if (!older) clean_up({"委托发货单"}, QDate(2026, 11, 1));
+    QCOMPARE(disagreement(older), QString());
+
+    tick({"N1"});
+    const auto sent = consign_dated(28, "C1", kDay.date());
+    QVERIFY2(sent.ok, qPrintable(sent.message));
+    QVERIFY(sent.id > removed.id);
+    QCOMPARE(c().scalar("select count(*) from serial where prindxid=?", {sent.id}).toInt(), 1);
+    const serials::Place n3 = serials::where_is(c(), "N3", "S");
+    QCOMPARE(int(n3.state), int(serials::State::Consigned));
+    QCOMPARE(n3.dwbm, QString(older ? "" : "C2"));
+    const QString before = test::database_text(c());
+    if (step == "the new dispatch reversed") {
+      const auto back = sales::reverse_consignment(sent.id, 28);
+      QVERIFY2(back.ok, qPrintable(back.message));
+      QCOMPARE(where("N1"), QString("W1"));
+      QCOMPARE(where("N3"), QString());
+      QCOMPARE(number("select sl from sptz where ckbm='W1' and spbm='S'"), 3.0);
+      QCOMPARE(number("select count(*) from serial where spbm='S' and ckbm='W1' and " + kInStock), 3.0);
+    } else {
+      typed("N3", 30);
+      const auto done = consign_save(30, stock_doc("W1", 1, {}, step.left(2)));
+      QCOMPARE(done.message, message);
+      QCOMPARE(done.ok, message.isEmpty());
+      if (done.ok) {
+        QCOMPARE(where("N3"), QString("W1"));
+      } else {
+        serials::forget_unsaved(c(), "7");
+        QCOMPARE(test::database_text(c()), before);
+      }
+    }
+    QCOMPARE(disagreement(older), QString());
   }
 
   // A number settled by its consignee and received again by a document

@@ -60,6 +60,17 @@ shell::SaveResult checked_receipt(purchase::Receipt r, const purchase::SaveOptio
   return purchase::save_receipt(r, o);
 }
 
+// A purchase-receipt draft of 2 S keeping the numbers typed for it.
+shell::SaveResult typed_draft(const QStringList& sns) {
+  for (const QString& sn : sns)
+    account_db().exec("insert into serial (vchtype,spbm,sn,update_flag,employee,djbh) values (1,'S',?,0,'7','')",
+                      {sn});
+  purchase::Receipt r;
+  r.header = priced_header("S1");
+  r.lines = {priced_line("S", 2, 10, 0)};
+  return checked_receipt(r, {.draft = true, .partner_name = "供应商一"});
+}
+
 shell::SaveResult receive(const QString& spbm, double sl, const QDateTime& rq = kDay) {
   purchase::Receipt r;
   r.header = priced_header("S1", rq);
@@ -284,14 +295,7 @@ class IdsGivenTest : public QObject {
   void a_new_draft_keeps_only_its_numbers() {
     QFETCH(QStringList, typed);
     QFETCH(QString, message);
-    auto draft = [this](const QStringList& sns) {
-      for (const QString& sn : sns)
-        c().exec("insert into serial (vchtype,spbm,sn,update_flag,employee,djbh) values (1,'S',?,0,'7','')", {sn});
-      purchase::Receipt r;
-      r.header = priced_header("S1");
-      r.lines = {priced_line("S", 2, 10, 0)};
-      return checked_receipt(r, {.draft = true, .partner_name = "供应商一"});
-    };
+    auto draft = typed_draft;
     const shell::SaveResult removed = draft({"N9"});
     QVERIFY2(removed.ok, qPrintable(removed.message));
     clean_up({"进货单"});
@@ -319,6 +323,64 @@ class IdsGivenTest : public QObject {
     db::Query s = c().run("select sn from serial where update_flag=2 and tag=0 order by sn");
     while (s.next()) inStock << s.value(0).toString();
     QCOMPARE(inStock, done.ok ? expected : QStringList());
+    books_agree();
+  }
+
+  // A set the previous version made and cleaned up: its 数据清理 deleted
+  // the newest draft (its typed N9 stays) or the newest sales order (a bill
+  // taken from it stays), header and lines, and kept no mark of the id.
+  // Upgraded, the next one is numbered above the removed one, and a new
+  // draft keeps only its own numbers.
+  void an_upgraded_set_gives_no_removed_id_again_data() {
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("a draft with a number typed") << "draft";
+    QTest::newRow("a sales order a bill was taken from") << "sales order";
+  }
+  void an_upgraded_set_gives_no_removed_id_again() {
+    QFETCH(QString, removed);
+    const bool order = removed == "sales order";
+    qint64 id = 0;
+    if (order) {
+      id = save_order(2).id;
+      QVERIFY(id != 0);
+      sales::Bill b;
+      b.header = priced_header("C1");
+      b.lines = {priced_line("A", 2, 30, 10)};
+      b.lines[0]["yyid"] = id;
+      b.lines[0]["yyhh"] = 1;
+      sales::fill_bill(b);
+      const shell::SaveResult taken =
+          sales::save_bill(b, {.partner_code = "C1", .partner_name = "客户一"});
+      QVERIFY2(taken.ok, qPrintable(taken.message));
+      // That version's 数据清理 of 销售订单.
+      c().exec("delete from xsdd where id=?", {id});
+      c().exec("delete from prindxdd where id=?", {id});
+    } else {
+      const shell::SaveResult kept = typed_draft({"N9"});
+      QVERIFY2(kept.ok, qPrintable(kept.message));
+      id = kept.id;
+      QCOMPARE(id, highest("prindx"));
+      // That version's 数据清理 of 进货单.
+      c().exec("delete from jhd where id=?", {id});
+      c().exec("delete from prindx where id=?", {id});
+    }
+    for (const char* column : {"prindx_lastid", "prindxdd_lastid", "lastid_named"})
+      c().execDirect(QString("alter table xtpz drop column %1").arg(column));
+    schema::upgrade_account_set(c());
+
+    if (order) {
+      const shell::OrderSaveResult next = save_order(2);
+      QVERIFY2(next.ok, qPrintable(next.message));
+      QVERIFY2(next.id > id, qPrintable(QString("order %1 after %2 was removed").arg(next.id).arg(id)));
+    } else {
+      const shell::SaveResult next = typed_draft({"N8", "N7"});
+      QVERIFY2(next.ok, qPrintable(next.message));
+      QVERIFY2(next.id > id, qPrintable(QString("draft %1 after %2 was removed").arg(next.id).arg(id)));
+      QStringList held;
+      db::Query q = c().run("select sn from serial where prindxid=? order by sn", {next.id});
+      while (q.next()) held << q.value(0).toString();
+      QCOMPARE(held, QStringList({"N7", "N8"}));
+    }
     books_agree();
   }
 
@@ -353,6 +415,7 @@ class IdsGivenTest : public QObject {
       QVERIFY(f.open(p));
       f.execDirect("alter table xtpz drop column prindx_lastid");
       f.execDirect("alter table xtpz drop column prindxdd_lastid");
+      f.execDirect("alter table xtpz drop column lastid_named");
       f.exec("update backup_schema set version=?", {version});
       f.execDirect("PRAGMA journal_mode=DELETE");
     }

@@ -23,6 +23,7 @@
 #include "shell/admin/clearing.h"
 #include "shell/admin/maintenance_windows.h"
 #include "shell/dm1.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/oplog.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
@@ -472,6 +473,42 @@ class BackupTest : public QObject {
     while (q.next())
       got << QStringLiteral("%1:%2:%3").arg(db::to_int64(q.value(0))).arg(db::to_double(q.value(1))).arg(db::to_int64(q.value(2)));
     QCOMPARE(got.join(' '), expected);
+  }
+
+  // A backup of a set whose rows still name documents and orders deleted at
+  // the top (the serial rows of dispatch 50, a bill line taken from order
+  // 30), made by a version that kept no id marks or kept them only from its
+  // deletions on (0 there): restored, the next document and order are
+  // numbered above them.
+  void an_older_backup_numbers_above_the_ids_its_rows_name_data() {
+    QTest::addColumn<QStringList>("dropped");  // the columns the backup's version lacked
+    QTest::newRow("a backup from before the marks") << QStringList{"prindx_lastid", "prindxdd_lastid", "lastid_named"};
+    QTest::newRow("a backup with the marks at 0") << QStringList{"lastid_named"};
+  }
+  void an_older_backup_numbers_above_the_ids_its_rows_name() {
+    QFETCH(QStringList, dropped);
+    add_header(7, 4, QStringLiteral("2026-12-13 00:00:00"));
+    c().exec("insert into xsd (id, hh, spbm, sl, yyid, yyhh) values (7, 1, 'A', 2, 30, 1)");
+    c().exec("insert into serial (prindxid, vchtype, spbm, sn, update_flag, tag) values (50, 28, 'S', 'N1', 3, 0)");
+    int version = 0;
+    for (int i = 0; i < int(std::size(schema::kSchemaChanges)) && !version; ++i)
+      if (QLatin1String(schema::kSchemaChanges[i].table) == QLatin1String("xtpz") &&
+          dropped.contains(QLatin1String(schema::kSchemaChanges[i].column)))
+        version = i + 1;
+    QVERIFY(version > 0);
+    const QString file = bakDir() + QStringLiteral("/marks.bak");
+    QVERIFY(shell::backup_account_set(c(), file));
+    QStringList older;
+    for (const QString& column : dropped) older << QStringLiteral("alter table xtpz drop column %1").arg(column);
+    older << QStringLiteral("update backup_schema set version=%1").arg(version);
+    QVERIFY(change_file(file, older));
+    QString why;
+    QVERIFY2(shell::restore_account_set(c(), file, &why), qPrintable(why));
+    db::Transaction t(c());
+    const qint64 document = next_prindx_id(), order = next_prindxdd_id();
+    t.commit();
+    QCOMPARE(document, qint64(51));
+    QCOMPARE(order, qint64(31));
   }
 
   // Another program on the set: refused, nothing changed, and this program

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/dm1.h"
@@ -279,6 +281,89 @@ class NumberingTest : public QObject {
     QCOMPARE(next(), expected);
     // Only inside a save transaction, which holds the lock to its end.
     QVERIFY_THROWS_EXCEPTION(db::DbError, next_prindx_id());
+  }
+
+  // A set an older version made may hold rows naming a document or an
+  // order it deleted at the top (id 50, above the largest id left, 41).
+  // Upgraded, whether it kept no marks yet or kept them from its own
+  // deletions on (0 there), the next one is numbered above every id a row
+  // names, and only of what the row names; a mark standing higher stays.
+  void an_older_set_numbers_above_the_ids_its_rows_name_data() {
+    QTest::addColumn<bool>("marked");     // the set kept the marks (from its deletions on)
+    QTest::addColumn<qint64>("kept");     // the marks it kept
+    QTest::addColumn<QString>("row");     // naming 50
+    QTest::addColumn<QString>("names");   // prindx or prindxdd
+    QTest::addColumn<qint64>("expected");  // the next id of what it names
+    struct Naming {
+      const char* what;
+      QString sql;
+      QString names;
+    };
+    const QList<Naming> rows = {
+        {"a removed dispatch's serial row",
+         "insert into serial (prindxid,vchtype,spbm,sn,update_flag,tag) values (50,28,'S','N1',3,0)", "prindx"},
+        {"a removed draft's typed serial row",
+         "insert into serial (prindxid,vchtype,spbm,sn,update_flag,tag) values (50,1,'S','N2',1,0)", "prindx"},
+        {"the pending receipt of a removed receipt", "insert into prindx (id,djlx,draft,yyid) values (8,11,3,50)",
+         "prindx"},
+        {"an invoice record of a removed bill", "insert into billtrack (id,prindx_id) values (1,50)", "prindx"},
+        {"a payment's line settling a removed receipt", "insert into fkd (id,hh,djid) values (7,1,50)", "prindx"},
+        {"a receipt voucher's line settling a removed bill", "insert into skd (id,hh,djid) values (7,1,50)",
+         "prindx"},
+        {"a purchase return from a removed receipt", "insert into jhthd (id,hh,spbm,yyid) values (7,1,'A',50)",
+         "prindx"},
+        {"a sales return from a removed bill", "insert into xsthd (id,hh,spbm,yyid) values (7,1,'A',50)", "prindx"},
+        {"a retail return from a removed bill", "insert into lsthd (id,hh,spbm,yyid) values (7,1,'A',50)",
+         "prindx"},
+        {"a receipt from a removed purchase order", "insert into jhd (id,hh,spbm,yyid) values (7,1,'A',50)",
+         "prindxdd"},
+        {"a bill from a removed sales order", "insert into xsd (id,hh,spbm,yyid) values (7,1,'A',50)", "prindxdd"},
+        {"a retail bill from a removed sales order", "insert into lsd (id,hh,spbm,yyid) values (7,1,'A',50)",
+         "prindxdd"},
+    };
+    for (bool marked : {false, true}) {
+      const char* age = marked ? "marks kept at 0" : "no marks";
+      for (const Naming& r : rows)
+        QTest::addRow("%s, %s", age, r.what) << marked << qint64(0) << r.sql << r.names << qint64(51);
+      // Lines left of a removed header, of every kind.
+      for (const shell::DocKind& k : shell::doc_kinds())
+        if (!k.line_table.isEmpty())
+          QTest::addRow("%s, lines of a removed %s", age, qPrintable(k.key))
+              << marked << qint64(0) << QString("insert into %1 (id,hh) values (50,1)").arg(k.line_table)
+              << "prindx" << qint64(51);
+      for (const shell::OrderKind& k : shell::order_kinds())
+        QTest::addRow("%s, lines of a removed %s", age, qPrintable(k.key))
+            << marked << qint64(0) << QString("insert into %1 (id,hh) values (50,1)").arg(k.line_table)
+            << "prindxdd" << qint64(51);
+    }
+    QTest::newRow("marks kept above the rows") << true << qint64(60) << rows.first().sql << "prindx" << qint64(61);
+    QTest::newRow("marks kept above the rows, an order's lines")
+        << true << qint64(60) << "insert into xsdd (id,hh,spbm) values (50,1,'A')" << "prindxdd" << qint64(61);
+  }
+  void an_older_set_numbers_above_the_ids_its_rows_name() {
+    QFETCH(bool, marked);
+    QFETCH(qint64, kept);
+    QFETCH(QString, row);
+    QFETCH(QString, names);
+    QFETCH(qint64, expected);
+    for (const char* table : {"prindx", "prindxdd"})
+      for (int id : {7, 41}) c().exec(QStringLiteral("insert into %1 (id) values (?)").arg(table), {id});
+    c().exec(row);
+    // The settings row as that version left it.
+    c().exec("update xtpz set prindx_lastid=?, prindxdd_lastid=?", {kept, kept});
+    QStringList dropped = {"lastid_named"};
+    if (!marked) dropped << "prindx_lastid" << "prindxdd_lastid";
+    for (const QString& column : dropped) c().execDirect("alter table xtpz drop column " + column);
+    schema::upgrade_account_set(c());
+    int changes = 0;
+    schema::upgrade_account_set(c(), 0, [&] { ++changes; });
+    QCOMPARE(changes, 0);
+    db::Transaction t(c());
+    const qint64 document = next_prindx_id(), order = next_prindxdd_id();
+    t.commit();
+    const qint64 untouched = std::max<qint64>(42, kept + 1);
+    QCOMPARE(document, names == "prindx" ? expected : untouched);
+    QCOMPARE(order, names == "prindxdd" ? expected : untouched);
   }
 
   void rolled_back_save_consumes_nothing() {
