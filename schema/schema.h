@@ -178,6 +178,9 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     {"jjhcd", "jdzbz", "alter table jjhcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
     {"jcd", "jdzbz", "alter table jcd add column jdzbz smallint not null default 0;\n", false, mark_absolute_issues},
     {"jchrd", "jdzbz", "alter table jchrd add column jdzbz smallint not null default 0;\n"},
+    // Each held retail bill's own mark, read with its id by the recall list;
+    // bills held before it carry none.
+    {"prindxcg", "gdbs", "alter table prindxcg add column gdbs varchar(36) not null default '';\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up
