@@ -146,7 +146,8 @@ void Tlsd::recall() {
   if (held.header.isEmpty()) return;
   for (auto it = held.header.constBegin(); it != held.header.constEnd(); ++it) set_header(it.key(), it.value());
   if (!sales::drop_held(chosen)) {
-    // Another workstation recalled it first: a new empty bill.
+    // Another workstation recalled it first (whatever holds its id now):
+    // a new empty bill.
     append_init();
     return;
   }
