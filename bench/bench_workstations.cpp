@@ -163,19 +163,26 @@ Outcome record_invoice(QRandomGenerator& rnd) {
   return of(ledgers::record_invoice(id, rows, QDateTime::currentDateTime()));
 }
 
-Outcome edit_invoice(QRandomGenerator& rnd) {
+// One of the newest invoice records, as a record list reads it.
+ledgers::InvoiceRecord shown_invoice(QRandomGenerator& rnd) {
   const qint64 id = pick(rnd, "select id from billtrack order by id desc limit 30");
-  if (id == 0) return Outcome::Refused;
-  QList<QVariantMap> lines = ledgers::invoice_lines(id);
+  if (id == 0) return {};
+  return ledgers::invoice_record(shell::read_row("select * from billtrack where id=?", {id}));
+}
+
+Outcome edit_invoice(QRandomGenerator& rnd) {
+  const ledgers::InvoiceRecord record = shown_invoice(rnd);
+  if (record.id == 0) return Outcome::Refused;
+  QList<QVariantMap> lines = ledgers::invoice_lines(record);
   for (QVariantMap& l : lines) l["kpje"] = l.value("kpje").toDouble() + 1;
-  const shell::SaveResult r = ledgers::update_invoice(id, lines);
+  const shell::SaveResult r = ledgers::update_invoice(record, lines);
   return r.ok || r.message.isEmpty() ? (r.ok ? Outcome::Ok : Outcome::Refused) : of(r);
 }
 
 Outcome delete_invoice(QRandomGenerator& rnd) {
-  const qint64 id = pick(rnd, "select id from billtrack order by id desc limit 30");
-  if (id == 0) return Outcome::Refused;
-  const shell::SaveResult r = ledgers::delete_invoice(id);
+  const ledgers::InvoiceRecord record = shown_invoice(rnd);
+  if (record.id == 0) return Outcome::Refused;
+  const shell::SaveResult r = ledgers::delete_invoice(record);
   return r.ok || r.message.isEmpty() ? (r.ok ? Outcome::Ok : Outcome::Refused) : of(r);
 }
 

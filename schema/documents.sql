@@ -23,7 +23,10 @@ create index prindxdd_jsr on prindxdd (jsr);
 create index prindxdd_dwbm on prindxdd (dwbm);
 create index prindxdd_ckbm on prindxdd (ckbm);
 
--- Retail bills put aside at the counter, per operator (zdr).
+-- Retail bills put aside at the counter, per operator (zdr). The id is the
+-- largest + 1, so it comes again once the newest held bill is recalled;
+-- gdbs, a mark of its own that each hold writes, tells a recall list's row
+-- from a bill held since under its id.
 create table prindxcg (
   id BIGINT not null primary key,
   rq DATETIME,
@@ -42,7 +45,8 @@ create table prindxcg (
   sfje FLOAT,
   ye FLOAT,
   ckbm varchar(10),
-  kh varchar(20)
+  kh varchar(20),
+  gdbs varchar(36) not null default ''
 );
 create index prindxcg_zdr on prindxcg (zdr);
 create index prindxcg_jsr on prindxcg (jsr);

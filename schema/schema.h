@@ -191,6 +191,9 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     // from their deletions on get the raise too.
     {"xtpz", "lastid_named", "alter table xtpz add column lastid_named smallint not null default 1;\n", false,
      raise_id_marks},
+    // Each held retail bill's own mark, read with its id by the recall list;
+    // bills held before it carry none.
+    {"prindxcg", "gdbs", "alter table prindxcg add column gdbs varchar(36) not null default '';\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -102,13 +102,23 @@ QString bill_still_there(qint64 prindx_id, const QList<QVariantMap>& lines) {
   return QString();
 }
 
-// An edit or delete of record `record_id`: under the locks its prindx_id and
-// money are read into `record` (left empty when the record is gone), and
-// what is written is checked.
-QString lock_record(qint64 record_id, QVariantMap& record, double total, const QList<QVariantMap>& lines) {
+// The record a list showed, as it stands now: matched by its id, its bill
+// and its recording time, so a record that took a removed one's id is not
+// taken for it. Its money, or an empty map when it is gone.
+const QString kShownRecord =
+    QStringLiteral("select money from billtrack where id=? and prindx_id=? and checktime=?");
+
+QVariantList shown_values(const InvoiceRecord& record) {
+  return {record.id, record.prindx_id, record.checktime};
+}
+
+// An edit or delete of the record: under the locks its money is read into
+// `found` (left empty when the record is gone), and what is written is
+// checked.
+QString lock_record(const InvoiceRecord& record, QVariantMap& found, double total, const QList<QVariantMap>& lines) {
   lock_invoices();
-  record = shell::read_row(QStringLiteral("select prindx_id,money from billtrack where id=?"), {record_id});
-  if (record.isEmpty()) return QString();
+  found = shell::read_row(kShownRecord, shown_values(record));
+  if (found.isEmpty()) return QString();
   return check_invoice(total, lines);
 }
 
@@ -178,52 +188,58 @@ shell::SaveResult record_invoice(qint64 prindx_id, const QList<QVariantMap>& lin
   return r;
 }
 
-QList<QVariantMap> invoice_lines(qint64 record_id) {
-  return shell::read_rows(QStringLiteral("select * from billtrackspbm where billtrack_id=? order by hh"), {record_id});
+InvoiceRecord invoice_record(const QVariantMap& row) {
+  return {row.value("id").toLongLong(), row.value("prindx_id").toLongLong(), row.value("checktime").toString()};
 }
 
-shell::SaveResult update_invoice(qint64 record_id, const QList<QVariantMap>& lines) {
+QList<QVariantMap> invoice_lines(const InvoiceRecord& record) {
+  return shell::read_rows(QStringLiteral("select s.* from billtrack b, billtrackspbm s where b.id=? and b.prindx_id=? "
+                                         "and b.checktime=? and s.billtrack_id=b.id order by s.hh"),
+                          shown_values(record));
+}
+
+shell::SaveResult update_invoice(const InvoiceRecord& record, const QList<QVariantMap>& lines) {
   shell::SaveResult r;
   try {
     db::Connection& c = account_db();
     db::Transaction t(c);
     const double total = sum_kpje(lines);
-    QVariantMap record;
-    r.message = lock_record(record_id, record, total, lines);
-    if (!r.message.isEmpty() || record.isEmpty()) return r;
-    const QList<QVariantMap> before = invoice_lines(record_id);
-    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
-    write_lines(record_id, lines);
-    c.exec(QStringLiteral("update billtrack set money=? where id=?"), {total, record_id});
+    QVariantMap found;
+    r.message = lock_record(record, found, total, lines);
+    if (!r.message.isEmpty() || found.isEmpty()) return r;
+    const QList<QVariantMap> before = invoice_lines(record);
+    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record.id});
+    write_lines(record.id, lines);
+    c.exec(QStringLiteral("update billtrack set money=? where id=?"), {total, record.id});
     c.exec(QStringLiteral("update prindx set kpje=kpje+? where id=?"),
-           {total - shell::number_of(record, "money"), record.value("prindx_id")});
+           {total - shell::number_of(found, "money"), record.prindx_id});
     recount_totals(before + lines, QDateTime::currentDateTime());
     t.commit();
     r.ok = true;
-    r.id = record_id;
+    r.id = record.id;
   } catch (const db::DbError& e) {
     r.message = shell::save_failed("invoice edit", e);
   }
   return r;
 }
 
-shell::SaveResult delete_invoice(qint64 record_id) {
+shell::SaveResult delete_invoice(const InvoiceRecord& record) {
   shell::SaveResult r;
   try {
     db::Connection& c = account_db();
     db::Transaction t(c);
-    QVariantMap record;
-    r.message = lock_record(record_id, record, 0, {});
-    if (!r.message.isEmpty() || record.isEmpty()) return r;
-    const QList<QVariantMap> lines = invoice_lines(record_id);
-    c.exec(QStringLiteral("delete from billtrack where id=?"), {record_id});
+    QVariantMap found;
+    r.message = lock_record(record, found, 0, {});
+    if (!r.message.isEmpty() || found.isEmpty()) return r;
+    const QList<QVariantMap> lines = invoice_lines(record);
+    c.exec(QStringLiteral("delete from billtrack where id=?"), {record.id});
     c.exec(QStringLiteral("update prindx set kpje=kpje-? where id=?"),
-           {shell::number_of(record, "money"), record.value("prindx_id")});
-    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record_id});
+           {shell::number_of(found, "money"), record.prindx_id});
+    c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record.id});
     for (const Pair& p : pairs_of(lines)) shell::recount_invoiced_total(p.first, p.second);
     t.commit();
     r.ok = true;
-    r.id = record_id;
+    r.id = record.id;
   } catch (const db::DbError& e) {
     r.message = shell::save_failed("invoice delete", e);
   }

@@ -42,15 +42,28 @@ extern const QString kBillNotLive;  // "单据已红冲，不能开票。  "
 // document; its id is allocated inside the transaction (SaveResult::id).
 shell::SaveResult record_invoice(qint64 prindx_id, const QList<QVariantMap>& lines, const QDateTime& now);
 
-// The lines of a recorded invoice, in the order of the bill's lines.
-QList<QVariantMap> invoice_lines(qint64 record_id);
+// A recorded invoice as a list showed it: its id, its bill and when it was
+// recorded. A record's id is the largest + 1, so once the newest record is
+// removed the next invoice (on any bill) takes its id; an edit or delete
+// from a list read before acts only on the record that list showed.
+struct InvoiceRecord {
+  qint64 id = 0;
+  qint64 prindx_id = 0;
+  QString checktime;
+};
+// The record of a billtrack row as a list read it (id, prindx_id, checktime).
+InvoiceRecord invoice_record(const QVariantMap& row);
+
+// The lines of the record, in the order of the bill's lines; none when the
+// record is no longer there.
+QList<QVariantMap> invoice_lines(const InvoiceRecord& record);
 // Writes the edited lines of a record back in place of its stored ones, and
 // moves money, kpje and the totals by the difference. Not ok, with no
 // message and nothing written, when the record is no longer there.
-shell::SaveResult update_invoice(qint64 record_id, const QList<QVariantMap>& lines);
+shell::SaveResult update_invoice(const InvoiceRecord& record, const QList<QVariantMap>& lines);
 // Deletes a record with its lines; kpje and the totals go down by what it
 // held. Not ok, with no message and nothing written, when it is no longer
 // there.
-shell::SaveResult delete_invoice(qint64 record_id);
+shell::SaveResult delete_invoice(const InvoiceRecord& record);
 
 }  // namespace ledgers

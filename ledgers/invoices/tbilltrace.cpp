@@ -198,10 +198,15 @@ void Tbilltrace::addClick() {
   dxDBGrid1->setFocus();
 }
 
+ledgers::InvoiceRecord Tbilltrace::shown_record() const {
+  return {db::to_int64(current_value(QStringLiteral("id"))), id_, current_value(QStringLiteral("checktime")).toString()};
+}
+
 void Tbilltrace::editClick() {
   if (empty()) return;
+  const ledgers::InvoiceRecord shown = shown_record();
   Tbilltraceupdate* w = shell::window<Tbilltraceupdate>();
-  w->set_values(current_value(QStringLiteral("id")).toString(), id_);
+  w->set_values(QString::number(shown.id), shown.prindx_id, shown.checktime);
   w->exec();
   reload();
   dxDBGrid1->setFocus();
@@ -209,7 +214,7 @@ void Tbilltrace::editClick() {
 
 void Tbilltrace::deleteClick() {
   if (empty()) return;
-  const shell::SaveResult r = ledgers::delete_invoice(db::to_int64(current_value(QStringLiteral("id"))));
+  const shell::SaveResult r = ledgers::delete_invoice(shown_record());
   if (!r.message.isEmpty()) show_info(r.message);
   reload();
   dxDBGrid1->setFocus();
@@ -307,9 +312,8 @@ Tbilltraceupdate::Tbilltraceupdate(QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, &Tbilltraceupdate::okClick);
 }
 
-bool Tbilltraceupdate::set_values(const QString& record_id, qint64 prindx_id) {
-  record_ = record_id.trimmed().toLongLong();
-  prindx_ = prindx_id;
+bool Tbilltraceupdate::set_values(const QString& record_id, qint64 prindx_id, const QString& checktime) {
+  record_ = {record_id.trimmed().toLongLong(), prindx_id, checktime};
   return true;
 }
 
@@ -332,7 +336,8 @@ bool Tbilltraceupdate::okClick() {
     show_info(r.message);
     return false;
   }
-  // A record deleted meanwhile: the list shows it gone.
+  // The record gone meanwhile (deleted, or its id given to a new one):
+  // nothing written, and the list shows it gone.
   accept();
   return r.ok;
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include "ledgers/invoices/invoice_records.h"
 #include "platform/db/dataset.h"
 #include "views/doclist.h"
 
@@ -75,6 +76,10 @@ class Tbilltrace : public ledgers::InvoiceRecordList {
  protected:
   void grid_enter() override { editClick(); }
   void done(int r) override;
+
+ private:
+  // The current record as the list read it: 删除 and the edit act on it alone.
+  ledgers::InvoiceRecord shown_record() const;
 };
 
 namespace ledgers {
@@ -129,7 +134,10 @@ class Tbilltraceupdate : public ledgers::InvoiceLinesDialog {
   Q_OBJECT
  public:
   explicit Tbilltraceupdate(QWidget* parent = nullptr);
-  bool set_values(const QString& record_id, qint64 prindx_id);
+  // The record as the list showed it: its id (as text), its bill and its
+  // recording time. The window shows and writes only that record; one that
+  // took its id since shows no lines and takes nothing.
+  bool set_values(const QString& record_id, qint64 prindx_id, const QString& checktime);
   void FormShow();
   // 确定: writes the edited lines; false when nothing was written.
   bool okClick();
@@ -138,6 +146,5 @@ class Tbilltraceupdate : public ledgers::InvoiceLinesDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  qint64 record_ = 0;
-  qint64 prindx_ = 0;
+  ledgers::InvoiceRecord record_;
 };

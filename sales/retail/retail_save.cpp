@@ -1,5 +1,7 @@
 #include "sales/retail/retail_save.h"
 
+#include <QUuid>
+
 #include "platform/db/connection.h"
 #include "platform/text/numfmt.h"
 #include "shell/boxes.h"
@@ -28,8 +30,8 @@ const QStringList kRetailLineColumns = {"id", "hh",   "spbm", "scrq", "ph",   "s
 const QStringList kReturnLineColumns = {"id",   "hh", "spbm", "scrq", "ph",   "sl",   "dj",   "je",
                                         "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
                                         "kpje", "cbjj", "yyid", "yyhh", "fzsl", "gzckbm"};
-const QStringList kHeldHeaderColumns = {"id",   "rq",  "dwbm", "djbh",   "djlx", "zy", "jsr", "bmbm", "je",
-                                        "zdr",  "hcbz", "hcd", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh"};
+const QStringList kHeldHeaderColumns = {"id",  "rq",   "dwbm", "djbh", "djlx",   "zy",   "jsr", "bmbm", "je",  "zdr",
+                                        "hcbz", "hcd", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh", "gdbs"};
 const QStringList kHeldLineColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl",   "dj",   "cbjj", "je",
                                       "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",   "kpje"};
 
@@ -238,6 +240,7 @@ bool hold_bill(const Bill& b, QString* refused) {
     const qint64 id = next_prindxcg_id();
     QVariantMap h = b.header;
     h["id"] = id;
+    h["gdbs"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
     h["djlx"] = kRetailKind;
     h["zdr"] = czy_name;
     for (const char* key : {"hcbz", "hcd"})
@@ -266,34 +269,41 @@ bool hold_bill(const Bill& b, QString* refused) {
 QList<HeldBill> held_bills(const QString& zdr) {
   QList<HeldBill> out;
   for (const QVariantMap& r :
-       read_rows(QStringLiteral("select a.id, a.rq, a.djbh, b.dwmc, a.zy from prindxcg a, wldwbm b "
+       read_rows(QStringLiteral("select a.id, a.gdbs, a.rq, a.djbh, b.dwmc, a.zy from prindxcg a, wldwbm b "
                                 "where a.djlx=? and a.dwbm=b.dwbm and a.zdr=? order by a.id"),
                  {kRetailKind, zdr})) {
     const QDate rq = date_of(r.value("rq"));
-    out << HeldBill{r.value("id").toLongLong(), rq.isValid() ? rq.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-                    text_of(r, "djbh"), text_of(r, "dwmc"), text_of(r, "zy")};
+    out << HeldBill{r.value("id").toLongLong(), r.value("gdbs").toString(),
+                    rq.isValid() ? rq.toString(QStringLiteral("yyyy-MM-dd")) : QString(), text_of(r, "djbh"),
+                    text_of(r, "dwmc"), text_of(r, "zy")};
   }
   return out;
 }
 
-Bill read_held(qint64 id) {
+Bill read_held(const HeldBill& shown) {
   Bill b;
-  const QVariantMap held = read_row(QStringLiteral("select * from prindxcg where id=?"), {id});
+  const QVariantMap held =
+      read_row(QStringLiteral("select * from prindxcg where id=? and gdbs=?"), {shown.id, shown.gdbs});
   if (held.isEmpty()) return b;
   for (const char* key :
        {"rq", "dwbm", "zy", "jsr", "bmbm", "je", "zdr", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "kh"})
     b.header[key] = held.value(key);
-  b.lines = read_rows(QStringLiteral("select * from lsdcg where id=? order by hh"), {id});
+  // Read apart from the header: when another bill took the id meanwhile,
+  // these may be its lines, but then drop_held finds this one gone and the
+  // recall keeps nothing it read.
+  b.lines = read_rows(QStringLiteral("select * from lsdcg where id=? order by hh"), {shown.id});
   return b;
 }
 
-bool drop_held(qint64 id) {
+bool drop_held(const HeldBill& shown) {
   try {
     db::Transaction t(conn());
     conn().lockTable(QStringLiteral("prindxcg"));
-    // Two workstations recalling one held bill: the second finds it gone.
-    if (conn().execAffected(QStringLiteral("delete from prindxcg where id=?"), {id}) != 1) return false;
-    conn().exec(QStringLiteral("delete from lsdcg where id=?"), {id});
+    // Two workstations recalling one held bill: the second finds it gone;
+    // so does a list that shows a held bill whose id another took since.
+    if (conn().execAffected(QStringLiteral("delete from prindxcg where id=? and gdbs=?"), {shown.id, shown.gdbs}) != 1)
+      return false;
+    conn().exec(QStringLiteral("delete from lsdcg where id=?"), {shown.id});
     t.commit();
     return true;
   } catch (const db::DbError& e) {

@@ -35,9 +35,15 @@ std::optional<QString> ask_missing_costs(Bill& b);
 // the member card, then the header and lines. On success the header carries its id and number.
 SaveResult save_retail(Bill& b, int kind);
 
-// A held bill in the recall list: id 0 for none.
+// A held bill in the recall list: id 0 for none. Held bills take the
+// largest id + 1, so the id of one recalled or deleted is given to the next
+// held; with it the list reads the hold's own mark (gdbs, unique to each
+// hold), and a recall or delete acts only on the held bill that carries
+// both: a list read before finds a bill recalled since gone, whatever took
+// its id, and the date, number, partner and memo it shows may all repeat.
 struct HeldBill {
   qint64 id = 0;
+  QString gdbs;
   QString rq, djbh, dwmc, zy;
 };
 
@@ -47,11 +53,12 @@ struct HeldBill {
 bool hold_bill(const Bill& b, QString* refused = nullptr);
 // The operator's held bills in the order they were held.
 QList<HeldBill> held_bills(const QString& zdr);
-// A held bill as it was stored: the header columns a recall copies back and
-// its lines; empty header when it is gone.
-Bill read_held(qint64 id);
-// Removes the held bill: true only when exactly this one held bill went (a
-// recall on another workstation took it first: false, nothing removed).
-bool drop_held(qint64 id);
+// The held bill the list showed, as it was stored: the header columns a
+// recall copies back and its lines; empty header when it is gone.
+Bill read_held(const HeldBill& shown);
+// Removes the held bill the list showed: true only when exactly that held
+// bill went (a recall on another workstation took it first, or a bill held
+// since carries its id: false, nothing removed).
+bool drop_held(const HeldBill& shown);
 
 }  // namespace sales

@@ -14,6 +14,7 @@
 #include "platform/ui/numberedit.h"
 #include "sales/retail/receipt.h"
 #include "sales/retail/retail_save.h"
+#include "sales/retail/tlsdcgyy.h"
 #include "shell/admin/tpzl.h"
 #include "shell/boxes.h"
 #include "shell/dialogs/tserialinputout.h"
@@ -135,15 +136,18 @@ void Tlsd::hold() {
 
 void Tlsd::recall() {
   result_flag = 0;
+  Tlsdcgyy* list = shell::window<Tlsdcgyy>();
+  list->chosen = {};
   show_registered_window(QStringLiteral("Tlsdcgyy"));
-  if (result_flag != 1 || open_id == 0) return;
-  const qint64 id = open_id;
+  const sales::HeldBill chosen = list->chosen;
+  if (result_flag != 1 || chosen.id == 0) return;
   append_init();
-  const sales::Bill held = sales::read_held(id);
+  const sales::Bill held = sales::read_held(chosen);
   if (held.header.isEmpty()) return;
   for (auto it = held.header.constBegin(); it != held.header.constEnd(); ++it) set_header(it.key(), it.value());
-  if (!sales::drop_held(id)) {
-    // Another workstation recalled it first: a new empty bill.
+  if (!sales::drop_held(chosen)) {
+    // Another workstation recalled it first (whatever holds its id now):
+    // a new empty bill.
     append_init();
     return;
   }

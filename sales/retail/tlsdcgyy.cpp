@@ -59,6 +59,7 @@ void Tlsdcgyy::showEvent(QShowEvent* e) {
 
 void Tlsdcgyy::FormShow() {
   result_flag = 0;
+  chosen = {};
   bills_ = sales::held_bills(czy_name);
   for (int i = 0; i < kBlankRows; ++i) bills_ << sales::HeldBill{};
   model_->removeRows(0, model_->rowCount());
@@ -72,8 +73,10 @@ void Tlsdcgyy::FormShow() {
 qint64 Tlsdcgyy::row_id(int row) const { return row >= 0 && row < bills_.size() ? bills_[row].id : 0; }
 
 void Tlsdcgyy::choose() {
-  const qint64 id = row_id(DBGridEh1->currentIndex().row());
+  const int row = DBGridEh1->currentIndex().row();
+  const qint64 id = row_id(row);
   result_flag = id != 0 ? 1 : 0;
+  chosen = id != 0 ? bills_[row] : sales::HeldBill{};
   if (id != 0) open_id = id;
   accept();
 }
@@ -83,7 +86,7 @@ void Tlsdcgyy::choose() {
 void Tlsdcgyy::delete_current() {
   const int row = DBGridEh1->currentIndex().row();
   const qint64 id = row_id(row);
-  if (id == 0 || !sales::drop_held(id)) return;
+  if (id == 0 || !sales::drop_held(bills_[row])) return;
   bills_.removeAt(row);
   model_->removeRow(row);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // "零售挂单引用": the operator's held retail bills, to recall one or delete
 // one. Answers result_flag 1 and open_id := the held bill's id when a held
-// bill was chosen, else result_flag 0. Fourteen blank rows follow the list
-// so it never looks empty; they choose nothing.
+// bill was chosen, else result_flag 0; `chosen` is the held bill as the list
+// read it, which the recall takes (the id alone may be another's by then).
+// Fourteen blank rows follow the list so it never looks empty; they choose
+// nothing.
 #include <QDialog>
 #include <QList>
 
@@ -30,6 +32,9 @@ class Tlsdcgyy : public QDialog {
   qint64 row_id(int row) const;
   void choose();
   void delete_current();
+
+  // The held bill the last showing chose, as the list read it (id 0: none).
+  sales::HeldBill chosen;
 
  protected:
   void showEvent(QShowEvent* e) override;

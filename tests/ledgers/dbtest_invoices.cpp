@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "ledgers/invoices/tkpcx.h"
 #include "platform/db/values.h"
 #include "platform/ui/grid.h"
+#include "purchase/receipt/receipt_save.h"
 #include "sales/bill/bill_save.h"
 #include "shell/dm1.h"
 #include "shell/engine/save_steps.h"
@@ -30,6 +32,7 @@
 #include "shell/shared_state.h"
 #include "tests/purchase/purchase_books.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
 
 using namespace stocktest;
@@ -89,6 +92,11 @@ QList<QVariantMap> entry(qint64 id, const QHash<QString, QPair<double, double>>&
   return rows;
 }
 
+// Record `id` as a record list reads it now.
+ledgers::InvoiceRecord shown(qint64 id) {
+  return ledgers::invoice_record(shell::read_row("select * from billtrack where id=?", {id}));
+}
+
 QList<QVariantMap> with_amount(QList<QVariantMap> lines, const QString& spbm, double kpje, double kpsl) {
   for (QVariantMap& l : lines)
     if (l.value("spbm").toString() == spbm) {
@@ -124,6 +132,40 @@ class InvoicesTest : public QObject {
                 {"cbjj", 5.0}}};
     sales::fill_bill(b);
     return b;
+  }
+
+  // The documents behind the books check: 20 A bought at 10 into W1, then
+  // two sales bills of 4 A at 30 (the ids), in place of the bare bills.
+  QList<qint64> two_sold_bills() {
+    c().exec("delete from xsd");
+    c().exec("delete from prindx");
+    const QDateTime day(QDate(2026, 12, 12), QTime(0, 0));
+    const QVariantMap header = {{"djbh", "preview"}, {"rq", day},          {"skrq", day},     {"ckbm", "W1"},
+                                {"xjyhbm", QString()}, {"sfje", 0.0},      {"yhje", 0.0},     {"zdr", "张三"},
+                                {"djgs", "自定义"},    {"jsr", QString()}, {"bmbm", QString()}};
+    auto line = [](double sl, double price) {
+      return QVariantMap{{"spbm", "A"},       {"spmc", "商品A"}, {"sl", sl},         {"dj", price},
+                         {"je", sl * price},  {"zk", 1.0},       {"zkdj", price},    {"zkje", sl * price},
+                         {"hsdj", price},     {"hsje", sl * price}, {"ph", QString()}, {"yyid", 0},
+                         {"yyhh", 0},         {"cbjj", 10.0},    {"bz", QString()}};
+    };
+    purchase::Receipt r;
+    r.header = header;
+    r.header["dwbm"] = "S1";
+    r.lines = {line(20, 10)};
+    if (purchase::check_receipt(r) || !purchase::save_receipt(r, {.partner_name = "供应商一"}).ok) return {};
+    QList<qint64> ids;
+    for (int i = 0; i < 2; ++i) {
+      sales::Bill b;
+      b.header = header;
+      b.header["dwbm"] = "C1";
+      b.lines = {line(4, 30)};
+      sales::fill_bill(b);
+      const shell::SaveResult saved = sales::save_bill(b, {.partner_code = "C1", .partner_name = "客户一"});
+      if (!saved.ok) return {};
+      ids << saved.id;
+    }
+    return ids;
   }
 
  private slots:
@@ -173,9 +215,12 @@ class InvoicesTest : public QObject {
       } else if (p[0].startsWith('e')) {
         // Record ids count from 2: the other bill's invoice took 1.
         const qint64 id = p[0].mid(1).toLongLong() + 1;
-        QVERIFY(ledgers::update_invoice(id, with_amount(ledgers::invoice_lines(id), p[1], p[2].toDouble(), p[3].toDouble())).ok);
+        const ledgers::InvoiceRecord record = shown(id);
+        QVERIFY(ledgers::update_invoice(
+                    record, with_amount(ledgers::invoice_lines(record), p[1], p[2].toDouble(), p[3].toDouble()))
+                    .ok);
       } else {
-        QVERIFY(ledgers::delete_invoice(p[0].mid(1).toLongLong() + 1).ok);
+        QVERIFY(ledgers::delete_invoice(shown(p[0].mid(1).toLongLong() + 1)).ok);
       }
       QCOMPARE(broken_sums(), QString());
     }
@@ -216,9 +261,9 @@ class InvoicesTest : public QObject {
     QCOMPARE(shell::number_of(left[0], "wkpsl"), 0.0);
     QCOMPARE(shell::number_of(left[1], "wkpje"), 60.0);
     QCOMPARE(shell::number_of(left[1], "wkpsl"), 1.0);
-    QList<QVariantMap> edited = ledgers::invoice_lines(firstLine);
+    QList<QVariantMap> edited = ledgers::invoice_lines(shown(firstLine));
     edited[1]["kpje"] = 20.0;
-    QVERIFY(ledgers::update_invoice(firstLine, edited).ok);
+    QVERIFY(ledgers::update_invoice(shown(firstLine), edited).ok);
     left = entry(3, {});
     QCOMPARE(shell::number_of(left[0], "wkpje"), 0.0);
     QCOMPARE(shell::number_of(left[1], "wkpje"), 40.0);
@@ -232,7 +277,7 @@ class InvoicesTest : public QObject {
     QCOMPARE(number("select money from billtrack where id=? and prindx_id=2", {zero.id}), 0.0);
     QCOMPARE(number("select count(*) from billtrackspbm where billtrack_id=?", {zero.id}), 0.0);
     QCOMPARE(number("select kpje from prindx where id=2"), 0.0);
-    QVERIFY(ledgers::delete_invoice(zero.id).ok);
+    QVERIFY(ledgers::delete_invoice(shown(zero.id)).ok);
     QCOMPARE(number("select count(*) from billtrack where prindx_id=2"), 0.0);
     QCOMPARE(broken_sums(), QString());
   }
@@ -284,6 +329,85 @@ class InvoicesTest : public QObject {
     trace.reject();
   }
 
+  // A record list read before its newest record went still shows it, and
+  // the next invoice (on this bill or another) takes its id. 删除, and 修改
+  // in the edit window opened from that list (before the record went or
+  // after), act only on the record the list showed: they find it gone and
+  // write nothing; the new invoice of 120 stays as recorded.
+  void stale_list_acts_on_nothing_data() {
+    QTest::addColumn<QString>("removal");  // how the record went: 删除 in another list, or 红冲 of its bill
+    QTest::addColumn<int>("next");         // the bill (1, 2) the next invoice is recorded on
+    QTest::addColumn<QString>("step");     // what the stale list does
+    for (const char* removal : {"删除", "红冲"})
+      for (const int next : {1, 2})
+        for (const char* step : {"删除", "修改, opened after", "修改, opened before"})
+          QTest::addRow("%s, next on bill %d, %s", removal, next, step)
+              << QString::fromUtf8(removal) << next << QString::fromUtf8(step);
+  }
+  void stale_list_acts_on_nothing() {
+    QFETCH(QString, removal);
+    QFETCH(int, next);
+    QFETCH(QString, step);
+    const QList<qint64> bills = two_sold_bills();
+    QCOMPARE(bills.size(), 2);
+    const qint64 first = bills[0], other = next == 1 ? bills[0] : bills[1];
+    const shell::SaveResult shown_one =
+        ledgers::record_invoice(first, entry(first, {{"A", {30, 1}}}), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    QVERIFY(shown_one.ok);
+    Tbilltrace trace;
+    trace.set_values("2026-12-12", "XS-1", "4", first);
+    trace.FormShow();
+    QCOMPARE(trace.list.rowCount(), 1);
+    trace.select_row(0);
+    // Another workstation: the record goes, and the next invoice takes its
+    // id (on a reversed bill it records 0).
+    double taken = 0;
+    auto meanwhile = [&] {
+      if (removal == "删除") QVERIFY(ledgers::delete_invoice(shown(shown_one.id)).ok);
+      else QVERIFY(sales::reverse_bill(first).ok);
+      const QList<QVariantMap> rows = entry(other, {{"A", {120, 4}}});
+      const shell::SaveResult r = ledgers::record_invoice(other, rows, QDateTime(QDate(2026, 12, 12), QTime(10, 15)));
+      QVERIFY(r.ok);
+      QCOMPARE(r.id, shown_one.id);
+      taken = rows.isEmpty() ? 0.0 : 120.0;
+    };
+    QString before;
+    if (step == "删除") {
+      meanwhile();
+      before = test::database_text(c());
+      trace.deleteClick();
+    } else {
+      const bool opened_before = step.endsWith("before");
+      if (!opened_before) meanwhile();
+      test::ModalScript edit;
+      edit.on("Tbilltraceupdate", [&](QWidget* w) {
+        auto* up = static_cast<Tbilltraceupdate*>(w);
+        const auto closed = qScopeGuard([up] {
+          if (up->isVisible()) up->reject();
+        });
+        // The window shows the lines of the record the list showed, none
+        // once it is gone.
+        QCOMPARE(up->lines.rowCount(), opened_before ? 1 : 0);
+        if (opened_before) {
+          meanwhile();
+          up->lines.setValue(0, "kpje", 90.0);
+        }
+        before = test::database_text(c());
+        QVERIFY(!up->okClick());
+      });
+      trace.editClick();
+      QVERIFY(edit.done());
+    }
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(test::database_text(c()), before);
+    QCOMPARE(number("select money from billtrack where id=? and prindx_id=?", {shown_one.id, other}), taken);
+    QCOMPARE(number("select kpje from prindx where id=?", {other}), taken);
+    // The list shows what its bill holds now.
+    QCOMPARE(trace.list.rowCount(), next == 1 ? 1 : 0);
+    QCOMPARE(broken_sums(), QString());
+    QCOMPARE(test::books_text(test::check_books(c())), QString());
+  }
+
   // The id is taken when the invoice is written: a record another
   // workstation wrote while this entry window was open keeps its id.
   void two_workstations_distinct_ids() {
@@ -330,7 +454,7 @@ class InvoicesTest : public QObject {
     QFETCH(QString, message);
     QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
     const QList<QVariantMap> rows = step == "r" ? entry(1, {{"B", {50, 1}}})
-                                                : with_amount(ledgers::invoice_lines(1), "A", 70, 1);
+                                                : with_amount(ledgers::invoice_lines(shown(1)), "A", 70, 1);
     if (!other.isEmpty()) {
       const std::unique_ptr<db::Connection> session = set->second_connection("other");
       db::Transaction t(*session);
@@ -341,8 +465,8 @@ class InvoicesTest : public QObject {
     const QString before = test::database_text(c());
     shell::SaveResult r;
     if (step == "r") r = ledgers::record_invoice(1, rows, QDateTime::currentDateTime());
-    else if (step == "e") r = ledgers::update_invoice(1, rows);
-    else r = ledgers::delete_invoice(1);
+    else if (step == "e") r = ledgers::update_invoice(shown(1), rows);
+    else r = ledgers::delete_invoice(shown(1));
     QCOMPARE(r.message, message);
     QCOMPARE(r.ok, message.isEmpty());
     if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
@@ -385,7 +509,7 @@ class InvoicesTest : public QObject {
     QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
     // The rows as the window read them, before the other workstation's step.
     const QList<QVariantMap> rows = step == "r" ? entry(1, {{"A", {kpje, kpsl}}})
-                                                : with_amount(ledgers::invoice_lines(1), "A", kpje, kpsl);
+                                                : with_amount(ledgers::invoice_lines(shown(1)), "A", kpje, kpsl);
     if (!other.isEmpty()) {
       const std::unique_ptr<db::Connection> session = set->second_connection("other");
       db::Transaction t(*session);
@@ -397,7 +521,8 @@ class InvoicesTest : public QObject {
     const double kpje_before = number("select kpje from prindx where id=1");
     const double kpsl_before = number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'");
     const shell::SaveResult r =
-        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime()) : ledgers::update_invoice(1, rows);
+        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime())
+                    : ledgers::update_invoice(shown(1), rows);
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(number("select kpje from prindx where id=1"), kpje_before + (step == "r" ? kpje : kpje - 100));
     QCOMPARE(number("select kpsl from billtrackspbmsumtable where ckbm='W1' and spbm='A'"),
@@ -436,11 +561,12 @@ class InvoicesTest : public QObject {
     QFETCH(QVariant, value);
     QFETCH(QString, message);
     QVERIFY(ledgers::record_invoice(1, entry(1, {{"A", {100, 2}}}), QDateTime::currentDateTime()).ok);
-    QList<QVariantMap> rows = step == "r" ? entry(1, {}) : ledgers::invoice_lines(1);
+    QList<QVariantMap> rows = step == "r" ? entry(1, {}) : ledgers::invoice_lines(shown(1));
     rows[0][field] = value;
     const QString before = test::database_text(c());
     const shell::SaveResult r =
-        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime()) : ledgers::update_invoice(1, rows);
+        step == "r" ? ledgers::record_invoice(1, rows, QDateTime::currentDateTime())
+                    : ledgers::update_invoice(shown(1), rows);
     QCOMPARE(r.message, message);
     QCOMPARE(r.ok, message.isEmpty());
     if (!message.isEmpty()) QCOMPARE(test::database_text(c()), before);
@@ -482,8 +608,9 @@ class InvoicesTest : public QObject {
     const QString before = test::database_text(c());
     shell::SaveResult r;
     if (step == "r") r = ledgers::record_invoice(1, entry(1, {{"B", {50, 1}}}), QDateTime::currentDateTime());
-    else if (step == "e") r = ledgers::update_invoice(1, with_amount(ledgers::invoice_lines(1), "A", 70, 1));
-    else r = ledgers::delete_invoice(1);
+    else if (step == "e")
+      r = ledgers::update_invoice(shown(1), with_amount(ledgers::invoice_lines(shown(1)), "A", 70, 1));
+    else r = ledgers::delete_invoice(shown(1));
     QVERIFY(!r.ok);
     QCOMPARE(r.message, shell::kSaveFailed);
     QCOMPARE(test::database_text(c()), before);
@@ -675,8 +802,10 @@ class InvoicesTest : public QObject {
         << QVariantList{1};
     QTest::newRow("the bill's lines, under the lock") << "select hh, zkje, sl from xsd where id=? order by hh"
                                                      << QVariantList{1};
-    QTest::newRow("lines of a record") << "select * from billtrackspbm where billtrack_id=? order by hh"
-                                       << QVariantList{1};
+    QTest::newRow("lines of a record as a list showed it")
+        << "select s.* from billtrack b, billtrackspbm s where b.id=? and b.prindx_id=? and b.checktime=? "
+           "and s.billtrack_id=b.id order by s.hh"
+        << QVariantList{1, 1, "2026-12-12 09:30:00"};
     QTest::newRow("totals row") << "select count(*) from billtrackspbmsumtable where ckbm=? and spbm=?"
                                 << QVariantList{"W1", "A"};
     QTest::newRow("sales documents of a period")

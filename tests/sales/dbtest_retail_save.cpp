@@ -294,7 +294,7 @@ class RetailSaveTest : public QObject {
     QCOMPARE(held[0].dwmc, QString("零售客户"));
     QCOMPARE(held[0].zy, QString("稍后取"));
     QCOMPARE(held[0].rq, QString("2026-12-10"));
-    const Bill back = sales::read_held(held[0].id);
+    const Bill back = sales::read_held(held[0]);
     QCOMPARE(back.header.value("sfje").toDouble(), 30.0);
     QCOMPARE(back.header.value("kh").toString(), QString("K1"));
     QCOMPARE(back.header.value("ckbm").toString(), QString("W1"));
@@ -302,8 +302,8 @@ class RetailSaveTest : public QObject {
     QCOMPARE(back.lines[0].value("hh").toInt(), 1);
     QCOMPARE(back.lines[0].value("zk").toDouble(), 0.9);
     QCOMPARE(back.lines[1].value("ph").toString(), QString("P1"));
-    QVERIFY(sales::drop_held(held[0].id));
-    QVERIFY(!sales::drop_held(held[0].id));
+    QVERIFY(sales::drop_held(held[0]));
+    QVERIFY(!sales::drop_held(held[0]));
     QCOMPARE(number("select count(*) from lsdcg where id=?", {held[0].id}), 0.0);
     QCOMPARE(sales::held_bills("张三").size(), 0);
     QCOMPARE(sales::held_bills("李四").size(), 1);

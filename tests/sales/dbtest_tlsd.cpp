@@ -448,10 +448,11 @@ class TlsdTest : public QObject {
     QVERIFY(!w->lines->is_goods(0));
     const QList<sales::HeldBill> held = sales::held_bills(czy_name);
     QCOMPARE(held.size(), 1);
-    if (taken_elsewhere) QVERIFY(sales::drop_held(held[0].id));
+    if (taken_elsewhere) QVERIFY(sales::drop_held(held[0]));
     register_window_show("Tlsdcgyy", [&] {
       result_flag = 1;
       open_id = held[0].id;
+      shell::window<Tlsdcgyy>()->chosen = held[0];
     });
     w->recall();
     QCOMPARE(num("select count(*) from prindxcg"), 0.0);
@@ -466,6 +467,70 @@ class TlsdTest : public QObject {
     QCOMPARE(w->Label9->text(), QString("25"));
     QCOMPARE(w->dxButtonEdit1->text(), QString("零售客户"));
     QVERIFY(!number.isEmpty());
+  }
+
+  // One operator on two tills. Till 1 holds H1 (1 A), recalls it and holds
+  // H2 (5 A), which takes H1's id, date, number, partner and memo; till 2's
+  // recall list, read while H1 was held, finds H1 gone: 解挂 starts an empty
+  // bill and 删除 removes nothing, H2 stays held. A list read after H2 was
+  // held recalls or deletes H2.
+  void stale_recall_list_data() {
+    QTest::addColumn<QString>("action");  // 解挂 or 删除 on the list's first row
+    QTest::addColumn<bool>("stale");      // the list read while H1 was held
+    QTest::newRow("解挂, list read before") << "解挂" << true;
+    QTest::newRow("删除, list read before") << "删除" << true;
+    QTest::newRow("解挂, list read after") << "解挂" << false;
+    QTest::newRow("删除, list read after") << "删除" << false;
+  }
+  void stale_recall_list() {
+    QFETCH(QString, action);
+    QFETCH(bool, stale);
+    counter_row("111111");
+    shell::ScriptedPrompter p;
+    p.yes().yes();
+    Tlsd* w = open<Tlsd>();
+    scan(w, "A");
+    w->hold();
+    // Till 2's list (the counter's own list window), and till 1's.
+    Tlsdcgyy* list = shell::window<Tlsdcgyy>();
+    auto choose_first = [](Tlsdcgyy* l) {
+      l->DBGridEh1->setCurrentIndex(l->DBGridEh1->model()->index(0, 0));
+      l->choose();
+    };
+    if (stale) list->show();
+    register_window_show("Tlsdcgyy", [&] {
+      Tlsdcgyy till1;
+      till1.FormShow();
+      choose_first(&till1);
+      list->chosen = till1.chosen;
+    });
+    w->recall();
+    QCOMPARE(w->ADOQuery2.number(0, "sl"), 1.0);
+    w->append_init();
+    w->Edit2->setValue(5.0);
+    scan(w, "A");
+    w->hold();
+    const QList<sales::HeldBill> held = sales::held_bills(czy_name);
+    QCOMPARE(held.size(), 1);
+    if (!stale) list->show();
+    // What the list shows of the bill it read is all H2 shows too.
+    QCOMPARE(list->row_id(0), held[0].id);
+    QCOMPARE(list->DBGridEh1->model()->index(0, 1).data().toString(), held[0].djbh);
+    const double h2_sl = num("select sl from lsdcg where id=?", {held[0].id});
+    QCOMPARE(h2_sl, 5.0);
+    if (action == "解挂") {
+      register_window_show("Tlsdcgyy", [&] { choose_first(list); });
+      w->recall();
+      QCOMPARE(w->lines->is_goods(0), !stale);
+      if (!stale) QCOMPARE(w->ADOQuery2.number(0, "sl"), 5.0);
+    } else {
+      list->DBGridEh1->setCurrentIndex(list->DBGridEh1->model()->index(0, 0));
+      list->delete_current();
+      QCOMPARE(list->DBGridEh1->model()->rowCount(), stale ? 15 : 14);
+    }
+    QCOMPARE(num("select count(*) from prindxcg"), stale ? 1.0 : 0.0);
+    QCOMPARE(num("select count(*) from lsdcg where sl=5"), stale ? 1.0 : 0.0);
+    QCOMPARE(sales::held_bills(czy_name).size(), stale ? 1 : 0);
   }
 
   // The recall list: the operator's held bills, then 14 blank rows that

@@ -1079,15 +1079,17 @@ class Walk {
   }
 
   QString invoice_change() {
-    const QList<QVariantMap> r = rows("select id from billtrack order by id");
+    const QList<QVariantMap> r = rows("select id, prindx_id, checktime from billtrack order by id");
     if (r.isEmpty()) return "no invoice";
-    const qint64 id = r[int(rng_.bounded(int(r.size())))].value("id").toLongLong();
-    if (chance(40)) return QStringLiteral("record %1 deleted: %2").arg(id).arg(outcome(ledgers::delete_invoice(id)));
-    QList<QVariantMap> lines = ledgers::invoice_lines(id);
+    const ledgers::InvoiceRecord record = ledgers::invoice_record(r[int(rng_.bounded(int(r.size())))]);
+    const qint64 id = record.id;
+    if (chance(40))
+      return QStringLiteral("record %1 deleted: %2").arg(id).arg(outcome(ledgers::delete_invoice(record)));
+    QList<QVariantMap> lines = ledgers::invoice_lines(record);
     // What each line may take: what the bill line has left, besides what
     // this record holds (the record's own open figures are as of its
     // recording).
-    const qint64 bill = account_db().scalar("select prindx_id from billtrack where id=?", {id}).toLongLong();
+    const qint64 bill = record.prindx_id;
     QHash<int, QVariantMap> left;
     for (const QVariantMap& e : ledgers::invoice_entry_lines(bill, "4", day(12))) left.insert(e.value("hh").toInt(), e);
     const bool beyond = chance(20) && drives("invoice beyond the bill line");
@@ -1097,7 +1099,7 @@ class Walk {
       l["kpje"] = text::round_to((l.value("kpje").toDouble() + e.value("wkpje").toDouble()) * share, 2);
       l["kpsl"] = (l.value("kpsl").toDouble() + e.value("wkpsl").toDouble()) * share;
     }
-    return QStringLiteral("record %1 changed: %2").arg(id).arg(outcome(ledgers::update_invoice(id, lines)));
+    return QStringLiteral("record %1 changed: %2").arg(id).arg(outcome(ledgers::update_invoice(record, lines)));
   }
 
   QString order() {
