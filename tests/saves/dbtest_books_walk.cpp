@@ -2166,6 +2166,13 @@ class BooksWalkTest : public QObject {
            "update spbm set kcsl=kcsl-2,kcje=kcje-20,cbjj=case when kcsl-2<>0 and kcje-20<>0 then (kcje-20)/(kcsl-2) "
            "else cbjj end where spbm='B'"
         << "goods value";
+    // A price adjustment of 2 units from the average to 5 more, its value
+    // left as it was: it takes 2 out at the one cost and in at the other.
+    QTest::newRow("a price adjustment that left the value as it was")
+        << "insert into prindx (id,rq,djbh,djlx,ckbm,ckbm2,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00',"
+           "'PROBE-1',15,'W1','W1',0,0,0);insert into chtj (id,hh,spbm,sl,cbjj,dj,jdzbz) select 990001,1,'A',2,cbjj,"
+           "cbjj+5,0 from spbm where spbm='A'"
+        << "goods value";
     QTest::newRow("goods value +100, by batch")
         << "update spbm set kcje=kcje+100 where spbm='M'"
         << "goods value";

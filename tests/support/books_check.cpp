@@ -910,8 +910,14 @@ class Checker {
     // until the voucher's 重选单据 or reversal releases it.
     if (contributions) {
       Sums none;
+      // A voucher's line settles its document until either goes: the
+      // document's settled amount by the voucher, the voucher's by the
+      // document (a return's line settles a negative amount).
       expect(QStringLiteral("open amount|settled"), 1,
              QStringLiteral("select djid as k1, id as did, jsje as v from fkd union all select djid, id, jsje from skd"), {},
+             none);
+      expect(QStringLiteral("voucher settles|settled"), 1,
+             QStringLiteral("select id as k1, djid as did, jsje as v from fkd union all select id, djid, jsje from skd"), {},
              none);
       return;
     }
@@ -946,7 +952,8 @@ class Checker {
       while (v.next()) {
         const qint64 id = db::to_int64(v.value(0));
         const double pool = db::to_double(v.value(1)) + 2 * db::to_double(v.value(2));
-        const double settled = db::to_double(v.value(4));
+        const double settled =
+            db::to_double(v.value(4)) + carried.value(QStringLiteral("voucher settles|settled|%1").arg(id));
         if (v.value(3).toInt() != 0)
           add(QStringLiteral("reversed settles"), doc(id), QStringLiteral("%1 lines settling %2").arg(v.value(5).toInt()).arg(num(settled)));
         else if (settled > pool && differ(settled, pool, db::to_double(v.value(6))))
