@@ -231,8 +231,12 @@ class Checker {
   // statement whose rows are its key columns k1..kN, the document (did) and
   // the value (v): summed per key into `into`, and the size of what moved it
   // into `scale`; while contributions are gathered, per document as well.
+  // `side`: Stored when the rows add to the stored side instead (a ledger
+  // compared with the documents that explain it): what a deleted document
+  // added there is carried off the expected side.
+  enum class Side { Expected, Stored };
   void expect(const QString& figure, int keys, const QString& rows, const QVariantList& values, Sums& into,
-              Sums* scale = nullptr) {
+              Sums* scale = nullptr, Side side = Side::Expected) {
     QStringList k;
     for (int i = 1; i <= keys; ++i) k << QStringLiteral("k%1").arg(i);
     const QString columns = k.join(QStringLiteral(", "));
@@ -242,7 +246,7 @@ class Checker {
         QStringList key;
         for (int i = 0; i < keys; ++i) key << q.value(i).toString();
         contributions->byDocument[figure + QLatin1Char('|') + key.join(QLatin1Char('|'))][db::to_int64(q.value(keys))] +=
-            db::to_double(q.value(keys + 1));
+            (side == Side::Stored ? -1 : 1) * db::to_double(q.value(keys + 1));
       }
       return;
     }
@@ -731,18 +735,23 @@ class Checker {
         "y where y.sn=d.sn and y.spbm=d.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and "
         "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by %1, d.spbm")
                              .arg(consignee("d", "h")));
-    add_rows(c_, ledger, QStringLiteral(
-        "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
-        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
-        "join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"));
-    add_rows(c_, ledger, QStringLiteral(
-        "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
+    // What settlements and returns add to the ledger's side stays there when
+    // a clean-up deletes them, as the ledger does.
+    expect(QStringLiteral("serials|consigned"), 2, QStringLiteral(
+        "select h.dwbm as k1, l.spbm as k2, h.id as did, l.sl-(select count(*) from serial z where z.prindxid=l.id and "
+        "z.vchtype=29 and z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) as v from wtjs l join prindx h on "
+        "h.id=l.id join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"),
+           {}, ledger, nullptr, Side::Stored);
+    expect(QStringLiteral("serials|consigned"), 2, QStringLiteral(
+        "select h.dwbm as k1, z.spbm as k2, h.id as did, 1 as v from serial z join prindx h on h.id=z.prindxid "
+        "join spbm s on s.spbm=z.spbm "
         "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
         "h.hcbz=0 and not exists (select 1 from serial d left join prindx dh on dh.id=d.prindxid and dh.djlx=28 "
         "where d.sn=z.sn and d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and "
         "%1=h.dwbm and not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and "
-        "e.id<z.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
-        "group by h.dwbm, z.spbm").arg(consignee("d", "dh")));
+        "e.id<z.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30))))")
+               .arg(consignee("d", "dh")),
+           {}, ledger, nullptr, Side::Stored);
     compare(
         QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"),
         [](const QString& k) {
@@ -911,14 +920,18 @@ class Checker {
     if (contributions) {
       Sums none;
       // A voucher's line settles its document until either goes: the
-      // document's settled amount by the voucher, the voucher's by the
-      // document (a return's line settles a negative amount).
+      // document's settled amount stays when the voucher goes. A return's
+      // line settles a negative amount, so the voucher's other lines may
+      // settle that much beyond its pool when the return goes; a document's
+      // line that goes with it only lowers what the voucher settles (and
+      // 重选单据 settles the pool anew).
       expect(QStringLiteral("open amount|settled"), 1,
              QStringLiteral("select djid as k1, id as did, jsje as v from fkd union all select djid, id, jsje from skd"), {},
              none);
       expect(QStringLiteral("voucher settles|settled"), 1,
-             QStringLiteral("select id as k1, djid as did, jsje as v from fkd union all select id, djid, jsje from skd"), {},
-             none);
+             QStringLiteral("select id as k1, djid as did, jsje as v from fkd where jsje<0 union all "
+                            "select id, djid, jsje from skd where jsje<0"),
+             {}, none);
       return;
     }
     db::Query q = c_.run(QStringLiteral(
@@ -1520,6 +1533,7 @@ Contributions contributions_now(db::Connection& c) {
   Checker k(c);
   k.contributions = &out;
   k.stock();
+  k.consigned_serials();
   k.batches();
   k.goods_values();
   k.sales_totals();

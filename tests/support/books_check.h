@@ -95,8 +95,9 @@ struct BooksViolation {
 // partners hold, partners, accounts, the open amounts vouchers settle), and
 // carries what the deleted ones had added; a reversal pair it splits is not
 // reported. What the clean-up writes itself is judged as any other write.
-// The rules of serial numbers hold whatever was cleaned up; the invoiced
-// totals are recounted by the clean-up and carry nothing.
+// Of the rules of serial numbers only the consigned numbers read documents
+// (settlements and returns): what those added is carried the same way. The
+// invoiced totals are recounted by the clean-up and carry nothing.
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {},
                                   const QString& olderSerials = {}, const QString& cleanedUp = {},
                                   const QString& postedLate = {});
