@@ -160,8 +160,17 @@ QString batch_key(const db::Query& q, int first) {
 // figures, document by document, gathered before a clean-up deletes some
 // (clean_up_carried): what the deleted ones had added is then carried.
 struct Contributions {
-  // Per figure (rule|what|key), per document: what it adds.
-  QMap<QString, QHash<qint64, double>> byDocument;
+  // Per figure (rule|what|key), per document: what it adds, and the size of
+  // the movements that make it (the rounding of doubles carried with them).
+  struct Part {
+    double sum = 0, size = 0;
+  };
+  QMap<QString, QHash<qint64, Part>> byDocument;
+  void add(const QString& figure, qint64 did, double v, double size) {
+    Part& p = byDocument[figure][did];
+    p.sum += v;
+    p.size += size;
+  }
   // The postings that move the goods values, as the replay orders them.
   struct Posting {
     QString spbm;
@@ -183,6 +192,9 @@ struct Contributions {
 // The key under which a clean-up carries a posting of a goods value: the
 // goods, the posting's document, line and whether it set the value to 0.
 const QString kCarriedPosting = QStringLiteral("goods value|posted|");
+// The key under which a clean-up carries the size of what it carries of a
+// figure: the rounding of doubles that comes with it.
+const QString kCarriedSize = QStringLiteral("~");
 
 class Checker {
  public:
@@ -241,12 +253,14 @@ class Checker {
     for (int i = 1; i <= keys; ++i) k << QStringLiteral("k%1").arg(i);
     const QString columns = k.join(QStringLiteral(", "));
     if (contributions) {
-      db::Query q = c_.run(QStringLiteral("select %1, did, sum(v) from (%2) x group by %1, did").arg(columns, rows), values);
+      db::Query q =
+          c_.run(QStringLiteral("select %1, did, sum(v), sum(abs(v)) from (%2) x group by %1, did").arg(columns, rows), values);
       while (q.next()) {
         QStringList key;
         for (int i = 0; i < keys; ++i) key << q.value(i).toString();
-        contributions->byDocument[figure + QLatin1Char('|') + key.join(QLatin1Char('|'))][db::to_int64(q.value(keys))] +=
-            (side == Side::Stored ? -1 : 1) * db::to_double(q.value(keys + 1));
+        contributions->add(figure + QLatin1Char('|') + key.join(QLatin1Char('|')), db::to_int64(q.value(keys)),
+                           (side == Side::Stored ? -1 : 1) * db::to_double(q.value(keys + 1)),
+                           db::to_double(q.value(keys + 2)));
       }
       return;
     }
@@ -275,7 +289,7 @@ class Checker {
     for (const QString& k : sorted) {
       const QString key = rule + QLatin1Char('|') + what + QLatin1Char('|') + k;
       const double s = stored.value(k), e = expected.value(k) + carried.value(key);
-      if (differ(s, e, scale.value(k)))
+      if (differ(s, e, scale.value(k) + carried.value(kCarriedSize + key)))
         add(ruleOf ? ruleOf(k) : rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
     }
   }
@@ -360,9 +374,9 @@ class Checker {
       while (q.next()) {
         if (contributions) {
           const qint64 did = db::to_int64(q.value(9));
-          contributions->byDocument[QStringLiteral("batch|moved|") + batch_key(q, 0)][did] += db::to_double(q.value(5));
-          contributions->byDocument[QStringLiteral("goods value|below|") + q.value(1).toString()][did] +=
-              db::to_double(q.value(8));
+          contributions->add(QStringLiteral("batch|moved|") + batch_key(q, 0), did, db::to_double(q.value(5)), 0);
+          contributions->add(QStringLiteral("goods value|below|") + q.value(1).toString(), did, db::to_double(q.value(8)),
+                             db::to_double(q.value(7)));
           continue;
         }
         expected[batch_key(q, 0)] += db::to_double(q.value(5));
@@ -393,7 +407,9 @@ class Checker {
                            carried.value(QStringLiteral("goods value|below|") + spbm);
       // Each rounding at most half a unit, and a hair for the doubles.
       const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
-      if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4)) + moved.value(spbm)))
+      if (std::fabs(kcje - value) > rounding &&
+          differ(kcje, value,
+                 db::to_double(v.value(4)) + moved.value(spbm) + carried.value(kCarriedSize + QStringLiteral("goods value|below|") + spbm)))
         add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
             QStringLiteral("kcje %1, its batches %2").arg(num(kcje), num(value)));
     }
@@ -843,8 +859,8 @@ class Checker {
           expected[i][k] += moved[i];
           scale[i][k] += std::fabs(moved[i]);
           if (contributions)
-            contributions->byDocument[table + QLatin1Char('|') + kPartnerFigures[i] + QLatin1Char('|') + k]
-                                     [db::to_int64(q.value(6))] += moved[i];
+            contributions->add(table + QLatin1Char('|') + kPartnerFigures[i] + QLatin1Char('|') + k,
+                               db::to_int64(q.value(6)), moved[i], std::fabs(moved[i]));
         }
       }
       auto subject = [](const QString& k) {
@@ -1564,7 +1580,10 @@ void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::fu
   QMap<QString, double> carry;
   for (auto it = before.byDocument.cbegin(); it != before.byDocument.cend(); ++it)
     for (auto d = it.value().cbegin(); d != it.value().cend(); ++d)
-      if (gone.contains(d.key())) carry[it.key()] += d.value();
+      if (gone.contains(d.key())) {
+        carry[it.key()] += d.value().sum;
+        carry[kCarriedSize + it.key()] += d.value().size;
+      }
   for (const Contributions::Posting& p : before.postings)
     if (gone.contains(p.did))
       carry[kCarriedPosting + QStringLiteral("%1|%2|%3|%4").arg(p.spbm).arg(p.did).arg(p.hh).arg(p.reset ? 1 : 0)] += p.amount;
