@@ -1402,16 +1402,25 @@ class Walk {
     test::clean_up_carried(c, kCleanedUp, [&] {
       shell::clean_up_documents(c, day(first).date(), day(last).date(), chosen);
     });
-    expect(balances() == before, "数据清理 changed a balance");
+    const QString after = balances();
+    if (after != before) {
+      QStringList was = before.split('\n'), is = after.split('\n');
+      for (qsizetype i = was.size() - 1; i >= 0; --i)
+        if (is.removeOne(was[i])) was.removeAt(i);
+      expect(false, QStringLiteral("数据清理 changed a balance: %1 → %2").arg(was.join("; "), is.join("; ")));
+    }
     t.commit();
     return QStringLiteral("%1 from %2 to %3").arg(names.join(QLatin1Char(','))).arg(first).arg(last);
   }
-  // Every running balance of the books, as text.
+  // Every running balance of the books, as text. A goods item or partner
+  // with none is left out: another workstation adds and deletes such master
+  // records without the books' locks.
   QString balances() {
     QString out;
     for (const char* sql :
          {"select spbm,ckbm,sl from sptz order by spbm,ckbm", "select id,sl from sppctz order by id",
-          "select spbm,kcsl,kcje,cbjj from spbm order by spbm", "select dwbm,qmys,qmyf from wldwbm order by dwbm",
+          "select spbm,kcsl,kcje,cbjj from spbm where kcsl<>0 or kcje<>0 or cbjj<>0 order by spbm",
+          "select dwbm,qmys,qmyf from wldwbm where qmys<>0 or qmyf<>0 order by dwbm",
           "select bm,qmye from xjyhbm order by bm", "select dwbm,spbm,sl,cbje from jjsptz order by dwbm,spbm",
           "select dwbm,spbm,sl,cbje from jcsptz order by dwbm,spbm",
           "select dwbm,spbm,sl,cbje,dxje from wtdxtz order by dwbm,spbm"})

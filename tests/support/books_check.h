@@ -92,9 +92,10 @@ struct BooksViolation {
 // clean-up's locks: it works out from the documents, before they go, what
 // each adds to the expected side of the figures that stay (stock, batches,
 // goods values with their postings in place, sales totals, the goods
-// partners hold, partners, accounts, the open amounts vouchers settle), and
-// carries what the deleted ones had added; a reversal pair it splits is not
-// reported. What the clean-up writes itself is judged as any other write.
+// partners hold, partners, accounts, the open amounts vouchers settle, and
+// the negative amounts a return's line took off what its voucher settles),
+// and carries what the deleted ones had added; a reversal pair it splits is
+// not reported. What the clean-up writes itself is judged as any other write.
 // Of the rules of serial numbers only the consigned numbers read documents
 // (settlements and returns): what those added is carried the same way. The
 // invoiced totals are recounted by the clean-up and carry nothing.
