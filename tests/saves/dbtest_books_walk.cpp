@@ -558,7 +558,9 @@ class Walk {
     if (djlx == 1) {
       purchase::Receipt r{header, lines};
       if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 refused by check \"%2\"").arg(id).arg(f->message);
-      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(posted_late(id, [&] { return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}); }));
+      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(posted_late(id, [&] {
+               return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
+             }));
     }
     sales::Bill b{header, lines};
     for (QVariantMap& l : b.lines) fill_cost(l, header.value("ckbm").toString());
@@ -1763,7 +1765,9 @@ class Walk {
     const QString what = QStringLiteral("draft %1 finished").arg(id);
     if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
     const QString did =
-        what + " " + outcome(posted_late(id, [&] { return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}); }));
+        what + " " + outcome(posted_late(id, [&] {
+          return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
+        }));
     if (!setting_rules && did.contains("saved id"))
       for (const QString& sn : held_before_)
         expect(false, QStringLiteral("step %1 took in %2, held elsewhere: %3").arg(log.size() + 1).arg(sn, did));
