@@ -136,15 +136,28 @@ const QList<CleanupKind>& cleanup_kinds() {
   return kinds;
 }
 
+namespace {
+
+void lock_clean_up(db::Connection& c, TableCheck& tables) {
+  lock_for_deleting(c, tables,
+                    {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
+                     QStringLiteral("serial"), QStringLiteral("xtpz")});
+}
+
+}  // namespace
+
+void lock_for_clean_up(db::Connection& c) {
+  TableCheck tables(c);
+  lock_clean_up(c, tables);
+}
+
 void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
                         const QList<int>& kinds) {
   TableCheck tables(c);
   const QString a = db::date_text(from), b = db::date_text(to);
   const bool invoices = tables.exists(QStringLiteral("billtrack"));
   db::Transaction t(c);
-  lock_for_deleting(c, tables,
-                    {QStringLiteral("prindx"), QStringLiteral("billtrack"), QStringLiteral("prindxdd"),
-                     QStringLiteral("serial"), QStringLiteral("xtpz")});
+  lock_clean_up(c, tables);
   // A removed document's or order's id is not given to the next one.
   bool documents = false, orders = false;
   for (int i : kinds)

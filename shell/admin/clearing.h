@@ -31,5 +31,10 @@ const QList<CleanupKind>& cleanup_kinds();
 // One transaction.
 void clean_up_documents(db::Connection& c, const QDate& from, const QDate& to,
                         const QList<int>& kinds);
+// The locks clean_up_documents takes, in the lock order, inside the caller's
+// transaction: a caller that reads the books just before and after it (and
+// wraps both in its own transaction) takes them first, so that no other
+// workstation writes in between.
+void lock_for_clean_up(db::Connection& c);
 
 }  // namespace shell

@@ -133,12 +133,15 @@ const QStringList kWarehouses = {"W1", "W2"};
 const QStringList kPartners = {"P1", "P2"};
 const QStringList kAccounts = {"01", "02"};
 
-// The table of the serial rows an older version left (kOlderSerials), and
-// that of what clean-ups left unexplained (kCleanedUp), made when missing.
+// The table of the serial rows an older version left (kOlderSerials), that
+// of what clean-ups left unexplained (kCleanedUp) and that of the documents
+// posted after their id was given (kPostedLate), made when missing.
 void older_serials_table(db::Connection& c) {
   if (!c.tableExists(QStringLiteral("walk_older_serials"))) c.exec("create table walk_older_serials (id bigint)");
   if (!c.tableExists(QStringLiteral("walk_cleaned_up")))
     c.exec("create table walk_cleaned_up (k varchar(400), v double precision)");
+  if (!c.tableExists(QStringLiteral("walk_posted_late")))
+    c.exec("create table walk_posted_late (id bigint, posted_after bigint)");
 }
 
 void add_master_records(db::Connection& c) {
@@ -172,6 +175,28 @@ const QString kOlderSerials = QStringLiteral("walk_older_serials");
 // What the documents 数据清理 deleted explained of the figures the check
 // compares: the balances they moved stay (the check's cleanedUp).
 const QString kCleanedUp = QStringLiteral("walk_cleaned_up");
+
+// The drafts finished and the pending documents posted, each with the
+// newest document posted before it (the check's postedLate).
+const QString kPostedLate = QStringLiteral("walk_posted_late");
+
+// A draft finished or a pending document posted by `save`: it posts under
+// the id it was given before, and the books do not tell when. Recorded with
+// the newest document posted before it, read under the header lock the save
+// takes, held on here until the record is written with it.
+template <typename Save>
+auto posted_late(qint64 id, const Save& save) {
+  db::Connection& c = account_db();
+  db::Transaction t(c);
+  lock_header();
+  auto result = save();
+  if (!result.ok) return result;  // rolled back: nothing posted
+  c.exec("insert into walk_posted_late (id, posted_after) select id, (select max(p.id) from prindx p where "
+         "p.draft=0 and p.id<>?) from prindx where id=? and draft=0",
+         {id, id});
+  t.commit();
+  return result;
+}
 
 // A stored row's columns by lower-case name.
 QVariantMap row(const QString& sql, const QVariantList& v = {}) { return shell::read_row(sql, v); }
@@ -533,14 +558,18 @@ class Walk {
     if (djlx == 1) {
       purchase::Receipt r{header, lines};
       if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 refused by check \"%2\"").arg(id).arg(f->message);
-      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
+      return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(posted_late(id, [&] {
+               return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
+             }));
     }
     sales::Bill b{header, lines};
     for (QVariantMap& l : b.lines) fill_cost(l, header.value("ckbm").toString());
     sales::fill_bill(b);
     return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) +
-           outcome(sales::save_bill(b, {.finishing_draft = true, .direct_issue = true,
-                                        .partner_code = header.value("dwbm").toString(), .partner_name = "单位"}));
+           outcome(posted_late(id, [&] {
+             return sales::save_bill(b, {.finishing_draft = true, .direct_issue = true,
+                                         .partner_code = header.value("dwbm").toString(), .partner_name = "单位"});
+           }));
   }
 
   // 复制草稿 of the draft query: a posted receipt or bill, or a draft of
@@ -724,7 +753,7 @@ class Walk {
         if (l.value("spbm") == "S") tick_numbers(d.header.value("ckbm").toString(), qRound(l.value("sl").toDouble()));
     if (const auto f = stock::check_stock_document(d, *kind))
       return QStringLiteral("pending %1 refused by check \"%2\"%3").arg(id).arg(f->message, meanwhile);
-    const stock::PendingPostResult r = stock::post_pending_document(d, *kind, id);
+    const stock::PendingPostResult r = posted_late(id, [&] { return stock::post_pending_document(d, *kind, id); });
     return QStringLiteral("pending %1 kind %2%3 %4").arg(id).arg(djlx).arg(meanwhile, r.stale ? "stale" : outcome(r));
   }
 
@@ -740,7 +769,7 @@ class Walk {
         did = " (the other workstation's review refused by check \"" + f->message + "\")";
         return;
       }
-      const stock::PendingPostResult r = stock::post_pending_document(d, kind, id);
+      const stock::PendingPostResult r = posted_late(id, [&] { return stock::post_pending_document(d, kind, id); });
       did = " (the other workstation reviewed it first: " + (r.stale ? QStringLiteral("stale") : outcome(r)) + ")";
     });
     return did;
@@ -1368,19 +1397,34 @@ class Walk {
     }
     const int first = pick<int>({10, 10, 12}), last = first == 12 ? 12 : pick<int>({10, 12});
     db::Connection& c = account_db();
+    // The balances and what the deleted documents explained are read just
+    // before and after it, under its own locks: another workstation's save
+    // waits until all is read and carried.
+    db::Transaction t(c);
+    shell::lock_for_clean_up(c);
     const QString before = balances();
     test::clean_up_carried(c, kCleanedUp, [&] {
       shell::clean_up_documents(c, day(first).date(), day(last).date(), chosen);
     });
-    expect(balances() == before, "数据清理 changed a balance");
+    const QString after = balances();
+    if (after != before) {
+      QStringList was = before.split('\n'), is = after.split('\n');
+      for (qsizetype i = was.size() - 1; i >= 0; --i)
+        if (is.removeOne(was[i])) was.removeAt(i);
+      expect(false, QStringLiteral("数据清理 changed a balance: %1 → %2").arg(was.join("; "), is.join("; ")));
+    }
+    t.commit();
     return QStringLiteral("%1 from %2 to %3").arg(names.join(QLatin1Char(','))).arg(first).arg(last);
   }
-  // Every running balance of the books, as text.
+  // Every running balance of the books, as text. A goods item or partner
+  // with none is left out: another workstation adds and deletes such master
+  // records without the books' locks.
   QString balances() {
     QString out;
     for (const char* sql :
          {"select spbm,ckbm,sl from sptz order by spbm,ckbm", "select id,sl from sppctz order by id",
-          "select spbm,kcsl,kcje,cbjj from spbm order by spbm", "select dwbm,qmys,qmyf from wldwbm order by dwbm",
+          "select spbm,kcsl,kcje,cbjj from spbm where kcsl<>0 or kcje<>0 or cbjj<>0 order by spbm",
+          "select dwbm,qmys,qmyf from wldwbm where qmys<>0 or qmyf<>0 order by dwbm",
           "select bm,qmye from xjyhbm order by bm", "select dwbm,spbm,sl,cbje from jjsptz order by dwbm,spbm",
           "select dwbm,spbm,sl,cbje from jcsptz order by dwbm,spbm",
           "select dwbm,spbm,sl,cbje,dxje from wtdxtz order by dwbm,spbm"})
@@ -1722,7 +1766,10 @@ class Walk {
     for (QVariantMap& l : r.lines) l["spmc"] = "商品" + l.value("spbm").toString();
     const QString what = QStringLiteral("draft %1 finished").arg(id);
     if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
-    const QString did = what + " " + outcome(purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"}));
+    const QString did =
+        what + " " + outcome(posted_late(id, [&] {
+          return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
+        }));
     if (!setting_rules && did.contains("saved id"))
       for (const QString& sn : held_before_)
         expect(false, QStringLiteral("step %1 took in %2, held elsewhere: %3").arg(log.size() + 1).arg(sn, did));
@@ -2005,6 +2052,15 @@ class BooksWalkTest : public QObject {
     czy_name = QStringLiteral("张三");
   }
 
+  // 数据清理 of the boxes captioned, over the whole month of the walk.
+  static void clean_up_all(const QStringList& captions) {
+    QList<int> kinds;
+    for (int i = 0; i < shell::cleanup_kinds().size(); ++i)
+      if (captions.contains(shell::cleanup_kinds()[i].caption)) kinds << i;
+    QCOMPARE(kinds.size(), captions.size());
+    shell::clean_up_documents(account_db(), QDate(2026, 12, 1), QDate(2026, 12, 31), kinds);
+  }
+
   // Walks one seed on the open set; false with the message on a violation.
   bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message, bool cleanUps = true) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
@@ -2019,7 +2075,7 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) continue;
-      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp);
+      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate);
       if (!v.isEmpty() || !w.failure.isEmpty()) {
         *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                        .arg(seed).arg(w.log.size())
@@ -2108,6 +2164,30 @@ class BooksWalkTest : public QObject {
     QTest::newRow("average cost doubled")
         << "update spbm set cbjj=cbjj*2 where spbm=(select min(spbm) from spbm where kcsl>=1 and cbjj>0)"
         << "average cost";
+    // A posting that keeps cbjj = kcje / kcsl but moves the value wrongly:
+    // an issue of 2 at -4 by the absolute amount (-8) where its unmarked
+    // line says at cost (+8), and one of 2 at 5 that moved it at 10.
+    QTest::newRow("an issue by the wrong value rule, moving average")
+        << "insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00','PROBE-1',12,"
+           "'W1',0,0,0);insert into bsd (id,hh,spbm,sl,dj,jdzbz) values (990001,1,'A',2,-4,0);"
+           "update sptz set sl=sl-2 where spbm='A' and ckbm='W1';update ckbm set kczl=kczl-2 where ckbm='W1';"
+           "update spbm set kcsl=kcsl-2,kcje=kcje-8,cbjj=case when kcsl-2<>0 and kcje-8<>0 then (kcje-8)/(kcsl-2) "
+           "else cbjj end where spbm='A'"
+        << "goods value";
+    QTest::newRow("a value moved at another cost than the line's, moving average")
+        << "insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00','PROBE-1',9,"
+           "'W1',0,0,0);insert into lld (id,hh,spbm,sl,dj,jdzbz) values (990001,1,'B',2,5,0);"
+           "update sptz set sl=sl-2 where spbm='B' and ckbm='W1';update ckbm set kczl=kczl-2 where ckbm='W1';"
+           "update spbm set kcsl=kcsl-2,kcje=kcje-20,cbjj=case when kcsl-2<>0 and kcje-20<>0 then (kcje-20)/(kcsl-2) "
+           "else cbjj end where spbm='B'"
+        << "goods value";
+    // A price adjustment of 2 units from the average to 5 more, its value
+    // left as it was: it takes 2 out at the one cost and in at the other.
+    QTest::newRow("a price adjustment that left the value as it was")
+        << "insert into prindx (id,rq,djbh,djlx,ckbm,ckbm2,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00',"
+           "'PROBE-1',15,'W1','W1',0,0,0);insert into chtj (id,hh,spbm,sl,cbjj,dj,jdzbz) select 990001,1,'A',2,cbjj,"
+           "cbjj+5,0 from spbm where spbm='A'"
+        << "goods value";
     QTest::newRow("goods value +100, by batch")
         << "update spbm set kcje=kcje+100 where spbm='M'"
         << "goods value";
@@ -2172,6 +2252,18 @@ class BooksWalkTest : public QObject {
         << "insert into walk_older_serials (id) select id from serial where spbm='S';"
            "update sptz set sl=sl+1 where spbm='S' and ckbm='W1'"
         << "older serials";
+    // A write made inside 数据清理 (a statement "数据清理 <boxes>" of the
+    // list): the clean-up is excused only for what the documents it deleted
+    // had explained.
+    QTest::newRow("the invoiced quantity left standing by 数据清理")
+        << "create table probe_kpsl as select ckbm, spbm, kpsl from billtrackspbmsumtable;数据清理 进货单,销售单;"
+           "update billtrackspbmsumtable set kpsl=(select p.kpsl from probe_kpsl p where p.ckbm=billtrackspbmsumtable.ckbm "
+           "and p.spbm=billtrackspbmsumtable.spbm)"
+        << "invoice totals";
+    QTest::newRow("a receivable moved inside 数据清理")
+        << "数据清理 收款单,销售单;update wldwbm set qmys=qmys+1 where dwbm='P1'" << "partner";
+    QTest::newRow("a stock row added inside 数据清理")
+        << "数据清理 报损单,进货单;insert into sptz (ckbm,spbm,sl,qcsl) values ('W2','M',1,0)" << "stock";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
   void check_finds_faults() {
@@ -2214,14 +2306,20 @@ class BooksWalkTest : public QObject {
       for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
       QVERIFY(settled());
-      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
+      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
     }
     log_in();
     db::Transaction t(account_db());
     lock_header();
-    for (const QString& one : sql.split(';')) account_db().exec(one);
+    const auto write = [&] {
+      for (const QString& one : sql.split(';'))
+        if (one.startsWith("数据清理 ")) clean_up_all(one.mid(5).split(','));
+        else account_db().exec(one);
+    };
+    if (sql.contains("数据清理 ")) test::clean_up_carried(account_db(), kCleanedUp, write);
+    else write();
     QStringList rules;
-    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)) rules << v.rule;
+    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
@@ -2266,7 +2364,7 @@ class BooksWalkTest : public QObject {
     // -15 received, 5 taken out at cost, 5 more by the absolute amount.
     QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -15.0);
     QCOMPARE(db::to_double(c.scalar("select sl*jj from sppctz where spbm='L'")), -5.0);
-    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp)), QString());
+    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
   }
 
   // The soak's workstation: one process on a set shared with others.
@@ -2310,7 +2408,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp), known;
+      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));

@@ -76,26 +76,35 @@ void add_rows(db::Connection& c, Sums& into, const QString& sql, const QVariantL
   }
 }
 
-// Every posted movement of stock, as rows of goods (spbm), warehouse (ckbm)
-// and signed quantity (sl); with `batches`, only the goods kept in batches,
-// each row also with the batch it names: the unit cost it posted at (jj),
-// its batch number (ph) and production date (scrq), and whether the posting
-// issued it (issued 1: a stock-out posting, its reversal included) by the
-// absolute amount of a negative cost (absolute 1: the line's jdzbz).
+// Every posted movement of stock, as rows of goods (spbm), warehouse (ckbm),
+// signed quantity (sl) and the document that posted it (did). For goods
+// kept in batches (Batches) and the others (Values) each row also tells the
+// unit cost it posted at (jj), its batch number (ph) and production date
+// (scrq), whether the posting issued it (issued 1: a stock-out posting, its
+// reversal included) by the absolute amount of a negative cost (absolute 1:
+// the line's jdzbz), its line (hh) and whether it is a retail sale that took
+// the stock below zero (reset 1), which sets the goods value to 0.
 struct Movements {
   QString sql;
   QVariantList values;
 };
-Movements movements(bool batches) {
+enum class Moved { Stock, Batches, Values };
+Movements movements(Moved what) {
   Movements m;
   QStringList parts;
-  const QString byBatch = batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
-                                  : QString();
-  auto batch = [&](const QString& cost, const QString& issued) {
-    return batches ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued, "
-                                    "case when %2=1 then l.jdzbz else 0 end as absolute")
-                         .arg(cost, issued)
-                   : QString();
+  const bool costed = what != Moved::Stock;
+  const QString goods = what == Moved::Batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
+                        : what == Moved::Values
+                            ? QStringLiteral(" and l.spbm in (select spbm from spbm where coalesce(cbsf,'')<>'指定批次法')")
+                            : QString();
+  auto cost = [&](const QString& column, const QString& issued) {
+    return costed ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued, "
+                                   "case when %2=1 then l.jdzbz else 0 end as absolute")
+                        .arg(column, issued)
+                  : QString();
+  };
+  auto line = [&](const QString& reset) {
+    return costed ? QStringLiteral(", h.id as did, l.hh as hh, %1 as reset").arg(reset) : QStringLiteral(", h.id as did");
   };
   for (const Moving& k : kMoving) {
     const QString table = QLatin1String(k.table);
@@ -107,11 +116,14 @@ Movements movements(bool batches) {
     // A receipt or bill whose movement waits in a pending document moves
     // nothing until that one is posted.
     const QString waiting = k.djlx == 1 || k.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
-    parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl from %4 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0 and l.spbm<>'0'%5%6")
-                 .arg(warehouse, batch(QLatin1String(k.cost), k.sign < 0 ? QStringLiteral("1") : QStringLiteral("0")))
+    // The retail sale that took the stock below zero says so on its line.
+    const QString reset = k.djlx == 7 ? QStringLiteral("case when h.hcd=0 and l.bz='出现过负库存' then 1 else 0 end")
+                                      : QStringLiteral("0");
+    parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl%4 from %5 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0 and l.spbm<>'0'%6%7")
+                 .arg(warehouse, cost(QLatin1String(k.cost), k.sign < 0 ? QStringLiteral("1") : QStringLiteral("0")))
                  .arg(k.sign)
-                 .arg(table, waiting, byBatch);
+                 .arg(line(reset), table, waiting, goods);
     m.values << k.djlx;
   }
   // Transfers and price adjustments leave ckbm at the present cost and enter
@@ -120,16 +132,16 @@ Movements movements(bool batches) {
   for (const char* t : {"chyk:14", "chtj:15"}) {
     const QString table = QString::fromLatin1(t).section(':', 0, 0);
     const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
-    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.ckbm)%1, -l.sl from %2 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("cbjj"), QStringLiteral("1")), table, byBatch)
-          << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl from %2 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%3").arg(batch(QStringLiteral("dj"), QStringLiteral("0")), table, byBatch);
+    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.ckbm)%1, -l.sl%2 from %3 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%4").arg(cost(QStringLiteral("cbjj"), QStringLiteral("1")), line(QStringLiteral("0")), table, goods)
+          << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl%2 from %3 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%4").arg(cost(QStringLiteral("dj"), QStringLiteral("0")), line(QStringLiteral("0")), table, goods);
     m.values << djlx << djlx;
   }
   parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),case when l.rkckbz='1' then h.ckbm2 else h.ckbm end)%1, "
-                          "case when l.rkckbz='1' then l.sl else -l.sl end from zzcx l join prindx h on h.id=l.id "
-                          "where h.djlx=16 and h.draft=0%2")
-               .arg(batch(QStringLiteral("dj"), QStringLiteral("case when l.rkckbz='1' then 0 else 1 end")), byBatch);
+                          "case when l.rkckbz='1' then l.sl else -l.sl end%2 from zzcx l join prindx h on h.id=l.id "
+                          "where h.djlx=16 and h.draft=0%3")
+               .arg(cost(QStringLiteral("dj"), QStringLiteral("case when l.rkckbz='1' then 0 else 1 end")), line(QStringLiteral("0")), goods);
   m.sql = parts.join(QStringLiteral(" union all "));
   return m;
 }
@@ -144,32 +156,121 @@ QString batch_key(const db::Query& q, int first) {
       .join(QLatin1Char('|'));
 }
 
+// What the books' documents add to the expected side of the compared
+// figures, document by document, gathered before a clean-up deletes some
+// (clean_up_carried): what the deleted ones had added is then carried.
+struct Contributions {
+  // Per figure (rule|what|key), per document: what it adds, and the size of
+  // the movements that make it (the rounding of doubles carried with them).
+  struct Part {
+    double sum = 0, size = 0;
+  };
+  QMap<QString, QHash<qint64, Part>> byDocument;
+  void add(const QString& figure, qint64 did, double v, double size) {
+    Part& p = byDocument[figure][did];
+    p.sum += v;
+    p.size += size;
+  }
+  // The postings that move the goods values, as the replay orders them.
+  struct Posting {
+    QString spbm;
+    qint64 did;
+    int hh;
+    double amount;
+    bool reset;
+    // How far the posting may have been from the amount worked out here: a
+    // rounding at 4 decimals apart, and a cost typed on the line that the
+    // cost it posted at differs from in the 7th decimal.
+    double slack = 0.0001;
+  };
+  QList<Posting> postings;
+  // Per document: the violations its going brings about on documents left
+  // (a reversal pair's other half), as "!rule|subject".
+  QHash<qint64, QStringList> excused;
+};
+
+// The key under which a clean-up carries a posting of a goods value: the
+// goods, the posting's document, line and whether it set the value to 0.
+const QString kCarriedPosting = QStringLiteral("goods value|posted|");
+// The key under which a clean-up carries the size of what it carries of a
+// figure: the rounding of doubles that comes with it.
+const QString kCarriedSize = QStringLiteral("~");
+
 class Checker {
  public:
   explicit Checker(db::Connection& c) : c_(c) {}
   QList<BooksViolation> out;
-  // What clean-ups left each compared figure unexplained by, by rule, what
-  // and key; with `gaps`, compare records what is left now instead of
-  // reporting it.
+  // What clean-ups carried of each compared figure, by rule, what and key:
+  // what the documents they deleted had added to its expected side.
   QMap<QString, double> carried;
-  QMap<QString, double>* gaps = nullptr;
+  // The postings of goods values deleted documents had made.
+  QList<Contributions::Posting> carriedPostings;
+  // Set while gathering what each document adds (nothing is reported).
+  Contributions* contributions = nullptr;
+
+  // Documents posted after their id was given, each placed in the order of
+  // postings just after the newest document posted before it.
+  void posted_late(const QString& table) {
+    if (table.isEmpty()) return;
+    db::Query q = c_.run(QStringLiteral("select id, posted_after from %1").arg(table));
+    while (q.next()) postedAfter_[db::to_int64(q.value(0))] = db::to_int64(q.value(1));
+  }
 
   void carry(const QString& table) {
     if (table.isEmpty()) return;
     db::Query q = c_.run(QStringLiteral("select k, sum(v) from %1 group by k").arg(table));
-    while (q.next()) carried[q.value(0).toString()] = db::to_double(q.value(1));
+    while (q.next()) {
+      const QString k = q.value(0).toString();
+      const double v = db::to_double(q.value(1));
+      if (k.startsWith(kCarriedPosting)) {
+        const QStringList f = k.mid(kCarriedPosting.size()).split(QLatin1Char('|'));
+        if (f.size() == 4) carriedPostings << Contributions::Posting{f[0], f[1].toLongLong(), f[2].toInt(), v, f[3] == QLatin1String("1")};
+      } else {
+        carried[k] = v;
+      }
+    }
   }
 
   void add(const QString& rule, const QString& subject, const QString& detail) {
-    if (!kSerialRules.contains(rule) && !rule.startsWith(QLatin1String("older "))) {
-      const QString key = QLatin1Char('!') + rule + QLatin1Char('|') + subject;
-      if (gaps) {
-        (*gaps)[key] = 1;
-        return;
-      }
-      if (carried.contains(key)) return;
-    }
+    if (contributions) return;
+    if (!kSerialRules.contains(rule) && !rule.startsWith(QLatin1String("older ")) &&
+        carried.contains(QLatin1Char('!') + rule + QLatin1Char('|') + subject))
+      return;
     out << BooksViolation{rule, subject, detail};
+  }
+
+  // The expected side of a compared figure (`figure`: rule|what) from a
+  // statement whose rows are its key columns k1..kN, the document (did) and
+  // the value (v): summed per key into `into`, and the size of what moved it
+  // into `scale`; while contributions are gathered, per document as well.
+  // `side`: Stored when the rows add to the stored side instead (a ledger
+  // compared with the documents that explain it): what a deleted document
+  // added there is carried off the expected side.
+  enum class Side { Expected, Stored };
+  void expect(const QString& figure, int keys, const QString& rows, const QVariantList& values, Sums& into,
+              Sums* scale = nullptr, Side side = Side::Expected) {
+    QStringList k;
+    for (int i = 1; i <= keys; ++i) k << QStringLiteral("k%1").arg(i);
+    const QString columns = k.join(QStringLiteral(", "));
+    if (contributions) {
+      db::Query q =
+          c_.run(QStringLiteral("select %1, did, sum(v), sum(abs(v)) from (%2) x group by %1, did").arg(columns, rows), values);
+      while (q.next()) {
+        QStringList key;
+        for (int i = 0; i < keys; ++i) key << q.value(i).toString();
+        contributions->add(figure + QLatin1Char('|') + key.join(QLatin1Char('|')), db::to_int64(q.value(keys)),
+                           (side == Side::Stored ? -1 : 1) * db::to_double(q.value(keys + 1)),
+                           db::to_double(q.value(keys + 2)));
+      }
+      return;
+    }
+    db::Query q = c_.run(QStringLiteral("select %1, sum(v), sum(abs(v)) from (%2) x group by %1").arg(columns, rows), values);
+    while (q.next()) {
+      QStringList key;
+      for (int i = 0; i < keys; ++i) key << q.value(i).toString();
+      into[key.join(QLatin1Char('|'))] += db::to_double(q.value(keys));
+      if (scale) (*scale)[key.join(QLatin1Char('|'))] += db::to_double(q.value(keys + 1));
+    }
   }
 
   // Two sums that must agree key by key (a key missing on one side is 0).
@@ -180,6 +281,7 @@ class Checker {
   void compare(const QString& rule, const Sums& stored, const Sums& expected, const QString& what,
                const std::function<QString(const QString&)>& subject, const Sums& scale = {},
                const std::function<QString(const QString&)>& ruleOf = {}) {
+    if (contributions) return;
     QSet<QString> keys(stored.keyBegin(), stored.keyEnd());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) keys.insert(it.key());
     QStringList sorted(keys.begin(), keys.end());
@@ -187,11 +289,7 @@ class Checker {
     for (const QString& k : sorted) {
       const QString key = rule + QLatin1Char('|') + what + QLatin1Char('|') + k;
       const double s = stored.value(k), e = expected.value(k) + carried.value(key);
-      if (gaps) {
-        if (text::round6(s - e) != 0) (*gaps)[key] += s - e;
-        continue;
-      }
-      if (differ(s, e, scale.value(k)))
+      if (differ(s, e, scale.value(k) + carried.value(kCarriedSize + key)))
         add(ruleOf ? ruleOf(k) : rule, subject(k), QStringLiteral("%1 %2, expected %3").arg(what, num(s), num(e)));
     }
   }
@@ -208,9 +306,9 @@ class Checker {
     add_rows(c_, expected, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
     // Every movement in one statement: a check runs after every step of a
     // walk, and each statement is a round trip to the server.
-    const Movements m = movements(false);
-    add_rows(c_, expected, QStringLiteral("select spbm, ckbm, sum(sl) from (%1) m group by spbm, ckbm").arg(m.sql),
-             m.values);
+    const Movements m = movements(Moved::Stock);
+    expect(QStringLiteral("stock|stock"), 2, QStringLiteral("select spbm as k1, ckbm as k2, did, sl as v from (%1) m").arg(m.sql),
+           m.values, expected);
     auto where = [](const QString& k) {
       return QStringLiteral("goods %1 in %2").arg(k.section('|', 0, 0), k.section('|', 1));
     };
@@ -261,16 +359,26 @@ class Checker {
   // ("出现过负库存" on its line): from then on the value no longer follows
   // the batches.
   void batches() {
-    const Movements m = movements(true);
+    const Movements m = movements(Moved::Batches);
     Sums stored, expected;
     QMap<QString, int> moves;  // per goods: how many, and the size of their values
     Sums moved;
     Sums belowBatches;  // per goods: what issues by the absolute amount took beyond their batches' value
     {
+      // Gathering what each document adds, by document as well.
+      const QString group = contributions ? QStringLiteral("ckbm, spbm, jj, ph, scrq, did") : QStringLiteral("ckbm, spbm, jj, ph, scrq");
       db::Query q = c_.run(QStringLiteral("select ckbm, spbm, jj, ph, scrq, sum(sl), count(*), sum(abs(sl*jj)), "
-                                          "sum(case when absolute=1 and jj<=-0.0000005 then -2*sl*jj else 0 end) from (%1) m "
-                                          "group by ckbm, spbm, jj, ph, scrq").arg(m.sql), m.values);
+                                          "sum(case when absolute=1 and jj<=-0.0000005 then -2*sl*jj else 0 end)%1 from (%2) m "
+                                          "group by %3").arg(contributions ? QStringLiteral(", did") : QString(), m.sql, group),
+                           m.values);
       while (q.next()) {
+        if (contributions) {
+          const qint64 did = db::to_int64(q.value(9));
+          contributions->add(QStringLiteral("batch|moved|") + batch_key(q, 0), did, db::to_double(q.value(5)), 0);
+          contributions->add(QStringLiteral("goods value|below|") + q.value(1).toString(), did, db::to_double(q.value(8)),
+                             db::to_double(q.value(7)));
+          continue;
+        }
         expected[batch_key(q, 0)] += db::to_double(q.value(5));
         moves[q.value(1).toString()] += q.value(6).toInt();
         moved[q.value(1).toString()] += db::to_double(q.value(7));
@@ -294,12 +402,72 @@ class Checker {
         "h.draft=0 and l.bz='出现过负库存') group by s.spbm, s.kcje"));
     while (v.next()) {
       const QString spbm = v.value(0).toString();
-      const double kcje = db::to_double(v.value(1)), value = db::to_double(v.value(2)) + belowBatches.value(spbm);
+      const double kcje = db::to_double(v.value(1)),
+                   value = db::to_double(v.value(2)) + belowBatches.value(spbm) +
+                           carried.value(QStringLiteral("goods value|below|") + spbm);
       // Each rounding at most half a unit, and a hair for the doubles.
       const double rounding = 0.005 * v.value(3).toInt() + 0.00005 * moves.value(spbm) + 1e-9;
-      if (std::fabs(kcje - value) > rounding && differ(kcje, value, db::to_double(v.value(4)) + moved.value(spbm)))
+      if (std::fabs(kcje - value) > rounding &&
+          differ(kcje, value,
+                 db::to_double(v.value(4)) + moved.value(spbm) + carried.value(kCarriedSize + QStringLiteral("goods value|below|") + spbm)))
         add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
             QStringLiteral("kcje %1, its batches %2").arg(num(kcje), num(value)));
+    }
+  }
+
+  // Goods costed at the moving average: the value is the opening value and
+  // what every posted line moved, in the order of the postings: the line's
+  // quantity at the unit cost it stores, rounded to 4 decimals as the
+  // posting rounds it, up into stock and down out of it, a negative cost
+  // included; a line issued by the absolute amount of a negative cost
+  // (jdzbz) lowered it by that amount. A retail sale that took the stock
+  // below zero set the value to 0 after its own movement: what was posted
+  // before it no longer counts. A document's lines post in their order,
+  // documents in the order of their ids.
+  void goods_values() {
+    const Movements m = movements(Moved::Values);
+    QList<Contributions::Posting> postings;
+    {
+      db::Query q = c_.run(QStringLiteral("select spbm, did, hh, jj, absolute, sl, reset from (%1) m").arg(m.sql), m.values);
+      while (q.next()) {
+        const double jj = db::to_double(q.value(3)), sl = db::to_double(q.value(5));
+        const double cost = q.value(4).toInt() == 1 && jj <= -0.0000005 ? -jj : jj;
+        postings << Contributions::Posting{q.value(0).toString(), db::to_int64(q.value(1)), q.value(2).toInt(),
+                                           text::round_to(cost * sl, 4), q.value(6).toInt() == 1,
+                                           0.0001 + 0.0000005 * std::fabs(sl)};
+      }
+    }
+    if (contributions) {
+      contributions->postings << postings;
+      return;
+    }
+    postings << carriedPostings;
+    // In the order of postings: a document given its id when it posted is
+    // placed by it, one posted later just after the newest posted before it.
+    const auto order = [this](const Contributions::Posting& p) {
+      const auto it = postedAfter_.constFind(p.did);
+      return it == postedAfter_.constEnd() ? std::tuple{p.did, 0, p.did, p.hh} : std::tuple{*it, 1, p.did, p.hh};
+    };
+    std::stable_sort(postings.begin(), postings.end(),
+                     [&](const Contributions::Posting& a, const Contributions::Posting& b) { return order(a) < order(b); });
+    QHash<QString, double> value, scale, rounding;
+    {
+      db::Query q = c_.run(QStringLiteral("select spbm, qckcje from spbm where coalesce(cbsf,'')<>'指定批次法'"));
+      while (q.next()) value[q.value(0).toString()] = db::to_double(q.value(1));
+    }
+    for (const Contributions::Posting& p : std::as_const(postings)) {
+      double& v = value[p.spbm];
+      v = p.reset ? 0.0 : v + p.amount;
+      scale[p.spbm] += std::fabs(p.amount);
+      rounding[p.spbm] += p.slack;
+    }
+    db::Query q = c_.run(QStringLiteral("select spbm, kcje from spbm where coalesce(cbsf,'')<>'指定批次法' order by spbm"));
+    while (q.next()) {
+      const QString spbm = q.value(0).toString();
+      const double kcje = db::to_double(q.value(1)), expected = value.value(spbm);
+      if (std::fabs(kcje - expected) > rounding.value(spbm) + 1e-9 && differ(kcje, expected, scale.value(spbm)))
+        add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
+            QStringLiteral("kcje %1, its postings %2").arg(num(kcje), num(expected)));
     }
   }
 
@@ -366,10 +534,10 @@ class Checker {
   void sales_totals() {
     Sums stored, expected, scale;
     add_rows(c_, stored, QStringLiteral("select spbm, xsje from spbm where xsje<>0"));
-    add_rows(c_, expected, QStringLiteral("select l.spbm, sum(l.sl*l.zkdj) from xsd l join prindx h on h.id=l.id "
-                                          "where h.djlx=4 and h.draft=0 group by l.spbm"));
-    add_rows(c_, scale, QStringLiteral("select l.spbm, sum(abs(l.sl*l.zkdj)) from xsd l join prindx h on h.id=l.id "
-                                       "where h.djlx=4 and h.draft=0 group by l.spbm"));
+    expect(QStringLiteral("sales total|xsje"), 1,
+           QStringLiteral("select l.spbm as k1, h.id as did, l.sl*l.zkdj as v from xsd l join prindx h on h.id=l.id "
+                          "where h.djlx=4 and h.draft=0"),
+           {}, expected, &scale);
     compare(QStringLiteral("sales total"), stored, expected, QStringLiteral("xsje"),
             [](const QString& k) { return QStringLiteral("goods ") + k; }, scale);
   }
@@ -583,18 +751,23 @@ class Checker {
         "y where y.sn=d.sn and y.spbm=d.spbm and ((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and "
         "y.tag<>-3) and ((r.update_flag=2 and r.tag=7) or (r.update_flag=5 and r.tag=-4)))) group by %1, d.spbm")
                              .arg(consignee("d", "h")));
-    add_rows(c_, ledger, QStringLiteral(
-        "select h.dwbm, l.spbm, l.sl-(select count(*) from serial z where z.prindxid=l.id and z.vchtype=29 and "
-        "z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) from wtjs l join prindx h on h.id=l.id "
-        "join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"));
-    add_rows(c_, ledger, QStringLiteral(
-        "select h.dwbm, z.spbm, count(*) from serial z join prindx h on h.id=z.prindxid join spbm s on s.spbm=z.spbm "
+    // What settlements and returns add to the ledger's side stays there when
+    // a clean-up deletes them, as the ledger does.
+    expect(QStringLiteral("serials|consigned"), 2, QStringLiteral(
+        "select h.dwbm as k1, l.spbm as k2, h.id as did, l.sl-(select count(*) from serial z where z.prindxid=l.id and "
+        "z.vchtype=29 and z.update_flag=12 and z.spbm=l.spbm and z.vchlineno=l.hh) as v from wtjs l join prindx h on "
+        "h.id=l.id join spbm s on s.spbm=l.spbm where s.isusesn<>0 and h.djlx=29 and h.draft=0 and h.hcd=0 and h.hcbz=0"),
+           {}, ledger, nullptr, Side::Stored);
+    expect(QStringLiteral("serials|consigned"), 2, QStringLiteral(
+        "select h.dwbm as k1, z.spbm as k2, h.id as did, 1 as v from serial z join prindx h on h.id=z.prindxid "
+        "join spbm s on s.spbm=z.spbm "
         "where s.isusesn<>0 and z.update_flag=13 and z.vchtype=30 and h.djlx=30 and h.draft=0 and h.hcd=0 and "
         "h.hcbz=0 and not exists (select 1 from serial d left join prindx dh on dh.id=d.prindxid and dh.djlx=28 "
         "where d.sn=z.sn and d.spbm=z.spbm and d.update_flag=3 and d.vchtype=28 and d.tag<>-3 and d.id<z.id and "
         "%1=h.dwbm and not exists (select 1 from serial e where e.sn=z.sn and e.spbm=z.spbm and e.id>d.id and "
-        "e.id<z.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30)))) "
-        "group by h.dwbm, z.spbm").arg(consignee("d", "dh")));
+        "e.id<z.id and e.tag<>-3 and ((e.update_flag=12 and e.vchtype=29) or (e.update_flag=13 and e.vchtype=30))))")
+               .arg(consignee("d", "dh")),
+           {}, ledger, nullptr, Side::Stored);
     compare(
         QStringLiteral("serials"), ledger, numbers, QStringLiteral("consigned"),
         [](const QString& k) {
@@ -611,6 +784,7 @@ class Checker {
   // adjustment moves that alone). The unit values are amount / quantity
   // while the quantity is not 0; the opening amounts are the opening
   // quantity × unit values at 2 decimals.
+  static constexpr const char* kPartnerFigures[3] = {"quantity", "cost amount", "consignment amount"};
   void partner_goods() {
     struct Move {
       const char* table;
@@ -664,7 +838,7 @@ class Checker {
       QStringList parts;
       QVariantList values;
       for (const Move& m : l.moves) {
-        parts << QStringLiteral("select h.dwbm, m.spbm, %1, m.sl, %2, m.dj from %3 m join prindx h on h.id=m.id "
+        parts << QStringLiteral("select h.dwbm, m.spbm, %1, m.sl, %2, m.dj, h.id from %3 m join prindx h on h.id=m.id "
                                 "where h.djlx=? and h.draft=0 and m.spbm<>'0'")
                      .arg(m.quantity ? m.sign : 0)
                      .arg(l.consigned && m.quantity ? QStringLiteral("m.cbje") : QStringLiteral("0"), QLatin1String(m.table));
@@ -684,14 +858,16 @@ class Checker {
         for (int i = 0; i < 3; ++i) {
           expected[i][k] += moved[i];
           scale[i][k] += std::fabs(moved[i]);
+          if (contributions)
+            contributions->add(table + QLatin1Char('|') + kPartnerFigures[i] + QLatin1Char('|') + k,
+                               db::to_int64(q.value(6)), moved[i], std::fabs(moved[i]));
         }
       }
       auto subject = [](const QString& k) {
         return QStringLiteral("goods %1 of partner %2").arg(k.section('|', 1), k.section('|', 0, 0));
       };
-      compare(table, stored[0], expected[0], QStringLiteral("quantity"), subject, scale[0]);
-      compare(table, stored[1], expected[1], QStringLiteral("cost amount"), subject, scale[1]);
-      if (l.consigned) compare(table, stored[2], expected[2], QStringLiteral("consignment amount"), subject, scale[2]);
+      for (int i = 0; i < (l.consigned ? 3 : 2); ++i)
+        compare(table, stored[i], expected[i], QLatin1String(kPartnerFigures[i]), subject, scale[i]);
       for (auto it = units.cbegin(); it != units.cend(); ++it) {
         const double sl = stored[0].value(it.key());
         if (text::round6(sl) == 0) continue;
@@ -723,11 +899,11 @@ class Checker {
       add_rows(c_, stored, QStringLiteral("select dwbm, %1 from wldwbm").arg(QLatin1String(present)));
       add_rows(c_, expected, QStringLiteral("select dwbm, %1 from wldwbm").arg(QLatin1String(opening)));
       Sums scale;
-      for (const auto& [into, sum] : {std::pair{&expected, QStringLiteral("sum(%1)")}, std::pair{&scale, QStringLiteral("sum(abs(%1))")}})
-        add_rows(c_, *into,
-                 QStringLiteral("select dwbm, %1 from (select dwbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
-                                "yhje from prindx where draft=0 and dwbm is not null) d group by dwbm")
-                     .arg(sum.arg(formula)));
+      expect(QStringLiteral("partner|") + side, 1,
+             QStringLiteral("select dwbm as k1, id as did, %1 as v from (select id, dwbm, djlx, coalesce(je,0) je, "
+                            "coalesce(sfje,0) sfje, yhje from prindx where draft=0 and dwbm is not null) d")
+                 .arg(formula),
+             {}, expected, &scale);
       compare(QStringLiteral("partner"), stored, expected, side,
               [](const QString& k) { return QStringLiteral("partner ") + k; }, scale);
     }
@@ -741,17 +917,13 @@ class Checker {
     add_rows(c_, stored, QStringLiteral("select bm, qmye from xjyhbm"));
     add_rows(c_, expected, QStringLiteral("select bm, qcye from xjyhbm"));
     Sums scale;
-    for (const auto& [into, sum] : {std::pair{&expected, QStringLiteral("sum(%1)")}, std::pair{&scale, QStringLiteral("sum(abs(%1))")}}) {
-      add_rows(c_, *into,
-               QStringLiteral("select xjyhbm, %1 from (select xjyhbm, djlx, coalesce(je,0) je, coalesce(sfje,0) sfje, "
-                              "case when djlx=21 and exists (select 1 from fyzc f where f.id=p.id and f.bm='1000') "
-                              "then 1 else 0 end discount from prindx p where draft=0 and xjyhbm is not null) d "
-                              "group by xjyhbm")
-                   .arg(sum.arg(cash)));
-      add_rows(c_, *into,
-               QStringLiteral("select ckbm2, %1 from prindx where djlx=23 and draft=0 and ckbm2 is not null "
-                              "group by ckbm2").arg(sum.arg(QStringLiteral("je"))));
-    }
+    expect(QStringLiteral("account|balance"), 1,
+           QStringLiteral("select xjyhbm as k1, id as did, %1 as v from (select id, xjyhbm, djlx, coalesce(je,0) je, "
+                          "coalesce(sfje,0) sfje, case when djlx=21 and exists (select 1 from fyzc f where f.id=p.id and "
+                          "f.bm='1000') then 1 else 0 end discount from prindx p where draft=0 and xjyhbm is not null) d "
+                          "union all select ckbm2, id, je from prindx where djlx=23 and draft=0 and ckbm2 is not null")
+               .arg(cash),
+           {}, expected, &scale);
     compare(QStringLiteral("account"), stored, expected, QStringLiteral("balance"),
             [](const QString& k) { return QStringLiteral("account ") + k; }, scale);
   }
@@ -761,6 +933,23 @@ class Checker {
     // vouchers settle of it (a return's settled amount shown negative), and
     // lies between 0 and its amount. A reversed document may stay settled
     // until the voucher's 重选单据 or reversal releases it.
+    if (contributions) {
+      Sums none;
+      // A voucher's line settles its document until either goes: the
+      // document's settled amount stays when the voucher goes. A return's
+      // line settles a negative amount, so the voucher's other lines may
+      // settle that much beyond its pool when the return goes; a document's
+      // line that goes with it only lowers what the voucher settles (and
+      // 重选单据 settles the pool anew).
+      expect(QStringLiteral("open amount|settled"), 1,
+             QStringLiteral("select djid as k1, id as did, jsje as v from fkd union all select djid, id, jsje from skd"), {},
+             none);
+      expect(QStringLiteral("voucher settles|settled"), 1,
+             QStringLiteral("select id as k1, djid as did, jsje as v from fkd where jsje<0 union all "
+                            "select id, djid, jsje from skd where jsje<0"),
+             {}, none);
+      return;
+    }
     db::Query q = c_.run(QStringLiteral(
         "select p.id, p.djlx, p.je, p.ye, "
         "case when p.djlx in (1,4) then p.je-p.sfje-coalesce(p.yhje,0) else p.je-p.sfje end, "
@@ -771,7 +960,7 @@ class Checker {
       const qint64 id = db::to_int64(q.value(0));
       const int djlx = q.value(1).toInt();
       const double je = db::to_double(q.value(2)), ye = db::to_double(q.value(3)), raised = db::to_double(q.value(4)),
-                   settled = db::to_double(q.value(5));
+                   settled = db::to_double(q.value(5)) + carried.value(QStringLiteral("open amount|settled|%1").arg(id));
       const double expected = djlx == 2 || djlx == 5 ? raised + settled : raised - settled;
       if (differ(ye, expected, std::max(std::fabs(raised), std::fabs(settled))))
         add(QStringLiteral("open amount"), doc(id),
@@ -792,7 +981,8 @@ class Checker {
       while (v.next()) {
         const qint64 id = db::to_int64(v.value(0));
         const double pool = db::to_double(v.value(1)) + 2 * db::to_double(v.value(2));
-        const double settled = db::to_double(v.value(4));
+        const double settled =
+            db::to_double(v.value(4)) + carried.value(QStringLiteral("voucher settles|settled|%1").arg(id));
         if (v.value(3).toInt() != 0)
           add(QStringLiteral("reversed settles"), doc(id), QStringLiteral("%1 lines settling %2").arg(v.value(5).toInt()).arg(num(settled)));
         else if (settled > pool && differ(settled, pool, db::to_double(v.value(6))))
@@ -897,6 +1087,18 @@ class Checker {
     // with the amount negated, and every reversed original its one copy.
     // The pair is found by number alone (+ keeps the kind and id off the
     // indexes): by kind and id it is a scan of the kind per copy.
+    if (contributions) {
+      // A clean-up that deletes one half of a pair leaves the other alone.
+      db::Query p = c_.run(QStringLiteral(
+          "select o.id, c.id from prindx c join prindx o on o.djbh=c.djbh and +o.djlx=+c.djlx and o.hcd=0 and "
+          "o.hcbz=1 where c.hcd=1"));
+      while (p.next()) {
+        const qint64 original = db::to_int64(p.value(0)), copy = db::to_int64(p.value(1));
+        contributions->excused[original] << QStringLiteral("!reversal pair|") + doc(copy);
+        contributions->excused[copy] << QStringLiteral("!reversal pair|") + doc(original);
+      }
+      return;
+    }
     db::Query q = c_.run(QStringLiteral(
         "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djbh=c.djbh and "
         "+o.djlx=+c.djlx and o.hcd=0 and o.hcbz=1 and o.draft=0 and +o.id<+c.id where c.hcd=1 group by c.id"));
@@ -945,6 +1147,7 @@ class Checker {
  private:
   db::Connection& c_;
   QSet<QString> olderGoods_, olderNumbers_;
+  QHash<qint64, qint64> postedAfter_;
 };
 
 }  // namespace
@@ -1310,6 +1513,7 @@ void run_rules(Checker& k, const QString& leftBelowZero, const QString& olderSer
   k.settled_serials();
   k.opening_serials();
   k.batches();
+  k.goods_values();
   k.average_cost();
   k.opening_totals();
   k.sales_totals();
@@ -1327,34 +1531,66 @@ void run_rules(Checker& k, const QString& leftBelowZero, const QString& olderSer
 }  // namespace
 
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero, const QString& olderSerials,
-                                  const QString& cleanedUp) {
+                                  const QString& cleanedUp, const QString& postedLate) {
   Checker k(c);
   k.carry(cleanedUp);
+  k.posted_late(postedLate);
   run_rules(k, leftBelowZero, olderSerials);
   return k.out;
 }
 
 namespace {
 
-QMap<QString, double> gaps_now(db::Connection& c, const QString& cleanedUp) {
+// What each document adds to the expected side of the figures a clean-up
+// leaves standing: the running balances, the goods values, the open amounts
+// vouchers settle, and the reversal pairs it may split.
+Contributions contributions_now(db::Connection& c) {
+  Contributions out;
   Checker k(c);
-  k.carry(cleanedUp);
-  QMap<QString, double> gaps;
-  k.gaps = &gaps;
-  run_rules(k, {}, {});
-  return gaps;
+  k.contributions = &out;
+  k.stock();
+  k.consigned_serials();
+  k.batches();
+  k.goods_values();
+  k.sales_totals();
+  k.partner_goods();
+  k.money();
+  k.settlements();
+  k.reversals();
+  return out;
+}
+
+QSet<qint64> document_ids(db::Connection& c) {
+  QSet<qint64> ids;
+  db::Query q = c.run(QStringLiteral("select id from prindx"));
+  while (q.next()) ids.insert(db::to_int64(q.value(0)));
+  return ids;
 }
 
 }  // namespace
 
 void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::function<void()>& cleanUp) {
-  QMap<QString, double> left = gaps_now(c, cleanedUp);
+  // Read before and after under the clean-up's locks: a save of another
+  // workstation in between would read as the clean-up's.
+  if (!c.inTransaction()) throw db::DbError(QStringLiteral("clean_up_carried outside the clean-up's transaction"));
+  const Contributions before = contributions_now(c);
+  QSet<qint64> gone = document_ids(c);
   cleanUp();
-  const QMap<QString, double> after = gaps_now(c, cleanedUp);
-  for (auto it = left.begin(); it != left.end(); ++it) it.value() = -it.value();
-  for (auto it = after.cbegin(); it != after.cend(); ++it) left[it.key()] += it.value();
-  for (auto it = left.cbegin(); it != left.cend(); ++it)
-    if (text::round6(it.value()) != 0)
+  gone.subtract(document_ids(c));
+  QMap<QString, double> carry;
+  for (auto it = before.byDocument.cbegin(); it != before.byDocument.cend(); ++it)
+    for (auto d = it.value().cbegin(); d != it.value().cend(); ++d)
+      if (gone.contains(d.key())) {
+        carry[it.key()] += d.value().sum;
+        carry[kCarriedSize + it.key()] += d.value().size;
+      }
+  for (const Contributions::Posting& p : before.postings)
+    if (gone.contains(p.did))
+      carry[kCarriedPosting + QStringLiteral("%1|%2|%3|%4").arg(p.spbm).arg(p.did).arg(p.hh).arg(p.reset ? 1 : 0)] += p.amount;
+  for (const qint64 id : std::as_const(gone))
+    for (const QString& key : before.excused.value(id)) carry[key] = 1;
+  for (auto it = carry.cbegin(); it != carry.cend(); ++it)
+    if (text::round6(it.value()) != 0 || it.key().startsWith(QLatin1Char('!')) || it.key().startsWith(kCarriedPosting))
       c.exec(QStringLiteral("insert into %1 (k, v) values (?, ?)").arg(cleanedUp), {it.key(), it.value()});
 }
 

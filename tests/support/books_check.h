@@ -25,8 +25,20 @@
 // (cbje), sl × cbjj at 2 decimals.
 //
 // Value and cost: a goods item's unit cost is its value over its quantity
-// (6 decimals, or the price decimals an opening window rounds to); goods
-// kept in batches are worth their batches' quantity × cost (each movement's
+// (6 decimals, or the price decimals an opening window rounds to). Goods at
+// the moving average are worth their opening value and what every posted
+// line moved, in the order of the postings (documents by id, a document's
+// lines by number): the line's quantity at the unit cost it stores (the
+// column its batch would be keyed by), rounded to 4 decimals, up into stock
+// and down out of it, a negative cost included, a line marked jdzbz issued
+// by the absolute amount; a retail sale that took the stock below zero sets
+// the value to 0 after its own movement. A receipt or bill finished from its
+// draft and a pending document posted in place post under an id given
+// before; the books do not tell when. A caller that finishes or posts them
+// after a retail sale can have taken the stock below zero names a table
+// (`postedLate`: id, posted_after) of each such document with the largest id
+// posted before it, read under the lock of its posting. Goods kept in
+// batches are worth their batches' quantity × cost (each movement's
 // amount rounded to 4 decimals, each opening batch's to 2), less twice the
 // amount of every line issued at a negative unit cost by its absolute
 // amount (marked jdzbz: posted before issues moved the value at cost, it
@@ -75,13 +87,21 @@ struct BooksViolation {
 // 数据清理 deletes documents and keeps every balance they moved, so a figure
 // the check compares is then explained in part by documents no longer
 // stored. A caller that cleans up names a table (`cleanedUp`: k text, v
-// double) of what each compared figure is left unexplained by, and runs
-// each clean-up through clean_up_carried, which adds what that clean-up
-// changed of them; a violation of another kind it brings about (a reversal
-// whose copy it deleted, say) is not reported again. The rules of serial
-// numbers hold whatever was cleaned up.
+// double) of what the deleted documents had explained, and runs each
+// clean-up through clean_up_carried, inside a transaction holding the
+// clean-up's locks: it works out from the documents, before they go, what
+// each adds to the expected side of the figures that stay (stock, batches,
+// goods values with their postings in place, sales totals, the goods
+// partners hold, partners, accounts, the open amounts vouchers settle, and
+// the negative amounts a return's line took off what its voucher settles),
+// and carries what the deleted ones had added; a reversal pair it splits is
+// not reported. What the clean-up writes itself is judged as any other write.
+// Of the rules of serial numbers only the consigned numbers read documents
+// (settlements and returns): what those added is carried the same way. The
+// invoiced totals are recounted by the clean-up and carry nothing.
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {},
-                                  const QString& olderSerials = {}, const QString& cleanedUp = {});
+                                  const QString& olderSerials = {}, const QString& cleanedUp = {},
+                                  const QString& postedLate = {});
 void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::function<void()>& cleanUp);
 // Those two rules alone, read in one statement: cheap enough to ask after
 // every step of a walk while other workstations write.
