@@ -1965,6 +1965,8 @@ class BooksWalkTest : public QObject {
   // another operator either way.
   std::unique_ptr<TDM1> other_;
   TDM1* mine_ = nullptr;
+  // The rules check_finds_faults has seen reported.
+  QSet<QString> shown_firing_;
 
   void open_other(const QString& dataDir, const QString& code) {
     mine_ = DM1;
@@ -2170,6 +2172,53 @@ class BooksWalkTest : public QObject {
         << "insert into walk_older_serials (id) select id from serial where spbm='S';"
            "update sptz set sl=sl+1 where spbm='S' and ckbm='W1'"
         << "older serials";
+    // Each of the other figures by the smallest write: one value of one row.
+    QTest::newRow("warehouse total") << "update ckbm set kczl=kczl+1 where ckbm='W1'" << "warehouse total";
+    QTest::newRow("a document's invoiced amount")
+        << "update prindx set kpje=kpje+1 where id=(select min(prindx_id) from billtrack)" << "invoice";
+    QTest::newRow("invoiced totals")
+        << "update billtrackspbmsumtable set kpsl=kpsl+1 where ckbm||spbm=(select min(ckbm||spbm) from "
+           "billtrackspbmsumtable)"
+        << "invoice totals";
+    QTest::newRow("a voucher line settling a document that is not there")
+        << "update skd set djid=-1 where id=(select min(id) from skd) and hh=(select min(hh) from skd where "
+           "id=(select min(id) from skd))"
+        << "settles nothing";
+    QTest::newRow("a line's cost amount")
+        << "update xsd set cbje=cbje+1 where id=(select min(id) from xsd) and hh=(select min(hh) from xsd where "
+           "id=(select min(id) from xsd))"
+        << "cost amount";
+    // A number lent out or borrowed in, its row put down to another kind.
+    QTest::newRow("a lent number as a requisition's")
+        << "update serial set vchtype=9 where id=(select min(id) from serial where spbm='S' and update_flag=3 and "
+           "vchtype=19 and tag<>-3)"
+        << "lent serials";
+    QTest::newRow("a borrowed number as an overage's")
+        << "update serial set vchtype=13 where id=(select min(id) from serial where spbm='S' and update_flag=2 and "
+           "vchtype=17 and tag<>-3)"
+        << "borrowed serials";
+    // The serial rules on goods an older version left numbers of.
+    QTest::newRow("a settled consignment number returned, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set tag=0 where id=(select min(r.id) from serial r where r.update_flag=2 and r.tag=3 and "
+           "not exists (select 1 from serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and "
+           "((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3))"
+        << "older settled serials";
+    QTest::newRow("an opening row moved by a return, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set tag=-1, ckbm=case when ckbm='W1' then 'W2' else 'W1' end where id=(select min(id) "
+           "from serial where update_flag=5)"
+        << "older opening serials";
+    QTest::newRow("a lent number as a requisition's, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set vchtype=9 where id=(select min(id) from serial where spbm='S' and update_flag=3 and "
+           "vchtype=19 and tag<>-3)"
+        << "older lent serials";
+    QTest::newRow("a borrowed number as an overage's, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set vchtype=13 where id=(select min(id) from serial where spbm='S' and update_flag=2 and "
+           "vchtype=17 and tag<>-3)"
+        << "older borrowed serials";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
   void check_finds_faults() {
@@ -2197,12 +2246,16 @@ class BooksWalkTest : public QObject {
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
       // Walked until the books hold what the rows below break: a settled
-      // consignment number, a requisition, an income document and a
-      // reversed bill of goods kept in batches.
+      // consignment number, a requisition, an income document, a reversed
+      // bill of goods kept in batches, an invoice, a receipt voucher's line,
+      // and numbers of S lent out and borrowed in.
       auto settled = [] {
         for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
                                  "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
-                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null"})
+                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null",
+                                 "select count(*) from billtrackspbmsumtable", "select count(*) from skd",
+                                 "select count(*) from serial where spbm='S' and update_flag=3 and vchtype=19 and tag<>-3",
+                                 "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3"})
           if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
         return db::to_int64(account_db().scalar(
                    "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
@@ -2222,7 +2275,17 @@ class BooksWalkTest : public QObject {
     for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
+    shown_firing_ << rule;
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
+  }
+  // Every rule of the check is shown firing by a row above: a rule added
+  // without one fails here.
+  void every_rule_shown_firing() {
+    if (shown_firing_.isEmpty()) QSKIP("check_finds_faults did not run");
+    QStringList none;
+    for (const QString& rule : test::books_rules())
+      if (!shown_firing_.contains(rule)) none << rule;
+    QVERIFY2(none.isEmpty(), qPrintable("no row breaks a figure of: " + none.join(", ")));
   }
 
   // The check values goods kept in batches as the postings do: a purchase
