@@ -13,7 +13,10 @@
 // (tests/support/books_check) runs; a violation fails with the seed and the
 // steps so far, which replay it. So does an operation that ends in a database
 // error rather than saved or refused with a message, and a document saved
-// against the settings stored at its save.
+// against the settings stored at its save. A seed then walks again each kind
+// of step it tried (and of document, where the step draws one) that never
+// saved, the step that makes what it works on in between; a kind still
+// refused every time fails with the refusals it met.
 //
 // Environment (scripts/soak.sh drives it long):
 //   TALLYRA_WALK_SEEDS   seeds, "1,5,9" or "1-20" (default: the CI set)
@@ -216,8 +219,9 @@ class Walk {
   // document they walked.
   bool clean_ups = true;
 
-  // One step: an operation drawn by weight; what it did is logged.
-  void step() {
+  // One step: an operation drawn by weight, or the one named `only` (with
+  // the document kind `kind` where it draws one); what it did is logged.
+  void step(const QString& only = {}, int kind = 0) {
     struct Op {
       const char* name;
       int weight;
@@ -281,8 +285,13 @@ class Walk {
     // Books whose opening was taken back (here or on another workstation)
     // are opened again before long.
     const Op reopen{"开帐", 0, [&] { return open_again(); }};
-    const Op* op = !before.okflag && chance(20) ? &reopen : nullptr;
-    if (!op) {
+    const Op* op = !before.okflag && (!only.isEmpty() || chance(20)) ? &reopen : nullptr;
+    forced_kind_ = op ? 0 : kind;
+    if (!op && !only.isEmpty()) {
+      for (const Op& o : ops)
+        if (QString::fromUtf8(o.name) == only) op = &o;
+      if (!op) return;
+    } else if (!op) {
       int r = int(rng_.bounded(total));
       for (const Op& o : ops)
         if ((r -= weight(o)) < 0) {
@@ -299,6 +308,8 @@ class Walk {
     g_next_handler = qInstallMessageHandler(keep_step_warning);
     QString did;
     failed_.clear();
+    step_saved_ = false;
+    step_refusal_.clear();
     try {
       did = op->run();
     } catch (const db::DbError& e) {
@@ -306,6 +317,7 @@ class Walk {
     }
     qInstallMessageHandler(g_next_handler);
     g_step_warnings = nullptr;
+    forced_kind_ = 0;
     // The window is left: numbers typed or ticked for a refused save go.
     serials::forget_unsaved(account_db(), QString::number(czy_id));
     // An operation ends saved, or refused with a message; one that ends in a
@@ -315,6 +327,14 @@ class Walk {
     failed_ << warnings;
     if (!failed_.isEmpty()) did += " FAILED: " + failed_.join(" | ");
     log << QStringLiteral("%1. %2: %3").arg(log.size() + 1).arg(QString::fromUtf8(op->name), did);
+    {
+      // Per kind of step, and of document where the step names it.
+      static const QRegularExpression kind(QStringLiteral("^kind (\\d+) "));
+      const QRegularExpressionMatch m = kind.match(did);
+      Tried& t = tried_[QString::fromUtf8(op->name) + (m.hasMatch() ? " kind " + m.captured(1) : QString())];
+      if (step_saved_) ++t.saved;
+      else if (!step_refusal_.isEmpty()) t.refusals << QStringLiteral("step %1: %2").arg(log.size()).arg(step_refusal_);
+    }
     expect(failed_.isEmpty(), QStringLiteral("step %1 ended in a database error: %2").arg(log.size()).arg(failed_.join(" | ")));
     followed(before, did);
     expect(given_rows() <= givenBefore, QStringLiteral("step %1 gave out an id given out before").arg(log.size()));
@@ -379,15 +399,90 @@ class Walk {
     if (!ok && failure.isEmpty()) failure = what;
   }
 
+  // The kinds of step this workstation tried that never saved, each with
+  // the refusals it met: a kind every save of which is refused walks
+  // nothing of its own.
+  QList<std::pair<QString, int>> unsaved() const {
+    QList<std::pair<QString, int>> out;
+    static const QRegularExpression kind(QStringLiteral("^(.*) kind (\\d+)$"));
+    for (auto it = tried_.cbegin(); it != tried_.cend(); ++it) {
+      if (it.value().saved != 0 || it.value().refusals.isEmpty()) continue;
+      const QRegularExpressionMatch m = kind.match(it.key());
+      out << (m.hasMatch() ? std::pair{m.captured(1), m.captured(2).toInt()} : std::pair{it.key(), 0});
+    }
+    return out;
+  }
+  bool saved(const QString& name, int kind) const {
+    return tried_.value(kind ? QStringLiteral("%1 kind %2").arg(name).arg(kind) : name).saved > 0;
+  }
+  // The step that makes what a kind of step works on, walked before it is
+  // tried again: what a partner holds, numbers of S, goods in stock.
+  std::pair<QString, int> maker_of(const QString& name, int kind) {
+    if (name == "serial goods returned")
+      return {"serial goods out", kind == 5 ? 4 : kind == 8 ? 7 : kind == 20 ? 19 : 28};
+    if (name == "serial goods out") return {"serial goods in", kind == 18 ? 17 : 13};
+    if (name == "stock document" && (kind == 18 || kind == 20)) return {"stock document", kind - 1};
+    if (name.startsWith("consignment")) return {"consignment", 28};
+    if (name == "finish a draft") return {"purchase receipt draft", 0};
+    if (name == "重选单据") return {"voucher", 0};
+    if (name == "receipt or bill from an order" || name == "order changed or stopped") return {"order", 1};
+    if (name == "invoice") return {"sales bill", 0};
+    // A reversal, of a document its kind's step saves.
+    if (name == "serial document reversal") return {"serial goods in", 0};
+    if (name.endsWith(" reversal")) return {name.chopped(9), 0};
+    // A pending document, made while the setting that keeps it waiting is on.
+    // A receipt or bill with lines in warehouses of their own (多仓库进货,
+    // 多仓库销售) never waits.
+    if (name == "pending review") {
+      const Stored now = stored();
+      const QVariantMap own = row("select KG22, KG23 from xtpz where ID=1");
+      const bool in = db::to_flag(own.value("kg22")), out = db::to_flag(own.value("kg23"));
+      if (now.pending_out && !out) return {"sales bill", 0};
+      if (now.pending_in && !in) return {"purchase receipt", 0};
+      if (now.pending_out) return {"multi-warehouse switch", 23};
+      if (now.pending_in) return {"multi-warehouse switch", 22};
+      return {"settings", 3};
+    }
+    // A batch action works on a line of goods kept in batches of a document
+    // of its kind that stands.
+    if (name == "调整批次成本" || name == "拆分数量") {
+      switch (kind) {
+        case 2: return {"purchase return", 0};
+        case 4: return {"sales bill", 0};
+        case 5: return {"sales return", 0};
+        default: return {"retail", kind};
+      }
+    }
+    return {"purchase receipt", 0};
+  }
+  QStringList never_saved() const {
+    QStringList out;
+    for (auto it = tried_.cbegin(); it != tried_.cend(); ++it)
+      if (it.value().saved == 0 && !it.value().refusals.isEmpty())
+        out << it.key() + ":\n  " + it.value().refusals.join("\n  ");
+    return out;
+  }
+
  private:
   QRandomGenerator rng_;
   quint32 seed_;
+  const int own_operator_ = czy_id;  // this workstation's operator, as the walk began
+  bool step_saved_ = false;
+  QString step_refusal_;
+  struct Tried {
+    int saved = 0;
+    QStringList refusals;
+  };
+  QMap<QString, Tried> tried_;
   int serial_no_ = 0;
   std::function<void(const std::function<void()>&)> as_other_;
   QStringList failed_;  // database errors that ended the step's operations
 
   template <class T>
   T pick(const QList<T>& from) { return from[int(rng_.bounded(int(from.size())))]; }
+  // The document kind a step draws, or the one it is walked for.
+  int forced_kind_ = 0;
+  int kind_pick(const QList<int>& from) { return from.contains(forced_kind_) ? forced_kind_ : pick(from); }
   bool chance(int percent) { return int(rng_.bounded(100)) < percent; }
 
   // Quantities and prices as users type them: whole, fractional, zero and
@@ -458,13 +553,31 @@ class Walk {
             {"zdr", czy_name},     {"djgs", "自定义"}, {"jsr", "E1"},    {"bmbm", "D1"},   {"zy", QString()}};
   }
 
-  static QString outcome(const shell::SaveResult& r) {
+  // What this workstation's own save or refusal in the step was (the other
+  // workstation's are not its own): the last one of the step counts.
+  void own(bool saved, const QString& refusal = {}) {
+    if (czy_id != own_operator_) return;
+    step_saved_ = saved;
+    step_refusal_ = refusal;
+  }
+  QString outcome(const shell::SaveResult& r) {
+    own(r.ok, r.message);
     return r.ok ? QStringLiteral("saved id %1").arg(r.id) : QStringLiteral("refused \"%1\"").arg(r.message);
   }
-  static QString outcome(const shell::ReversalResult& r) {
+  QString outcome(const shell::ReversalResult& r) {
+    if (!r.already_done) own(r.ok, r.message);
     return r.ok             ? QStringLiteral("reversed, copy %1").arg(r.copy_id)
            : r.already_done ? QStringLiteral("already reversed")
                             : QStringLiteral("refused \"%1\"").arg(r.message);
+  }
+  QString outcome(const shell::OrderSaveResult& r) {
+    if (!r.stale) own(r.ok, r.message);
+    return r.ok ? QStringLiteral("saved id %1").arg(r.id) : r.stale ? QStringLiteral("stale") : "refused \"" + r.message + "\"";
+  }
+  // The window's check refused the save.
+  QString checked(const QString& message) {
+    own(false, message);
+    return "refused by check \"" + message + "\"";
   }
   static QString lines_text(const QList<QVariantMap>& lines) {
     QStringList out;
@@ -495,11 +608,20 @@ class Walk {
     if (chance(30)) header["ckbm"] = QString();
   }
 
+  // With the switch on, each goods line without a warehouse of its own
+  // takes `ckbm`, as the user fills the line's cell: a draft typed before the
+  // switch, or the warehouse a line's numbers were ticked in.
+  static void fill_line_warehouses(QList<QVariantMap>& lines, int kg, const QString& ckbm) {
+    if (!sys_config.KG[kg]) return;
+    for (QVariantMap& l : lines)
+      if (!l.value("spbm").toString().isEmpty() && l.value("ckbm").toString().isEmpty()) l["ckbm"] = ckbm;
+  }
+
   // 多仓库进货 or 多仓库销售 turned in 系统配置, here or by the other
   // workstation while this one keeps what it read: the documents saved
   // either way go back, and change batch, where they were posted.
   QString line_warehouse_switch() {
-    const QString column = pick<QString>({"KG22", "KG23"});
+    const QString column = forced_kind_ ? QStringLiteral("KG%1").arg(forced_kind_) : pick<QString>({"KG22", "KG23"});
     if (!chance(40)) return switch_setting(column);
     QString did;
     const SysConfig held = sys_config;
@@ -516,7 +638,7 @@ class Walk {
     r.header["sfje"] = paid_of(r.lines);
     const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(r.header.value("dwbm").toString(),
         r.header.value("ckbm").toString(), lines_text(r.lines), num(r.header.value("sfje").toDouble()));
-    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
     return what + " " + outcome(purchase::save_receipt(r, {.draft = draft, .partner_name = "单位"}));
   }
 
@@ -531,7 +653,7 @@ class Walk {
     {
       // The window's check, its questions answered yes.
       shell::ScriptedPrompter p;
-      if (const auto f = sales::check_bill(b, {})) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = sales::check_bill(b, {})) return what + " " + checked(f->message);
     }
     const bool direct = !sys_config.xsd_outflag || chance(30);
     return what + (direct ? "" : " pending issue") + " " +
@@ -555,9 +677,10 @@ class Walk {
     QString meanwhile;
     if (chance(10))
       as_other_([&] { meanwhile = QStringLiteral(" (the other workstation deleted it: %1)").arg(ledgers::delete_draft(id)); });
+    fill_line_warehouses(lines, djlx == 1 ? 22 : 23, header.value("ckbm").toString());
     if (djlx == 1) {
       purchase::Receipt r{header, lines};
-      if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 refused by check \"%2\"").arg(id).arg(f->message);
+      if (const auto f = purchase::check_receipt(r)) return QStringLiteral("draft %1 ").arg(id) + checked(f->message);
       return QStringLiteral("draft %1%2 ").arg(id).arg(meanwhile) + outcome(posted_late(id, [&] {
                return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
              }));
@@ -623,7 +746,7 @@ class Walk {
     r.header["sfje"] = paid_of(r.lines);
     const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from receipt %1 ").arg(source) : QString(),
                                                       r.header.value("dwbm").toString(), lines_text(r.lines));
-    if (const auto f = purchase::check_return(r)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = purchase::check_return(r)) return what + " " + checked(f->message);
     return what + " " + outcome(purchase::save_return(r, {.partner_name = "单位"}));
   }
 
@@ -656,12 +779,12 @@ class Walk {
     b.header["sfje"] = paid_of(b.lines);
     const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from bill %1 ").arg(source) : QString(),
                                                       b.header.value("dwbm").toString(), lines_text(b.lines));
-    if (const auto f = sales::check_sales_return(b)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_sales_return(b)) return what + " " + checked(f->message);
     return what + " " + outcome(sales::save_sales_return(b, {}));
   }
 
   QString stock_document() {
-    const int djlx = pick<int>({9, 10, 12, 13, 14, 15, 17, 18, 19, 20});
+    const int djlx = kind_pick({9, 10, 12, 13, 14, 15, 17, 18, 19, 20});
     const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
@@ -670,7 +793,11 @@ class Walk {
     const QString ckbm = d.header.value("ckbm").toString();
     d.header["ckbm2"] = djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QVariant();
     const bool out = stock::issues_goods(kind) || stock::is_transfer(djlx) || djlx == 18 || djlx == 19;
-    for (const QVariantMap& g : goods_lines(ckbm, out)) {
+    QList<QVariantMap> goods = goods_lines(ckbm, out);
+    // Borrowed goods given back, lent goods taken back: mostly goods the
+    // partner's ledger holds, as its goods list offers them.
+    if (djlx == 18 || djlx == 20) held_goods(goods, djlx == 18 ? "jjsptz" : "jcsptz", d.header.value("dwbm").toString(), ckbm, out);
+    for (const QVariantMap& g : goods) {
       if (g.value("spbm").toString().isEmpty()) continue;
       QVariantMap l{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
                     {"cbjj", g.value("cbjj")}, {"bz", QString()}};
@@ -685,8 +812,22 @@ class Walk {
     }
     const QString what = QStringLiteral("kind %1 %2%3 %4").arg(djlx).arg(ckbm,
         djlx == 14 ? "→" + d.header.value("ckbm2").toString() : QString(), lines_text(d.lines));
-    if (const auto f = stock::check_stock_document(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = stock::check_stock_document(d, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(stock::save_stock_document(d, kind));
+  }
+
+  // Nine times in ten, when the partner holds goods (other than S, which
+  // the serial steps move) in the ledger `table`, one line of one of them
+  // in place of `lines`: what the partner holds, or a quantity as typed.
+  void held_goods(QList<QVariantMap>& lines, const char* table, const QString& dwbm, const QString& ckbm, bool outgoing) {
+    const QList<QVariantMap> held = rows(QStringLiteral("select spbm, sl from %1 where dwbm=? and spbm<>'S' and sl>0 "
+                                                        "order by spbm").arg(QLatin1String(table)), {dwbm});
+    if (held.isEmpty() || !chance(90)) return;
+    const QVariantMap& h = held[int(rng_.bounded(int(held.size())))];
+    QVariantMap l = goods_line(h.value("spbm").toString(), chance(50) ? db::to_double(h.value("sl")) : quantity(), price());
+    if (outgoing || l.value("spbm") == "L") fill_cost(l, ckbm);
+    if (!outgoing && l.value("spbm") == "L" && l.value("ph").toString().isEmpty()) l["ph"] = pick<QString>({"B1", "B2"});
+    lines = {l, QVariantMap{{"spbm", QString()}}};
   }
 
   // An assembly: goods consumed out of one warehouse at their cost, goods
@@ -711,7 +852,7 @@ class Walk {
       }
     }
     const QString what = QStringLiteral("%1→%2 %3").arg(ckbm, d.header.value("ckbm2").toString(), lines_text(d.lines));
-    if (const auto f = stock::check_stock_document(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = stock::check_stock_document(d, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(stock::save_stock_document(d, kind));
   }
 
@@ -752,7 +893,7 @@ class Walk {
       for (const QVariantMap& l : d.lines)
         if (l.value("spbm") == "S") tick_numbers(d.header.value("ckbm").toString(), qRound(l.value("sl").toDouble()));
     if (const auto f = stock::check_stock_document(d, *kind))
-      return QStringLiteral("pending %1 refused by check \"%2\"%3").arg(id).arg(f->message, meanwhile);
+      return QStringLiteral("pending %1 ").arg(id) + checked(f->message) + meanwhile;
     const stock::PendingPostResult r = posted_late(id, [&] { return stock::post_pending_document(d, *kind, id); });
     return QStringLiteral("pending %1 kind %2%3 %4").arg(id).arg(djlx).arg(meanwhile, r.stale ? "stale" : outcome(r));
   }
@@ -797,13 +938,16 @@ class Walk {
   }
 
   QString consignment() {
-    const int djlx = pick<int>({28, 28, 30});
+    const int djlx = kind_pick({28, 28, 30});
     const shell::DocSpec& kind = *sales::consign_spec(djlx);
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
     d.header["sfje"] = 0.0;
     const QString ckbm = d.header.value("ckbm").toString();
-    for (const QVariantMap& g : goods_lines(ckbm, true)) {
+    QList<QVariantMap> goods = goods_lines(ckbm, true);
+    // A return: mostly goods the partner holds on consignment.
+    if (djlx == 30) held_goods(goods, "wtdxtz", d.header.value("dwbm").toString(), ckbm, true);
+    for (const QVariantMap& g : goods) {
       if (g.value("spbm").toString().isEmpty()) continue;
       QVariantMap l{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
                     {"cbjj", g.value("cbjj")}, {"dj", g.value("dj")}, {"je", g.value("je")}, {"bz", QString()}};
@@ -813,7 +957,7 @@ class Walk {
       d.lines << l;
     }
     const QString what = QStringLiteral("kind %1 %2 %3 %4").arg(djlx).arg(d.header.value("dwbm").toString(), ckbm, lines_text(d.lines));
-    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_consignment(d, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(sales::save_consignment(d, kind, false));
   }
 
@@ -905,7 +1049,7 @@ class Walk {
     d.header["sfje"] = chance(50) ? 0.0 : pick<double>({text::round_to(je, 2), text::round_to(je / 3, 2), 1.0});
     const QString what = QStringLiteral("%1%2%3 %4%5").arg(d.header.value("dwbm").toString(),
         dispatch ? QStringLiteral(" from dispatch %1").arg(dispatch) : QString(), numbers, lines_text(d.lines), meanwhile);
-    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_consignment(d, kind)) return what + " " + checked(f->message);
     const int ticked = account_db().scalar("select count(*) from serial where vchtype=29 and update_flag=0 and "
                                            "checkflag=1 and employee=? and spbm='S'", {me()}).toInt();
     double settled = 0;
@@ -936,7 +1080,7 @@ class Walk {
                                                            {d.header.value("dwbm")}))}}};
     const shell::DocSpec& kind = *sales::consign_spec(29);
     QString did = QStringLiteral("S %1").arg(num(n));
-    if (const auto f = sales::check_consignment(d, kind)) did += " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_consignment(d, kind)) did += " " + checked(f->message);
     else did += " " + outcome(sales::save_consignment(d, kind, true));
     serials::forget_unsaved(account_db(), me());
     return did;
@@ -957,7 +1101,7 @@ class Walk {
         l["je"] = -l.value("je").toDouble();
       }
     const QString what = QStringLiteral("%1 %2").arg(d.header.value("dwbm").toString(), lines_text(d.lines));
-    if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_consignment(d, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(sales::save_consignment(d, kind, false));
   }
 
@@ -965,7 +1109,8 @@ class Walk {
   // allocates the payment over them (自动分配); the other workstation may
   // settle or reverse one of them before the save.
   QString voucher() {
-    const payments::VoucherKind& kind = chance(50) ? payments::payment_voucher() : payments::receipt_voucher();
+    const payments::VoucherKind& kind =
+        (forced_kind_ ? forced_kind_ == 3 : chance(50)) ? payments::payment_voucher() : payments::receipt_voucher();
     const QString dwbm = pick(kPartners);
     const QVector<shell::OpenDocument> items = payments::open_items(kind, dwbm);
     const double payment = pick<double>({10, 55.5, 100, 1000, 0.01});
@@ -978,7 +1123,7 @@ class Walk {
     v.lines = lines;
     const QString what = QStringLiteral("kind %1 %2 paying %3 over %4 documents%5").arg(kind.djlx).arg(dwbm, num(payment))
                              .arg(lines.size()).arg(meanwhile);
-    if (const auto f = payments::check_voucher(kind, v.header)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = payments::check_voucher(kind, v.header)) return what + " " + checked(f->message);
     return what + " " + outcome(payments::save_voucher(kind, v));
   }
 
@@ -1065,14 +1210,14 @@ class Walk {
   }
 
   QString item_document() {
-    const int djlx = pick<int>({21, 22, 24, 25, 26, 27});
+    const int djlx = kind_pick({21, 22, 24, 25, 26, 27});
     const payments::ItemDocKind& kind = *payments::find_item_kind(djlx);
     payments::ItemDoc d;
     d.header = {{"djbh", "I-preview"}, {"rq", day()}, {"dwbm", pick(kPartners)}, {"xjyhbm", pick(kAccounts)},
                 {"jsr", "E1"}, {"bmbm", "D1"}, {"zdr", czy_name}, {"zy", QString()}};
     d.lines << payments::ItemLine{"1", price(), QVariant()};
     const QString what = QStringLiteral("kind %1 of %2").arg(djlx).arg(num(d.lines[0].je));
-    if (const auto f = payments::check_item_doc(kind, d)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = payments::check_item_doc(kind, d)) return what + " " + checked(f->message);
     return what + " " + outcome(payments::save_item_doc(kind, d));
   }
 
@@ -1083,7 +1228,7 @@ class Walk {
     const QString what = QStringLiteral("%1→%2 %3").arg(h.value("xjyhbm").toString(), h.value("ckbm2").toString(),
                                                        num(h.value("je").toDouble()));
     if (const auto f = payments::check_transfer(h, h.value("xjyhbm").toString(), h.value("ckbm2").toString()))
-      return what + " refused by check \"" + f->message + "\"";
+      return what + " " + checked(f->message);
     return what + " " + outcome(payments::save_transfer(h));
   }
 
@@ -1132,15 +1277,15 @@ class Walk {
   }
 
   QString order() {
-    const int djlx = pick<int>({1, 2});
+    const int djlx = kind_pick({1, 2});
     shell::Order o;
     o.header = {{"djbh", "DD-preview"}, {"rq", day()}, {"dwbm", pick(kPartners)}, {"jsr", "E1"},
                 {"zdr", czy_name}, {"zy", QString()}, {"ckbm", pick(kWarehouses)}};
     o.lines = goods_lines(o.header.value("ckbm").toString(), false);
     const QString what = QStringLiteral("kind %1 %2").arg(djlx).arg(lines_text(o.lines));
-    if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " " + checked(f->message);
     const shell::OrderSaveResult r = shell::save_order(*shell::find_order_kind(djlx), o, shell::OrderSave::New);
-    return what + (r.ok ? QStringLiteral(" saved id %1").arg(r.id) : " refused \"" + r.message + "\"");
+    return what + " " + outcome(r);
   }
 
   // A purchase receipt or sales bill taking the open lines of an order
@@ -1165,6 +1310,7 @@ class Walk {
     r.header["ckbm"] = ckbm;
     r.lines = goods_lines(ckbm, false);
     if (!partner) r.lines.prepend(goods_line(code, quantity(), price()));
+    fill_line_warehouses(r.lines, 22, ckbm);
     r.header["sfje"] = paid_of(r.lines);
     QString meanwhile;
     if (chance(60))
@@ -1179,7 +1325,7 @@ class Walk {
         meanwhile = used ? " (the other workstation could not delete it)" : " (the other workstation deleted it)";
       });
     const QString what = QStringLiteral("%1 %2%3 %4").arg(partner ? "partner" : "goods", code, meanwhile, lines_text(r.lines));
-    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
     return what + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
   }
 
@@ -1207,10 +1353,10 @@ class Walk {
     if (chance(25)) as_other_([&] { meanwhile = " (the other workstation: " + from_order(id) + ")"; });
     const QString what = QStringLiteral("order %1 %2%3%4").arg(id).arg(stop ? "stopped" : "rewritten", lines_text(o.lines), meanwhile);
     if (!stop)
-      if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " " + checked(f->message);
     const shell::OrderSaveResult r =
         shell::save_order(*shell::find_order_kind(djlx), o, stop ? shell::OrderSave::Stop : shell::OrderSave::Rewrite);
-    return what + (r.ok ? QStringLiteral(" saved") : r.stale ? QStringLiteral(" stale") : " refused \"" + r.message + "\"");
+    return what + " " + outcome(r);
   }
 
   // `only`: that order, as the other workstation takes the one this one
@@ -1241,10 +1387,11 @@ class Walk {
     if (lines.isEmpty()) return QStringLiteral("order %1 taken whole").arg(id);
     QVariantMap h = priced_header(o.value("dwbm").toString(), 0);
     h["ckbm"] = ckbm;
+    fill_line_warehouses(lines, purchase ? 22 : 23, ckbm);
     const QString what = QStringLiteral("order %1 %2").arg(id).arg(lines_text(lines));
     if (purchase) {
       purchase::Receipt r{h, lines};
-      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
       return what + " " + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
     }
     sales::Bill b{h, lines};
@@ -1255,12 +1402,12 @@ class Walk {
 
   // A retail bill or return at the counter.
   QString retail() {
-    const int kind = pick<int>({sales::kRetailKind, sales::kRetailKind, 8});
+    const int kind = kind_pick({sales::kRetailKind, sales::kRetailKind, 8});
     sales::Bill b;
     b.header = priced_header(pick(kPartners), 0);
     b.lines = goods_lines(b.header.value("ckbm").toString(), true);
     const QString what = QStringLiteral("kind %1 %2 %3").arg(kind).arg(b.header.value("ckbm").toString(), lines_text(b.lines));
-    if (const auto f = sales::check_retail(b, kind)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = sales::check_retail(b, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(sales::save_retail(b, kind));
   }
 
@@ -1274,7 +1421,7 @@ class Walk {
   // dialog is open. A refusal with a message is a right outcome.
   QString batch_action(bool split) {
     static const QHash<int, QString> tables{{2, "jhthd"}, {4, "xsd"}, {5, "xsthd"}, {7, "lsd"}, {8, "lsthd"}};
-    const int kind = pick<int>({4, 4, 7, 2, 5, 8});
+    const int kind = kind_pick({4, 4, 7, 2, 5, 8});
     // Mostly lines of batch goods on documents still standing.
     const QString goods = chance(85) ? QStringLiteral(" and a.spbm='L'") : QString();
     const QString standing = chance(75) ? QStringLiteral(" and p.hcbz=0 and p.hcd=0") : QString();
@@ -1372,6 +1519,8 @@ class Walk {
                                        "拆分的数量加起来与原数量不符。", shell::kBatchLineChanged};
     for (const QString& m : p.messages())
       if (!kRefusals.contains(m) && !m.endsWith(shell::kShortageRefused)) failed_ << m;
+    if (did == "split" || did.startsWith("moved")) own(true);
+    else if (did == "refused") own(false, p.messages().join(' '));
     return QStringLiteral("kind %1 id %2 line %3 %4%5%6: %7 %8").arg(kind).arg(id).arg(hh).arg(line, typed, meanwhile, did,
                                                                                               p.messages().join(' '));
   }
@@ -1437,7 +1586,8 @@ class Walk {
   }
 
   QString settings() {
-    const int which = int(rng_.bounded(5));
+    // Walked as the maker of a pending document: 先销售后出库.
+    const int which = forced_kind_ ? forced_kind_ - 1 : int(rng_.bounded(5));
     QString did;
     const auto act = [&] {
       did = which == 3 ? take_back(true)
@@ -1660,7 +1810,7 @@ class Walk {
 
   QString stock_save(int djlx, stock::StockDocument d) {
     const shell::DocSpec& kind = djlx == 16 ? stock::assembly_doc_spec() : *stock::stock_doc_spec(djlx);
-    if (const auto f = stock::check_stock_document(d, kind)) return "refused by check \"" + f->message + "\"";
+    if (const auto f = stock::check_stock_document(d, kind)) return checked(f->message);
     return outcome(stock::save_stock_document(d, kind));
   }
   stock::StockDocument serial_stock_doc(const QString& ckbm, const QList<double>& sls, double dj, const QString& ckbm2 = {}) {
@@ -1692,7 +1842,7 @@ class Walk {
   // and refused with a message when it stands in stock, waits, is typed on
   // a draft, or is consigned and not settled.
   QString serial_in() {
-    const int djlx = pick<int>({1, 1, 10, 11, 13, 16, 17});
+    const int djlx = kind_pick({1, 1, 10, 11, 13, 16, 17});
     const QString ckbm = pick(kWarehouses);
     const QStringList sns = typed_numbers(djlx);
     const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
@@ -1726,17 +1876,24 @@ class Walk {
       r.header = priced_header(pick(kPartners), 0);
       r.header["ckbm"] = ckbm;
       r.lines = serial_goods_lines(sls, price(), 0);
+      fill_line_warehouses(r.lines, 22, ckbm);
       r.header["sfje"] = paid_of(r.lines);
       const QString pending = sys_config.jhd_inflag ? "waiting for the warehouse " : "";
-      if (const auto f = purchase::check_receipt(r)) return "refused by check \"" + f->message + "\"";
+      if (const auto f = purchase::check_receipt(r)) return checked(f->message);
       return pending + outcome(purchase::save_receipt(r, {.partner_name = "单位"}));
     }
     stock::StockDocument d = serial_stock_doc(ckbm, sls, pick<double>({1, 10, 2.5}), djlx == 16 ? pick(kWarehouses) : QString());
     if (djlx == 16) {
-      // Made of A taken out of the first warehouse.
+      // Made of A taken out of the first warehouse; of B while A's unit cost
+      // is below 0 (no line goes at a price below 0).
       for (QVariantMap& l : d.lines) l["rkckbz"] = "1";
-      const double a = db::to_double(account_db().scalar("select cbjj from spbm where spbm='A'"));
-      d.lines.prepend({{"spbm", "A"}, {"sl", 1.0}, {"dj", a}, {"je", text::round_to(a, 2)}, {"cbjj", a},
+      QString made = "A";
+      double a = db::to_double(account_db().scalar("select cbjj from spbm where spbm='A'"));
+      if (a < 0) {
+        made = "B";
+        a = db::to_double(account_db().scalar("select cbjj from spbm where spbm='B'"));
+      }
+      d.lines.prepend({{"spbm", made}, {"sl", 1.0}, {"dj", a}, {"je", text::round_to(a, 2)}, {"cbjj", a},
                        {"ph", QString()}, {"bz", QString()}, {"rkckbz", "0"}});
     }
     return stock_save(djlx, d);
@@ -1754,9 +1911,10 @@ class Walk {
       purchase::Receipt r;
       r.header = priced_header(pick(kPartners), 0);
       r.lines = serial_goods_lines({std::max(1.0, typed_quantity(int(sns.size())))}, price(), 0);
+      fill_line_warehouses(r.lines, 22, r.header.value("ckbm").toString());
       r.header["sfje"] = paid_of(r.lines);
       const QString what = QStringLiteral("draft %1 S with %2").arg(r.header.value("ckbm").toString(), sns.join(' '));
-      if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
       return what + " " + outcome(purchase::save_receipt(r, {.draft = true, .partner_name = "单位"}));
     }
     const qint64 id = drafts[int(rng_.bounded(int(drafts.size())))].value("id").toLongLong();
@@ -1764,8 +1922,9 @@ class Walk {
     purchase::Receipt r{row("select * from prindx where id=?", {id}),
                         rows("select * from jhd where id=? order by hh", {id})};
     for (QVariantMap& l : r.lines) l["spmc"] = "商品" + l.value("spbm").toString();
+    fill_line_warehouses(r.lines, 22, r.header.value("ckbm").toString());
     const QString what = QStringLiteral("draft %1 finished").arg(id);
-    if (const auto f = purchase::check_receipt(r)) return what + " refused by check \"" + f->message + "\"";
+    if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
     const QString did =
         what + " " + outcome(posted_late(id, [&] {
           return purchase::save_receipt(r, {.finishing_draft = true, .partner_name = "单位"});
@@ -1795,7 +1954,7 @@ class Walk {
   double out_quantity_ = 0;
   int out_ticked_ = 0;
   QString serial_out() {
-    const int djlx = pick<int>({4, 4, 7, 2, 9, 40, 12, 18, 19, 14, 14, 28});
+    const int djlx = kind_pick({4, 4, 7, 2, 9, 40, 12, 18, 19, 14, 14, 28});
     const QString ckbm = pick(kWarehouses);
     const QStringList sns = ticks_left(ckbm);
     const QList<double> sls = serial_lines(typed_quantity(int(sns.size())));
@@ -1810,8 +1969,9 @@ class Walk {
       b.header = priced_header(pick(kPartners), 0);
       b.header["ckbm"] = ckbm;
       b.lines = lines;
+      fill_line_warehouses(b.lines, 23, ckbm);
       if (djlx == 7) {
-        if (const auto f = sales::check_retail(b, sales::kRetailKind)) return what + " refused by check \"" + f->message + "\"";
+        if (const auto f = sales::check_retail(b, sales::kRetailKind)) return what + " " + checked(f->message);
         return what + " " + outcome(sales::save_retail(b, sales::kRetailKind));
       }
       b.header["sfje"] = paid_of(b.lines);
@@ -1826,7 +1986,7 @@ class Walk {
       r.header = priced_header(pick(kPartners), 0);
       r.header["ckbm"] = ckbm;
       r.lines = lines;
-      if (const auto f = purchase::check_return(r)) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = purchase::check_return(r)) return what + " " + checked(f->message);
       return what + " " + outcome(purchase::save_return(r, {.partner_name = "单位"}));
     }
     stock::StockDocument d = serial_stock_doc(ckbm, sls, serial_cost(), djlx == 14 ? (ckbm == "W1" ? "W2" : "W1") : QString());
@@ -1838,7 +1998,7 @@ class Walk {
       }
       const shell::DocSpec& kind = *sales::consign_spec(28);
       const QString to = what + " to " + d.header.value("dwbm").toString();
-      if (const auto f = sales::check_consignment(d, kind)) return to + " refused by check \"" + f->message + "\"";
+      if (const auto f = sales::check_consignment(d, kind)) return to + " " + checked(f->message);
       return to + " " + outcome(sales::save_consignment(d, kind, false));
     }
     return what + " " + stock_save(djlx, d);
@@ -1851,7 +2011,7 @@ class Walk {
   // source's own returns (原销售单, 原进货单) go through the returns of the
   // other goods.
   QString serial_return() {
-    const int djlx = pick<int>({5, 5, 8, 30, 30, 20});
+    const int djlx = kind_pick({5, 5, 8, 30, 30, 20});
     // Numbers the kind's outgoing documents took (a product issue only for
     // a bill) and that are in no stock now, with the partner they went to.
     const QVariantList kinds = djlx == 30 ? QVariantList{28, 28, 28} : djlx == 20 ? QVariantList{19, 19, 19} : QVariantList{4, 7, 40};
@@ -1883,10 +2043,10 @@ class Walk {
       b.header["ckbm"] = ckbm;
       b.lines = serial_goods_lines(sls, price(), serial_cost());
       if (djlx == 8) {
-        if (const auto f = sales::check_retail(b, sales::kRetailReturnKind)) return what + " refused by check \"" + f->message + "\"";
+        if (const auto f = sales::check_retail(b, sales::kRetailReturnKind)) return what + " " + checked(f->message);
         return what + " " + outcome(sales::save_retail(b, sales::kRetailReturnKind));
       }
-      if (const auto f = sales::check_sales_return(b)) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = sales::check_sales_return(b)) return what + " " + checked(f->message);
       return what + " " + outcome(sales::save_sales_return(b, {.partner_code = dwbm, .partner_name = "单位"}));
     }
     stock::StockDocument d = serial_stock_doc(ckbm, sls, serial_cost());
@@ -1896,7 +2056,7 @@ class Walk {
       const double cbjj = db::to_double(account_db().scalar("select cbjj from wtdxtz where dwbm=? and spbm='S'", {dwbm}));
       for (QVariantMap& l : d.lines) l["cbjj"] = cbjj;
       const shell::DocSpec& kind = *sales::consign_spec(30);
-      if (const auto f = sales::check_consignment(d, kind)) return what + " refused by check \"" + f->message + "\"";
+      if (const auto f = sales::check_consignment(d, kind)) return what + " " + checked(f->message);
       return what + " " + outcome(sales::save_consignment(d, kind, false));
     }
     return what + " " + stock_save(djlx, d);
@@ -2014,6 +2174,8 @@ class BooksWalkTest : public QObject {
   // another operator either way.
   std::unique_ptr<TDM1> other_;
   TDM1* mine_ = nullptr;
+  // The rules check_finds_faults has seen reported.
+  QSet<QString> shown_firing_;
 
   void open_other(const QString& dataDir, const QString& code) {
     mine_ = DM1;
@@ -2062,7 +2224,12 @@ class BooksWalkTest : public QObject {
   }
 
   // Walks one seed on the open set; false with the message on a violation.
-  bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message, bool cleanUps = true) {
+  // With `topUp`, each kind of step the seed tried and never saved is
+  // walked again, the step that makes what it works on in between, until it
+  // saves: a seed draws some kinds once or twice, and a refusal may be their
+  // right outcome then.
+  bool walk(quint32 seed, int steps, bool withOpenings, bool checkEach, QString* message, bool cleanUps = true,
+            bool topUp = false) {
     Walk w(seed, [this](const std::function<void()>& fn) { as_other(fn); });
     w.setting_rules = !checkEach;
     w.clean_ups = cleanUps;
@@ -2070,23 +2237,41 @@ class BooksWalkTest : public QObject {
     const bool logSteps = qEnvironmentVariableIntValue("TALLYRA_WALK_LOG") != 0;
     if (logSteps)
       for (const QString& opened : std::as_const(w.log)) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(opened));
-    for (int i = 0; i <= steps; ++i) {
-      if (i > 0) w.step();
+    // After the openings and each step: false with the message on a violation.
+    const auto checked = [&](bool stepped = true) {
       // As they happen: a workstation killed in the soak leaves its steps.
-      if (i > 0 && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
-      if (!checkEach && w.failure.isEmpty()) continue;
+      if (stepped && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
+      if (!checkEach && w.failure.isEmpty()) return true;
       const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate);
-      if (!v.isEmpty() || !w.failure.isEmpty()) {
-        *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
-                       .arg(seed).arg(w.log.size())
-                       .arg(test::books_text(v), w.failure.isEmpty() ? QString() : "\n" + w.failure, w.log.join('\n'));
-        // Whole, for the replay: the test log cuts long messages.
-        fprintf(stderr, "%s\n", qPrintable(*message));
-        return false;
-      }
+      if (v.isEmpty() && w.failure.isEmpty()) return true;
+      *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
+                     .arg(seed).arg(w.log.size())
+                     .arg(test::books_text(v), w.failure.isEmpty() ? QString() : "\n" + w.failure, w.log.join('\n'));
+      // Whole, for the replay: the test log cuts long messages.
+      fprintf(stderr, "%s\n", qPrintable(*message));
+      return false;
+    };
+    if (!checked(false)) return false;
+    for (int i = 0; i < steps; ++i) {
+      w.step();
+      if (!checked()) return false;
     }
+    // A step that makes what another works on may be refused in turn.
+    for (int round = 0; topUp && round < 3; ++round)
+      for (const auto& [name, kind] : w.unsaved())
+        for (int i = 0; i < 40 && !w.saved(name, kind); ++i) {
+          if (i > 0) {
+            const auto [maker, makerKind] = w.maker_of(name, kind);
+            w.step(maker, makerKind);
+            if (!checked()) return false;
+          }
+          w.step(name, kind);
+          if (!checked()) return false;
+        }
+    never_saved_ = w.never_saved();
     return true;
   }
+  QStringList never_saved_;  // of the last seed walked
 
  private slots:
   void cleanup() {
@@ -2112,7 +2297,11 @@ class BooksWalkTest : public QObject {
     add_master_records(account_db());
     open_other(set.folder() + "/data", set.code());
     QString message;
-    QVERIFY2(walk(seed, steps_from_env(), true, true, &message), qPrintable(message));
+    QVERIFY2(walk(seed, steps_from_env(), true, true, &message, true, true), qPrintable(message));
+    // Each kind of step the seed tried saved at least once: one whose every
+    // save is refused would leave the walk green over nothing.
+    QVERIFY2(never_saved_.isEmpty(),
+             qPrintable(QStringLiteral("seed %1 never saved:\n%2").arg(seed).arg(never_saved_.join('\n'))));
   }
 
   // The check finds each kind of fault it looks for: books walked by a
@@ -2264,6 +2453,53 @@ class BooksWalkTest : public QObject {
         << "数据清理 收款单,销售单;update wldwbm set qmys=qmys+1 where dwbm='P1'" << "partner";
     QTest::newRow("a stock row added inside 数据清理")
         << "数据清理 报损单,进货单;insert into sptz (ckbm,spbm,sl,qcsl) values ('W2','M',1,0)" << "stock";
+    // Each of the other figures by the smallest write: one value of one row.
+    QTest::newRow("warehouse total") << "update ckbm set kczl=kczl+1 where ckbm='W1'" << "warehouse total";
+    QTest::newRow("a document's invoiced amount")
+        << "update prindx set kpje=kpje+1 where id=(select min(prindx_id) from billtrack)" << "invoice";
+    QTest::newRow("invoiced totals")
+        << "update billtrackspbmsumtable set kpsl=kpsl+1 where ckbm||spbm=(select min(ckbm||spbm) from "
+           "billtrackspbmsumtable)"
+        << "invoice totals";
+    QTest::newRow("a voucher line settling a document that is not there")
+        << "update skd set djid=-1 where id=(select min(id) from skd) and hh=(select min(hh) from skd where "
+           "id=(select min(id) from skd))"
+        << "settles nothing";
+    QTest::newRow("a line's cost amount")
+        << "update xsd set cbje=cbje+1 where id=(select min(id) from xsd) and hh=(select min(hh) from xsd where "
+           "id=(select min(id) from xsd))"
+        << "cost amount";
+    // A number lent out or borrowed in, its row put down to another kind.
+    QTest::newRow("a lent number as a requisition's")
+        << "update serial set vchtype=9 where id=(select min(id) from serial where spbm='S' and update_flag=3 and "
+           "vchtype=19 and tag<>-3)"
+        << "lent serials";
+    QTest::newRow("a borrowed number as an overage's")
+        << "update serial set vchtype=13 where id=(select min(id) from serial where spbm='S' and update_flag=2 and "
+           "vchtype=17 and tag<>-3)"
+        << "borrowed serials";
+    // The serial rules on goods an older version left numbers of.
+    QTest::newRow("a settled consignment number returned, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set tag=0 where id=(select min(r.id) from serial r where r.update_flag=2 and r.tag=3 and "
+           "not exists (select 1 from serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and "
+           "((y.update_flag=2 and y.vchtype<>2) or y.update_flag=5) and y.tag<>-3))"
+        << "older settled serials";
+    QTest::newRow("an opening row moved by a return, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set tag=-1, ckbm=case when ckbm='W1' then 'W2' else 'W1' end where id=(select min(id) "
+           "from serial where update_flag=5)"
+        << "older opening serials";
+    QTest::newRow("a lent number as a requisition's, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set vchtype=9 where id=(select min(id) from serial where spbm='S' and update_flag=3 and "
+           "vchtype=19 and tag<>-3)"
+        << "older lent serials";
+    QTest::newRow("a borrowed number as an overage's, an older version's goods")
+        << "insert into walk_older_serials (id) select id from serial where spbm='S';"
+           "update serial set vchtype=13 where id=(select min(id) from serial where spbm='S' and update_flag=2 and "
+           "vchtype=17 and tag<>-3)"
+        << "older borrowed serials";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
   void check_finds_faults() {
@@ -2291,19 +2527,23 @@ class BooksWalkTest : public QObject {
       QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
       QString message;
       // Walked until the books hold what the rows below break: a settled
-      // consignment number, a requisition, an income document and a
-      // reversed bill of goods kept in batches.
+      // consignment number, a requisition, an income document, a reversed
+      // bill of goods kept in batches, an invoice, a receipt voucher's line,
+      // and numbers of S lent out and borrowed in.
       auto settled = [] {
         for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
                                  "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
-                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null"})
+                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null",
+                                 "select count(*) from billtrackspbmsumtable", "select count(*) from skd",
+                                 "select count(*) from serial where spbm='S' and update_flag=3 and vchtype=19 and tag<>-3",
+                                 "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3"})
           if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
         return db::to_int64(account_db().scalar(
                    "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
                    "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
                    "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
       };
-      for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 12); ++seed)
+      for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 30); ++seed)
         QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
       QVERIFY(settled());
       QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
@@ -2322,7 +2562,17 @@ class BooksWalkTest : public QObject {
     for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
+    shown_firing_ << rule;
     if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
+  }
+  // Every rule of the check is shown firing by a row above: a rule added
+  // without one fails here.
+  void every_rule_shown_firing() {
+    if (shown_firing_.isEmpty()) QSKIP("check_finds_faults did not run");
+    QStringList none;
+    for (const QString& rule : test::books_rules())
+      if (!shown_firing_.contains(rule)) none << rule;
+    QVERIFY2(none.isEmpty(), qPrintable("no row breaks a figure of: " + none.join(", ")));
   }
 
   // The check values goods kept in batches as the postings do: a purchase

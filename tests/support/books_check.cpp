@@ -52,7 +52,8 @@ const Lined kLined[] = {{1, "jhd"},   {2, "jhthd"}, {4, "xsd"},   {5, "xsthd"}, 
 
 // The rules of serial numbers: they hold whatever documents were cleaned up.
 const QSet<QString> kSerialRules = {QStringLiteral("serials"), QStringLiteral("settled serials"),
-                                    QStringLiteral("opening serials")};
+                                    QStringLiteral("opening serials"), QStringLiteral("lent serials"),
+                                    QStringLiteral("borrowed serials")};
 
 // At 6 decimals; figures of many digits are summed in doubles by both sides,
 // whose last places may differ by the rounding of each addition.
@@ -664,6 +665,7 @@ class Checker {
           QStringLiteral("number %1 of goods %2").arg(d.value(1).toString(), d.value(0).toString()),
           QStringLiteral("in stock %1 times").arg(d.value(2).toInt()));
     consigned_serials();
+    partner_serials();
   }
 
   // A number a settlement settled stays settled: the stock row that held it
@@ -774,6 +776,56 @@ class Checker {
           return QStringLiteral("goods %1 consigned to %2 against its numbers").arg(k.section('|', 1), k.section('|', 0, 0));
         },
         {}, [this](const QString& k) { return serial_rule(QStringLiteral("serials"), k.section('|', 1)); });
+  }
+
+  // Per serial goods, over all partners (the rows name none), the quantity
+  // lent out is the count of numbers lends took out less those returns of
+  // lent goods brought in, and the quantity borrowed in the count of
+  // numbers borrowings brought in less those givings back took out: rows of
+  // documents not reversed (a reversal tags its own -3), also once 数据清理
+  // removed the documents. Not the numbers lent now: a return of lent goods
+  // may bring in any number not in stock, and a lent number may come in by
+  // any incoming document, the lend standing. Besides the numbers the
+  // quantity holds what moved without them: the opening quantity, and the
+  // lines of standing documents posted before the goods were tracked by
+  // number, before any document took a number of them (a line of a later
+  // one carries its quantity of numbers).
+  void partner_serials() {
+    struct Ledger {
+      const char* rule;
+      const char* table;
+      int in, out;  // the kinds moving the ledger up and down
+      const char* inLines;
+      const char* outLines;
+      // The role of the rows each kind's line leaves: the ledger's up kind's
+      // and down kind's.
+      int inRole, outRole;
+    };
+    const Ledger ledgers[] = {{"lent serials", "jcsptz", 19, 20, "jcd", "jchrd", 3, 2},
+                              {"borrowed serials", "jjsptz", 17, 18, "jjd", "jjhcd", 2, 3}};
+    for (const Ledger& l : ledgers) {
+      Sums ledger, numbers;
+      add_rows(c_, ledger, QStringLiteral("select j.spbm, j.sl-j.qcsl from %1 j join spbm s on s.spbm=j.spbm "
+                                          "where s.isusesn<>0").arg(QLatin1String(l.table)));
+      for (const auto& [kind, lines, role, sign] :
+           {std::tuple{l.in, l.inLines, l.inRole, -1}, std::tuple{l.out, l.outLines, l.outRole, +1}}) {
+        add_rows(c_, ledger, QStringLiteral(
+            "select m.spbm, %1*m.sl from %2 m join prindx h on h.id=m.id join spbm s on s.spbm=m.spbm where "
+            "s.isusesn<>0 and h.djlx=? and h.draft=0 and h.hcd=0 and h.hcbz=0 and not exists (select 1 from "
+            "serial z where z.prindxid=m.id and z.vchlineno=m.hh and z.spbm=m.spbm and z.vchtype=? and "
+            "z.update_flag=?) and not exists (select 1 from serial z where z.spbm=m.spbm and z.prindxid<>0 and "
+            "z.prindxid<=m.id)").arg(sign).arg(QLatin1String(lines)), {kind, kind, role});
+        add_rows(c_, numbers, QStringLiteral(
+            "select r.spbm, %1*count(*) from serial r join spbm s on s.spbm=r.spbm where s.isusesn<>0 and "
+            "r.vchtype=? and r.update_flag=? and r.tag<>-3 group by r.spbm").arg(-sign), {kind, role});
+      }
+      const QString rule = QLatin1String(l.rule);
+      const QString what = rule.section(QLatin1Char(' '), 0, 0);
+      compare(
+          rule, ledger, numbers, what,
+          [what](const QString& k) { return QStringLiteral("goods %1 %2 against its numbers").arg(k, what); }, {},
+          [this, rule](const QString& k) { return serial_rule(rule, k); });
+    }
   }
 
   // The goods ledgers kept per partner: borrowed in, lent out, consigned.
@@ -1191,8 +1243,10 @@ const Columns kColumns[] = {
     {"ckbm", "kczl", "warehouse total", nullptr},
     {"ckbm", "kcsx kcxx", nullptr, "the warehouse's capacity and lower limit, master figures"},
     // Goods held by partners.
-    {"jjsptz", "sl cbje cbjj qcsl qccbje qccbjj", "jjsptz", nullptr},
-    {"jcsptz", "sl cbje cbjj qcsl qccbje qccbjj", "jcsptz", nullptr},
+    {"jjsptz", "sl qcsl", "jjsptz, borrowed serials", nullptr},
+    {"jjsptz", "cbje cbjj qccbje qccbjj", "jjsptz", nullptr},
+    {"jcsptz", "sl qcsl", "jcsptz, lent serials", nullptr},
+    {"jcsptz", "cbje cbjj qccbje qccbjj", "jcsptz", nullptr},
     {"wtdxtz", "sl cbje cbjj dxje dxjj qcsl qccbje qccbjj qcdxje qcdxjj", "wtdxtz", nullptr},
     {"jjsptz", "gzbz", nullptr, "flag: the row has moved"},
     {"jcsptz", "gzbz", nullptr, "flag: the row has moved"},
@@ -1237,7 +1291,7 @@ const Columns kColumns[] = {
     {"xsdd", "id hh", nullptr, kLineKey},
     {"jhdd", "fzsl", nullptr, kSecondUnit},
     {"xsdd", "fzsl", nullptr, kSecondUnit},
-    {"serial", "update_flag tag", "serials, settled serials, opening serials", nullptr},
+    {"serial", "update_flag tag", "serials, settled serials, opening serials, lent serials, borrowed serials", nullptr},
     {"serial", "id prindxid vchtype vchcode vchlineno serialInputId goodsid", nullptr,
      "the number's row and the document line it belongs to"},
     {"serial", "checkflag", nullptr, "flag: ticked in a number dialog"},
@@ -1330,22 +1384,22 @@ const Columns kColumns[] = {
     {"zzcx", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"zzcx", "id hh", nullptr, kLineKey},
     {"zzcx", "fzsl", nullptr, kSecondUnit},
-    {"jjd", "sl", "stock, batch, reversal lines, jjsptz", nullptr},
+    {"jjd", "sl", "stock, batch, reversal lines, jjsptz, borrowed serials", nullptr},
     {"jjd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
     {"jjd", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"jjd", "id hh", nullptr, kLineKey},
     {"jjd", "fzsl", nullptr, kSecondUnit},
-    {"jjhcd", "sl", "stock, batch, reversal lines, jjsptz", nullptr},
+    {"jjhcd", "sl", "stock, batch, reversal lines, jjsptz, borrowed serials", nullptr},
     {"jjhcd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
     {"jjhcd", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"jjhcd", "id hh", nullptr, kLineKey},
     {"jjhcd", "fzsl", nullptr, kSecondUnit},
-    {"jcd", "sl", "stock, batch, reversal lines, jcsptz", nullptr},
+    {"jcd", "sl", "stock, batch, reversal lines, jcsptz, lent serials", nullptr},
     {"jcd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
     {"jcd", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"jcd", "id hh", nullptr, kLineKey},
     {"jcd", "fzsl", nullptr, kSecondUnit},
-    {"jchrd", "sl", "stock, batch, reversal lines, jcsptz", nullptr},
+    {"jchrd", "sl", "stock, batch, reversal lines, jcsptz, lent serials", nullptr},
     {"jchrd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
     {"jchrd", "je", nullptr, "the line's amount, quantity × price as entered"},
     {"jchrd", "id hh", nullptr, kLineKey},
@@ -1479,8 +1533,10 @@ QStringList books_rules() {
           QStringLiteral("lines without header"), QStringLiteral("header without lines"),
           QStringLiteral("settles nothing"), QStringLiteral("reversal pair"),  QStringLiteral("reversal lines"),
           QStringLiteral("number"),         QStringLiteral("cost amount"),     QStringLiteral("settled serials"),
-          QStringLiteral("opening serials"), QStringLiteral("older serials"), QStringLiteral("older settled serials"),
-          QStringLiteral("older opening serials")};
+          QStringLiteral("opening serials"), QStringLiteral("lent serials"), QStringLiteral("borrowed serials"),
+          QStringLiteral("older serials"), QStringLiteral("older settled serials"),
+          QStringLiteral("older opening serials"), QStringLiteral("older lent serials"),
+          QStringLiteral("older borrowed serials")};
 }
 
 QMap<QString, QString> tables_outside_books() {

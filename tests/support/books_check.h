@@ -82,7 +82,8 @@ struct BooksViolation {
 // serial rows the set held when it was upgraded (`olderSerials`): a serial
 // rule's violation of goods (or of a number) those rows name is reported
 // apart, under "older " + the rule ("older serials", "older settled
-// serials", "older opening serials").
+// serials", "older opening serials", "older lent serials", "older borrowed
+// serials").
 //
 // 数据清理 deletes documents and keeps every balance they moved, so a figure
 // the check compares is then explained in part by documents no longer
@@ -108,7 +109,9 @@ void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::fu
 QList<BooksViolation> check_setting_rules(db::Connection& c, const QString& leftBelowZero = {});
 // The serial rules alone: per goods and warehouse the stock is the numbers
 // in stock, per partner and goods the consigned quantity the numbers
-// consigned and not settled, and a settled number stays settled.
+// consigned and not settled, per goods the quantities lent out and borrowed
+// in the numbers the lends and borrowings moved less those their returns
+// moved back, and a settled number stays settled.
 QList<BooksViolation> check_serial_books(db::Connection& c, const QString& olderSerials = {});
 // A numeric column of the tables the saves write: the rules of the check
 // that read it (a comma and a blank apart), or, with none, why it holds no
