@@ -98,6 +98,11 @@ class ReversalCopiesTest : public QObject {
     return row(QStringLiteral("select * from %1 where id=-1").arg(table));
   }
 
+  // 0, the check's message shown, when a check refused the document.
+  static qint64 refused_by(const shell::CheckFailure& f) {
+    qWarning("refused by the check: %s", qPrintable(f.message));
+    return 0;
+  }
   static qint64 saved(const shell::SaveResult& r) {
     if (!r.ok) qWarning("refused: %s", qPrintable(r.message));
     return r.ok ? r.id : 0;
@@ -111,7 +116,7 @@ class ReversalCopiesTest : public QObject {
     r.header["sfje"] = 5.0;
     r.header["yhje"] = 1.0;
     r.lines = {taxed_line(0)};
-    if (auto f = purchase::check_receipt(r)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = purchase::check_receipt(r)) return refused_by(*f);
     return saved(purchase::save_receipt(r, {.direct_stock_in = !waiting, .partner_name = "供应商一"}));
   }
   qint64 purchase_return() {
@@ -119,7 +124,7 @@ class ReversalCopiesTest : public QObject {
     r.header = full_header("S1", "W1", true);
     r.header["sfje"] = 5.0;
     r.lines = {taxed_line(5)};
-    if (auto f = purchase::check_return(r)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = purchase::check_return(r)) return refused_by(*f);
     return saved(purchase::save_return(r, {.partner_name = "供应商一"}));
   }
   qint64 bill(bool waiting = false) {
@@ -136,14 +141,14 @@ class ReversalCopiesTest : public QObject {
     b.header = full_header("C1", "W1", true);
     b.header["sfje"] = 5.0;
     b.lines = {taxed_line(5)};
-    if (auto f = sales::check_sales_return(b)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = sales::check_sales_return(b)) return refused_by(*f);
     return saved(sales::save_sales_return(b, {.partner_code = "C1", .partner_name = "客户一"}));
   }
   qint64 retail(int kind) {
     sales::Bill b;
     b.header = full_header("C1", "W1", true);
     b.lines = {taxed_line(5)};
-    if (auto f = sales::check_retail(b, kind)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = sales::check_retail(b, kind)) return refused_by(*f);
     return saved(sales::save_retail(b, kind));
   }
   qint64 stock_document(int djlx, const QString& partner = {}) {
@@ -155,7 +160,7 @@ class ReversalCopiesTest : public QObject {
     if (djlx == 16) d.lines = {stock_line("A", 2, 5, "0"), stock_line("C", 1, 12, "1")};
     else if (djlx == 15) d.lines = {stock_line("A", 2, 6)};
     else d.lines = {stock_line("A", 2, 5)};
-    if (auto f = stock::check_stock_document(d, kind)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = stock::check_stock_document(d, kind)) return refused_by(*f);
     return saved(stock::save_stock_document(d, kind));
   }
   // The pending product receipt or issue of a receipt or bill saved with
@@ -173,7 +178,7 @@ class ReversalCopiesTest : public QObject {
     const shell::DocSpec* kind = nullptr;
     for (const shell::DocSpec* s : stock::review_doc_specs())
       if (s->djlx == djlx) kind = s;
-    if (auto f = stock::check_stock_document(d, *kind)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = stock::check_stock_document(d, *kind)) return refused_by(*f);
     return saved(stock::post_pending_document(d, *kind, pending));
   }
   qint64 consignment(int djlx) {
@@ -192,7 +197,7 @@ class ReversalCopiesTest : public QObject {
     QVariantMap l = stock_line("A", djlx == 28 ? 3 : 1, djlx == 31 ? 1.5 : 8);
     l["cbjj"] = 5.0;
     d.lines = {l};
-    if (auto f = sales::check_consignment(d, kind)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = sales::check_consignment(d, kind)) return refused_by(*f);
     return saved(sales::save_consignment(d, kind, false));
   }
   qint64 voucher(int djlx) {
@@ -206,7 +211,7 @@ class ReversalCopiesTest : public QObject {
     v.header["sfje"] = 9.0;
     v.header["yhje"] = 1.0;
     v.lines = {payments::SettledLine{1, source, djlx == 3 ? 1 : 4, 10.0, ye}};
-    if (auto f = payments::check_voucher(kind, v.header)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = payments::check_voucher(kind, v.header)) return refused_by(*f);
     return saved(payments::save_voucher(kind, v));
   }
   qint64 item_document(int djlx) {
@@ -216,13 +221,13 @@ class ReversalCopiesTest : public QObject {
     for (const char* k : {"ckbm", "sfje", "yhje", "skrq"}) d.header.remove(k);
     if (djlx > 22) d.header.remove("xjyhbm");
     d.lines = {payments::ItemLine{"1", 12.5, "备注"}};
-    if (auto f = payments::check_item_doc(kind, d)) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = payments::check_item_doc(kind, d)) return refused_by(*f);
     return saved(payments::save_item_doc(kind, d));
   }
   qint64 cash_transfer() {
     QVariantMap h{{"djbh", "YX-preview"}, {"rq", kDay},   {"xjyhbm", "01"}, {"ckbm2", "02"}, {"je", 12.5},
                   {"djgs", "自定义"},     {"zdr", "张三"}, {"jsr", "E1"},    {"bmbm", "D1"},  {"zy", "说明"}};
-    if (auto f = payments::check_transfer(h, "现金", "银行")) return qWarning("%s", qPrintable(f->message)), 0;
+    if (auto f = payments::check_transfer(h, "现金", "银行")) return refused_by(*f);
     return saved(payments::save_transfer(h));
   }
 
