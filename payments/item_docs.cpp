@@ -135,8 +135,7 @@ shell::SaveResult save_item_doc(const ItemDocKind& kind, ItemDoc& doc) {
 
 shell::ReversalResult reverse_item_doc(const ItemDocKind& kind, qint64 id) {
   const QStringList copied = moves_account(kind)
-                                 ? QStringList{"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "dwbm", "project_bm",
-                                               "project_mc"}
+                                 ? QStringList{"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "dwbm"}
                                  : QStringList{"djbh", "djlx", "jsr", "bmbm", "djgs", "dwbm"};
   return run_reversal(kind.djlx, id, {"je"}, copied, [&kind, id](const QVariantMap& doc, const QVariantMap& copy) {
     post(kind, doc, -number_of(doc, "je"));

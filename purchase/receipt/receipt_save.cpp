@@ -342,7 +342,7 @@ ReversalResult reverse_receipt(qint64 receipt_id) {
     // the table's defaults, as a fresh posted row.
     QVariantMap copy = reversal_header(receipt, copy_id,
                                        {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm",
-                                        "in_out_flag", "project_bm", "project_mc"},
+                                        "in_out_flag"},
                                        {"je", "sfje", "yhje"});
     const double je = number_of(receipt, "je");
     const double sfje = number_of(receipt, "sfje");

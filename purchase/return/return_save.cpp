@@ -218,10 +218,9 @@ ReversalResult reverse_return(qint64 return_id) {
     // second finds it reversed.
     if (!claim_reversal(return_id, result)) return result;
 
-    // The copy stays under the return's project, so that the two cancel in
-    // the project's totals; its tax is left to the table's default.
+    // Its tax is left to the table's default.
     QVariantMap copy = reversal_header(
-        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "project_bm", "project_mc"},
+        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"},
         {"je", "sfje"});
     const double je = number_of(doc, "je");
     const double sfje = number_of(doc, "sfje");

@@ -318,7 +318,7 @@ ReversalResult reverse_bill(qint64 bill_id) {
 
     QVariantMap copy = reversal_header(bill, copy_id,
                                        {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm",
-                                        "in_out_flag", "project_bm", "project_mc"},
+                                        "in_out_flag"},
                                        {"je", "sfje", "yhje"});
     const double je = number_of(bill, "je");
     const double sfje = number_of(bill, "sfje");

@@ -393,11 +393,13 @@ ReversalResult reverse_consignment(qint64 doc_id, int djlx) {
       copied << stored_line(copy_columns(kind->djlx), negated, copy_id, line.value("hh").toInt());
     }
 
+    // A settlement's open amount is worked out anew from the copy's; the
+    // other kinds' is negated, and stays null where the document has none.
+    const bool settlement = kind->djlx == 29;
     QVariantMap copy = reversal_header(doc, copy_id, {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm", "xjyhbm"},
-                                       {"je", "sfje"});
-    copy["ye"] = kind->djlx == 29 ? text::round6(number_of(copy, "je") - number_of(copy, "sfje"))
-                                  : -number_of(doc, "ye");
-    if (kind->djlx == 29) post_money(copy);
+                                       settlement ? QStringList{"je", "sfje"} : QStringList{"je", "sfje", "ye"});
+    if (settlement) copy["ye"] = text::round6(number_of(copy, "je") - number_of(copy, "sfje"));
+    if (settlement) post_money(copy);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantList& line : copied) insert_values(table, copy_columns(kind->djlx), line);
     t.commit();

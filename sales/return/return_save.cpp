@@ -186,10 +186,9 @@ ReversalResult reverse_sales_return(qint64 return_id) {
     if (!claim_reversal(return_id, result)) return result;
     const double je = number_of(doc, "je");
     const double sfje = number_of(doc, "sfje");
-    // The copy stays under the return's project, so that the two cancel in
-    // the project's totals; its card and tax are left to the table's defaults.
+    // Its card and tax are left to the table's defaults.
     QVariantMap copy = reversal_header(
-        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm", "project_bm", "project_mc"},
+        doc, copy_id, {"dwbm", "djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "ckbm"},
         {"je", "sfje"});
     // A retail return lowered no receivable, so its reversal raises none.
     copy["ye"] = retail ? 0.0 : -(je - sfje);

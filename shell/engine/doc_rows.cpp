@@ -295,6 +295,9 @@ QVariantMap reversal_header(const QVariantMap& doc, qint64 copy_id, const QStrin
   QVariantMap c;
   for (const QString& k : copied) c[k] = doc.value(k);
   for (const QString& k : negated) c[k] = doc.value(k).isNull() ? QVariant() : QVariant(-doc.value(k).toDouble());
+  // The copy stays under the document's project, whatever the kind, so that
+  // the two cancel in every list and total narrowed by project.
+  for (const char* k : {"project_bm", "project_mc"}) c[k] = doc.value(QLatin1String(k));
   c["id"] = copy_id;
   c["rq"] = login_date;
   c["zy"] = QStringLiteral("（红字反冲）");

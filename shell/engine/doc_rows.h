@@ -112,8 +112,9 @@ bool claim_reversal(qint64 id, ReversalResult& r);
 // The header of a red reversal's copy of `doc`: the columns named in
 // `copied` as the document has them, those in `negated` with the sign changed
 // (a null amount stays null), dated the business date, the memo
-// "（红字反冲）", entered by this operator, hcd and hcbz 1. Every kind names
-// the columns it carries over; the rest keep the table's defaults.
+// "（红字反冲）", entered by this operator, hcd and hcbz 1, under the
+// document's project (none when it has none). Every kind names the other
+// columns it carries over; the rest keep the table's defaults.
 QVariantMap reversal_header(const QVariantMap& doc, qint64 copy_id, const QStringList& copied,
                             const QStringList& negated);
 // Another workstation reversed the document first; said with already_done.

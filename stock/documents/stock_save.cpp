@@ -484,11 +484,13 @@ ReversalResult reverse_stock_document(qint64 doc_id, int djlx) {
       copied << stored_line(negated, copy_id, line.value("hh").toInt(), columns);
     }
 
-    QVariantMap copy = reversal_header(doc, copy_id, {"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"}, {"je"});
+    QStringList carried{"djbh", "djlx", "jsr", "bmbm", "djgs", "ckbm", "dwbm"};
+    QStringList negated{"je"};
     if (two_warehouses(kind->djlx)) {
-      copy["ckbm2"] = doc.value("ckbm2");
-      copy["ye"] = -number_of(doc, "ye");
+      carried << QStringLiteral("ckbm2");
+      negated << QStringLiteral("ye");
     }
+    QVariantMap copy = reversal_header(doc, copy_id, carried, negated);
     insert_row(QStringLiteral("prindx"), kHeaderColumns, copy);
     for (const QVariantList& line : copied) insert_values(table, columns, line);
     t.commit();

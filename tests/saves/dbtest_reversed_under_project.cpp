@@ -1,8 +1,10 @@
-// A purchase or sales document under a project, saved and then reversed
-// through its saves: the reversal copy stays under the document's project,
-// so that in the purchases and sales by project the two cancel on the
-// project's row, "其它" takes neither, and the project's document list shows
-// both in red. The books check agrees afterwards.
+// A purchase or sales document under a project, its lines taxed, saved and
+// then reversed through its saves: the reversal copy stays under the
+// document's project. In the purchases and sales by project the document's
+// date alone shows the document on the project's row, tax included, the
+// business date alone shows the copy with every figure negated, and the
+// month shows both cancelling, with "其它" taking neither; the project's
+// document list shows both in red. The books check agrees afterwards.
 #include <QtTest>
 
 #include "purchase/receipt/receipt_save.h"
@@ -27,6 +29,16 @@ QVariantMap priced_line(double sl, double price) {
           {"ph", QString()}, {"yyid", 0},   {"yyhh", 0},          {"cbjj", 5.0}};
 }
 
+// 2 A at 8 with 13 % tax: 16 before tax, 2.08 tax, 18.08 with it.
+QVariantMap taxed_line() {
+  QVariantMap l = priced_line(2, 8);
+  l["sll"] = 13.0;
+  l["sj"] = 2.08;
+  l["hsdj"] = 9.04;
+  l["hsje"] = 18.08;
+  return l;
+}
+
 // A header of 2026-12-10 into or out of W1, under `project` when one is given.
 QVariantMap priced_header(const QString& partner, const QString& project, const QDate& day = {2026, 12, 10}) {
   const QDateTime rq(day, QTime(0, 0));
@@ -48,9 +60,9 @@ shell::SaveResult receive(const QVariantMap& header, const QVariantMap& line) {
   return purchase::save_receipt(r, {.partner_name = "供应商一"});
 }
 
-// The document of the kind, 2 A at 8 under project P1.
+// The document of the kind, 2 A at 8 with tax under project P1.
 shell::SaveResult save(int djlx) {
-  const QVariantMap line = priced_line(2, 8);
+  const QVariantMap line = taxed_line();
   switch (djlx) {
     case 1: return receive(priced_header("S1", "P1"), line);
     case 2: {
@@ -110,30 +122,45 @@ class ReversedUnderProjectTest : public QObject {
   }
   void cleanup() { set.reset(); }
 
+  // The row figures: quantity, average, amount, tax, average with tax and
+  // amount with tax. A return counts against its side.
   void reversed_under_its_project_data() {
     QTest::addColumn<int>("djlx");
     QTest::addColumn<int>("side");  // 1 purchases, 2 sales
-    QTest::newRow("purchase receipt") << 1 << 1;
-    QTest::newRow("purchase return") << 2 << 1;
-    QTest::newRow("sales bill") << 4 << 2;
-    QTest::newRow("sales return") << 5 << 2;
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("copy");
+    const QString in = "P1 2 8 16 2.08 9.04 18.08";
+    const QString back = "P1 -2 8 -16 -2.08 9.04 -18.08";
+    QTest::newRow("purchase receipt") << 1 << 1 << in << back;
+    QTest::newRow("purchase return") << 2 << 1 << back << in;
+    QTest::newRow("sales bill") << 4 << 2 << in << back;
+    QTest::newRow("sales return") << 5 << 2 << back << in;
   }
   void reversed_under_its_project() {
     QFETCH(int, djlx);
     QFETCH(int, side);
+    QFETCH(QString, document);
+    QFETCH(QString, copy);
     const auto saved = save(djlx);
     QVERIFY2(saved.ok, qPrintable(saved.message));
     const auto reversed = reverse(djlx, saved.id);
     QVERIFY2(reversed.ok, qPrintable(reversed.message));
 
-    // All projects: every row, P1 and "其它" included, comes to 0.
-    views::StatParams p;
-    p.para = {"2026-12-01", "2026-12-31", "", "", "", "", "", ""};
-    p.submode = side;
-    views::RowSet rows;
-    views::Computed out;
-    statistics::compute_project_stats(c(), p, rows, out);
-    QCOMPARE(test::trade_figures(rows), QString());
+    // The document is dated 12-10, its copy the business date 12-12: each
+    // counted on its own, then both, every row, P1 and "其它" included,
+    // coming to 0.
+    auto figures = [&](const QString& start, const QString& end) {
+      views::StatParams p;
+      p.para = {start, end, "", "", "", "", "", ""};
+      p.submode = side;
+      views::RowSet rows;
+      views::Computed out;
+      statistics::compute_project_stats(c(), p, rows, out);
+      return test::trade_figures(rows);
+    };
+    QCOMPARE(figures("2026-12-01", "2026-12-10"), document);
+    QCOMPARE(figures("2026-12-11", "2026-12-31"), copy);
+    QCOMPARE(figures("2026-12-01", "2026-12-31"), QString());
 
     // P1's documents: the document and its copy, both reversed.
     const statistics::TradeList list = statistics::project_list("2026-12-01", "2026-12-31", "P1", side);
