@@ -124,6 +124,55 @@ class WorkbookTest : public QObject {
     QVERIFY(!c.contains("A11"));
   }
 
+  // 存为Excel writes the workbook whatever the template is called, its sheet
+  // named as a sheet may be (excel::sheet_name).
+  void templates_named_as_no_sheet_may_be_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("apostrophes around") << "'月报'" << "月报";
+    QTest::newRow("a pair cut at 31") << QString(30, u'月') + QStringLiteral("\U0001F600") << QString(30, u'月');
+    QTest::newRow("a slash") << "进/销" << "进_销";
+  }
+  void templates_named_as_no_sheet_may_be() {
+    QFETCH(QString, name);
+    QFETCH(QString, sheet);
+    TableSource rows = threeLines();
+    Preview pv(automatic_template(name), rows, kVars, kColumns);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("月报.xlsx"));
+    pv.askXlsxFile = [&] { return file; };
+    pv.xlsButton->click();
+    QCOMPARE(pv.statusLabel->text(), QStringLiteral("已存为 ") + file);
+    QXmlStreamReader x(excel::ZipReader(file).read(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()));
+    QStringList names;
+    while (!x.atEnd())
+      if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet") names << x.attributes().value("name").toString();
+    QCOMPARE(names, QStringList{sheet});
+    QVERIFY(readSheet(file).values().contains(QVariant(QStringLiteral("螺丝刀"))));
+  }
+
+  // A file that cannot be written is told in Chinese, the file named, with
+  // the reason; no file is left.
+  void files_not_written_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");  // as the preview writes it
+    QTest::newRow("存为Excel") << "xlsButton" << "missing/月报.xlsx";
+    QTest::newRow("存为PDF") << "pdfButton" << "missing/月报.pdf";
+  }
+  void files_not_written() {
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    TableSource rows = threeLines();
+    Preview pv(automatic_template(QStringLiteral("'月报'")), rows, kVars, kColumns);
+    QTemporaryDir dir;
+    const QString asked = dir.filePath(QStringLiteral("missing/月报"));
+    pv.askXlsxFile = [&] { return asked; };
+    pv.askPdfFile = [&] { return asked; };
+    pv.findChild<QToolButton*>(button)->click();
+    QCOMPARE(pv.statusLabel->text(), QStringLiteral("不能写入 %1：文件夹不存在").arg(dir.filePath(file)));
+    QVERIFY(!QFileInfo::exists(dir.filePath(file)));
+  }
+
   // A grid's footer set as text is the totals line; a figure the window
   // worked out stays a figure where the column's mask shows it as written.
   void text_footers_are_the_totals_line() {
