@@ -360,16 +360,17 @@ class CustomersTest : public QObject {
   // An export to a folder that is not there writes nothing and says so in
   // Chinese, naming the file written and why.
   void export_not_written() {
-    QVERIFY(add_customer("甲公司", "甲", "007"));
+    shell::ScriptedPrompter p;
+    QVERIFY(add_customer("丙公司", "丙", "007"));
     TFclient_track* w = shell::window<TFclient_track>();
     w->FormShow();
     w->find();
     QTemporaryDir dir;
     const QString asked = dir.filePath("missing/客户");
-    shell::ScriptedPrompter p;
+    const qsizetype before = p.messages().size();
     p.answer(asked);
     w->export_click();
-    QCOMPARE(p.messages(), QStringList{QStringLiteral("不能写入 %1.xlsx：文件夹不存在").arg(asked)});
+    QCOMPARE(p.messages().mid(before), QStringList{QStringLiteral("不能写入 %1.xlsx：文件夹不存在").arg(asked)});
     QVERIFY(!QFileInfo::exists(asked + ".xlsx"));
     QVERIFY(w->DBGrid1->isEnabled());
   }
