@@ -10,6 +10,7 @@
 #include "platform/excel/xlsx_writer.h"
 #include "platform/excel/zip_reader.h"
 #include "tests/support/fixture.h"
+#include "tests/support/xlsx_parts.h"
 
 namespace {
 
@@ -122,11 +123,7 @@ class ExcelTest : public QObject {
     w.write(0, 0, 1);
     QString error;
     QVERIFY2(w.close(&error), qPrintable(error));
-    QXmlStreamReader x(zipped(path, "xl/workbook.xml"));
-    QStringList names;
-    while (!x.atEnd())
-      if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet") names << x.attributes().value("name").toString();
-    QCOMPARE(names, QStringList{sheet});
+    QCOMPARE(test::sheet_names(path), QStringList{sheet});
   }
 
   void failed_write_keeps_the_old_file() {

@@ -10,6 +10,7 @@
 #include "platform/excel/zip_reader.h"
 #include "platform/report/preview.h"
 #include "platform/report/workbook.h"
+#include "tests/support/xlsx_parts.h"
 
 using namespace report;
 
@@ -143,11 +144,7 @@ class WorkbookTest : public QObject {
     pv.askXlsxFile = [&] { return file; };
     pv.xlsButton->click();
     QCOMPARE(pv.statusLabel->text(), QStringLiteral("已存为 ") + file);
-    QXmlStreamReader x(excel::ZipReader(file).read(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()));
-    QStringList names;
-    while (!x.atEnd())
-      if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet") names << x.attributes().value("name").toString();
-    QCOMPARE(names, QStringList{sheet});
+    QCOMPARE(test::sheet_names(file), QStringList{sheet});
     QVERIFY(readSheet(file).values().contains(QVariant(QStringLiteral("螺丝刀"))));
   }
 
