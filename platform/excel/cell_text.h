@@ -20,9 +20,9 @@ QString boolean_text(bool v);
 // [conditions]), quoted and escaped text, digit places with thousands
 // separators, decimals, percent, scientific and fractions, dates and times;
 // a section naming a Chinese locale ([$-804], [$-404], [$-zh-TW] …) shows
-// Chinese month and day names and 上午/下午, [DBNum1] to [DBNum3] Chinese numerals; colours and
-// other locales show nothing, a fill shows nothing and a "_x" blank as wide
-// as x.
+// Chinese month and day names and 上午/下午, [DBNum1] to [DBNum3] Chinese
+// numerals; colours and other locales show nothing, a fill shows nothing and
+// a "_x" blank as wide as x.
 class NumberFormat {
  public:
   explicit NumberFormat(const QString& code = {});
