@@ -26,6 +26,7 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/db/values.h"
 #include "platform/excel/xlsx_writer.h"
+#include "platform/text/files.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "shell/boxes.h"
@@ -292,10 +293,10 @@ void TFclient_track::export_click() {
   if (path.isEmpty()) return;
   DBGrid1->setEnabled(false);
   QString error;
-  const bool ok = export_to(path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".xlsx"),
-                            &error);
+  const QString file = path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".xlsx");
+  const bool ok = export_to(file, &error);
   DBGrid1->setEnabled(true);
-  if (!ok) show_message(QStringLiteral("无法写入Excel文件：%1").arg(error), true);
+  if (!ok) show_message(text::cannot_write(file, error), true);
   refresh();
 }
 

@@ -120,19 +120,16 @@ int blank_width(QChar c) {
 
 bool is_part(const Token& t) { return t.kind >= Token::Year; }
 
-// Whether a format's locale ([$-804], [$¥-804], [$-zh-CN]) is Chinese as
-// written in the mainland; the calendar and numeral bits above the language
-// are not read.
+// Whether a format's locale ([$-804], [$¥-404], [$-0C04], [$-zh-TW]) is
+// Chinese, of any region or script: all show the same Chinese names. A
+// locale id's primary language is its low 10 bits (4 for Chinese); the
+// region above them, and the calendar and numeral bits above the id, are not
+// read.
 bool chinese_locale(QStringView id) {
   bool hex = false;
   const uint lcid = id.toUInt(&hex, 16);
-  if (hex) {
-    const uint language = lcid & 0xFFFF;
-    return language == 0x0804 || language == 0x0004 || language == 0x7804;
-  }
-  for (const char* tag : {"zh-CN", "zh", "zh-Hans", "zh-Hans-CN"})
-    if (id.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  if (hex) return (lcid & 0x3FF) == 0x004;
+  return id.compare(u"zh", Qt::CaseInsensitive) == 0 || id.startsWith(u"zh-", Qt::CaseInsensitive);
 }
 
 // A literal's digits in a section of Chinese numerals stand aside from the

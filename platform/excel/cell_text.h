@@ -19,10 +19,10 @@ QString boolean_text(bool v);
 // width: its sections (positive, negative, zero, text, or chosen by
 // [conditions]), quoted and escaped text, digit places with thousands
 // separators, decimals, percent, scientific and fractions, dates and times;
-// a section naming the Chinese locale ([$-804]) shows Chinese month and day
-// names and 上午/下午, [DBNum1] to [DBNum3] Chinese numerals; colours and
-// other locales show nothing, a fill shows nothing and a "_x" blank as wide
-// as x.
+// a section naming a Chinese locale ([$-804], [$-404], [$-zh-TW] …) shows
+// Chinese month and day names and 上午/下午, [DBNum1] to [DBNum3] Chinese
+// numerals; colours and other locales show nothing, a fill shows nothing and
+// a "_x" blank as wide as x.
 class NumberFormat {
  public:
   explicit NumberFormat(const QString& code = {});
@@ -53,7 +53,7 @@ class NumberFormat {
     QString op;
     double operand = 0;
     bool date = false, time = false, elapsed = false, text = false;
-    bool chinese = false;  // names the Chinese locale: [$-804]
+    bool chinese = false;  // names a Chinese locale: [$-804], [$-404] …
     int native = 0;        // Chinese numerals: 1 to 3 for [DBNum1] to [DBNum3]
   };
 

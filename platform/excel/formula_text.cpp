@@ -434,10 +434,19 @@ bool cell_ref(QStringView w, CellBlock& b) {
   return true;
 }
 
-// "Sheet1!$B$2" or "'库存 表'!B2" → a cell, when the sheet it names is
+// Whether the ":" at i joins two sheets' names ("Sheet1:Sheet3!A1"): the
+// name after it runs up to a "!".
+bool sheet_span_at(QStringView f, qsizetype i) {
+  qsizetype j = i + 1;
+  while (j < f.size() && f[j] != u'!' && word_char(f[j])) ++j;
+  return j > i + 1 && j < f.size() && f[j] == u'!';
+}
+
+// "Sheet1!$B$2", "'库存 表'!B2" or "Sheet1:Sheet1!B2" → a cell, when the
+// sheet it names, or the span of sheets it names begins and ends at, is
 // `sheet`; sheet names are told apart without regard to letter case, as the
-// office suites tell them. A book, a span of sheets or another sheet named
-// is not this sheet.
+// office suites tell them (a sheet's name holds no ":"). A book, a span over
+// other sheets too, or another sheet named is not this sheet.
 bool own_sheet_cell(QStringView w, QStringView sheet, CellBlock& b) {
   if (sheet.isEmpty() || w.isEmpty()) return false;
   QString name;
@@ -452,7 +461,11 @@ bool own_sheet_cell(QStringView w, QStringView sheet, CellBlock& b) {
     name = w.left(bang).toString();
   }
   if (bang >= w.size() || w[bang] != u'!') return false;
-  return name.compare(sheet, Qt::CaseInsensitive) == 0 && cell_ref(w.mid(bang + 1), b);
+  const qsizetype colon = name.indexOf(u':');
+  const QStringView first = colon < 0 ? QStringView(name) : QStringView(name).left(colon);
+  const QStringView last = colon < 0 ? QStringView(name) : QStringView(name).mid(colon + 1);
+  return first.compare(sheet, Qt::CaseInsensitive) == 0 && last.compare(sheet, Qt::CaseInsensitive) == 0 &&
+         cell_ref(w.mid(bang + 1), b);
 }
 
 }  // namespace
@@ -622,6 +635,8 @@ FormulaResult formula_result(QStringView f, QStringView sheet) {
         } else if (word_char(f[i])) {
           if (f[i] == u'!') elsewhere = true;
           ++i;
+        } else if (f[i] == u':' && !elsewhere && i > start && sheet_span_at(f, i)) {
+          ++i;  // the first sheet of a span: the reference runs on
         } else {
           break;
         }

@@ -116,8 +116,8 @@ class ResultStack {
 };
 
 // A formula as an .xlsx keeps it, read in one pass, on the sheet named
-// `sheet`: a reference that names that sheet (quoted or not, in any letter
-// case) is one of its own cells.
+// `sheet`: a reference that names that sheet, or a span of sheets from it to
+// itself (quoted or not, in any letter case), is one of its own cells.
 FormulaResult formula_result(QStringView formula, QStringView sheet);
 
 // The cells of a sheet that hold text, and the formula cells with a number

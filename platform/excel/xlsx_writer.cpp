@@ -12,7 +12,50 @@
 
 #include <cstdio>
 
+#include "platform/text/files.h"
+
 namespace excel {
+namespace {
+
+// A refusal of the library as the user reads it; a failure of the file
+// itself by what the file system shows.
+QString reason(lxw_error e, const QString& path) {
+  switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("内存不足");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return QStringLiteral("超出了工作表的行数或列数");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return QStringLiteral("单元格的文字超过32767个字符");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED: return QStringLiteral("工作表的名称重复");
+    default: return text::write_failure(path);
+  }
+}
+
+bool blank_or_apostrophe(QChar c) { return c.isSpace() || c == u'\''; }
+
+QString stripped(QString s) {
+  qsizetype from = 0, to = s.size();
+  while (from < to && blank_or_apostrophe(s[from])) ++from;
+  while (to > from && blank_or_apostrophe(s[to - 1])) --to;
+  return s.mid(from, to - from);
+}
+
+}  // namespace
+
+QString sheet_name(const QString& name) {
+  constexpr qsizetype kLongest = 31;
+  QString s = name;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+    else if (QStringView(u"[]:*?/\\").contains(s[i]) || s[i].category() == QChar::Other_Control || s[i].isSurrogate())
+      s[i] = u'_';  // a half character too: it has no UTF-8 form
+  }
+  s = stripped(s);
+  if (s.size() > kLongest) {
+    // A character outside the basic plane takes two units: never half of one.
+    s.truncate(s[kLongest - 1].isHighSurrogate() ? kLongest - 1 : kLongest);
+    s = stripped(s);
+  }
+  return s.isEmpty() ? QStringLiteral("Sheet1") : s;
+}
 
 struct XlsxWriter::Impl {
   QString path;
@@ -28,7 +71,7 @@ struct XlsxWriter::Impl {
   void fail(lxw_error e) {
     if (e == LXW_NO_ERROR || failed) return;
     failed = true;
-    error = QString::fromUtf8(lxw_strerror(e));
+    error = reason(e, path);
   }
 };
 
@@ -42,8 +85,7 @@ XlsxWriter::XlsxWriter(const QString& path) : d_(std::make_unique<Impl>()) {
   options.constant_memory = LXW_FALSE;
   d_->book = workbook_new_opt(d_->tempName.constData(), &options);
   if (!d_->book) {
-    d_->failed = true;
-    d_->error = QStringLiteral("cannot create the workbook");
+    d_->fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
     return;
   }
   d_->bold = workbook_add_format(d_->book);
@@ -60,12 +102,12 @@ XlsxWriter::~XlsxWriter() {
 
 void XlsxWriter::addSheet(const QString& name) {
   if (!d_->book) return;
-  const QByteArray n = name.toUtf8();
-  d_->sheet = workbook_add_worksheet(d_->book, name.isEmpty() ? nullptr : n.constData());
-  if (!d_->sheet) {
-    d_->failed = true;
-    d_->error = QStringLiteral("cannot add the sheet %1").arg(name);
-  }
+  // No name: the library's next "SheetN".
+  const QByteArray n = name.isEmpty() ? QByteArray() : sheet_name(name).toUtf8();
+  const lxw_error refused = n.isEmpty() ? LXW_NO_ERROR : workbook_validate_sheet_name(d_->book, n.constData());
+  if (refused == LXW_NO_ERROR) d_->sheet = workbook_add_worksheet(d_->book, n.isEmpty() ? nullptr : n.constData());
+  else d_->sheet = nullptr;
+  if (!d_->sheet) d_->fail(refused == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : refused);
 }
 
 void XlsxWriter::write(int row, int column, const QVariant& value) { write(row, column, value, QString()); }
@@ -141,10 +183,8 @@ bool XlsxWriter::close(QString* error) {
   d_->fail(workbook_close(book));
   if (!d_->failed) {
     // rename(2) replaces the target in one step.
-    if (std::rename(d_->tempName.constData(), QFile::encodeName(d_->path).constData()) != 0) {
-      d_->failed = true;
-      d_->error = QStringLiteral("cannot write %1").arg(d_->path);
-    }
+    if (std::rename(d_->tempName.constData(), QFile::encodeName(d_->path).constData()) != 0)
+      d_->fail(LXW_ERROR_CREATING_XLSX_FILE);
   }
   if (d_->failed) {
     QFile::remove(d_->temp);

@@ -10,6 +10,12 @@
 
 namespace excel {
 
+// `name` as a sheet may be named: the characters a sheet name may not hold
+// ([ ] : * ? / \ and control characters) become "_", blanks and apostrophes
+// leave both ends, at most 31 UTF-16 units without cutting a character in
+// two; "Sheet1" when nothing is left.
+QString sheet_name(const QString& name);
+
 class XlsxWriter {
  public:
   explicit XlsxWriter(const QString& path);
@@ -17,8 +23,9 @@ class XlsxWriter {
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-  // Starts a new sheet; later writes go to it. A workbook needs at least one
-  // (the first write adds "Sheet1" when none was started).
+  // Starts a new sheet, named by sheet_name(name); later writes go to it. A
+  // workbook needs at least one (the first write adds "Sheet1" when none was
+  // started).
   void addSheet(const QString& name = {});
   // row and column count from 0. Numbers (int, double, ...) are stored as
   // numbers, a null or invalid value leaves the cell empty, dates as text
@@ -33,7 +40,8 @@ class XlsxWriter {
   void writeHeading(int row, int column, const QString& text);
   void setColumnWidth(int column, double characters);
 
-  // Writes the file; false with a reason when it could not be written.
+  // Writes the file; false with the reason, as the user reads it, when it
+  // could not be written.
   bool close(QString* error = nullptr);
 
  private:

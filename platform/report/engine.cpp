@@ -15,6 +15,7 @@
 
 #include "platform/report/expression.h"
 #include "platform/text/display.h"
+#include "platform/text/files.h"
 
 namespace report {
 namespace {
@@ -530,16 +531,17 @@ bool write_pdf(const Document& d, const QString& file, QString* error) {
   w.setCreator(QStringLiteral("Tallyra"));
   w.setTitle(d.title);
   QPainter p;
-  if (!p.begin(&w)) {
-    if (error) *error = QStringLiteral("cannot write %1").arg(file);
-    return false;
+  bool written = p.begin(&w);
+  if (written) {
+    const double pxPerMm = w.resolution() / 25.4;
+    for (int i = 0; i < d.pageCount(); ++i) {
+      if (i > 0) w.newPage();
+      paint_page(p, d, i, pxPerMm);
+    }
+    written = p.end();
   }
-  const double pxPerMm = w.resolution() / 25.4;
-  for (int i = 0; i < d.pageCount(); ++i) {
-    if (i > 0) w.newPage();
-    paint_page(p, d, i, pxPerMm);
-  }
-  return p.end();
+  if (!written && error) *error = text::write_failure(file);
+  return written;
 }
 
 void print(const Document& d, QPrinter& printer) {

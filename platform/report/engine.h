@@ -79,6 +79,7 @@ class TextWidths {
 
 // Paints a page; pxPerMm maps millimetres to the painter's device pixels.
 void paint_page(QPainter& p, const Document& d, int page, double pxPerMm);
+// False with the reason, as the user reads it, when the file cannot be written.
 bool write_pdf(const Document& d, const QString& file, QString* error = nullptr);
 // Prints the pages (all, or the printer's chosen range) on a set-up printer.
 void print(const Document& d, QPrinter& printer);

@@ -18,6 +18,7 @@
 
 #include "platform/report/toolbar.h"
 #include "platform/report/workbook.h"
+#include "platform/text/files.h"
 
 namespace report {
 
@@ -259,11 +260,12 @@ void Preview::pageSetup() {
 }
 
 bool Preview::savePdf() {
-  const QString file = askPdfFile ? askPdfFile() : QString();
+  QString file = askPdfFile ? askPdfFile() : QString();
   if (file.isEmpty()) return false;
   QString error;
-  const bool ok = write_pdf(doc_, file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"), &error);
-  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : error);
+  if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+  const bool ok = write_pdf(doc_, file, &error);
+  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : text::cannot_write(file, error));
   return ok;
 }
 
@@ -273,7 +275,7 @@ bool Preview::saveXlsx() {
   if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
   QString error;
   const bool ok = write_xlsx(tabulate(tpl_, rows_, vars_, columns_), file, &error);
-  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : QStringLiteral("不能写入 %1：%2").arg(file, error));
+  statusLabel->setText(ok ? QStringLiteral("已存为 %1").arg(file) : text::cannot_write(file, error));
   return ok;
 }
 

@@ -126,14 +126,6 @@ const Item* alignedWith(const Item& column, const QVector<const Item*>& among) {
   return best;
 }
 
-QString sheetName(const QString& name) {
-  QString s = name;
-  for (QChar& c : s)
-    if (QStringLiteral("[]:*?/\\").contains(c)) c = QLatin1Char('_');
-  s = s.trimmed().left(31);
-  return s.isEmpty() ? QStringLiteral("Sheet1") : s;
-}
-
 // Width of a text in spreadsheet characters: a CJK character takes two.
 double widthOf(const QString& s) {
   double w = 0;
@@ -246,7 +238,7 @@ Sheet tabulate(const Template& source, const RowSource& rows, const Variables& v
 
 bool write_xlsx(const Sheet& sheet, const QString& file, QString* error) {
   excel::XlsxWriter w(file);
-  w.addSheet(sheetName(sheet.name));
+  w.addSheet(sheet.name);
   QVector<double> widths(qMax<qsizetype>(sheet.headers.size(), 1), 8);
   int row = 0;
   for (const QStringList& line : sheet.title) {

@@ -29,7 +29,8 @@ struct Sheet {
 // An automatic template is expanded first, as when it is printed.
 Sheet tabulate(const Template& t, const RowSource& rows, const Variables& vars, const QVector<Column>& columns = {});
 
-// Writes the sheet as an .xlsx workbook; false with a reason when it cannot.
+// Writes the sheet as an .xlsx workbook, its sheet named after the report
+// (excel::sheet_name); false with the reason when it cannot.
 bool write_xlsx(const Sheet& sheet, const QString& file, QString* error = nullptr);
 
 }  // namespace report

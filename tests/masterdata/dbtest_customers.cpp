@@ -356,6 +356,24 @@ class CustomersTest : public QObject {
     QCOMPARE(book.text(1, 0), QString("=1+2 公司"));
     QCOMPARE(book.text(2, 5), QString("007"));
   }
+
+  // An export to a folder that is not there writes nothing and says so in
+  // Chinese, naming the file written and why.
+  void export_not_written() {
+    shell::ScriptedPrompter p;
+    QVERIFY(add_customer("丙公司", "丙", "007"));
+    TFclient_track* w = shell::window<TFclient_track>();
+    w->FormShow();
+    w->find();
+    QTemporaryDir dir;
+    const QString asked = dir.filePath("missing/客户");
+    const qsizetype before = p.messages().size();
+    p.answer(asked);
+    w->export_click();
+    QCOMPARE(p.messages().mid(before), QStringList{QStringLiteral("不能写入 %1.xlsx：文件夹不存在").arg(asked)});
+    QVERIFY(!QFileInfo::exists(asked + ".xlsx"));
+    QVERIFY(w->DBGrid1->isEnabled());
+  }
 };
 
 TALLYRA_TEST_MAIN(CustomersTest)

@@ -10,6 +10,7 @@
 #include "platform/excel/xlsx_writer.h"
 #include "platform/excel/zip_reader.h"
 #include "tests/support/fixture.h"
+#include "tests/support/xlsx_parts.h"
 
 namespace {
 
@@ -88,6 +89,43 @@ class ExcelTest : public QObject {
     QVERIFY(!excel::ZipReader(dir.filePath("none.xlsx")).isOpen());
   }
 
+  // Whatever a sheet is called, the workbook is written, its sheet under a
+  // name a sheet may hold: no [ ] : * ? / \ or control characters, no
+  // apostrophe or blank at either end, at most 31 units without a character
+  // cut in two, never empty.
+  void sheet_names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sheet");
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("apostrophes around") << "'月报'" << "月报";
+    QTest::newRow("apostrophes and blanks around") << " ''月报' " << "月报";
+    QTest::newRow("an apostrophe inside") << "O'Neil" << "O'Neil";
+    QTest::newRow("an apostrophe alone") << "'" << "Sheet1";
+    QTest::newRow("blanks alone") << "   " << "Sheet1";
+    QTest::newRow("characters a sheet may not hold") << "a/b:c*d?e[f]g\\h" << "a_b_c_d_e_f_g_h";
+    QTest::newRow("control characters") << "月\t报\n" << "月_报_";
+    QTest::newRow("31 units") << QString(31, u'表') << QString(31, u'表');
+    QTest::newRow("32 units") << QString(32, u'表') << QString(31, u'表');
+    QTest::newRow("a pair ending at 31") << QString(29, u'月') + smile + "报" << QString(29, u'月') + smile;
+    QTest::newRow("a pair across 31") << QString(30, u'月') + smile << QString(30, u'月');
+    QTest::newRow("an apostrophe at 31") << QString(30, u'x') + "'y" << QString(30, u'x');
+    QTest::newRow("a character outside the basic plane") << smile << smile;
+    QTest::newRow("half a character") << QString(QChar(0xD83D)) + "报" << "_报";
+  }
+  void sheet_names() {
+    QFETCH(QString, name);
+    QFETCH(QString, sheet);
+    QCOMPARE(excel::sheet_name(name), sheet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xlsx");
+    excel::XlsxWriter w(path);
+    w.addSheet(name);
+    w.write(0, 0, 1);
+    QString error;
+    QVERIFY2(w.close(&error), qPrintable(error));
+    QCOMPARE(test::sheet_names(path), QStringList{sheet});
+  }
+
   void failed_write_keeps_the_old_file() {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.xlsx");
@@ -101,7 +139,17 @@ class ExcelTest : public QObject {
       w.write(0, 0, 1);
       QString error;
       QVERIFY(!w.close(&error));
-      QVERIFY(!error.isEmpty());
+      QCOMPARE(error, QStringLiteral("文件夹不存在"));
+    }
+    {
+      // A folder by the file's name is not replaced.
+      QVERIFY(QDir(dir.path()).mkdir("folder.xlsx"));
+      excel::XlsxWriter w(dir.filePath("folder.xlsx"));
+      w.write(0, 0, 1);
+      QString error;
+      QVERIFY(!w.close(&error));
+      QCOMPARE(error, QStringLiteral("已有同名的文件夹"));
+      QVERIFY(QDir(dir.path()).rmdir("folder.xlsx"));
     }
     {
       // Dropped without close: nothing written, nothing left behind.
@@ -198,6 +246,33 @@ class ExcelTest : public QObject {
         {"three sections leave a text", ";;", QString("备注"), "备注"},
     };
     for (const Case& c : cases) QTest::newRow(c.name) << QString(c.code) << c.value << QString(c.shown);
+    // Every Chinese locale, of any region, however its id is written, shows
+    // what [$-804] shows; other languages' ids keep English names.
+    const struct {
+      const char* code;
+      const char* shown;
+    } parts[] = {
+        {"mmmm", "三月"},
+        {"mmm", "3月"},
+        {"dddd", "星期二"},
+        {"ddd", "周二"},
+        {"h:mm AM/PM", "6:30 下午"},
+    };
+    for (const char* id : {"4", "404", "0404", "804", "C04", "c04", "1004", "1404", "7804", "7C04", "20404", "zh-TW",
+                           "zh-Hant-HK", "ZH-cn"})
+      for (const auto& p : parts)
+        QTest::addRow("[$-%s]%s", id, p.code) << QStringLiteral("[$-%1]%2").arg(id, p.code)
+                                              << QVariant(p.code[0] == 'h' ? evening : 45356.0) << QString(p.shown);
+    const struct {
+      const char* code;
+      const char* shown;
+    } english[] = {
+        {"[$-9]mmmm", "March"},         {"[$-409]ddd", "Tue"},      {"[$-411]dddd", "Tuesday"},
+        {"[$-0C09]h:mm AM/PM", "6:30 PM"}, {"[$-1009]mmmm", "March"}, {"[$-x-sysdate]mmmm", "March"},
+    };
+    for (const auto& e : english)
+      QTest::addRow("not Chinese: %s", e.code)
+          << QString(e.code) << QVariant(QString(e.code).contains("AM") ? evening : 45356.0) << QString(e.shown);
   }
   void formats_as_shown() {
     QFETCH(QString, code);

@@ -413,6 +413,22 @@ class WorkbookReaderTest : public QObject {
          }), ""},
         {"a number cell of its sheet named", number_formula(12, "Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12"},
         {"another sheet quoted", number_formula(7, "'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 1); }), "7", "库存 表"},
+        // A span of sheets from its own to itself is its own sheet.
+        {"a span of its sheet", number_formula(0, "Sheet1:Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }), ""},
+        {"a span of its sheet in other cases", number_formula(0, "sheet1:SHEET1!$C$2", [](T& t) { t.ref3d(1, 2, 0); }),
+         ""},
+        {"a span of its sheet quoted", number_formula(0, "'库存 表:库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }), "",
+         "库存 表"},
+        {"a span of its sheet quoted in other cases",
+         number_formula(0, "'Stock List:stock LIST'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "", "Stock List"},
+        {"a block of a span of its sheet", number_formula(0, "INDEX(Sheet1:Sheet1!A2:C2,1,3)", [](T& t) {
+           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
+         }), ""},
+        {"a number cell of a span of its sheet", number_formula(12, "Sheet1:Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }),
+         "12"},
+        {"a span on to another sheet", number_formula(7, "Sheet1:Sheet2!A2", [](T& t) { t.ref3d(1, 0, 2); }), "7"},
+        {"a span on to another sheet quoted", number_formula(7, "'库存 表:库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 2); }),
+         "7", "库存 表"},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases)

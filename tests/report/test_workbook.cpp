@@ -10,6 +10,7 @@
 #include "platform/excel/zip_reader.h"
 #include "platform/report/preview.h"
 #include "platform/report/workbook.h"
+#include "tests/support/xlsx_parts.h"
 
 using namespace report;
 
@@ -122,6 +123,51 @@ class WorkbookTest : public QObject {
     QVERIFY(isNumber(c.value("D10")));
     QCOMPARE(c.value("D10").toDouble(), 73.5);
     QVERIFY(!c.contains("A11"));
+  }
+
+  // 存为Excel writes the workbook whatever the template is called, its sheet
+  // named as a sheet may be (excel::sheet_name).
+  void templates_named_as_no_sheet_may_be_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("apostrophes around") << "'月报'" << "月报";
+    QTest::newRow("a pair cut at 31") << QString(30, u'月') + QStringLiteral("\U0001F600") << QString(30, u'月');
+    QTest::newRow("a slash") << "进/销" << "进_销";
+  }
+  void templates_named_as_no_sheet_may_be() {
+    QFETCH(QString, name);
+    QFETCH(QString, sheet);
+    TableSource rows = threeLines();
+    Preview pv(automatic_template(name), rows, kVars, kColumns);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("月报.xlsx"));
+    pv.askXlsxFile = [&] { return file; };
+    pv.xlsButton->click();
+    QCOMPARE(pv.statusLabel->text(), QStringLiteral("已存为 ") + file);
+    QCOMPARE(test::sheet_names(file), QStringList{sheet});
+    QVERIFY(readSheet(file).values().contains(QVariant(QStringLiteral("螺丝刀"))));
+  }
+
+  // A file that cannot be written is told in Chinese, the file named, with
+  // the reason; no file is left.
+  void files_not_written_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");  // as the preview writes it
+    QTest::newRow("存为Excel") << "xlsButton" << "missing/月报.xlsx";
+    QTest::newRow("存为PDF") << "pdfButton" << "missing/月报.pdf";
+  }
+  void files_not_written() {
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    TableSource rows = threeLines();
+    Preview pv(automatic_template(QStringLiteral("'月报'")), rows, kVars, kColumns);
+    QTemporaryDir dir;
+    const QString asked = dir.filePath(QStringLiteral("missing/月报"));
+    pv.askXlsxFile = [&] { return asked; };
+    pv.askPdfFile = [&] { return asked; };
+    pv.findChild<QToolButton*>(button)->click();
+    QCOMPARE(pv.statusLabel->text(), QStringLiteral("不能写入 %1：文件夹不存在").arg(dir.filePath(file)));
+    QVERIFY(!QFileInfo::exists(dir.filePath(file)));
   }
 
   // A grid's footer set as text is the totals line; a figure the window

@@ -45,24 +45,25 @@ FormulaTokens& FormulaTokens::block(int r1, int c1, int r2, int c2) {
   return old ? u8(0x45).u16(r1 | 0xC000).u16(r2 | 0xC000).u8(c1).u8(c2)
              : u8(0x45).u16(r1).u16(r2).u16(c1 | 0xC000).u16(c2 | 0xC000);
 }
-// Excel 95 names the sheets of its own book by their places after a
-// negative book index; Excel 97 by an EXTERNSHEET entry, which write_xls
-// gives as 0 the sheet after this one, 1 this one.
-FormulaTokens& FormulaTokens::ref3d(int row, int col, int sheet) {
+// Excel 95 names the sheets of its own book by their places (the first and
+// the last of a span) after a negative book index; Excel 97 by an
+// EXTERNSHEET entry, which write_xls gives as 0 the sheet after this one, 1
+// this one, 2 the span from this one to the next.
+FormulaTokens& FormulaTokens::sheets(int sheet) {
   if (old) {
-    u8(0x5A).u16(0xFFFF);
+    u16(0xFFFF);
     b.append(QByteArray(8, '\0'));
-    return u16(sheet).u16(sheet).u16(row | 0xC000).u8(col);
+    return sheet == 2 ? u16(0).u16(1) : u16(sheet).u16(sheet);
   }
-  return u8(0x5A).u16(sheet == 0 ? 1 : 0).u16(row).u16(col | 0xC000);
+  return u16(sheet == 2 ? 2 : sheet == 0 ? 1 : 0);
+}
+FormulaTokens& FormulaTokens::ref3d(int row, int col, int sheet) {
+  u8(0x5A).sheets(sheet);
+  return old ? u16(row | 0xC000).u8(col) : u16(row).u16(col | 0xC000);
 }
 FormulaTokens& FormulaTokens::block3d(int r1, int c1, int r2, int c2, int sheet) {
-  if (old) {
-    u8(0x5B).u16(0xFFFF);
-    b.append(QByteArray(8, '\0'));
-    return u16(sheet).u16(sheet).u16(r1 | 0xC000).u16(r2 | 0xC000).u8(c1).u8(c2);
-  }
-  return u8(0x5B).u16(sheet == 0 ? 1 : 0).u16(r1).u16(r2).u16(c1 | 0xC000).u16(c2 | 0xC000);
+  u8(0x5B).sheets(sheet);
+  return old ? u16(r1 | 0xC000).u16(r2 | 0xC000).u8(c1).u8(c2) : u16(r1).u16(r2).u16(c1 | 0xC000).u16(c2 | 0xC000);
 }
 // Excel 95 keeps a text in the workbook's code page (936 in these files),
 // Excel 97 as UTF-16 when it is not Latin-1.

@@ -59,10 +59,11 @@ struct FormulaTokens {
   FormulaTokens& refN(int rows, int cols);
   FormulaTokens& area(int row, int c1, int c2) { return block(row, c1, row, c2); }
   FormulaTokens& block(int r1, int c1, int r2, int c2);
-  // A cell or block of the sheet after this one (`sheet` 1) or, named by its
-  // sheet, of this one (0).
+  // A cell or block of the sheet after this one (`sheet` 1), named by its
+  // sheet, of this one (0), or of the span from this one to the next (2).
   FormulaTokens& ref3d(int row, int col, int sheet = 1);
   FormulaTokens& block3d(int r1, int c1, int r2, int c2, int sheet = 1);
+  FormulaTokens& sheets(int sheet);
   FormulaTokens& integer(int v) { return u8(0x1E).u16(v); }
   FormulaTokens& boolean(bool v) { return u8(0x1D).u8(v ? 1 : 0); }
   FormulaTokens& text(const QString& t);

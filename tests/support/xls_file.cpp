@@ -144,13 +144,15 @@ QByteArray workbook_stream(const QVector<QVariantList>& rows, const Version& ver
   QByteArray sheetName = unicode_string(QStringLiteral("Sheet1"), true, ver);
   { QByteArray b; put32(b, 0); b.append('\0'); b.append('\0'); b.append(sheetName); record(globals, 0x0085, b); }
   // The references to sheets: the book itself (SUPBOOK of one sheet, 0x0401),
-  // then EXTERNSHEET entry 0 for the sheet after this one and 1 for this one.
+  // then EXTERNSHEET entry 0 for the sheet after this one, 1 for this one and
+  // 2 for the span from this one to the next.
   if (!ver.biff5) {
     { QByteArray b; put16(b, 1); put16(b, 0x0401); record(globals, 0x01AE, b); }
     QByteArray b;
-    put16(b, 2);
+    put16(b, 3);
     put16(b, 0); put16(b, 1); put16(b, 1);
     put16(b, 0); put16(b, 0); put16(b, 0);
+    put16(b, 0); put16(b, 0); put16(b, 1);
     record(globals, 0x0017, b);
   }
   // NAME: a function kept by name, with no formula of its own.

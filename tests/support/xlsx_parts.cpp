@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <QXmlStreamReader>
 
+#include "platform/excel/zip_reader.h"
 #include "tests/support/book_cell.h"
 
 #include <minizip/zip.h>
@@ -175,6 +177,15 @@ bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows, co
                           {"xl/sharedStrings.xml", shared},
                           {"xl/styles.xml", styles},
                           {"xl/worksheets/sheet1.xml", sheet}});
+}
+
+QStringList sheet_names(const QString& path) {
+  QXmlStreamReader x(excel::ZipReader(path).read(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()));
+  QStringList names;
+  while (!x.atEnd())
+    if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
+      names << x.attributes().value(QStringLiteral("name")).toString();
+  return names;
 }
 
 }  // namespace test

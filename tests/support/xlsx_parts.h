@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -31,5 +32,9 @@ bool write_oversized(const QString& path, const QString& kind, int megabytes);
 // number formats in the styles part, formulas with their stored result.
 bool write_xlsx_cells(const QString& path, const QVector<QVariantList>& rows,
                       const QString& sheet = QStringLiteral("Sheet1"));
+
+// The names of a written workbook's sheets, in order, as its workbook part
+// holds them.
+QStringList sheet_names(const QString& path);
 
 }  // namespace test
