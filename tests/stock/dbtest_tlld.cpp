@@ -482,7 +482,7 @@ class TlldTest : public QObject {
     w->BitBtn2Click();
     QCOMPARE(p.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(stock("N1"), stockAfter);
-    const QVariantMap goods = shell::read_row("select kcsl, kcje, cbjj from spbm where spbm='N1'");
+    const QVariantMap goods = shell::read_row("select kcsl, kcje, cbjj from spbm where spbm=?", {"N1"});
     QCOMPARE(db::to_double(goods.value("kcsl")), stockAfter);
     QCOMPARE(db::to_double(goods.value("kcje")), valueAfter);
     QCOMPARE(db::to_double(goods.value("cbjj")), -2.0);
