@@ -113,12 +113,12 @@ QVariantList shown_values(const InvoiceRecord& record) {
 }
 
 // An edit or delete of the record: under the locks its money is read into
-// `found` (left empty when the record is gone), and what is written is
-// checked.
+// `found`, and what is written is checked; kDocumentGone when the record is
+// gone.
 QString lock_record(const InvoiceRecord& record, QVariantMap& found, double total, const QList<QVariantMap>& lines) {
   lock_invoices();
   found = shell::read_row(kShownRecord, shown_values(record));
-  if (found.isEmpty()) return QString();
+  if (found.isEmpty()) return shell::kDocumentGone;
   return check_invoice(total, lines);
 }
 
@@ -192,6 +192,10 @@ InvoiceRecord invoice_record(const QVariantMap& row) {
   return {row.value("id").toLongLong(), row.value("prindx_id").toLongLong(), row.value("checktime").toString()};
 }
 
+bool invoice_gone(const InvoiceRecord& record) {
+  return shell::read_row(kShownRecord, shown_values(record)).isEmpty();
+}
+
 QList<QVariantMap> invoice_lines(const InvoiceRecord& record) {
   return shell::read_rows(QStringLiteral("select s.* from billtrack b, billtrackspbm s where b.id=? and b.prindx_id=? "
                                          "and b.checktime=? and s.billtrack_id=b.id order by s.hh"),
@@ -206,7 +210,7 @@ shell::SaveResult update_invoice(const InvoiceRecord& record, const QList<QVaria
     const double total = sum_kpje(lines);
     QVariantMap found;
     r.message = lock_record(record, found, total, lines);
-    if (!r.message.isEmpty() || found.isEmpty()) return r;
+    if (!r.message.isEmpty()) return r;
     const QList<QVariantMap> before = invoice_lines(record);
     c.exec(QStringLiteral("delete from billtrackspbm where billtrack_id=?"), {record.id});
     write_lines(record.id, lines);
@@ -230,7 +234,7 @@ shell::SaveResult delete_invoice(const InvoiceRecord& record) {
     db::Transaction t(c);
     QVariantMap found;
     r.message = lock_record(record, found, 0, {});
-    if (!r.message.isEmpty() || found.isEmpty()) return r;
+    if (!r.message.isEmpty()) return r;
     const QList<QVariantMap> lines = invoice_lines(record);
     c.exec(QStringLiteral("delete from billtrack where id=?"), {record.id});
     c.exec(QStringLiteral("update prindx set kpje=kpje-? where id=?"),

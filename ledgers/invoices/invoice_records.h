@@ -54,16 +54,20 @@ struct InvoiceRecord {
 // The record of a billtrack row as a list read it (id, prindx_id, checktime).
 InvoiceRecord invoice_record(const QVariantMap& row);
 
+// Another workstation deleted the record, or replaced it (its id given to a
+// newer one), since the list read it.
+bool invoice_gone(const InvoiceRecord& record);
 // The lines of the record, in the order of the bill's lines; none when the
 // record is no longer there.
 QList<QVariantMap> invoice_lines(const InvoiceRecord& record);
 // Writes the edited lines of a record back in place of its stored ones, and
-// moves money, kpje and the totals by the difference. Not ok, with no
-// message and nothing written, when the record is no longer there.
+// moves money, kpje and the totals by the difference. Not ok, with
+// shell::kDocumentGone and nothing written, when the record is no longer
+// there.
 shell::SaveResult update_invoice(const InvoiceRecord& record, const QList<QVariantMap>& lines);
 // Deletes a record with its lines; kpje and the totals go down by what it
-// held. Not ok, with no message and nothing written, when it is no longer
-// there.
+// held. Not ok, with shell::kDocumentGone and nothing written, when it is no
+// longer there.
 shell::SaveResult delete_invoice(const InvoiceRecord& record);
 
 }  // namespace ledgers

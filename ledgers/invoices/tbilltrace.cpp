@@ -202,12 +202,18 @@ ledgers::InvoiceRecord Tbilltrace::shown_record() const {
   return {db::to_int64(current_value(QStringLiteral("id"))), id_, current_value(QStringLiteral("checktime")).toString()};
 }
 
+// A record another workstation deleted or replaced since the list was read
+// is said gone and the list read again, instead of an empty edit.
 void Tbilltrace::editClick() {
   if (empty()) return;
   const ledgers::InvoiceRecord shown = shown_record();
-  Tbilltraceupdate* w = shell::window<Tbilltraceupdate>();
-  w->set_values(QString::number(shown.id), shown.prindx_id, shown.checktime);
-  w->exec();
+  if (ledgers::invoice_gone(shown)) {
+    show_info(shell::kDocumentGone);
+  } else {
+    Tbilltraceupdate* w = shell::window<Tbilltraceupdate>();
+    w->set_values(QString::number(shown.id), shown.prindx_id, shown.checktime);
+    w->exec();
+  }
   reload();
   dxDBGrid1->setFocus();
 }
@@ -332,12 +338,9 @@ void Tbilltraceupdate::FormShow() {
 
 bool Tbilltraceupdate::okClick() {
   const shell::SaveResult r = ledgers::update_invoice(record_, rows());
-  if (!r.message.isEmpty()) {
-    show_info(r.message);
-    return false;
-  }
+  if (!r.message.isEmpty()) show_info(r.message);
   // The record gone meanwhile (deleted, or its id given to a new one):
-  // nothing written, and the list shows it gone.
-  accept();
+  // nothing written, and the list, read again, shows it gone.
+  if (r.ok || r.message == shell::kDocumentGone) accept();
   return r.ok;
 }

@@ -39,7 +39,7 @@ QString id_text(qint64 n, int w) {
 QStringList parent_codes(const QString& code, int w) {
   QStringList out;
   if (w <= 0) return out;
-  for (int len = w; len < code.size(); len += w) out << code.left(len);
+  for (int len = code.size() - w; len > 0; len -= w) out.prepend(code.left(len));
   return out;
 }
 

@@ -35,7 +35,9 @@ QString width_message(int w);
 // Row key drawn from a counter: n padded with zeros to w digits for w 1 … 10,
 // the plain number for any other width.
 QString id_text(qint64 n, int w);
-// Codes of the rows above a code, top first ("0102" with w 2: {"01"}).
+// Codes of the rows above a code, top first: while the code is longer than
+// w it loses its last w characters ("0102" with w 2: {"01"}; "C0001":
+// {"C", "C00"}).
 QStringList parent_codes(const QString& code, int w);
 // Level of a code (1 at the top); 0 for an empty code.
 int level_of(const QString& code, int w);

@@ -19,6 +19,7 @@
 #include "shell/boxes.h"
 #include "shell/dialogs/tserialinputout.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/lookups.h"
 #include "shell/engine/posting.h"
 #include "shell/frame/goods_doc_window.h"
@@ -135,22 +136,23 @@ void Tlsd::hold() {
 }
 
 void Tlsd::recall() {
-  result_flag = 0;
-  Tlsdcgyy* list = shell::window<Tlsdcgyy>();
-  list->chosen = {};
-  show_registered_window(QStringLiteral("Tlsdcgyy"));
-  const sales::HeldBill chosen = list->chosen;
-  if (result_flag != 1 || chosen.id == 0) return;
-  append_init();
-  const sales::Bill held = sales::read_held(chosen);
-  if (held.header.isEmpty()) return;
-  for (auto it = held.header.constBegin(); it != held.header.constEnd(); ++it) set_header(it.key(), it.value());
-  if (!sales::drop_held(chosen)) {
-    // Another workstation recalled it first (whatever holds its id now):
-    // a new empty bill.
+  sales::HeldBill chosen;
+  sales::Bill held;
+  for (;;) {
+    result_flag = 0;
+    Tlsdcgyy* list = shell::window<Tlsdcgyy>();
+    list->chosen = {};
+    show_registered_window(QStringLiteral("Tlsdcgyy"));
+    chosen = list->chosen;
+    if (result_flag != 1 || chosen.id == 0) return;
     append_init();
-    return;
+    held = sales::read_held(chosen);
+    if (!held.header.isEmpty() && sales::drop_held(chosen)) break;
+    // Another till recalled or deleted it first (whatever holds its id
+    // now): the counter keeps the new empty bill, and the list is read again.
+    show_info(shell::kDocumentGone);
   }
+  for (auto it = held.header.constBegin(); it != held.header.constEnd(); ++it) set_header(it.key(), it.value());
   for (const QVariantMap& h : held.lines) {
     const int row = add_line();
     for (const char* f : {"spbm", "sl", "dj", "cbjj", "je", "zk", "zkdj", "zkje", "sll", "sj", "hsdj", "hsje", "bz"})
@@ -202,6 +204,9 @@ void Tlsd::show_detail() {
   para1 = today;
   para2 = today;
   para5 = settings().ckbm;
+  // The day's list whole: no partner, goods, handler or department another
+  // window left.
+  for (QString* left : {&para3, &para4, &para6, &para7}) left->clear();
   open_mode = 2;
   show_registered_window(QStringLiteral("Tjhxsmx"));
   Edit1->setFocus();

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/grid.h"
+#include "shell/boxes.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/login/widgets.h"
 #include "shell/shared_state.h"
 
@@ -60,6 +62,10 @@ void Tlsdcgyy::showEvent(QShowEvent* e) {
 void Tlsdcgyy::FormShow() {
   result_flag = 0;
   chosen = {};
+  read_list();
+}
+
+void Tlsdcgyy::read_list() {
   bills_ = sales::held_bills(czy_name);
   for (int i = 0; i < kBlankRows; ++i) bills_ << sales::HeldBill{};
   model_->removeRows(0, model_->rowCount());
@@ -81,12 +87,17 @@ void Tlsdcgyy::choose() {
   accept();
 }
 
-// At once, without a question; the row stays when the held bill could not
-// be removed.
+// At once, without a question. A held bill another till recalled or
+// deleted first is said gone, and the list is read again.
 void Tlsdcgyy::delete_current() {
   const int row = DBGridEh1->currentIndex().row();
   const qint64 id = row_id(row);
-  if (id == 0 || !sales::drop_held(bills_[row])) return;
+  if (id == 0) return;
+  if (!sales::drop_held(bills_[row])) {
+    show_info(shell::kDocumentGone);
+    read_list();
+    return;
+  }
   bills_.removeAt(row);
   model_->removeRow(row);
 }

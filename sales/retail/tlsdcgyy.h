@@ -28,6 +28,8 @@ class Tlsdcgyy : public QDialog {
   QPushButton* BitBtn3;  // 删除
 
   void FormShow();
+  // The operator's held bills as they now stand, the first row current.
+  void read_list();
   // The held bill's id on a row; 0 for a blank row.
   qint64 row_id(int row) const;
   void choose();

@@ -162,6 +162,20 @@ PartnerLedger partner_ledger(int djlx) {
   }
 }
 
+bool price_given(int djlx, bool consumed_line) {
+  switch (djlx) {
+    case 9:
+    case 10:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return true;
+    case 16: return consumed_line;
+    default: return false;
+  }
+}
+
 NewLinePrice new_line_price(int djlx) {
   switch (djlx) {
     case 9:

@@ -64,6 +64,12 @@ inline bool is_assembly(int djlx) { return djlx == 16; }
 inline bool two_warehouses(int djlx) { return is_transfer(djlx) || is_assembly(djlx); }
 // The requisition and its return carry a project.
 inline bool has_project(int djlx) { return djlx == 9 || djlx == 10; }
+// The line's unit cost is not the user's to change: the requisition's and
+// its return's (the moving average, or the batch's), the transfer's (its
+// present cost), the borrowing and lending kinds' (their cost rules) and an
+// assembly's consumed line's. The windows show it read-only, and a save
+// posts it, or the cost its posting finds, whatever its sign.
+bool price_given(int djlx, bool consumed_line = false);
 // How a new line is priced.
 // PartnerLedger: the unit cost of the partner's balance in the kind's ledger.
 enum class NewLinePrice { Cost, AverageCost, PurchasePrice, PartnerLedger, None };

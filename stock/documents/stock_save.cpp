@@ -180,16 +180,29 @@ serials::Moved taken_serials(const DocSpec& kind, qint64 doc_id, const QString& 
 
 namespace {
 
+constexpr int kProductIssueKind = 40;
+
+// A line whose cost the user did not type is posted at it whatever its sign,
+// as an issue at a negative average is: the kinds that show it read-only,
+// and a bill's pending product issue, whose line stores the moving average
+// the bill's save read. A typed cost is never below 0.
+bool cost_given(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line) {
+  if (kind.djlx == kProductIssueKind) return db::to_int64(value_of(header, "draft")) == 3;
+  return price_given(kind.djlx, is_assembly(kind.djlx) && consumed(line));
+}
+
 // One pass over the goods lines of a grid (rkckbz `grid`, or every line when
-// empty): quantity above 0, unit cost not below 0; their count and total.
-std::optional<CheckFailure> check_lines(const QList<QVariantMap>& lines, const QString& grid, const QString& field,
+// empty): quantity above 0, a typed unit cost not below 0; their count and
+// total.
+std::optional<CheckFailure> check_lines(const DocSpec& kind, const QVariantMap& header,
+                                        const QList<QVariantMap>& lines, const QString& grid, const QString& field,
                                         int* goods, double* sum) {
   for (int row = 0; row < lines.size(); ++row) {
     const QVariantMap& line = lines[row];
     if (!has_goods(line) || (!grid.isNull() && text_of(line, "rkckbz") != grid)) continue;
     if (text::round6(number_of(line, "sl")) <= 0)
       return CheckFailure{QStringLiteral("数量不能小于等于0。  "), field, row, "sl"};
-    if (text::round6(number_of(line, "dj")) < 0)
+    if (!cost_given(kind, header, line) && text::round6(number_of(line, "dj")) < 0)
       return CheckFailure{QStringLiteral("单价不能小于0。  "), field, row, "dj"};
     ++*goods;
     *sum += number_of(line, "je");
@@ -227,13 +240,15 @@ std::optional<CheckFailure> check_stock_document(StockDocument& d, const DocSpec
     // The consumed grid, then the produced one; the header carries the
     // produced total.
     double consumed_sum = 0;
-    if (auto f = check_lines(d.lines, QStringLiteral("0"), QStringLiteral("consumed"), &goods, &consumed_sum)) return f;
+    if (auto f = check_lines(kind, h, d.lines, QStringLiteral("0"), QStringLiteral("consumed"), &goods,
+                             &consumed_sum))
+      return f;
     if (goods == 0) return CheckFailure{QStringLiteral("没有录入出库商品。  "), "consumed"};
     goods = 0;
-    if (auto f = check_lines(d.lines, QStringLiteral("1"), QStringLiteral("produced"), &goods, &sum)) return f;
+    if (auto f = check_lines(kind, h, d.lines, QStringLiteral("1"), QStringLiteral("produced"), &goods, &sum)) return f;
     if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "produced"};
   } else {
-    if (auto f = check_lines(d.lines, QString(), QStringLiteral("lines"), &goods, &sum)) return f;
+    if (auto f = check_lines(kind, h, d.lines, QString(), QStringLiteral("lines"), &goods, &sum)) return f;
     if (goods == 0) return CheckFailure{QStringLiteral("没有录入入库商品。  "), "lines"};
   }
   // Each grid of an assembly is numbered from 1.

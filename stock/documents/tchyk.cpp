@@ -70,7 +70,7 @@ void Tchyk::apply_layout() {
 // comes from the serial dialog, an adjustment's is always typed.
 bool Tchyk::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
-  if (same_field(f, "dj")) return !transfer();
+  if (same_field(f, "dj")) return !stock::price_given(doc_kind());
   if (same_field(f, "ph") || same_field(f, "scrq") || same_field(f, "cbjj")) return false;
   if (same_field(f, "sl") && lines->is_goods(row) && transfer()) return !lines->serial_goods(line_text(row, "spbm"));
   return true;

@@ -46,11 +46,9 @@ void Tjjjc::header_chosen(const QString& column) {
     if (lines->is_goods(row)) get_cbjj_info(row);
 }
 
-// The price comes only from the cost rules; a lend-out's batch only from
-// the batch picker.
+// A lend-out's batch comes only from the batch picker.
 bool Tjjjc::cell_editable(int row, const QString& field) {
   if (!editable()) return false;
-  if (same_field(field, "dj")) return false;
   if (same_field(field, "ph") || same_field(field, "scrq")) return doc_kind() != 19;
   return Tlld::cell_editable(row, field);
 }

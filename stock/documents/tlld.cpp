@@ -163,12 +163,13 @@ void Tlld::init_line(int row) {
 }
 
 // A requisition's price, batch and date come from the goods or the batch;
-// a requisition return's price is the moving-average cost; the quantity of
-// serial goods comes only from the serial dialog.
+// a requisition return's price is the moving-average cost, a borrowing or
+// lending kind's comes from its cost rules; the quantity of serial goods
+// comes only from the serial dialog.
 bool Tlld::cell_editable(int row, const QString& f) {
   if (!editable()) return false;
   const int kind = doc_kind();
-  if (same_field(f, "dj")) return kind != 9 && kind != 10;
+  if (same_field(f, "dj")) return !stock::price_given(kind);
   if (same_field(f, "ph") || same_field(f, "scrq")) return kind != 9;
   if (same_field(f, "sl") && lines->is_goods(row)) return !lines->serial_goods(line_text(row, "spbm"));
   return true;

@@ -32,7 +32,7 @@ QVector<shell::LineColumn> columns(bool produced) {
           {"scrq", "生产日期", produced, nullptr, nullptr},
           {"sl", "数量", true, "#.######", "#.######"},
           {"fzsl", "辅助数量", false, nullptr, nullptr},
-          {"dj", "成本价", produced, "#.######", nullptr},
+          {"dj", "成本价", !stock::price_given(stock::assembly_doc_spec().djlx, !produced), "#.######", nullptr},
           {"je", "金额", false, "#.##", "#.##"},
           {"jbkuwei", "库位", false, nullptr, nullptr},
           {"bz", "备注", true, nullptr, nullptr}};

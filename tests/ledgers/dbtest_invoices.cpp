@@ -331,9 +331,11 @@ class InvoicesTest : public QObject {
 
   // A record list read before its newest record went still shows it, and
   // the next invoice (on this bill or another) takes its id. 删除, and 修改
-  // in the edit window opened from that list (before the record went or
-  // after), act only on the record the list showed: they find it gone and
-  // write nothing; the new invoice of 120 stays as recorded.
+  // from that list (the edit window opened before the record went, or 修改
+  // after it went), act only on the record the list showed: they find it
+  // gone, say "单据已经被删除。  ", write nothing and read the list again
+  // (the edit window closes; opened after, it does not open); the new
+  // invoice of 120 stays as recorded.
   void stale_list_acts_on_nothing_data() {
     QTest::addColumn<QString>("removal");  // how the record went: 删除 in another list, or 红冲 of its bill
     QTest::addColumn<int>("next");         // the bill (1, 2) the next invoice is recorded on
@@ -371,33 +373,40 @@ class InvoicesTest : public QObject {
       QCOMPARE(r.id, shown_one.id);
       taken = rows.isEmpty() ? 0.0 : 120.0;
     };
+    shell::ScriptedPrompter said;
     QString before;
+    bool left_open = false;
     if (step == "删除") {
       meanwhile();
       before = test::database_text(c());
       trace.deleteClick();
+    } else if (step.endsWith("after")) {
+      meanwhile();
+      before = test::database_text(c());
+      test::ModalScript edit;
+      edit.on("Tbilltraceupdate", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+      trace.editClick();
+      QVERIFY(!edit.done());
     } else {
-      const bool opened_before = step.endsWith("before");
-      if (!opened_before) meanwhile();
       test::ModalScript edit;
       edit.on("Tbilltraceupdate", [&](QWidget* w) {
         auto* up = static_cast<Tbilltraceupdate*>(w);
-        const auto closed = qScopeGuard([up] {
+        const auto closed = qScopeGuard([up, &left_open] {
+          left_open = up->isVisible();
           if (up->isVisible()) up->reject();
         });
-        // The window shows the lines of the record the list showed, none
-        // once it is gone.
-        QCOMPARE(up->lines.rowCount(), opened_before ? 1 : 0);
-        if (opened_before) {
-          meanwhile();
-          up->lines.setValue(0, "kpje", 90.0);
-        }
+        // The window shows the lines of the record the list showed.
+        QCOMPARE(up->lines.rowCount(), 1);
+        meanwhile();
+        up->lines.setValue(0, "kpje", 90.0);
         before = test::database_text(c());
         QVERIFY(!up->okClick());
       });
       trace.editClick();
       QVERIFY(edit.done());
     }
+    QCOMPARE(said.messages(), QStringList{"单据已经被删除。  "});
+    QVERIFY(!left_open);
     QVERIFY(!before.isEmpty());
     QCOMPARE(test::database_text(c()), before);
     QCOMPARE(number("select money from billtrack where id=? and prindx_id=?", {shown_one.id, other}), taken);

@@ -82,6 +82,11 @@ class CodeTreeTest : public QObject {
   void parents_and_levels() {
     QCOMPARE(parent_codes(QStringLiteral("010203"), 2), (QStringList{"01", "0102"}));
     QCOMPARE(parent_codes(QStringLiteral("01"), 2), QStringList{});
+    // A code whose length is no multiple of w loses w characters at a time
+    // from its end.
+    QCOMPARE(parent_codes(QStringLiteral("A01"), 2), QStringList{"A"});
+    QCOMPARE(parent_codes(QStringLiteral("C0001"), 2), (QStringList{"C", "C00"}));
+    QCOMPARE(parent_codes(QStringLiteral("C0001"), 1), (QStringList{"C", "C0", "C00", "C000"}));
     QCOMPARE(level_of(QStringLiteral("010203"), 2), 3);
     QCOMPARE(level_of(QString(), 2), 0);
   }

@@ -428,7 +428,8 @@ class TlsdTest : public QObject {
   }
 
   // A held bill comes back as a new bill with its lines; two workstations
-  // recalling it: the second finds it gone and starts an empty bill.
+  // recalling it: the second finds it gone, says so, keeps an empty bill and
+  // shows the list again (read again: without the bill).
   void hold_and_recall_data() {
     QTest::addColumn<bool>("taken_elsewhere");
     QTest::newRow("recalled") << false;
@@ -449,7 +450,10 @@ class TlsdTest : public QObject {
     const QList<sales::HeldBill> held = sales::held_bills(czy_name);
     QCOMPARE(held.size(), 1);
     if (taken_elsewhere) QVERIFY(sales::drop_held(held[0]));
+    QList<int> listed;  // the list's held bills at each showing
     register_window_show("Tlsdcgyy", [&] {
+      listed << int(sales::held_bills(czy_name).size());
+      if (listed.size() > 1) return;  // 取消 the second time
       result_flag = 1;
       open_id = held[0].id;
       shell::window<Tlsdcgyy>()->chosen = held[0];
@@ -457,6 +461,8 @@ class TlsdTest : public QObject {
     w->recall();
     QCOMPARE(num("select count(*) from prindxcg"), 0.0);
     QCOMPARE(num("select count(*) from lsdcg"), 0.0);
+    QCOMPARE(p.messages(), taken_elsewhere ? QStringList{"单据已经被删除。  "} : QStringList{});
+    QCOMPARE(listed, taken_elsewhere ? (QList<int>{0, 0}) : QList<int>{1});
     if (taken_elsewhere) {
       QVERIFY(!w->lines->is_goods(0));
       return;
@@ -471,9 +477,10 @@ class TlsdTest : public QObject {
 
   // One operator on two tills. Till 1 holds H1 (1 A), recalls it and holds
   // H2 (5 A), which takes H1's id, date, number, partner and memo; till 2's
-  // recall list, read while H1 was held, finds H1 gone: 解挂 starts an empty
-  // bill and 删除 removes nothing, H2 stays held. A list read after H2 was
-  // held recalls or deletes H2.
+  // recall list, read while H1 was held, finds H1 gone: 解挂 and 删除 say
+  // "单据已经被删除。  " and read the list again, which shows H2; 解挂 keeps
+  // an empty bill and 删除 removes nothing, H2 stays held. A list read after
+  // H2 was held recalls or deletes H2.
   void stale_recall_list_data() {
     QTest::addColumn<QString>("action");  // 解挂 or 删除 on the list's first row
     QTest::addColumn<bool>("stale");      // the list read while H1 was held
@@ -518,19 +525,64 @@ class TlsdTest : public QObject {
     QCOMPARE(list->DBGridEh1->model()->index(0, 1).data().toString(), held[0].djbh);
     const double h2_sl = num("select sl from lsdcg where id=?", {held[0].id});
     QCOMPARE(h2_sl, 5.0);
+    p.clear();
     if (action == "解挂") {
-      register_window_show("Tlsdcgyy", [&] { choose_first(list); });
+      int shown = 0;
+      register_window_show("Tlsdcgyy", [&] {
+        if (++shown > 1) {  // the list read again: H2 under H1's id, 取消
+          list->FormShow();
+          QCOMPARE(list->row_id(0), held[0].id);
+          return;
+        }
+        choose_first(list);
+      });
       w->recall();
+      QCOMPARE(shown, stale ? 2 : 1);
       QCOMPARE(w->lines->is_goods(0), !stale);
       if (!stale) QCOMPARE(w->ADOQuery2.number(0, "sl"), 5.0);
     } else {
       list->DBGridEh1->setCurrentIndex(list->DBGridEh1->model()->index(0, 0));
       list->delete_current();
+      // Read again, the stale list shows H2: one held bill and the blanks.
       QCOMPARE(list->DBGridEh1->model()->rowCount(), stale ? 15 : 14);
+      if (stale) {
+        QCOMPARE(list->DBGridEh1->model()->index(0, 1).data().toString(), held[0].djbh);
+        QCOMPARE(list->row_id(0), held[0].id);
+      }
     }
+    QCOMPARE(p.messages(), stale ? QStringList{"单据已经被删除。  "} : QStringList{});
     QCOMPARE(num("select count(*) from prindxcg"), stale ? 1.0 : 0.0);
     QCOMPARE(num("select count(*) from lsdcg where sl=5"), stale ? 1.0 : 0.0);
     QCOMPARE(sales::held_bills(czy_name).size(), stale ? 1 : 0);
+  }
+
+  // 流水明细 lists today's sales of the counter's warehouse, whatever
+  // partner, goods, handler or department another window left for the
+  // detail list.
+  void day_detail_data() {
+    QTest::addColumn<int>("left");  // the condition another window left: para3, 4, 6 or 7
+    QTest::newRow("partner") << 3;
+    QTest::newRow("goods") << 4;
+    QTest::newRow("handler") << 6;
+    QTest::newRow("department") << 7;
+  }
+  void day_detail() {
+    QFETCH(int, left);
+    counter_row("111111");
+    sys_config.KG[20] = true;
+    QString* const paras[] = {&para1, &para2, &para3, &para4, &para5, &para6, &para7};
+    for (QString* para : paras) para->clear();
+    *paras[left - 1] = "X1";
+    QStringList handed;
+    register_window_show("Tjhxsmx", [&] {
+      for (QString* para : paras) handed << *para;
+      handed << QString::number(open_mode);
+    });
+    Tlsd* w = open<Tlsd>();
+    QVERIFY(w->BitBtn11->isVisible());
+    w->BitBtn11->click();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    QCOMPARE(handed, (QStringList{today, today, "", "", "W1", "", "", "2"}));
   }
 
   // The recall list: the operator's held bills, then 14 blank rows that

@@ -162,6 +162,41 @@ class IncomePivotsTest : public QObject {
       QCOMPARE(test::full_scan_in_plan(c(), s.sql, s.values), QString());
   }
 
+  // A partner's amount also goes to the rows of its code less 2, 4, …
+  // characters from the end while it is longer than 2: A01 to A (not A0),
+  // C0001 to C00 and C, C000 to C0; a partner without a row to 其它 and to
+  // the rows above its code.
+  void partner_rows_data() {
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("3 characters") << "A01" << "A:100 A0:0 A01:100 C:0 C0:0 C00:0 C000:0 C0001:0 其它:0";
+    QTest::newRow("5 characters") << "C0001" << "A:0 A0:0 A01:0 C:100 C0:0 C00:100 C000:0 C0001:100 其它:0";
+    QTest::newRow("4 characters") << "C000" << "A:0 A0:0 A01:0 C:0 C0:100 C00:0 C000:100 C0001:0 其它:0";
+    QTest::newRow("2 characters") << "A0" << "A:0 A0:100 A01:0 C:0 C0:0 C00:0 C000:0 C0001:0 其它:0";
+    QTest::newRow("no row") << "C09" << "A:0 A0:0 A01:0 C:100 C0:0 C00:0 C000:0 C0001:0 其它:100";
+  }
+  void partner_rows() {
+    QFETCH(QString, partner);
+    QFETCH(QString, expected);
+    c().exec("delete from prindx");
+    c().exec("delete from wldwbm");
+    c().exec("insert into wldwbm (dwbm,dwmc) values ('A','甲'),('A0','甲0'),('A01','甲01'),('C','丙'),('C0','丙0'),"
+             "('C00','丙00'),('C000','丙000'),('C0001','丙0001')");
+    c().exec("insert into prindx (id,rq,djbh,djlx,draft,hcd,hcbz,dwbm) values (100,?,'N100',21,0,0,0,?)",
+             {db::date_text(QDate(2026, 3, 10)), partner});
+    c().exec("insert into fyzc (id,hh,bm,je) values (100,1,'01',100)");
+    const StatParams p = params("fy", "dw");
+    Pivot items;
+    RowSet rows;
+    Computed out;
+    compute_income_pivot(c(), p, items, rows, out);
+    QStringList totals;  // each row's 合计; the 合计 row has the 100 once
+    for (int r = 0; r < rows.rowCount() - 1; ++r)
+      totals << rows.code(r) + ":" + text::plain_number(rows.number(r, Pivot::total_field()));
+    QCOMPARE(totals.join(' '), expected);
+    QCOMPARE(rows.number(rows.rowCount() - 1, Pivot::total_field()), 100.0);
+  }
+
   void details_data() {
     QTest::addColumn<QString>("grouping");
     QTest::addColumn<QString>("code");

@@ -405,6 +405,100 @@ class TlldTest : public QObject {
     close(w);
   }
 
+  // The sign of a line's unit cost is checked only where the user types it.
+  // A cost the user cannot change passes below 0: the requisition's and its
+  // return's (the average), the transfer's (its present cost), the borrowing
+  // and lending kinds', an assembly's consumed line's and a bill's pending
+  // product issue (draft 3, the average its bill stored). A loss, an
+  // overage, a product receipt or issue, a price adjustment's new cost, an
+  // assembly's produced line, and a pending product receipt (its purchase's
+  // typed price) are refused.
+  void cost_sign_by_kind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("draft");
+    QTest::addColumn<QString>("rkckbz");  // the negative line's grid on an assembly
+    QTest::addColumn<bool>("passes");
+    for (const int kind : {9, 10, 14, 17, 18, 19, 20})
+      QTest::addRow("kind %d", kind) << kind << 0 << "" << true;
+    QTest::newRow("assembly, consumed line") << 16 << 0 << "0" << true;
+    QTest::newRow("pending product issue") << 40 << 3 << "" << true;
+    for (const int kind : {11, 12, 13, 15, 40})
+      QTest::addRow("kind %d", kind) << kind << 0 << "" << false;
+    QTest::newRow("assembly, produced line") << 16 << 0 << "1" << false;
+    QTest::newRow("pending product receipt") << 11 << 3 << "" << false;
+  }
+  void cost_sign_by_kind() {
+    QFETCH(int, kind);
+    QFETCH(int, draft);
+    QFETCH(QString, rkckbz);
+    QFETCH(bool, passes);
+    stock::StockDocument d;
+    d.header = {{"djbh", "X-1"}, {"rq", QDateTime(QDate(2026, 5, 20), QTime(0, 0))}, {"ckbm", "C1"},
+                {"ckbm2", "C2"}, {"dwbm", "P1"}, {"draft", draft}};
+    auto line = [](const QString& grid, double dj) {
+      return QVariantMap{{"spbm", "G1"}, {"sl", 2.0}, {"dj", dj}, {"je", 2 * dj}, {"rkckbz", grid}};
+    };
+    d.lines << line(rkckbz, -0.5);
+    // An assembly needs a line in each grid.
+    if (kind == 16) d.lines << line(rkckbz == "0" ? "1" : "0", 1);
+    const auto failure = stock::check_stock_document(d, *stock::stock_doc_spec(kind));
+    QCOMPARE(failure ? failure->message : QString(), passes ? QString() : QString("单价不能小于0。  "));
+    if (failure) QCOMPARE(failure->column, QString("dj"));
+  }
+
+  // Goods N1 hold 10 in C1 worth -20: the moving average is -2. A
+  // requisition and a requisition return take it read-only and post at it:
+  // 4 out leave 6 worth -20 - 4 × -2 = -12; 4 back make 14 worth
+  // -20 + 4 × -2 = -28; the line keeps -2 and its amount -8. A loss at a
+  // typed -0.5 is refused with nothing written.
+  void negative_average_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");  // the price typed; empty: as the window sets it
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("stockAfter");
+    QTest::addColumn<double>("valueAfter");
+    QTest::newRow("requisition") << 9 << "" << "" << 6.0 << -12.0;
+    QTest::newRow("requisition return") << 10 << "" << "" << 14.0 << -28.0;
+    QTest::newRow("loss at a typed negative price") << 12 << "-0.5" << "单价不能小于0。  " << 10.0 << -20.0;
+  }
+  void negative_average() {
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, stockAfter);
+    QFETCH(double, valueAfter);
+    c().exec("insert into spbm (spbm, spmc, jbdw, dunitratio, isusesn, cbsf, cbjj, zxjj, kcsl, kcje) values "
+             "('N1', '垫片', '个', 1, 0, '加权平均法', -2, 0, 10, -20)");
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'N1', 10)");
+    Tlld* w = open(kind);
+    choose_warehouse(w, "C1");
+    w->lines->type_cell(0, "spbm", "N1", true);
+    QCOMPARE(num(w, 0, "dj"), -2.0);
+    QCOMPARE(editable(w, 0, "dj"), kind == 12);
+    w->lines->type_cell(0, "sl", "4", true);
+    if (!typed.isEmpty()) w->lines->type_cell(0, "dj", typed, true);
+    const QString before = test::database_text(c());
+    shell::ScriptedPrompter p;
+    w->BitBtn2Click();
+    QCOMPARE(p.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(stock("N1"), stockAfter);
+    const QVariantMap goods = shell::read_row("select kcsl, kcje, cbjj from spbm where spbm=?", {"N1"});
+    QCOMPARE(db::to_double(goods.value("kcsl")), stockAfter);
+    QCOMPARE(db::to_double(goods.value("kcje")), valueAfter);
+    QCOMPARE(db::to_double(goods.value("cbjj")), -2.0);
+    if (!message.isEmpty()) {
+      QCOMPARE(test::database_text(c()), before);
+      close(w);
+      return;
+    }
+    const QString table = shell::find_doc_kind(kind)->line_table;
+    const QVariantMap l = shell::read_row(QString("select dj, je from %1 where id=?").arg(table), {last_id()});
+    QCOMPARE(db::to_double(l.value("dj")), -2.0);
+    QCOMPARE(db::to_double(l.value("je")), -8.0);
+    QCOMPARE(db::to_double(c().scalar("select je from prindx where id=?", {last_id()})), -8.0);
+    close(w);
+  }
+
   // A refused save or reversal leaves every table as it was, the serial
   // rows included: a loss beyond the stock, a requisition refused at its
   // second line after its serial line took its numbers, and the reversal of

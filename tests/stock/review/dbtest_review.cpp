@@ -2,8 +2,9 @@
 // conditions and the kind selector list, posting a pending row in place
 // through the review window (stock, serial numbers, a fresh id and a number
 // of its own date), refusals that leave it pending, two workstations posting
-// one row, leaving without a question, and the purchase receipt's reversal
-// after and before the review.
+// one row, leaving without a question, the purchase receipt's reversal
+// after and before the review, and a bill's pending issue posted at the
+// average its save stored, below 0 too.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
 #include "purchase/receipt/receipt_save.h"
+#include "sales/bill/bill_save.h"
 #include "shell/dm1.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/posting.h"
@@ -376,6 +378,54 @@ class ReviewTest : public QObject {
     QCOMPARE(stock_text(), QString("B:3"));
     QCOMPARE(db::to_double(c().scalar("select sl from sppctz where spbm='B' and ph='P1'")), 3.0);
     QCOMPARE(c().scalar("select count(*) from sppctz where spbm='B'").toInt(), 1);
+  }
+
+  // A bill whose goods wait for the warehouse stores the moving average of
+  // its save on its pending issue, and the review issues at it whatever its
+  // sign: 10 G in W1 worth 10 × cost, a bill of 4 G at 10; the review leaves
+  // 6 G worth 6 × cost (-30 - 4 × -3 = -18), the posted line 4 at the cost.
+  void pending_issue_at_the_stored_average_data() {
+    QTest::addColumn<double>("cost");
+    QTest::newRow("negative average") << -3.0;
+    QTest::newRow("positive average") << 2.5;
+  }
+  void pending_issue_at_the_stored_average() {
+    QFETCH(double, cost);
+    QVERIFY(save([&] { return post_stock_in("G", "W1", "", 10, cost, {}); }));
+    QCOMPARE(db::to_double(c().scalar("select kcje from spbm where spbm='G'")), 10 * cost);
+    sales::Bill b;
+    b.header = {{"djbh", "XS-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"skrq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))}, {"dwbm", "P2"}, {"ckbm", "W1"},
+                {"xjyhbm", QString()}, {"sfje", 0.0}, {"yhje", 0.0}, {"zdr", "张三"}, {"djgs", "自定义"},
+                {"jsr", QString()}, {"bmbm", QString()}};
+    b.lines << QVariantMap{{"spbm", "G"}, {"sl", 4.0}, {"dj", 10.0}, {"je", 40.0}, {"zk", 1.0}, {"zkdj", 10.0},
+                           {"zkje", 40.0}, {"hsdj", 10.0}, {"hsje", 40.0}, {"ph", QString()}, {"yyid", 0},
+                           {"yyhh", 0}, {"cbjj", cost}};
+    sales::fill_bill(b);
+    const auto saved = sales::save_bill(b, {.partner_code = "P2", .partner_name = "客户二"});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint64 id = c().scalar("select id from prindx where djlx=40 and draft=3 and yyid=?", {saved.id}).toLongLong();
+    QCOMPARE(db::to_double(c().scalar("select dj from ccpck where id=?", {id})), cost);
+    QCOMPARE(stock_text(), QString("G:10"));
+
+    Tlldsh* r = review(id, 40);
+    shell::ScriptedPrompter p;
+    p.yes();
+    QVERIFY(r->exit_window());
+    QCOMPARE(p.messages(), QStringList());
+    QCOMPARE(stock_text(), QString("G:6"));
+    const QVariantMap goods = shell::read_row("select kcsl, kcje, cbjj from spbm where spbm=?", {"G"});
+    QCOMPARE(db::to_double(goods.value("kcsl")), 6.0);
+    QCOMPARE(db::to_double(goods.value("kcje")), 6 * cost);
+    QCOMPARE(db::to_double(goods.value("cbjj")), cost);
+    const qint64 posted = c().scalar("select max(id) from prindx").toLongLong();
+    const QStringList h = header_text(posted).split('|');
+    QCOMPARE(h.mid(2), (QStringList{"0", "t", "0"}));
+    QCOMPARE(h.first(), QString("40"));
+    const QVariantMap l = shell::read_row("select sl, dj, je from ccpck where id=?", {posted});
+    QCOMPARE(db::to_double(l.value("sl")), 4.0);
+    QCOMPARE(db::to_double(l.value("dj")), cost);
+    QCOMPARE(db::to_double(l.value("je")), 4 * cost);
   }
 
   // Two workstations review one row: the first posts it; the second, still
