@@ -174,15 +174,15 @@ FloorRead& read_of(QVector<FloorRead>& reads, const char* table, int djlx) {
 
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-// Every stock movement after the period's end (product issues too when
-// `issues`), and with `inPeriod` in the period as well.
-void add_movements(QVector<FloorRead>& reads, bool issues, bool inPeriod) {
+// Every stock movement after the period's end, and with `inPeriod` in the
+// period as well, each line by what it moved.
+void add_movements(QVector<FloorRead>& reads, bool inPeriod) {
   for (const views::MovementSource& m : views::kMovementSources) {
-    if (!issues && m.kind == 40) continue;
     FloorRead& r = read_of(reads, std::string(m.table).c_str(), m.kind);
     r.later = true;
     r.period = r.period || inPeriod;
-    add_unique(r.sums, views::amount_sql(m.price));
+    add_unique(r.sums, views::moved_quantity(m));
+    add_unique(r.sums, views::moved(m, views::amount_sql(m.price)));
     const QString extra = text(m.extra);
     const FloorSide side{views::posted_warehouse(m),
                          extra.isEmpty() ? QString() : extra.mid(extra.indexOf(QLatin1String("and ")) + 4)};
@@ -192,7 +192,7 @@ void add_movements(QVector<FloorRead>& reads, bool issues, bool inPeriod) {
 
 // 进销存统计: purchases and sales of the period (amount after discount, the
 // cost of a sale; a consignment settlement's amount and cost), every stock
-// movement but product issues after its end.
+// movement after its end.
 QVector<FloorRead> jxctj_floor() {
   QVector<FloorRead> reads;
   struct Trade {
@@ -209,14 +209,14 @@ QVector<FloorRead> jxctj_floor() {
     for (const QString& s : t.sums) add_unique(r.sums, s);
     if (!r.sides.contains(FloorSide{QStringLiteral("b.ckbm"), {}})) r.sides << FloorSide{QStringLiteral("b.ckbm"), {}};
   }
-  add_movements(reads, false, false);
+  add_movements(reads, false);
   return reads;
 }
 
 // 入库出库列表: every stock movement in the period and after its end.
 QVector<FloorRead> qnjxctj_floor() {
   QVector<FloorRead> reads;
-  add_movements(reads, true, true);
+  add_movements(reads, true);
   return reads;
 }
 

@@ -50,8 +50,13 @@ QString posted_line_warehouse(const MovementSource& m) {
   return ::posted_warehouse_sql(text(m.table), QStringLiteral("a"), QStringLiteral("null"));
 }
 
-QString moved_quantity(const MovementSource& m) {
-  return deferrable(m) ? QStringLiteral("case when b.in_out_flag=1 then 0 else a.sl end") : QStringLiteral("a.sl");
+QString left_to_pending() { return QStringLiteral("b.in_out_flag=1"); }
+
+QString moved(const MovementSource& m, const QString& value) {
+  if (!deferrable(m)) return value;
+  return QStringLiteral("case when %1 then 0 else %2 end").arg(left_to_pending(), value);
 }
+
+QString moved_quantity(const MovementSource& m) { return moved(m, QStringLiteral("a.sl")); }
 
 }  // namespace views

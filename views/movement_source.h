@@ -2,9 +2,10 @@
 // The stock movements of the books, one row per source: a line table read
 // with its header (prindx), the kind it belongs to, whether its quantity goes
 // into stock or out of it, which price the line carries, and the warehouse it
-// moves in. The stock ledger and the stock statistics read the same rows;
-// each keeps its own list of source names (the ledger lists product issues,
-// the in/out statistics do not) and builds its own statement from them.
+// moves in. Every window that tells the stock at a date from the movements
+// (the stock ledger, the stock statistics, the best and slow sellers) reads
+// all of these rows, each line by what it moved (moved below), and builds its
+// own statement from them.
 //
 // No widgets here: statistics compute without a window.
 #include <QString>
@@ -116,8 +117,15 @@ QString posted_warehouse(const MovementSource& m);
 // decides: for a statement that joins the header later (and then takes
 // coalesce(that, header_warehouse(m))).
 QString posted_line_warehouse(const MovementSource& m);
-// The quantity that moved: a.sl, or 0 for a deferrable source whose header
-// left its movement to a pending document.
+// The condition on the header b under which a deferrable source's lines
+// moved nothing: their movement is the pending document's, counted once that
+// is posted (draft 0) and never before.
+QString left_to_pending();
+// What a line of the source moved: `value` (its quantity, or an amount that
+// goes with it), or 0 for a deferrable source whose header left its movement
+// to a pending document.
+QString moved(const MovementSource& m, const QString& value);
+// The quantity that moved: moved(m, "a.sl").
 QString moved_quantity(const MovementSource& m);
 
 }  // namespace views

@@ -19,19 +19,13 @@
 namespace {
 
 using views::Footer;
-using views::movement;
 using views::MovementSource;
 
 constexpr int kCostRight = 28;
 const QString kNoBatch = QStringLiteral("@@@@@@");
 
-// The ledger's sources, in the order it reads them; product issues included.
-constexpr std::array<const MovementSource*, 24> kSources = {
-    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
-    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("ccpck"),
-    &movement("bsd"),   &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"),
-    &movement("chtj2"), &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"),
-    &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth")};
+// The ledger's sources, in the order it reads them: every stock movement.
+constexpr const auto& kSources = views::kMovementSources;
 // The key orders the rows by document, then source, then line number (a
 // smallint): lkey = (id * 32 + source) * 32768 + hh.
 static_assert(kSources.size() < 32);
@@ -85,19 +79,19 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
   for (int i = 0; i < int(kSources.size()); ++i) {
     if (taken[i]) continue;
     QVector<int> sides{i};
-    if (kSources[i]->extra.empty())
+    if (kSources[i].extra.empty())
       for (int j = i + 1; j < int(kSources.size()); ++j)
-        if (kSources[j]->table == kSources[i]->table && kSources[j]->extra.empty()) sides << j;
+        if (kSources[j].table == kSources[i].table && kSources[j].extra.empty()) sides << j;
     for (int j : sides) taken[j] = true;
     // An expression per side: the side's own, or a choice by k.s.
     auto per_side = [&](const std::function<QString(const MovementSource&)>& expr) {
-      if (sides.size() == 1) return expr(*kSources[i]);
+      if (sides.size() == 1) return expr(kSources[i]);
       QString out = QStringLiteral("case k.s");
-      for (int j : sides) out += QStringLiteral(" when %1 then %2").arg(j).arg(expr(*kSources[j]));
+      for (int j : sides) out += QStringLiteral(" when %1 then %2").arg(j).arg(expr(kSources[j]));
       return out + QStringLiteral(" end");
     };
     const QString source = sides.size() == 1 ? QString::number(i) : QStringLiteral("k.s");
-    QString from_sql = joinOnce ? latin(kSources[i]->table) + QStringLiteral(" a") : views::line_table(*kSources[i]);
+    QString from_sql = joinOnce ? latin(kSources[i].table) + QStringLiteral(" a") : views::line_table(kSources[i]);
     if (sides.size() > 1) {
       QStringList keys;
       for (int j : sides) keys << QStringLiteral("select %1 as s").arg(j);
@@ -167,7 +161,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
         values << date_value(p_.made);
       }
     }
-    parts << sql + latin(kSources[i]->extra);
+    parts << sql + latin(kSources[i].extra);
   }
   if (!joinOnce) return parts.join(QStringLiteral(" union all "));
 
@@ -175,10 +169,10 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
   // pending document (see moved_quantity).
   QString sql = QStringLiteral(
       "select ((r.id*32+r.s)*32768+coalesce(r.hh,0)) as lkey,r.id,r.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,b.zy,"
-      "case when r.dfr=1 and b.in_out_flag=1 then 0 else r.rksl end as rksl,"
-      "case when r.dfr=1 and b.in_out_flag=1 then 0 else r.cksl end as cksl,r.cbjj from (%1) r "
+      "case when r.dfr=1 and %2 then 0 else r.rksl end as rksl,"
+      "case when r.dfr=1 and %2 then 0 else r.cksl end as cksl,r.cbjj from (%1) r "
       "join prindx b on b.id=r.id where b.rq>=? and b.rq<=? and b.draft=0")
-      .arg(parts.join(QStringLiteral(" union all ")));
+      .arg(parts.join(QStringLiteral(" union all ")), views::left_to_pending());
   values << from << to;
   if (!p_.warehouse.isEmpty()) {
     sql += QStringLiteral(" and coalesce(r.lwh,case r.whk when 0 then b.ckbm else b.ckbm2 end)=?");

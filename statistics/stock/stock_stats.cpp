@@ -16,7 +16,6 @@ using namespace views;
 namespace {
 
 using views::MovementSource;
-using views::movement;
 
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -57,28 +56,6 @@ constexpr Trade kTrades[] = {
     {"xsthd", 5, true, -1, "a.zkje"}, {"lsd", 7, true, 1, "a.zkje"},     {"lsthd", 8, true, -1, "a.zkje"},
     // A consignment settlement is a sale; it moves no stock.
     {"wtjs", 29, true, 1, "a.je"},
-};
-
-// The movements this statistics rolls back after the end (and the best and
-// slow sellers count in the period too): every stock movement but product
-// issues.
-constexpr const MovementSource* kJxctjMovements[] = {
-    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
-    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("bsd"),
-    &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"), &movement("chtj2"),
-    &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"), &movement("jcd"),
-    &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
-};
-
-// ---------------------------------------------------------------- by document kind
-
-// Every stock movement, product issues included, in the order of the columns.
-constexpr const MovementSource* kQnjxctjMovements[] = {
-    &movement("jhd"),   &movement("jhthd"), &movement("xsd"),   &movement("xsthd"), &movement("lsd"),
-    &movement("lsthd"), &movement("lld"),   &movement("tld"),   &movement("ccprk"), &movement("ccpck"),
-    &movement("bsd"),   &movement("byd"),   &movement("chyk1"), &movement("chyk2"), &movement("chtj1"),
-    &movement("chtj2"), &movement("zzcx1"), &movement("zzcx2"), &movement("jjd"),   &movement("jjhcd"),
-    &movement("jcd"),   &movement("jchrd"), &movement("wtfh"),  &movement("wtth"),
 };
 
 // SQL with its bound values, in the order of its marks.
@@ -241,8 +218,8 @@ Source read_once(const QString& table, int kind, const QVector<Summed>& parts, c
 QVector<Summed> rolled_back(const MovementSource& m, const QString& warehouse) {
   const double sign = views::sign(m.direction);
   const Piece side = side_condition(m, warehouse);
-  return {{QStringLiteral("a.sl"), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}},
-          {views::amount_sql(m.price), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
+  return {{views::moved_quantity(m), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}},
+          {views::moved(m, views::amount_sql(m.price)), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
 }
 
 // The lines of a trade in the chosen warehouse: by the header's, as the
@@ -270,7 +247,8 @@ QVector<Source> per_table(const StatParams& p, db::Engine engine,
                           const std::function<QVector<Summed>(const Trade&)>& traded,
                           const std::function<QVector<Summed>(const MovementSource&)>& moved) {
   QVector<Source> out;
-  QVector<const MovementSource*> movements(std::begin(kJxctjMovements), std::end(kJxctjMovements));
+  QVector<const MovementSource*> movements;
+  for (const MovementSource& m : views::kMovementSources) movements << &m;
   for (const Trade& t : kTrades) {
     QVector<Summed> parts = traded(t);
     for (int i = 0; i < movements.size(); ++i) {
@@ -318,7 +296,8 @@ QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
   // from the current stock).
   QVector<Summed> parts;
   const MovementSource* first = nullptr;
-  for (const MovementSource* m : kQnjxctjMovements) {
+  for (const MovementSource& each : views::kMovementSources) {
+    const MovementSource* m = &each;
     if (first && first->table != m->table) {
       out << read_once(text(first->table), first->kind, parts, p, engine);
       parts.clear();
@@ -327,9 +306,9 @@ QVector<Source> qnjxctj_sources(const StatParams& p, db::Engine engine) {
     const Piece side = side_condition(*m, warehouse);
     const QString name = text(m->source);
     const bool in = m->direction == views::Direction::In;
-    parts << Summed{QStringLiteral("a.sl"), Span::Period, side,
+    parts << Summed{views::moved_quantity(*m), Span::Period, side,
                     {{{}, name}, {{}, in ? QStringLiteral("rk1") : QStringLiteral("ck1")}}}
-          << Summed{views::amount_sql(m->price), Span::Period, side,
+          << Summed{views::moved(*m, views::amount_sql(m->price)), Span::Period, side,
                     {{{}, name + QStringLiteral("je")}, {{}, in ? QStringLiteral("rkje1") : QStringLiteral("ckje1")}}}
           << rolled_back(*m, warehouse);
   }
@@ -354,8 +333,9 @@ QVector<Source> sellers_sources(const StatParams& p, db::Engine engine) {
              [&](const MovementSource& m) {
                const double sign = views::sign(m.direction);
                const Piece side = side_condition(m, warehouse);
-               return QVector<Summed>{{QStringLiteral("a.sl"), Span::Period, side, {{{}, QStringLiteral("rkck1"), sign}}},
-                                      {QStringLiteral("a.sl"), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}}};
+               const QString moved = views::moved_quantity(m);
+               return QVector<Summed>{{moved, Span::Period, side, {{{}, QStringLiteral("rkck1"), sign}}},
+                                      {moved, Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}}};
              });
 }
 
@@ -405,7 +385,8 @@ void compute_qnjxctj(db::Connection& c, const StatParams& p, RowSet& rows, Compu
   QStringList accumulators{QStringLiteral("kcsl0"), QStringLiteral("kcsl"), QStringLiteral("rkck0"),
                            QStringLiteral("rkckje0"), QStringLiteral("rk1"), QStringLiteral("rkje1"),
                            QStringLiteral("ck1"), QStringLiteral("ckje1")};
-  for (const MovementSource* m : kQnjxctjMovements) accumulators << text(m->source) << text(m->source) + QStringLiteral("je");
+  for (const MovementSource& m : views::kMovementSources)
+    accumulators << text(m.source) << text(m.source) + QStringLiteral("je");
   rows.load(c,
             QStringLiteral("select pybm,spbm,spmc,spgg,spxh,spcd,sptm,fl,qckcje as kcje0,kcje from spbm where zz=0 "
                            "order by spbm"),

@@ -5,7 +5,11 @@
 // chosen warehouse (or of all), merge one grouped statement per stock
 // movement of the period, and roll the current stock back by the movements
 // dated after the period's end. Only posted documents count; a reversed
-// document and its negated copy cancel. With a warehouse chosen, a stock
+// document and its negated copy cancel. Each movement counts once, when and
+// as it moved the stock: a product issue as any issue, a purchase receipt or
+// sales bill that left its goods to the warehouse's review by its pending
+// document once that is posted, never by its own lines (which count as
+// purchases and sales all the same). With a warehouse chosen, a stock
 // movement counts where its save posted the line (the stock table holds
 // that), whatever the multi-warehouse switches say now; the purchases and
 // sales of the period by their header's warehouse.
@@ -42,9 +46,9 @@ QVector<views::Source> qnjxctj_sources(const views::StatParams& p);
 
 // The quantities of the best and slow sellers, for every goods item: the
 // current stock kcsl (chosen warehouse para3, or all), the net movement of
-// every stock movement but product issues in the period rkck1 and after its
-// end rkck0, net purchases jh1 and net sales xs1 (settlements included) of
-// the period, each line table read once.
+// every stock movement in the period rkck1 and after its end rkck0, net
+// purchases jh1 and net sales xs1 (settlements included) of the period, each
+// line table read once.
 QVector<views::Source> sellers_sources(const views::StatParams& p, db::Engine engine);
 QVector<views::Source> sellers_sources(const views::StatParams& p);
 

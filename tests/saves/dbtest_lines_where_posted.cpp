@@ -10,7 +10,12 @@
 // movements from that stock where they were posted, so a warehouse never
 // shows more than it held, while their purchase and sales columns count by
 // the header; the document list finds lines as the window that opens it
-// counts them.
+// counts them. Every window that tells a stock at a date counts each
+// movement once, when and as it moved the stock: a product issue of its own
+// as any issue, a receipt or bill whose goods waited for the warehouse by its
+// pending document once reviewed and not before, the amounts with the
+// quantities; their purchase and sales columns count the documents' own
+// lines.
 #include <QtTest>
 
 #include <functional>
@@ -21,6 +26,7 @@
 #include "purchase/receipt/receipt_save.h"
 #include "sales/bill/bill_save.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/rights.h"
@@ -30,6 +36,8 @@
 #include "statistics/sales/sellers.h"
 #include "statistics/sales/trade_stats.h"
 #include "statistics/stock/stock_stats.h"
+#include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
 #include "tests/purchase/purchase_books.h"
 #include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
@@ -52,10 +60,11 @@ QVariantMap priced_header(const QString& partner, const QString& ckbm, const QDa
           {"zdr", "张三"},     {"djgs", "自定义"},    {"jsr", QString()}, {"bmbm", QString()}};
 }
 
-shell::SaveResult receive(const QString& head, const QString& own, double sl, const QDateTime& day = kDay) {
+shell::SaveResult receive(const QString& head, const QString& own, double sl, const QDateTime& day = kDay,
+                          double price = 10) {
   purchase::Receipt r;
   r.header = priced_header("S1", head, day);
-  r.lines = {priced_line(sl, 10, 0, own)};
+  r.lines = {priced_line(sl, price, 0, own)};
   if (auto f = purchase::check_receipt(r)) return {false, f->message};
   return purchase::save_receipt(r, {.partner_name = "供应商一"});
 }
@@ -77,6 +86,28 @@ void set_switch(int kg, bool on) {
   sys_config.KG[kg] = on;
 }
 
+// A product issue of its own: `sl` A out of `ckbm` at 10.
+shell::SaveResult issue(const QString& ckbm, double sl, const QDateTime& day) {
+  stock::StockDocument d;
+  d.header = {{"djbh", "preview"}, {"rq", day}, {"djlx", 40}, {"ckbm", ckbm}, {"zdr", "张三"}};
+  d.lines = {{{"spbm", "A"}, {"sl", sl}, {"dj", 10.0}, {"je", sl * 10}}};
+  const shell::DocSpec& kind = *stock::stock_doc_spec(40);
+  if (auto f = stock::check_stock_document(d, kind)) return {false, f->message};
+  return stock::save_stock_document(d, kind);
+}
+
+// The warehouse's review of the pending document of the kind (11, 40) the
+// document `source` left.
+shell::SaveResult review(int djlx, qint64 source) {
+  const qint64 pending = db::to_int64(
+      account_db().scalar("select id from prindx where djlx=? and draft=3 and yyid=?", {djlx, source}));
+  stock::StockDocument d;
+  d.header = shell::read_row("select * from prindx where id=?", {pending});
+  d.lines = shell::read_rows(QStringLiteral("select * from %1 where id=? order by hh").arg(djlx == 11 ? "ccprk" : "ccpck"),
+                             {pending});
+  return stock::post_pending_document(d, *stock::stock_doc_spec(djlx), pending);
+}
+
 double stock_of(const QString& warehouse) {
   return db::to_double(account_db().scalar(
       warehouse.isEmpty() ? QStringLiteral("select kcsl from spbm where spbm='A'")
@@ -92,21 +123,28 @@ class LinesWherePostedTest : public QObject {
   std::unique_ptr<test::AccountSet> set;
   db::Connection& c() { return set->db(); }
 
+  // The stock ledger of A from `start` to `end` in `warehouse` (empty:
+  // all), as 库存明细 shows it, every row fetched.
+  static std::unique_ptr<Tkcmxz> ledger_of(const QString& start, const QString& end, const QString& warehouse) {
+    para1 = start;
+    para2 = end;
+    para3 = "A";
+    para4 = warehouse;
+    para5 = "@@@@@@";
+    auto w = std::make_unique<Tkcmxz>();
+    w->FormShow();
+    while (w->list.canFetchMore()) w->list.fetchMore();
+    return w;
+  }
+
   // The ledger of A in `warehouse` (empty: all): "listed" or "not listed"
   // for document `id`, then its opening plus its rows' signed quantities,
   // which is the warehouse's stock.
   QString ledger(const QString& warehouse, qint64 id) {
-    para1 = "2026-12-01";
-    para2 = "2026-12-31";
-    para3 = "A";
-    para4 = warehouse;
-    para5 = "@@@@@@";
-    Tkcmxz w;
-    w.FormShow();
-    while (w.list.canFetchMore()) w.list.fetchMore();
+    const std::unique_ptr<Tkcmxz> w = ledger_of("2026-12-01", "2026-12-31", warehouse);
     bool listed = false;
-    for (int r = 0; r < w.list.rowCount(); ++r) listed = listed || db::to_int64(w.list.value(r, "id")) == id;
-    return QStringLiteral("%1 %2").arg(listed ? "listed" : "not listed").arg(w.opening() + w.total("kcsl"));
+    for (int r = 0; r < w->list.rowCount(); ++r) listed = listed || db::to_int64(w->list.value(r, "id")) == id;
+    return QStringLiteral("%1 %2").arg(listed ? "listed" : "not listed").arg(w->opening() + w->total("kcsl"));
   }
   static QString in_stock(bool listed, const QString& warehouse) {
     return QStringLiteral("%1 %2").arg(listed ? "listed" : "not listed").arg(stock_of(warehouse));
@@ -154,13 +192,58 @@ class LinesWherePostedTest : public QObject {
     QCOMPARE(stock_of("W2"), 8.0);
   }
 
-  // The figures of A's row, "field=value …".
-  static QString figures_of(const views::RowSet& rows, const QStringList& fields) {
+  // The figures of A's row, "field=value …". The best and slow sellers
+  // also give their stock at the end ("closing") and at the start
+  // ("opening"), as their bases take them.
+  static QString figures_of(views::RowSet& rows, const QStringList& fields) {
     const int r = rows.find("A");
     if (r < 0) return "no row";
     QStringList out;
-    for (const QString& f : fields) out << f + "=" + QString::number(rows.number(r, f));
+    for (const QString& f : fields) {
+      double value = 0;
+      if (f == "closing") {
+        statistics::apply_seller_base(rows, statistics::SellerBase::Closing);
+        value = rows.number(r, "js");
+      } else if (f == "opening") {
+        statistics::apply_seller_base(rows, statistics::SellerBase::OpeningAndPurchases);
+        value = rows.number(r, "js") - rows.number(r, "jh1");
+      } else {
+        value = rows.number(r, f);
+      }
+      out << f + "=" + QString::number(value);
+    }
     return out.join(' ');
+  }
+
+  // The window's figures of A (jxctj 进销存统计, qnjxctj 入库出库列表,
+  // sellers 畅销商品分析) for the period in `warehouse`, as `expected`
+  // names them; every statement it reads is served by indexes.
+  QString stock_figures(const QString& window, const QString& start, const QString& end, const QString& warehouse,
+                        const QString& expected, views::RowSet& rows) {
+    QStringList fields;
+    for (const QString& pair : expected.split(' ')) fields << pair.section('=', 0, 0);
+    views::StatParams p;
+    p.para = {start, end, warehouse, "", "", "", "", ""};
+    p.mode = 1;
+    p.costRight = true;
+    views::Computed out;
+    QVector<views::Source> sources;
+    if (window == "jxctj") {
+      statistics::stock::compute_jxctj(c(), p, rows, out);
+      sources = statistics::stock::jxctj_sources(p);
+    } else if (window == "qnjxctj") {
+      statistics::stock::compute_qnjxctj(c(), p, rows, out);
+      sources = statistics::stock::qnjxctj_sources(p);
+    } else {
+      statistics::compute_sellers(c(), p, rows, out);
+      sources = statistics::stock::sellers_sources(p);
+    }
+    for (const views::Source& s : sources) {
+      if (s.name == "sptz" && warehouse.isEmpty()) continue;  // the stock of all warehouses is read whole
+      const QString scans = test::full_scan_in_plan(c(), s.sql, s.values);
+      if (!scans.isEmpty()) return s.name + " scans " + scans + ": " + s.sql;
+    }
+    return figures_of(rows, fields);
   }
 
   // The row of `code` of the window the list is opened from, its figure in
@@ -374,32 +457,117 @@ class LinesWherePostedTest : public QObject {
     QFETCH(QString, warehouse);
     QFETCH(QString, expected);
     posted_apart();
-    QStringList fields;
-    for (const QString& pair : expected.split(' ')) fields << pair.section('=', 0, 0);
-    views::StatParams p;
-    p.para = {start, end, warehouse, "", "", "", "", ""};
-    p.mode = 1;
-    p.costRight = true;
     for (bool now : {false, true}) {
       set_switch(22, now);
       set_switch(23, now);
       views::RowSet rows;
-      views::Computed out;
-      QVector<views::Source> sources;
-      if (window == "jxctj") {
-        statistics::stock::compute_jxctj(c(), p, rows, out);
-        sources = statistics::stock::jxctj_sources(p);
-      } else if (window == "qnjxctj") {
-        statistics::stock::compute_qnjxctj(c(), p, rows, out);
-        sources = statistics::stock::qnjxctj_sources(p);
-      } else {
-        statistics::compute_sellers(c(), p, rows, out);
-        sources = statistics::stock::sellers_sources(p);
-      }
-      QCOMPARE(figures_of(rows, fields), expected);
-      for (const views::Source& s : sources) {
-        if (s.name == "sptz" && warehouse.isEmpty()) continue;  // the stock of all warehouses is read whole
-        QVERIFY2(test::full_scan_in_plan(c(), s.sql, s.values).isEmpty(), qPrintable(s.name + ": " + s.sql));
+      QCOMPARE(stock_figures(window, start, end, warehouse, expected, rows), expected);
+    }
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
+  void each_movement_once_data() {
+    QTest::addColumn<QString>("moved");  // what happened on 12-12
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("before");  // 12-01…12-11
+    QTest::addColumn<QString>("after");   // 12-12…12-31
+    // 10 A came into W1 at 10 on 12-01; nothing else moved before 12-12.
+    // A receipt waiting for the warehouse brings 5 A at 12, a bill waiting
+    // for it sells 2 A at 30 (cost 10).
+    const QString jxctjBefore = "jh1=10 jhje1=100 xs1=0 xsje1=0 cbje=0 kcsl=10 kcje=100";
+    const QString qnjxctjBefore =
+        "kcsl0=0 jhd=10 jhdje=100 ccprk=0 ccprkje=0 xsd=0 xsdje=0 ccpck=0 ccpckje=0 rk1=10 rkje1=100 ck1=0 ckje1=0 "
+        "kcsl=10 kcje=100";
+    const QString sellersBefore = "jh1=10 xs1=0 opening=0 closing=10";
+    const auto row = [&](const char* moved, const char* jxctj, const char* qnjxctj, const char* sellers) {
+      QTest::addRow("%s, 进销存统计", moved) << moved << "jxctj" << jxctjBefore << jxctj;
+      QTest::addRow("%s, 入库出库列表", moved) << moved << "qnjxctj" << qnjxctjBefore << qnjxctj;
+      QTest::addRow("%s, 畅销商品分析", moved) << moved << "sellers" << sellersBefore << sellers;
+    };
+    // A product issue of its own, rolled back as any issue.
+    row("issue of 2",  //
+        "jh1=0 jhje1=0 xs1=0 xsje1=0 cbje=0 kcsl=8 kcje=80",
+        "kcsl0=10 jhd=0 jhdje=0 ccprk=0 ccprkje=0 xsd=0 xsdje=0 ccpck=2 ccpckje=20 rk1=0 rkje1=0 ck1=2 ckje1=20 "
+        "kcsl=8 kcje=80",
+        "jh1=0 xs1=0 opening=10 closing=8");
+    // The goods come in with the pending receipt, once; the purchase counts
+    // by the receipt's own lines all the same.
+    row("receipt of 5 reviewed",  //
+        "jh1=5 jhje1=60 xs1=0 xsje1=0 cbje=0 kcsl=15 kcje=160",
+        "kcsl0=10 jhd=0 jhdje=0 ccprk=5 ccprkje=60 xsd=0 xsdje=0 ccpck=0 ccpckje=0 rk1=5 rkje1=60 ck1=0 ckje1=0 "
+        "kcsl=15 kcje=160",
+        "jh1=5 xs1=0 opening=10 closing=15");
+    row("receipt of 5 waiting",  //
+        "jh1=5 jhje1=60 xs1=0 xsje1=0 cbje=0 kcsl=10 kcje=100",
+        "kcsl0=10 jhd=0 jhdje=0 ccprk=0 ccprkje=0 xsd=0 xsdje=0 ccpck=0 ccpckje=0 rk1=0 rkje1=0 ck1=0 ckje1=0 "
+        "kcsl=10 kcje=100",
+        "jh1=5 xs1=0 opening=10 closing=10");
+    // The goods leave with the pending issue at the cost the bill stored.
+    row("bill of 2 reviewed",  //
+        "jh1=0 jhje1=0 xs1=2 xsje1=60 cbje=20 kcsl=8 kcje=80",
+        "kcsl0=10 jhd=0 jhdje=0 ccprk=0 ccprkje=0 xsd=0 xsdje=0 ccpck=2 ccpckje=20 rk1=0 rkje1=0 ck1=2 ckje1=20 "
+        "kcsl=8 kcje=80",
+        "jh1=0 xs1=2 opening=10 closing=8");
+    row("bill of 2 waiting",  //
+        "jh1=0 jhje1=0 xs1=2 xsje1=60 cbje=20 kcsl=10 kcje=100",
+        "kcsl0=10 jhd=0 jhdje=0 ccprk=0 ccprkje=0 xsd=0 xsdje=0 ccpck=0 ccpckje=0 rk1=0 rkje1=0 ck1=0 ckje1=0 "
+        "kcsl=10 kcje=100",
+        "jh1=0 xs1=2 opening=10 closing=10");
+  }
+  // Before and after 12-12, over all warehouses and in W1 alike; the stock
+  // ledger 库存明细 opens agrees: its rows in and out of the period are the
+  // row's, and up to the period's end they add up to its stock (and, over
+  // all warehouses, to its amount).
+  void each_movement_once() {
+    QFETCH(QString, moved);
+    QFETCH(QString, window);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    c().exec("insert into czyxx (id,name,mm,bz28) values (7,'张三','',1)");  // the ledger shows costs
+    QVERIFY(receive("W1", {}, 10, kDay.addDays(-9)).ok);
+    const QDateTime day = kDay.addDays(2);
+    shell::SaveResult done;
+    if (moved.startsWith("issue")) {
+      done = issue("W1", 2, day);
+    } else if (moved.startsWith("receipt")) {
+      test::book_setting("jhd_inflag", true);
+      done = receive("W1", {}, 5, day, 12);
+    } else {
+      test::book_setting("xsd_outflag", true);
+      done = sell("W1", {}, 2, day);
+    }
+    QVERIFY2(done.ok, qPrintable(done.message));
+    if (moved.endsWith("reviewed")) {
+      const shell::SaveResult reviewed = review(moved.startsWith("receipt") ? 11 : 40, done.id);
+      QVERIFY2(reviewed.ok, qPrintable(reviewed.message));
+    }
+    const struct {
+      const char* start;
+      const char* end;
+      QString expected;
+    } periods[] = {{"2026-12-01", "2026-12-11", before}, {"2026-12-12", "2026-12-31", after}};
+    for (const auto& period : periods) {
+      for (const QString warehouse : {"", "W1"}) {
+        const QString where = QStringLiteral("%1…%2 %3").arg(period.start, period.end, warehouse);
+        views::RowSet rows;
+        QCOMPARE(stock_figures(window, period.start, period.end, warehouse, period.expected, rows),
+                 period.expected);
+        if (window == "sellers") continue;  // it opens no ledger
+        const int r = rows.find("A");
+        const std::unique_ptr<Tkcmxz> list = ledger_of(period.start, period.end, warehouse);
+        const std::unique_ptr<Tkcmxz> upToEnd = ledger_of("2026-12-01", period.end, warehouse);
+        const bool byKind = window == "qnjxctj";
+        const auto figures = [&](double stock, double amount, const std::function<double(const char*)>& in_out) {
+          QString text = where + QStringLiteral(" stock=%1").arg(stock);
+          if (warehouse.isEmpty()) text += QStringLiteral(" amount=%1").arg(amount);
+          if (byKind) text += QStringLiteral(" in=%1 out=%2").arg(in_out("in")).arg(in_out("out"));
+          return text;
+        };
+        QCOMPARE(figures(upToEnd->opening() + upToEnd->total("kcsl"), upToEnd->total("je"),
+                         [&](const char* side) { return list->total(qstrcmp(side, "in") == 0 ? "rksl" : "cksl"); }),
+                 figures(rows.number(r, "kcsl"), rows.number(r, "kcje"),
+                         [&](const char* side) { return rows.number(r, qstrcmp(side, "in") == 0 ? "rk1" : "ck1"); }));
       }
     }
     const QList<test::BooksViolation> v = test::check_books(c());

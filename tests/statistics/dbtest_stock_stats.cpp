@@ -179,10 +179,10 @@ class StockStatsTest : public QObject {
     QTest::addColumn<QString>("expected");
     // Purchases less returns; sales, retail and consignment settlements less
     // returns, their cost at 2 decimals; the stock rolled back from 150 by
-    // everything after the end but product issues.
+    // everything after the end, product issues too (as by document kind).
     QTest::newRow("jxctj all") << "jxctj" << "" << 1 << true << "G1,G2,G3" << "G1"
                                << "jh1=99 jhje1=891 jhjj=9 xs1=5 xsje1=52 xsjj=10.4 cbje=10 ml=42 "
-                                  "kcsl=335 kcje=1139 kcjj=3.4";
+                                  "kcsl=346 kcje=1249 kcjj=3.609827";
     QTest::newRow("jxctj all, sold only") << "jxctj" << "" << 1 << true << "G1,G2,G3" << "G2"
                                           << "jh1=0 jhje1=0 jhjj=0 xs1=5 xsje1=45 xsjj=9 cbje=10 ml=35 kcsl=0 kcje=0 kcjj=0";
     QTest::newRow("jxctj six decimals") << "jxctj" << "" << 1 << true << "G1,G2,G3" << "G3"
@@ -191,10 +191,10 @@ class StockStatsTest : public QObject {
     // are the arrivals in 02 of transfers and assemblies.
     QTest::newRow("jxctj 01") << "jxctj" << "01" << 1 << true << "G1,G2,G3" << "G1"
                               << "jh1=-1 jhje1=-9 jhjj=9 xs1=5 xsje1=52 xsjj=10.4 cbje=10 ml=42 "
-                                 "kcsl=116 kcje=1049 kcjj=9.043103";
-    QTest::newRow("jxctj ticked goods") << "jxctj" << "" << 2 << true << "G1" << "G1" << "jh1=99 kcsl=335";
+                                 "kcsl=127 kcje=1159 kcjj=9.125984";
+    QTest::newRow("jxctj ticked goods") << "jxctj" << "" << 2 << true << "G1" << "G1" << "jh1=99 kcsl=346";
     QTest::newRow("jxctj without cost right") << "jxctj" << "" << 1 << false << "G1,G2,G3" << "G1"
-                                              << "xsje1=52 cbje=0 ml=0 kcsl=335 kcje=0 kcjj=0";
+                                              << "xsje1=52 cbje=0 ml=0 kcsl=346 kcje=0 kcjj=0";
     // Every source under its own pair; product issues counted and rolled back.
     QTest::newRow("qnjxctj all") << "qnjxctj" << "" << 1 << true << "G1,G2,G3" << "G1"
                                  << "jhd=101 jhdje=909 jhthd=2 jhthdje=4 xsd=3 xsdje=6 xsthd=4 xsthdje=8 lsd=5 lsdje=10 "
@@ -246,7 +246,7 @@ class StockStatsTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("older");
     QTest::addColumn<QString>("expected");
-    const QString jxctj = "xs1=6 xsje1=55 cbje=11.01 ml=43.99 kcsl=335 kcje=1139";
+    const QString jxctj = "xs1=6 xsje1=55 cbje=11.01 ml=43.99 kcsl=346 kcje=1249";
     const QString qnjxctj = "lsd=6 lsdje=11.01 ck1=148 ckje1=1095.01 kcsl=346 kcje=1249 kcsl0=243";
     QTest::newRow("jxctj") << "jxctj" << false << jxctj;
     QTest::newRow("qnjxctj") << "qnjxctj" << false << qnjxctj;
