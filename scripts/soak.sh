@@ -9,9 +9,13 @@
 # below zero with negative stock off, a document posted while the books are
 # not opened). The workstations switch the settings under one another
 # (negative stock, 先进货后入库, 先销售后出库, 反开帐 and 开帐), move and split
-# batch lines and review pending documents late. At the end, or at the
-# failure, it tells its figures: steps, settings switched, batch actions,
-# reviews, refusals, failed operations, deadlocks, kills, time and load.
+# batch lines and review pending documents late. At a failure the soak
+# ends every workstation first, then checks the books at rest, and tells the
+# failed step's own error apart from that check; the folder keeps the logs
+# and the set (on PostgreSQL a dump of it, set.sql, before the throwaway
+# cluster goes). At the end, or at the failure, it tells its figures: steps,
+# settings switched, batch actions, reviews, refusals, failed operations,
+# deadlocks, kills, time and load.
 #
 #   SOAK_SEEDS         seeds to walk, "1-20" or "1,4,9" (default 1-20)
 #   SOAK_STEPS         steps of each seed (default 2000)
@@ -99,66 +103,135 @@ start() {  # seed operator
     "$walker" walk_shared_set >>"$home/ws-$2.log" 2>&1 &
 }
 
-check() {
+# The set kept for a look at a stop: on SQLite its file stays in the folder;
+# PostgreSQL's is dumped beside the logs before the throwaway cluster goes.
+keep_set() {
+  [ "$engine" = pg ] || return 0
+  local bin
+  bin=${pgbin:-$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)}
+  if "$bin/pg_dump" -d "$TALLYRA_TEST_PG dbname=$(echo "$code" | tr '[:upper:]' '[:lower:]')" -f "$home/set.sql" 2>>"$log"; then
+    echo "soak: the set dumped to $home/set.sql" | tee -a "$log"
+  else
+    echo "soak: the set could not be dumped" | tee -a "$log"
+  fi
+}
+
+# The books checked with no workstation running; false on a violation, its
+# report in check.log and the soak's log.
+books_at_rest() {  # what they are checked after
   if ! TALLYRA_WALK_MODE=check "$walker" walk_shared_set >"$home/check.log" 2>&1; then
-    echo "soak: VIOLATION after $1" | tee -a "$log"
-    cat "$home/check.log" | tee -a "$log"
+    echo "soak: VIOLATION in the books at rest after $1:" | tee -a "$log"
+    tee -a "$log" <"$home/check.log"
     violations=1
-    figures
-    exit 1
+    return 1
   fi
   if grep -q "known faults met" "$home/check.log"; then
     echo "soak: after $1, known faults met (not failing without TALLYRA_WALK_ALL=1):" >>"$log"
     sed -n '/known faults met/,/^\*\*\*\|PASS/p' "$home/check.log" | grep -v "PASS\|known faults met" >>"$log"
     known=$((known + 1))
   fi
+  return 0
 }
 known=0
 
-run setup || { echo "soak: setup failed"; cat "$home"/ws-*.log; exit 1; }
-check "the openings"
+# The end of a soak that stopped: every workstation ended first, then the
+# books checked at rest, the set and the logs kept.
+declare -A pids=() ops=()
+sleeper=
+stop() {  # why
+  local p
+  [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null && wait "$sleeper" 2>/dev/null
+  for p in "${!pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  for p in "${!pids[@]}"; do wait "$p" 2>/dev/null; done
+  pids=()
+  echo "soak: stopped: $1; every workstation ended" | tee -a "$log"
+  books_at_rest "the stop" && echo "soak: the books at rest after the stop: no violation" | tee -a "$log"
+  keep_set
+  figures
+  echo "soak: logs and set kept in $home"
+  exit 1
+}
+trap 'stop "interrupted"' INT TERM
+
+# A workstation's own failure, from its log: the step it failed at, and
+# what failed (its own assertion or a database error, not the books).
+told_failure() {  # seed operator
+  local ws="$home/ws-$2.log" at
+  at=$(grep -n "^seed $1, after step " "$ws" | tail -n 1 | cut -d: -f1)
+  if [ -n "$at" ]; then
+    local n
+    n=$(sed -n "${at}p" "$ws" | sed 's/^seed [0-9]*, after step \([0-9]*\):.*/\1/')
+    echo "soak: its step $n:"
+    grep "^seed $1 op $2: $n\. " "$ws" | tail -n 1
+    echo "soak: what failed:"
+    sed -n "$((at + 1)),/^steps:/p" "$ws" | grep -v "^steps:"
+  else
+    echo "soak: no step failed; the end of its log:"
+    tail -n 30 "$ws"
+  fi
+}
+
+run setup || { echo "soak: setup failed" | tee -a "$log"; cat "$home"/ws-*.log; keep_set; exit 1; }
+books_at_rest "the openings" || { keep_set; figures; echo "soak: logs and set kept in $home"; exit 1; }
 
 queue=($(expand "$seeds"))
 round=0 killed=0 walked=0
 start=$SECONDS
 while [ ${#queue[@]} -gt 0 ]; do
   round=$((round + 1))
-  declare -A pids=()
+  pids=() ops=()
   for ((w = 0; w < stations && ${#queue[@]} > 0; w++)); do
     seed=${queue[0]}
     queue=("${queue[@]:1}")
     start "$seed" $((100 + w))
     pids[$!]=$seed
+    ops[$!]=$((100 + w))
   done
   # kill -9 at random moments; a killed seed walks again later (the books
   # it meets are new, so it walks a new path). The last walker of a round
   # is never killed: a round always ends with a seed walked, so the queue
-  # drains.
-  for ((k = 0; k < kills; k++)); do
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.5 + r % 400 / 100 }')"
-    live=()
-    for p in "${!pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
-    [ ${#live[@]} -le 1 ] && break
-    victim=${live[$((RANDOM % ${#live[@]}))]}
-    if kill -9 "$victim" 2>/dev/null; then
+  # drains. A workstation that fails stops the soak at once.
+  kills_left=$kills
+  while [ ${#pids[@]} -gt 0 ]; do
+    if [ "$kills_left" -gt 0 ] && [ -z "$sleeper" ]; then
+      sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.5 + r % 400 / 100 }')" &
+      sleeper=$!
+    fi
+    done_pid=
+    wait -n -p done_pid "${!pids[@]}" $sleeper
+    rc=$?
+    if [ "$done_pid" = "$sleeper" ]; then
+      sleeper=
+      kills_left=$((kills_left - 1))
+      live=("${!pids[@]}")
+      [ ${#live[@]} -le 1 ] && { kills_left=0; continue; }
+      victim=${live[$((RANDOM % ${#live[@]}))]}
+      kill -9 "$victim" 2>/dev/null
       wait "$victim" 2>/dev/null
-      killed=$((killed + 1)) && queue+=("${pids[$victim]}") && unset "pids[$victim]"
+      killed=$((killed + 1))
+      queue+=("${pids[$victim]}")
+      unset "pids[$victim]" "ops[$victim]"
+      continue
     fi
-  done
-  for p in "${!pids[@]}"; do
-    if wait "$p"; then walked=$((walked + 1)); else
-      rc=$?
-      echo "soak: seed ${pids[$p]} failed (exit $rc)" | tee -a "$log"
-      grep -h -A40 "FAIL!" "$home"/ws-*.log | head -80 | tee -a "$log"
-      figures
-      echo "soak: logs kept in $home"
-      exit 1
+    [ -z "$done_pid" ] && continue
+    seed=${pids[$done_pid]} op=${ops[$done_pid]}
+    unset "pids[$done_pid]" "ops[$done_pid]"
+    if [ "$rc" -eq 0 ]; then
+      walked=$((walked + 1))
+      continue
     fi
+    echo "soak: seed $seed failed on workstation $op (exit $rc), round $round" | tee -a "$log"
+    told_failure "$seed" "$op" | tee -a "$log"
+    stop "seed $seed failed"
   done
-  wait
-  unset pids
-  check "round $round"
+  if [ -n "$sleeper" ]; then
+    kill "$sleeper" 2>/dev/null
+    wait "$sleeper" 2>/dev/null
+    sleeper=
+  fi
+  books_at_rest "round $round" || { keep_set; figures; echo "soak: logs and set kept in $home"; exit 1; }
 done
+trap - INT TERM
 # With TALLYRA_WALK_LOG=1 each step done is a line of its workstation's log,
 # the steps of killed walks included.
 done_steps=$((walked * steps))

@@ -262,6 +262,8 @@ class Walk {
         {"order changed or stopped", 2, [&] { return order_change(); }},
         {"a record deleted meanwhile", 1, [&] { return record_deleted_meanwhile(); }},
         {"retail", 3, [&] { return retail(); }},
+        {"retail below zero", 1, [&] { return retail_past_stock(true); }},
+        {"retail to zero", 1, [&] { return retail_past_stock(false); }},
         {"retail reversal", 1, [&] { return reverse(pick<int>({7, 8})); }},
         {"settings", 2, [&] { return settings(); }},
         {"multi-warehouse switch", 2, [&] { return line_warehouse_switch(); }},
@@ -406,10 +408,12 @@ class Walk {
     QList<std::pair<QString, int>> out;
     static const QRegularExpression kind(QStringLiteral("^(.*) kind (\\d+)$"));
     for (auto it = tried_.cbegin(); it != tried_.cend(); ++it) {
-      if (it.value().saved != 0 || it.value().refusals.isEmpty()) continue;
+      if (it.value().saved != 0 || it.value().refusals.isEmpty() || kReached.contains(it.key())) continue;
       const QRegularExpressionMatch m = kind.match(it.key());
       out << (m.hasMatch() ? std::pair{m.captured(1), m.captured(2).toInt()} : std::pair{it.key(), 0});
     }
+    for (const QString& name : kReached)
+      if (tried_.value(name).saved == 0) out << std::pair{name, 0};
     return out;
   }
   bool saved(const QString& name, int kind) const {
@@ -460,8 +464,15 @@ class Walk {
     for (auto it = tried_.cbegin(); it != tried_.cend(); ++it)
       if (it.value().saved == 0 && !it.value().refusals.isEmpty())
         out << it.key() + ":\n  " + it.value().refusals.join("\n  ");
+    for (const QString& name : kReached)
+      if (!tried_.contains(name)) out << name + ": never tried";
     return out;
   }
+  // The steps every seed walks to the end they are for, tried again until
+  // they reach it: the counter's reset of the value of goods at the moving
+  // average, and a sale exactly to zero that keeps it. A random walk of
+  // the CI's length reaches neither by itself.
+  inline static const QStringList kReached = {QStringLiteral("retail to zero"), QStringLiteral("retail below zero")};
 
  private:
   QRandomGenerator rng_;
@@ -1411,6 +1422,56 @@ class Walk {
     return what + " " + outcome(sales::save_retail(b, kind));
   }
 
+  // A retail sale of goods at the moving average, the quantity typed from
+  // what the counter's warehouse holds: more than it holds, negative stock
+  // switched on in 系统配置 first where it is off, which takes the stock
+  // below zero and sets the goods value to 0 ("出现过负库存" on the line);
+  // or exactly what it holds, to zero and not below, the value kept. Goods
+  // with an average only: for one of 0 the counter asks for a cost. It
+  // saved only when it did what it is for (another workstation may sell
+  // or receive between the read and the save).
+  QString retail_past_stock(bool below) {
+    QString did;
+    if (below && !db::to_flag(account_db().scalar("select KG10 from xtpz where ID=1"))) did = switch_setting("KG10") + "; ";
+    const QList<QVariantMap> held = rows(
+        QStringLiteral("select w.ckbm, g.spbm, coalesce(s.sl,0) as sl from ckbm w cross join spbm g left join sptz s on "
+                       "s.ckbm=w.ckbm and s.spbm=g.spbm where g.spbm in ('A','B') and abs(g.cbjj)>=0.0000005%1 "
+                       "order by w.ckbm, g.spbm").arg(below ? QString() : QStringLiteral(" and s.sl>=0.0000005")));
+    if (held.isEmpty()) return did + (below ? "no goods at an average" : "no goods at an average held");
+    const QVariantMap& one = held[int(rng_.bounded(int(held.size())))];
+    const QString ckbm = one.value("ckbm").toString(), spbm = one.value("spbm").toString();
+    const double stock = text::round6(db::to_double(one.value("sl")));
+    const double sl = below ? text::round6(std::max(stock, 0.0) + pick<double>({1, 0.5, 3, 1e-6})) : stock;
+    sales::Bill b;
+    b.header = priced_header(pick(kPartners), 0);
+    b.header["ckbm"] = ckbm;
+    QVariantMap l = goods_line(spbm, sl, pick<double>({1, 2.5, 10, 99.99, 3.333333}));
+    fill_cost(l, ckbm);
+    b.lines = {l, QVariantMap{{"spbm", QString()}}};
+    did += QStringLiteral("%1 holds %2, sold %3 %4").arg(ckbm, num(stock), lines_text(b.lines),
+                                                         below ? QStringLiteral("below zero") : QStringLiteral("to zero"));
+    if (const auto f = sales::check_retail(b, sales::kRetailKind)) return did + " " + checked(f->message);
+    const shell::SaveResult r = sales::save_retail(b, sales::kRetailKind);
+    did += " " + outcome(r);
+    if (!r.ok) return did;
+    const bool reset = row("select bz from lsd where id=? and hh=1", {r.id}).value("bz").toString() == "出现过负库存";
+    const double after = db::to_double(account_db().scalar("select sl from sptz where ckbm=? and spbm=?", {ckbm, spbm}));
+    const bool reached = below ? reset : !reset && text::round6(after) == 0;
+    if (!reached)
+      own(false, QStringLiteral("saved, the warehouse then at %1%2").arg(num(after), reset ? ", the value set to 0" : ""));
+    return did + QStringLiteral(", the warehouse at %1%2").arg(num(after), reset ? ", the value set to 0" : "");
+  }
+
+  // What the batch actions say when they refuse, the document reversed,
+  // deleted or changed by another workstation after the list was read
+  // among them; any other message is a database error shown.
+  static bool batch_refusal(const QString& message) {
+    static const QStringList kRefusals{"不处理已红冲单据。", "不处理由产品出库单出库的单据。", "只调整指定批次法核算的商品成本。",
+                                       "只拆分指定批次法核算的商品数量。", "拆分的数量不能小于等于0。",
+                                       "拆分的数量加起来与原数量不符。", shell::kBatchLineChanged, shell::kDocumentGone};
+    return kRefusals.contains(message) || message.endsWith(shell::kShortageRefused);
+  }
+
   // 调整批次成本 and 拆分数量 on a line of a posted return, bill or retail
   // document as the price-difference and cost-of-sales lists show them:
   // reversed documents and bills whose issue waits for the warehouse
@@ -1468,6 +1529,7 @@ class Walk {
           }
         } catch (const db::DbError& e) {
           meanwhile = " (the other workstation was refused \"" + e.message() + "\")";
+          if (!batch_refusal(e.message())) failed_ << "the other workstation: " + e.message();
         }
       });
     };
@@ -1512,13 +1574,8 @@ class Walk {
       did = a.moved ? QStringLiteral("moved, cost %1 → %2").arg(num(a.oldAmount), num(a.newAmount))
             : p.messages().isEmpty() ? "not moved" : "refused";
     }
-    // What the actions say when they refuse; any other message is a database
-    // error shown.
-    static const QStringList kRefusals{"不处理已红冲单据。", "不处理由产品出库单出库的单据。", "只调整指定批次法核算的商品成本。",
-                                       "只拆分指定批次法核算的商品数量。", "拆分的数量不能小于等于0。",
-                                       "拆分的数量加起来与原数量不符。", shell::kBatchLineChanged};
     for (const QString& m : p.messages())
-      if (!kRefusals.contains(m) && !m.endsWith(shell::kShortageRefused)) failed_ << m;
+      if (!batch_refusal(m)) failed_ << m;
     if (did == "split" || did.startsWith("moved")) own(true);
     else if (did == "refused") own(false, p.messages().join(' '));
     return QStringLiteral("kind %1 id %2 line %3 %4%5%6: %7 %8").arg(kind).arg(id).arg(hh).arg(line, typed, meanwhile, did,
@@ -2242,7 +2299,11 @@ class BooksWalkTest : public QObject {
       // As they happen: a workstation killed in the soak leaves its steps.
       if (stepped && logSteps) fprintf(stderr, "seed %u op %d: %s\n", seed, czy_id, qPrintable(w.log.last()));
       if (!checkEach && w.failure.isEmpty()) return true;
-      const QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate);
+      // Books read while other workstations write tell nothing: there a
+      // step's own failure is told alone, and the books are checked at rest.
+      const QList<test::BooksViolation> v =
+          checkEach ? test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)
+                    : QList<test::BooksViolation>{};
       if (v.isEmpty() && w.failure.isEmpty()) return true;
       *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
                      .arg(seed).arg(w.log.size())
@@ -2309,6 +2370,7 @@ class BooksWalkTest : public QObject {
   void check_finds_faults_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("rule");
+    QTest::newRow("the set-up: books walked for the rows below, nothing reported") << QString() << QString();
     QTest::newRow("stock moved without a document") << "update sptz set sl=sl+1 where spbm='A'" << "stock";
     QTest::newRow("negative stock, not allowed")
         << "update xtpz set KG10=0 where ID=1;update sptz set sl=sl-100000, qcsl=qcsl-100000 where spbm='A';"
@@ -2376,6 +2438,20 @@ class BooksWalkTest : public QObject {
         << "insert into prindx (id,rq,djbh,djlx,ckbm,ckbm2,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00',"
            "'PROBE-1',15,'W1','W1',0,0,0);insert into chtj (id,hh,spbm,sl,cbjj,dj,jdzbz) select 990001,1,'A',2,cbjj,"
            "cbjj+5,0 from spbm where spbm='A'"
+        << "goods value";
+    // A retail sale of A past what W1 holds, marked "出现过负库存", whose
+    // posting left the goods value at what it moved instead of setting it
+    // to 0 (at a cost off the average, so that it cannot come to 0 anyway).
+    QTest::newRow("a retail sale below zero that left the value")
+        << "update xtpz set KG10=1 where ID=1;"
+           "insert into prindx (id,rq,djbh,djlx,ckbm,draft,hcbz,hcd) values (990001,'2026-12-13 00:00:00','PROBE-1',7,"
+           "'W1',0,0,0);insert into lsd (id,hh,spbm,sl,dj,cbjj,bz,jdzbz) select 990001,1,'A',(case when sl>0 then sl "
+           "else 0 end)+2,1,(select abs(cbjj)+1 from spbm where spbm='A'),'出现过负库存',0 from sptz where spbm='A' and "
+           "ckbm='W1';update sptz set sl=sl-(select sl from lsd where id=990001) where spbm='A' and ckbm='W1';"
+           "update ckbm set kczl=kczl-(select sl from lsd where id=990001) where ckbm='W1';"
+           "update spbm set kcsl=kcsl-(select sl from lsd where id=990001),kcje=kcje-(select sl*cbjj from lsd where "
+           "id=990001),cbjj=case when kcsl-(select sl from lsd where id=990001)<>0 then (kcje-(select sl*cbjj "
+           "from lsd where id=990001))/(kcsl-(select sl from lsd where id=990001)) else cbjj end where spbm='A'"
         << "goods value";
     QTest::newRow("goods value +100, by batch")
         << "update spbm set kcje=kcje+100 where spbm='M'"
@@ -2502,52 +2578,67 @@ class BooksWalkTest : public QObject {
         << "older borrowed serials";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
+ private:
+  // The books the rows of check_finds_faults break, walked once by the
+  // set-up, its own row: the check finds nothing on them.
+  std::unique_ptr<test::AccountSet> fault_books_;
+  bool fault_books_failed_ = false;
+  void make_fault_books() {
+    fault_books_ = std::make_unique<test::AccountSet>();
+    QVERIFY(fault_books_->ok());
+    sys_config = SysConfig{};
+    log_in();
+    add_master_records(account_db());
+    // Opening numbers of the serial goods, typed in the opening dialog.
+    const QString op = QString::number(czy_id);
+    account_db().exec("insert into serial (spbm,sn,update_flag,employee) values ('S','QC-1',6,?),('S','QC-2',6,?)",
+                      {op, op});
+    QCOMPARE(stock::save_opening_row(account_db(), {"W1", "S", 2, 3, true}, op), QString());
+    // Goods kept in batches that no step moves: their value stays that of
+    // their batches (a retail sale below zero sets the walked ones' to 0).
+    account_db().exec("insert into spbm (spbm,spmc,cbsf) values ('M','商品M','指定批次法')");
+    QString refused;
+    QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
+    QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
+    QString message;
+    // Walked until the books hold what the rows below break: a settled
+    // consignment number, a requisition, an income document, a reversed
+    // bill of goods kept in batches, an invoice, a receipt voucher's line,
+    // and numbers of S lent out and borrowed in.
+    auto settled = [] {
+      for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
+                               "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
+                               "and y.hcd=0 and x.spbm='L' and y.ckbm is not null",
+                               "select count(*) from billtrackspbmsumtable", "select count(*) from skd",
+                               "select count(*) from serial where spbm='S' and update_flag=3 and vchtype=19 and tag<>-3",
+                               "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3"})
+        if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
+      return db::to_int64(account_db().scalar(
+                 "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
+                 "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
+                 "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
+    };
+    for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 30); ++seed)
+      QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
+    QVERIFY(settled());
+    QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
+  }
+
+ private slots:
   void check_finds_faults() {
     QFETCH(QString, sql);
     QFETCH(QString, rule);
     if (qEnvironmentVariableIsSet("TALLYRA_WALK_SET")) QSKIP("walking an existing set");
-    static std::unique_ptr<test::AccountSet> set;
-    if (!set) {
-      set = std::make_unique<test::AccountSet>();
-      TALLYRA_REQUIRE_ENGINE();
-      QVERIFY(set->ok());
-      sys_config = SysConfig{};
-      log_in();
-      add_master_records(account_db());
-      // Opening numbers of the serial goods, typed in the opening dialog.
-      const QString op = QString::number(czy_id);
-      account_db().exec("insert into serial (spbm,sn,update_flag,employee) values ('S','QC-1',6,?),('S','QC-2',6,?)",
-                        {op, op});
-      QCOMPARE(stock::save_opening_row(account_db(), {"W1", "S", 2, 3, true}, op), QString());
-      // Goods kept in batches that no step moves: their value stays that of
-      // their batches (a retail sale below zero sets the walked ones' to 0).
-      account_db().exec("insert into spbm (spbm,spmc,cbsf) values ('M','商品M','指定批次法')");
-      QString refused;
-      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P1", QDate(), 4, 2.5}, false, op, &refused) != 0);
-      QVERIFY(stock::save_opening_batch(account_db(), {0, "W1", "M", "P2", QDate(), 3, 1.25}, false, op, &refused) != 0);
-      QString message;
-      // Walked until the books hold what the rows below break: a settled
-      // consignment number, a requisition, an income document, a reversed
-      // bill of goods kept in batches, an invoice, a receipt voucher's line,
-      // and numbers of S lent out and borrowed in.
-      auto settled = [] {
-        for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
-                                 "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
-                                 "and y.hcd=0 and x.spbm='L' and y.ckbm is not null",
-                                 "select count(*) from billtrackspbmsumtable", "select count(*) from skd",
-                                 "select count(*) from serial where spbm='S' and update_flag=3 and vchtype=19 and tag<>-3",
-                                 "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3"})
-          if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
-        return db::to_int64(account_db().scalar(
-                   "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "
-                   "serial y where y.sn=r.sn and y.spbm=r.spbm and y.id>r.id and ((y.update_flag=2 and "
-                   "y.vchtype<>2) or y.update_flag=5) and y.tag<>-3)")) > 0;
-      };
-      for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 30); ++seed)
-        QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
-      QVERIFY(settled());
-      QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
+    TALLYRA_REQUIRE_ENGINE();
+    // A fault the set-up meets fails its row, not the first row after it.
+    if (fault_books_failed_) QSKIP("no books to break: the set-up failed");
+    if (!fault_books_) {
+      fault_books_failed_ = true;
+      make_fault_books();
+      if (QTest::currentTestFailed()) return;
+      fault_books_failed_ = false;
     }
+    if (sql.isEmpty()) return;  // the set-up's own row
     log_in();
     db::Transaction t(account_db());
     lock_header();
@@ -2563,7 +2654,7 @@ class BooksWalkTest : public QObject {
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
     shown_firing_ << rule;
-    if (QString(QTest::currentDataTag()) == "a number twice") set.reset();
+    if (QString(QTest::currentDataTag()) == "a number twice") fault_books_.reset();
   }
   // Every rule of the check is shown firing by a row above: a rule added
   // without one fails here.
