@@ -90,10 +90,12 @@ class CategoryTreesTest : public QObject {
     // The same tree in each category table: 百货 above 饼干, then 食品; by
     // code and by name alike.
     for (const char* table : {"flbm", "wlflbm", "ckflbm"})
-      c().exec(QStringLiteral("insert into %1 (id, parent, flbm, flmc, pybm, leval, sonnum) values "
-                              "('1', '-1', '01', '百货', 'BH', 1, -1), ('2', '1', '0101', '饼干', 'BG', 2, 0), "
-                              "('3', '-1', '02', '食品', 'SP', 1, 0)")
+      c().exec(QStringLiteral("insert into %1 (id, parent, flbm, flmc) values "
+                              "('1', '-1', '01', '百货'), ('2', '1', '0101', '饼干'), ('3', '-1', '02', '食品')")
                    .arg(QLatin1String(table)));
+    // Only the categories without children are offered by the category pickers.
+    for (const char* table : {"flbm", "wlflbm"})
+      c().exec(QStringLiteral("update %1 set sonnum=-1 where flbm='01'").arg(QLatin1String(table)));
     c().exec("insert into spbm (spbm, spmc, fl, zz) values ('A001', '苏打饼', '0101', 0), ('B001', '面包', '02', 0)");
     c().exec("insert into wldwbm (dwbm, dwmc, fl) values ('K01', '华东商贸', '0101'), ('K02', '华南商贸', '02')");
     c().exec("insert into ckbm (ckbm, ckmc, fl) values ('W01', '一号库', '0101'), ('W02', '二号库', '02')");
@@ -108,7 +110,7 @@ class CategoryTreesTest : public QObject {
 
   // From the first node (taken by the focus coming into the tree, which
   // lists nothing by itself) the arrow keys go to 饼干, to 食品 and back; the
-  // list shows what a click on that node shows.
+  // list shows that node's rows, as a click on it does.
   void keys_fill_the_list_data() {
     QTest::addColumn<int>("member");
     for (int i = 0; i < members().size(); ++i) QTest::newRow(members()[i].name) << i;
@@ -124,6 +126,8 @@ class CategoryTreesTest : public QObject {
     const int nameColumn = tree->columnCount() - 1;
     tree->setFocus(Qt::TabFocusReason);
     QCOMPARE(tree->currentItem()->text(nameColumn), QStringLiteral("百货"));
+    // A tree shown collapsed (the warehouses') is opened by the right arrow.
+    if (!tree->currentItem()->isExpanded()) QTest::keyClick(tree, Qt::Key_Right);
     const QStringList before = listed(w, m.codes);
     struct Step {
       Qt::Key key;
@@ -146,8 +150,7 @@ class CategoryTreesTest : public QObject {
 
   // The invoice tracking's tree: 分类编码 and 分类名称, siblings by code.
   void invoice_tracking_tree_shows_codes() {
-    c().exec("insert into flbm (id, parent, flbm, flmc, pybm, leval, sonnum) values "
-             "('4', '1', '0100', '糖果', 'TG', 2, 0)");
+    c().exec("insert into flbm (id, parent, flbm, flmc) values ('4', '1', '0100', '糖果')");
     Tbilltracespbm* w = shell::window<Tbilltracespbm>();
     w->show();
     ui::TreeList* tree = w->TreeView1;
