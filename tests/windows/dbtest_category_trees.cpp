@@ -89,13 +89,13 @@ class CategoryTreesTest : public QObject {
     QVERIFY(test::log_in_as_administrator(QDate(2026, 12, 12)));
     // The same tree in each category table: 百货 above 饼干, then 食品; by
     // code and by name alike.
-    for (const char* table : {"flbm", "wlflbm", "ckflbm"})
-      c().exec(QStringLiteral("insert into %1 (id, parent, flbm, flmc) values "
-                              "('1', '-1', '01', '百货'), ('2', '1', '0101', '饼干'), ('3', '-1', '02', '食品')")
-                   .arg(QLatin1String(table)));
-    // Only the categories without children are offered by the category pickers.
+    // The category pickers offer only the categories without children.
     for (const char* table : {"flbm", "wlflbm"})
-      c().exec(QStringLiteral("update %1 set sonnum=-1 where flbm='01'").arg(QLatin1String(table)));
+      c().exec(QStringLiteral("insert into %1 (id, parent, flbm, flmc, sonnum) values "
+                              "('1', '-1', '01', '百货', -1), ('2', '1', '0101', '饼干', 0), ('3', '-1', '02', '食品', 0)")
+                   .arg(QLatin1String(table)));
+    c().exec("insert into ckflbm (id, parent, flbm, flmc) values "
+             "('1', '-1', '01', '百货'), ('2', '1', '0101', '饼干'), ('3', '-1', '02', '食品')");
     c().exec("insert into spbm (spbm, spmc, fl, zz) values ('A001', '苏打饼', '0101', 0), ('B001', '面包', '02', 0)");
     c().exec("insert into wldwbm (dwbm, dwmc, fl) values ('K01', '华东商贸', '0101'), ('K02', '华南商贸', '02')");
     c().exec("insert into ckbm (ckbm, ckmc, fl) values ('W01', '一号库', '0101'), ('W02', '二号库', '02')");
