@@ -45,6 +45,9 @@ Choose searched(const char* code) {
 // The second node of the picker's category tree by the arrow keys, then
 // Enter on the row it lists.
 void from_the_tree(masterdata::GridPickerBase* p) {
+  // Tab into the tree makes its first node the current one once the picker
+  // is the active window.
+  QTest::qWaitForWindowActive(p);
   auto* tree = p->findChild<ui::TreeList*>();
   tree->setFocus(Qt::TabFocusReason);
   QTest::keyClick(tree, Qt::Key_Down);
