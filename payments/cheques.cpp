@@ -231,7 +231,7 @@ bool Tcheckbilladd::save() {
 
 // ---- Tcheckbillcx1 ----------------------------------------------------------
 
-Tcheckbillcx1::Tcheckbillcx1(QWidget* parent) : QDialog(parent) {
+Tcheckbillcx1::Tcheckbillcx1(QWidget* parent) : ConditionsWindow(parent) {
   setObjectName(QStringLiteral("Tcheckbillcx1"));
   setWindowTitle(QStringLiteral("支票查询条件"));
   dxButtonEdit1 = button_edit(this, "dxButtonEdit1");
@@ -269,10 +269,7 @@ Tcheckbillcx1::Tcheckbillcx1(QWidget* parent) : QDialog(parent) {
     DateEdit2->setDateIfNone(login_date.date());
   });
   connect(BitBtn1, &QPushButton::clicked, this, &Tcheckbillcx1::confirm);
-  connect(BitBtn2, &QPushButton::clicked, this, [this] {
-    result_flag = 0;
-    reject();
-  });
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tcheckbillcx1::showEvent(QShowEvent* e) {

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "shell/conditions.h"
+#include "shell/conditions_window.h"
 #include "views/doclist.h"
 
 class QLineEdit;
@@ -64,7 +65,7 @@ class Tcheckbilladd : public QDialog {
   qint64 id_ = 0;
 };
 
-class Tcheckbillcx1 : public QDialog {
+class Tcheckbillcx1 : public shell::ConditionsWindow {
   Q_OBJECT
  public:
   explicit Tcheckbillcx1(QWidget* parent = nullptr);

@@ -78,7 +78,7 @@ const PeriodPickerSpec* find_period_picker(const QString& name) {
 }
 
 PeriodPickerBase::PeriodPickerBase(const PeriodPickerSpec& spec, QWidget* parent)
-    : QDialog(parent), spec_(spec) {
+    : ConditionsWindow(parent), spec_(spec) {
   setObjectName(QString::fromLatin1(spec.name));
   setWindowTitle(QStringLiteral("选择日期范围"));
   auto* form = new QFormLayout;

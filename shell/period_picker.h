@@ -8,8 +8,9 @@
 // result1 (start) and result2 (end) as yyyy-MM-dd and the row's further
 // results; 取消 leaves result_flag 0 and the results as they were.
 #include <QDate>
-#include <QDialog>
 #include <QVector>
+
+#include "shell/conditions_window.h"
 
 class QAbstractButton;
 class QPushButton;
@@ -79,7 +80,7 @@ class ConditionBox : public QObject {
   QString code_;
 };
 
-class PeriodPickerBase : public QDialog {
+class PeriodPickerBase : public ConditionsWindow {
   Q_OBJECT
  public:
   // spec: a row of the table, which outlives the window.

@@ -112,7 +112,7 @@ void Txzsp::done(int r) {
   QDialog::done(r);
 }
 
-Tbmcxtj::Tbmcxtj(QWidget* parent) : QDialog(parent) {
+Tbmcxtj::Tbmcxtj(QWidget* parent) : ConditionsWindow(parent) {
   setObjectName(QStringLiteral("Tbmcxtj"));
   setWindowTitle(QStringLiteral("过滤条件"));
   Edit1 = new QLineEdit(this);

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "platform/db/dataset.h"
+#include "shell/conditions_window.h"
 
 class QLineEdit;
 class QPushButton;
@@ -47,7 +48,7 @@ class Txzsp : public QDialog {
   bool write();
 };
 
-class Tbmcxtj : public QDialog {
+class Tbmcxtj : public shell::ConditionsWindow {
   Q_OBJECT
  public:
   explicit Tbmcxtj(QWidget* parent = nullptr);

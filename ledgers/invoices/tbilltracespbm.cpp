@@ -122,8 +122,9 @@ Tbilltracespbm::Tbilltracespbm(QWidget* parent)
   dxDBGrid1->setFrozenColumns(1);
   TreeView1 = new ui::TreeList(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setColumns({QStringLiteral("分类名称")}, 0, Qt::AscendingOrder);
-  TreeView1->setMaximumWidth(220);
+  // Read by code: the siblings come in ascending order of it.
+  TreeView1->setColumns({QStringLiteral("分类编码"), QStringLiteral("分类名称")}, 0, Qt::AscendingOrder);
+  TreeView1->setMaximumWidth(260);
   cxButtonEdit1 = new ui::ButtonEdit(this);
   cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
   cxButtonEdit1->setReadOnly(true);
@@ -164,8 +165,7 @@ Tbilltracespbm::Tbilltracespbm(QWidget* parent)
   layout->addLayout(buttonRow);
   layout->addLayout(body, 1);
 
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(TreeView1, &ui::TreeList::nodeChosen, this, &Tbilltracespbm::tree_click);
   connect(cxButtonEdit1, &ui::ButtonEdit::buttonClicked, this, &Tbilltracespbm::warehouseClick);
   connect(Button1, &QPushButton::clicked, this, &Tbilltracespbm::printClick);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -26,8 +26,7 @@ CategoryPickerBase::CategoryPickerBase(const TreeFamily& family, const PickerSpe
   TreeView1->setHeaderHidden(true);
   body_->insertWidget(0, TreeView1, 1);
   preset_focus_ = Edit1;
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(TreeView1, &ui::TreeList::nodeChosen, this, &CategoryPickerBase::tree_click);
 }
 
 void CategoryPickerBase::load() {

@@ -13,10 +13,14 @@ void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, 
   } catch (const db::DbError&) {
     ds.clear();
   }
+  const bool withCode = tree->columnCount() > 1;
   QVector<ui::TreeList::Row> rows;
-  for (int r = 0; r < ds.rowCount(); ++r)
+  for (int r = 0; r < ds.rowCount(); ++r) {
+    QStringList texts{ds.text(r, QStringLiteral("flmc"))};
+    if (withCode) texts.prepend(ds.text(r, QStringLiteral("flbm")));
     rows << ui::TreeList::Row{ds.text(r, QStringLiteral("id")).trimmed(), ds.text(r, QStringLiteral("parent")).trimmed(),
-                              {ds.text(r, QStringLiteral("flmc"))}, r};
+                              texts, r};
+  }
   // Read by code, a parent always comes before its children.
   tree->setRows(rows, true);
   if (!expand) tree->collapseAll();

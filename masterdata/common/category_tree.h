@@ -16,7 +16,8 @@ namespace masterdata {
 // Reads every row of the category table (flbm, wlflbm, ckflbm) into ds, by code or
 // in the table's own order, and builds the tree by id and parent in that
 // order (a row read before its parent stays at the top). Each node's tag is
-// its row in ds.
+// its row in ds. A node shows the category's name; in a tree of two columns,
+// its code and then its name.
 void load_category_tree(db::Dataset& ds, ui::TreeList* tree, const char* table, bool byCode, bool expand);
 
 // The code of the first category (by code) with the name a node shows; two

@@ -15,7 +15,7 @@
 namespace masterdata {
 
 QueryConditionsBase::QueryConditionsBase(const QVector<ConditionBox>& boxes, QWidget* parent)
-    : QDialog(parent), boxes_(boxes) {
+    : ConditionsWindow(parent), boxes_(boxes) {
   setWindowTitle(QStringLiteral("查询条件"));
   auto* grid = grid_ = new QGridLayout;
   for (int i = 0; i < boxes.size(); ++i) {

@@ -4,10 +4,10 @@
 // result_flag 1; the list renders it over its own statement with bound values.
 // A query's condition window adds its own fields (dates, master boxes,
 // selectors) around the boxes through the hooks below.
-#include <QDialog>
 #include <QVector>
 
 #include "shell/conditions.h"
+#include "shell/conditions_window.h"
 
 class QGridLayout;
 class QLineEdit;
@@ -25,7 +25,7 @@ struct ConditionBox {
   int row = -1;         // row of the field grid (-1: the next one)
 };
 
-class QueryConditionsBase : public QDialog {
+class QueryConditionsBase : public shell::ConditionsWindow {
   Q_OBJECT
  public:
   QueryConditionsBase(const QVector<ConditionBox>& boxes, QWidget* parent);

@@ -294,8 +294,7 @@ CategorizedPickerBase::CategorizedPickerBase(const PickerSpec& spec, const Categ
   TreeView1->setHeaderHidden(true);
   body_->insertWidget(0, TreeView1, 1);
   body_->setStretch(1, 2);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(TreeView1, &ui::TreeList::nodeChosen, this, &CategorizedPickerBase::tree_click);
 }
 
 void CategorizedPickerBase::FormShow() {

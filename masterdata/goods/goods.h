@@ -9,6 +9,7 @@
 #include "masterdata/common/picker.h"
 #include "masterdata/goods/goods_query.h"
 #include "platform/db/dataset.h"
+#include "shell/conditions_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -167,7 +168,7 @@ class Tspbmcx : public masterdata::GridPickerBase {
 
 // 过滤条件 over the goods: result_flag 1 with the conditions in
 // result_conditions (fields named as the goods columns).
-class Tspbmgl : public QDialog {
+class Tspbmgl : public shell::ConditionsWindow {
   Q_OBJECT
  public:
   explicit Tspbmgl(QWidget* parent = nullptr);

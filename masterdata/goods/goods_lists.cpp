@@ -78,8 +78,7 @@ Tspbm::Tspbm(QWidget* parent)
     dxDBGrid1->setDisplayMask(QLatin1String(f), QStringLiteral("0.######"));
   dxDBGrid1->setCheckField(QStringLiteral("ZZ"));
   dxDBGrid1->horizontalHeader()->setStretchLastSection(false);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(TreeView1, &ui::TreeList::nodeChosen, this, &Tspbm::tree_click);
 }
 
 void Tspbm::reload(const GoodsStatement& st) {
@@ -198,8 +197,7 @@ Tspbmcx::Tspbmcx(QWidget* parent)
   static_cast<QBoxLayout*>(layout())->itemAt(2)->layout()->addWidget(BitBtn4);
   preset_focus_ = Edit1;
   connect(BitBtn4, &QPushButton::clicked, this, &Tspbmcx::details);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(TreeView1, &ui::TreeList::nodeChosen, this, &Tspbmcx::tree_click);
 }
 
 void Tspbmcx::FormShow() {
@@ -319,7 +317,7 @@ void Tspbmcx::hideEvent(QHideEvent* e) {
 
 // ---- Tspbmgl
 
-Tspbmgl::Tspbmgl(QWidget* parent) : QDialog(parent) {
+Tspbmgl::Tspbmgl(QWidget* parent) : ConditionsWindow(parent) {
   setObjectName(QStringLiteral("Tspbmgl"));
   setWindowTitle(QStringLiteral("过滤条件"));
   static const struct {
@@ -362,10 +360,7 @@ Tspbmgl::Tspbmgl(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(360, 380);
   connect(ok, &QPushButton::clicked, this, &Tspbmgl::okClick);
-  connect(cancel, &QPushButton::clicked, this, [this] {
-    result_flag = 0;
-    reject();
-  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Edit7, &ui::ButtonEdit::buttonClicked, this, &Tspbmgl::categoryClick);
 }
 
@@ -454,5 +449,5 @@ void Tspbmgl::okClick() {
 void Tspbmgl::done(int r) {
   sel_ckbm.clear();
   Edit10->clear();
-  QDialog::done(r);
+  ConditionsWindow::done(r);
 }

@@ -152,8 +152,7 @@ Twldwbm::Twldwbm(QWidget* parent) : FlatListBase(kPartners, parent) {
   dxDBTreeList1->setColumns({QStringLiteral("往来分类")}, 0, Qt::AscendingOrder);
   dxDBTreeList1->setHeaderHidden(true);
   body_->insertWidget(0, dxDBTreeList1, 1);
-  connect(dxDBTreeList1, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* it) { tree_click(it->data(0, Qt::UserRole).toInt()); });
+  connect(dxDBTreeList1, &ui::TreeList::nodeChosen, this, &Twldwbm::tree_click);
 }
 
 masterdata::FlatEditBase* Twldwbm::edit_window() { return shell::window<Twldwbm1>(); }

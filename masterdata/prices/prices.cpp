@@ -477,7 +477,7 @@ Ttuihuozkgz::Ttuihuozkgz(QWidget* parent) : PriceTrackView("pricetracktuihuo", f
 
 // ---- Tzkgzgl
 
-Tzkgzgl::Tzkgzgl(QWidget* parent) : QDialog(parent) {
+Tzkgzgl::Tzkgzgl(QWidget* parent) : ConditionsWindow(parent) {
   setObjectName(QStringLiteral("Tzkgzgl"));
   setWindowTitle(QStringLiteral("过滤条件"));
   Edit1 = new ui::ButtonEdit(this);
@@ -507,10 +507,7 @@ Tzkgzgl::Tzkgzgl(QWidget* parent) : QDialog(parent) {
   connect(Edit1, &ui::ButtonEdit::buttonClicked, this, &Tzkgzgl::partnerPick);
   connect(Edit2, &ui::ButtonEdit::buttonClicked, this, &Tzkgzgl::goodsPick);
   connect(ok, &QPushButton::clicked, this, &Tzkgzgl::okClick);
-  connect(cancel, &QPushButton::clicked, this, [this] {
-    result_flag = 0;
-    reject();
-  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tzkgzgl::showEvent(QShowEvent* e) {

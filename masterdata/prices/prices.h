@@ -8,6 +8,7 @@
 #include "masterdata/common/flat.h"
 #include "masterdata/goods/goods_query.h"
 #include "platform/db/dataset.h"
+#include "shell/conditions_window.h"
 
 class QComboBox;
 class QLabel;
@@ -136,7 +137,7 @@ class Ttuihuozkgz : public PriceTrackView {
 
 // 过滤条件 of the tracking views: result_flag 1 with the partner and goods
 // codes in result_conditions (wldwbm, spbm; containment).
-class Tzkgzgl : public QDialog {
+class Tzkgzgl : public shell::ConditionsWindow {
   Q_OBJECT
  public:
   explicit Tzkgzgl(QWidget* parent = nullptr);

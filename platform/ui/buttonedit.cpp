@@ -7,6 +7,7 @@
 
 #include "platform/ui/closing.h"
 #include "platform/ui/commit.h"
+#include "platform/ui/focus_entry.h"
 
 namespace ui {
 
@@ -19,6 +20,7 @@ ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolBu
   connect(button_, &QToolButton::clicked, this, &ButtonEdit::buttonClicked);
   hold_focus_out_of_closing_windows();
   commit_before_actions();
+  follow_focus_entries();
 }
 
 void ButtonEdit::setButtonEnabled(bool enabled) { button_->setEnabled(enabled); }
@@ -42,13 +44,10 @@ void ButtonEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-// Tab, Enter along a window's chain, a window putting the focus here, the
-// picker or a message handing it back: the text shows selected. A click
-// places the cursor where it lands; a menu closing (the box's own cut and
-// paste) leaves the box as it was.
+// Entered to type (focus_entry.h), the code or name shows selected.
 void ButtonEdit::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
+  if (focus_entry(e) == FocusEntry::Typing) selectAll();
 }
 
 }  // namespace ui

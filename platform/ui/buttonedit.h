@@ -2,9 +2,10 @@
 // A text box with a small button at its right end that opens a picker: the
 // button, F4 and Alt+Down all raise buttonClicked. Enter is left to the window
 // (it moves to the next field in most of them). The box may be read-only, so
-// that its text only ever comes from the picker. Entered other than by a
-// click, the box shows its code or name selected, so that what is typed next
-// replaces it rather than adding to it.
+// that its text only ever comes from the picker. Entered to type (Tab, Enter,
+// the program, the picker or a message closing: focus_entry.h), the box shows
+// its code or name selected, so that what is typed next replaces it rather
+// than adding to it.
 #include <QLineEdit>
 
 class QToolButton;

@@ -10,6 +10,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
 #include "platform/ui/commit.h"
+#include "platform/ui/focus_entry.h"
 
 namespace ui {
 
@@ -34,6 +35,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
   setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
   hold_focus_out_of_closing_windows();
   commit_before_actions();
+  follow_focus_entries();
 }
 
 // text() drops the blanks of the mask and keeps its separators: "2026-1-5"
@@ -162,7 +164,7 @@ void DateEdit::focusInEvent(QFocusEvent* e) {
   const Typed t = typed();
   if (t == Typed::Empty || t == Typed::Whole) held_ = text();
   QLineEdit::focusInEvent(e);
-  const Qt::FocusReason r = e->reason();
+  const FocusEntry entry = focus_entry(e);
   if (t == Typed::Unfinished) {
     // Back to be finished: the typing goes on where it stopped.
     fresh_ = false;
@@ -170,12 +172,13 @@ void DateEdit::focusInEvent(QFocusEvent* e) {
     setCursorPosition(typed_end());
     return;
   }
-  // A popup or another window closing hands the box back as it was left.
-  if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
+  // Its own popup closing, or the user back from another program: the box
+  // goes on as it was left.
+  if (entry == FocusEntry::Resumed) return;
   fresh_ = true;
-  // Entered by the keyboard or put here by the window: the date shows
-  // selected, as what the next key replaces.
-  if (r != Qt::MouseFocusReason) selectAll();
+  // Entered to type (focus_entry.h): the date shows selected, as what the
+  // next key replaces.
+  if (entry == FocusEntry::Typing) selectAll();
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* e) {

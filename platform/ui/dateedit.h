@@ -3,8 +3,9 @@
 // holds a date). date() is invalid while the box is empty or unfinished.
 //
 // What is typed is the whole date: the first key typed after the box is
-// entered (by any way, the cursor wherever it stands) empties it, so no digit
-// of the date it held is left over. A month or day may be typed with one
+// entered (by any way, the cursor wherever it stands, but for the user coming
+// back from another program: focus_entry.h) empties it, so no digit of the
+// date it held is left over. A month or day may be typed with one
 // digit, ended by a separator ("-", "/" or ".") or by leaving the box:
 // "2026-12-2" is 2026-12-02.
 //

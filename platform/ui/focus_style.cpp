@@ -82,14 +82,25 @@ void draw_focus_frame(QPainter* painter, const QRect& r, const QPalette& palette
   painter->restore();
 }
 
-void tab_in_layout_order(QLayout* row) {
-  QWidget* before = nullptr;
-  for (int i = 0; i < row->count(); ++i) {
-    QWidget* w = row->itemAt(i)->widget();
+namespace {
+void chain_in_layout(QLayout* layout, QWidget*& before) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (QLayout* inner = item->layout()) {
+      chain_in_layout(inner, before);
+      continue;
+    }
+    QWidget* w = item->widget();
     if (!w || w->focusPolicy() == Qt::NoFocus) continue;
     if (before) QWidget::setTabOrder(before, w);
     before = w;
   }
+}
+}  // namespace
+
+void tab_in_layout_order(QLayout* layout) {
+  QWidget* before = nullptr;
+  chain_in_layout(layout, before);
 }
 
 void show_focus_frames() {

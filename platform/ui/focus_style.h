@@ -18,8 +18,9 @@ void show_focus_frames();
 // The same frame, for a control that paints itself (a picture link).
 void draw_focus_frame(QPainter* p, const QRect& r, const QPalette& palette);
 
-// Tab walks the row's widgets in the order they are laid out (left to right),
-// whatever order they were made in.
-void tab_in_layout_order(QLayout* row);
+// Tab walks the layout's widgets in the order they are laid out (a row left
+// to right, a column top to bottom, a form or grid row by row, a layout
+// within it in its place), whatever order they were made in.
+void tab_in_layout_order(QLayout* layout);
 
 }  // namespace ui

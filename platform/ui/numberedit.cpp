@@ -5,6 +5,7 @@
 #include "platform/text/numfmt.h"
 #include "platform/ui/closing.h"
 #include "platform/ui/commit.h"
+#include "platform/ui/focus_entry.h"
 #include "platform/ui/validators.h"
 
 namespace ui {
@@ -16,6 +17,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
   updateValidator();
   hold_focus_out_of_closing_windows();
   commit_before_actions();
+  follow_focus_entries();
 }
 
 void NumberEdit::setDecimals(int decimals) {
@@ -44,12 +46,10 @@ void NumberEdit::setValue(const QVariant& value) {
   setText(loadedText_);
 }
 
-// A click places the cursor where it lands; every other way in (Tab, Enter,
-// the focus a picker, a message or the window hands back, a window putting
-// it here) is the keyboard's, and what is typed next replaces the value.
+// Entered to type (focus_entry.h), what is typed next replaces the value.
 void NumberEdit::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (e->reason() != Qt::MouseFocusReason) selectAll();
+  if (focus_entry(e) == FocusEntry::Typing) selectAll();
 }
 
 QVariant NumberEdit::value() const {

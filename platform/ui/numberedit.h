@@ -2,10 +2,10 @@
 // A number box bound to a nullable numeric column: it may be left empty, shows
 // a loaded value through a display mask and accepts only digits, one point (up
 // to the set decimals) and, when allowed, a leading minus, for a value within
-// ±10^12 (text::kNumberBound). Entered any way but a mouse click (Tab, Enter
-// moving on, the focus handed back by a picker, a message or a window) it
-// selects its whole text, so what is typed replaces the value instead of
-// being appended to it.
+// ±10^12 (text::kNumberBound). Entered to type (Tab, Enter moving on, the
+// program, a picker or a message closing: focus_entry.h) it selects its whole
+// text, so what is typed replaces the value instead of being appended to it;
+// the user coming back from another program goes on where the typing stopped.
 #include <QLineEdit>
 #include <QVariant>
 

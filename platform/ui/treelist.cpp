@@ -14,6 +14,8 @@ TreeList::TreeList(QWidget* parent) : QTreeWidget(parent) {
   setTabKeyNavigation(false);
   setUniformRowHeights(true);
   header()->setStretchLastSection(true);
+  connect(this, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* it) { emit nodeChosen(it->data(0, Qt::UserRole).toInt()); });
 }
 
 void TreeList::setColumns(const QStringList& captions, int sortColumn, Qt::SortOrder order) {
@@ -87,7 +89,9 @@ void TreeList::keyPressEvent(QKeyEvent* e) {
     emit activatedByKey();
     return;
   }
+  QTreeWidgetItem* before = currentItem();
   QTreeWidget::keyPressEvent(e);
+  if (currentItem() && currentItem() != before) emit nodeChosen(currentTag());
 }
 
 }  // namespace ui

@@ -36,6 +36,11 @@ class TreeList : public QTreeWidget {
  signals:
   // Enter on a node (double clicks arrive as itemDoubleClicked).
   void activatedByKey();
+  // The user made a node the current one, by a click or by the keys (arrows,
+  // Home, End, the page keys, a typed letter): a window that lists the rows
+  // of a node follows it either way. Nodes made current by the window itself
+  // (a tree read again, the focus coming into the tree) are no choice.
+  void nodeChosen(int tag);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

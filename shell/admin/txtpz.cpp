@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/values.h"
+#include "platform/ui/focus_style.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
 #include "shell/dm1.h"
@@ -198,6 +199,10 @@ Txtpz::Txtpz(QWidget* parent) : QDialog(parent), ds_(new db::Dataset(this)) {
     }
     if (f.kind != Kind::Switch) w->installEventFilter(this);
   }
+
+  // Tab goes down each page as it is laid out (the boxes above the switches),
+  // then on to 确定.
+  for (QWidget* page : pages) ui::tab_in_layout_order(page->layout());
 
   BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

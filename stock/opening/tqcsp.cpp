@@ -140,7 +140,7 @@ Tqcsp::Tqcsp(QWidget* parent) : QDialog(parent) {
     const int tag = cxDBTreeList1->currentTag();
     if (tag >= 0 && tag < categories.rowCount()) category_clicked(categories.text(tag, QStringLiteral("flbm")));
   };
-  connect(cxDBTreeList1, &QTreeWidget::itemClicked, this, clickCategory);
+  connect(cxDBTreeList1, &ui::TreeList::nodeChosen, this, clickCategory);
   connect(cxDBTreeList1, &ui::TreeList::activatedByKey, this, clickCategory);
   connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, &Tqcsp::grid_double_clicked);
   connect(Button1, &QPushButton::clicked, this, &Tqcsp::Button1Click);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -131,49 +132,101 @@ class UiTest : public QObject {
     QVERIFY(box->textMargins().right() >= box->button()->width());
   }
 
-  // A number box entered any way but a click (Tab, the focus put on it as
-  // Enter moving on does, the focus a picker, a message or the window hands
-  // back) selects its whole text, so a typed value replaces it; a click
-  // leaves the cursor where it lands.
-  void number_box_selected_when_entered_data() {
-    QTest::addColumn<int>("reason");
+  // A number, picker or date box entered to type (Tab, Shift+Tab, the
+  // program, a window of this program closing over it) selects its text, so
+  // what is typed replaces it; a click leaves the cursor where it was, and
+  // the date box empties as the first key comes. Its own menu closing, or the
+  // user coming back from another program, leaves text and caret as they
+  // were: the typing goes on ("0", away, "1" gives "01").
+  void boxes_selected_when_entered_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");  // how the box is left and entered again
     QTest::addColumn<QString>("selected");
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << "1.5";
-    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << "1.5";
-    QTest::newRow("moved on by Enter") << int(Qt::OtherFocusReason) << "1.5";
-    QTest::newRow("a key that focuses it") << int(Qt::ShortcutFocusReason) << "1.5";
-    QTest::newRow("click") << int(Qt::MouseFocusReason) << "";
-    QTest::newRow("back from a dialog") << int(Qt::ActiveWindowFocusReason) << "1.5";
-    QTest::newRow("back from a popup") << int(Qt::PopupFocusReason) << "1.5";
+    QTest::addColumn<QString>("shown");  // after "1" (a date box: "5") is typed
+    for (const char* box : {"number", "picker"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, Tab").arg(box))) << box << "Tab" << "0" << "1";
+      QTest::newRow(qPrintable(QStringLiteral("%1, Shift+Tab").arg(box))) << box << "Shift+Tab" << "0" << "1";
+      QTest::newRow(qPrintable(QStringLiteral("%1, the program").arg(box))) << box << "program" << "0" << "1";
+      QTest::newRow(qPrintable(QStringLiteral("%1, a message closing").arg(box))) << box << "message" << "0" << "1";
+      QTest::newRow(qPrintable(QStringLiteral("%1, a click").arg(box))) << box << "click" << "" << "01";
+      QTest::newRow(qPrintable(QStringLiteral("%1, its menu closing").arg(box))) << box << "menu" << "" << "01";
+      QTest::newRow(qPrintable(QStringLiteral("%1, back from another program").arg(box)))
+          << box << "other program" << "" << "01";
+    }
+    // Left by Tab, the program or a click, a date box shows its date in full.
+    QTest::newRow("date, Tab") << "date" << "Tab" << "2026-12-01" << "5___-__-__";
+    QTest::newRow("date, Shift+Tab") << "date" << "Shift+Tab" << "2026-12-01" << "5___-__-__";
+    QTest::newRow("date, the program") << "date" << "program" << "2026-12-01" << "5___-__-__";
+    QTest::newRow("date, a message closing") << "date" << "message" << "2026-12-1_" << "5___-__-__";
+    QTest::newRow("date, a click") << "date" << "click" << "" << "5___-__-__";
+    QTest::newRow("date, its menu closing") << "date" << "menu" << "" << "2026-12-15";
+    QTest::newRow("date, back from another program") << "date" << "other program" << "" << "2026-12-15";
   }
-  void number_box_selected_when_entered() {
-    QFETCH(int, reason);
+  void boxes_selected_when_entered() {
+    QFETCH(QString, box);
+    QFETCH(QString, way);
     QFETCH(QString, selected);
+    QFETCH(QString, shown);
     QWidget form;
     auto* before = new QLineEdit(&form);
-    auto* box = new ui::NumberEdit(&form);
+    QLineEdit* e = box == "number"   ? static_cast<QLineEdit*>(new ui::NumberEdit(&form))
+                   : box == "picker" ? static_cast<QLineEdit*>(new ui::ButtonEdit(&form))
+                                     : new ui::DateEdit(&form);
+    auto* after = new QLineEdit(&form);
     auto* layout = new QVBoxLayout(&form);
-    layout->addWidget(before);
-    layout->addWidget(box);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(e), static_cast<QWidget*>(after)})
+      layout->addWidget(w);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    box->setValue(1.5);
-    box->setCursorPosition(3);
     before->setFocus();
-    if (reason == Qt::TabFocusReason) {
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), e);
+    const QString first = box == "date" ? "2026-12-1" : "0";
+    QTest::keyClicks(e, first);
+    if (way == "Tab") {
+      QTest::keyClick(e, Qt::Key_Tab, Qt::ShiftModifier);
       QTest::keyClick(before, Qt::Key_Tab);
-    } else if (reason == Qt::BacktabFocusReason) {
-      box->setFocus();
-      QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
-      QTest::keyClick(before, Qt::Key_Tab, Qt::ShiftModifier);
+    } else if (way == "Shift+Tab") {
+      QTest::keyClick(e, Qt::Key_Tab);
+      QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    } else if (way == "program" || way == "click") {
+      after->setFocus();
+      e->setFocus(way == "click" ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+    } else if (way == "message") {
+      // A window of this program comes up over the box and closes.
+      QDialog message(&form);
+      message.show();
+      message.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &message);
+      message.hide();
+      form.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &form);
+    } else if (way == "menu") {
+      QMenu menu(e);
+      menu.addAction(QStringLiteral("粘贴"));
+      menu.popup(e->mapToGlobal(QPoint(0, e->height())));
+      QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+      menu.close();
     } else {
-      box->setFocus(Qt::FocusReason(reason));
+      // The application goes inactive as the user switches to another
+      // program, and active again as the user comes back to this window.
+      QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+      QCoreApplication::sendEvent(qApp, &away);
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &other);
+      other.hide();
+      QApplicationStateChangeEvent back(Qt::ApplicationActive);
+      QCoreApplication::sendEvent(qApp, &back);
+      form.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &form);
     }
-    QCOMPARE(QApplication::focusWidget(), box);
-    QCOMPARE(box->selectedText(), selected);
-    QTest::keyClicks(box, "3");
-    QCOMPARE(box->text(), selected.isEmpty() ? QStringLiteral("1.53") : QStringLiteral("3"));
+    QCOMPARE(QApplication::focusWidget(), e);
+    QCOMPARE(e->selectedText(), selected);
+    QTest::keyClicks(e, box == "date" ? "5" : "1");
+    QCOMPARE(e->displayText(), shown);
   }
 
   // What is typed is the whole date, wherever the cursor stood and whatever
@@ -390,6 +443,44 @@ class UiTest : public QObject {
     QCOMPARE(grid.cellTip(0, "a"), QStringLiteral("按F4开票"));
     QCOMPARE(grid.cellTip(1, "a"), QString());
     QCOMPARE(grid.cellTip(0, "b"), QString());
+  }
+
+  // A node the user makes current, by the keys or a click, is heard as
+  // chosen (the window lists its rows); one the tree makes current itself
+  // (the focus coming in, the rows read again) is not, nor a key that moves
+  // nowhere.
+  void tree_nodes_chosen_by_keys_or_click() {
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* tree = new ui::TreeList(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(tree);
+    tree->setColumns({QStringLiteral("分类名称")}, 0, Qt::AscendingOrder);
+    const QVector<ui::TreeList::Row> rows = {
+        {"1", "-1", {"百货"}, 0}, {"2", "1", {"饼干"}, 1}, {"3", "-1", {"食品"}, 2}};
+    tree->setRows(rows, true);
+    QList<int> chosen;
+    connect(tree, &ui::TreeList::nodeChosen, &form, [&chosen](int tag) { chosen << tag; });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QCOMPARE(tree->currentTag(), 0);
+    QCOMPARE(chosen, QList<int>{});
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_End);
+    QTest::keyClick(tree, Qt::Key_End);
+    QTest::keyClick(tree, Qt::Key_Home);
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(chosen, QList<int>({1, 2, 0}));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->itemOfTag(1)).center());
+    QCOMPARE(chosen, QList<int>({1, 2, 0, 1}));
+    tree->setRows(rows, true);
+    QCOMPARE(tree->currentTag(), 1);
+    QCOMPARE(chosen, QList<int>({1, 2, 0, 1}));
   }
 
   // Every control a user reaches by Tab shows that it has the focus: a

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "shell/shared_state.h"
 #include "shell/admin/txtpz.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
 
 namespace {
 
@@ -331,6 +333,41 @@ class SettingsTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), target);
     // Typing never lands in a field of a page that is not shown.
     QVERIFY(w->PageControl1->currentWidget()->isAncestorOf(target));
+  }
+
+  // Tab goes down each page as it is laid out (the boxes above the switches,
+  // a row of switches left to right), then to 确定 and 取消.
+  void tab_walks_each_page_top_to_bottom_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("本单位信息") << 0
+                               << QStringList{"DWJC", "DWQC", "CZDH", "CBHSFF", "DZ", "DH", "YB", "SWDJH", "KHH",
+                                              "SLL", "DJXS", "hsjexs", "dwratioxs"};
+    QTest::newRow("配置选项1") << 1
+                              << QStringList{"KG1",  "KG2",  "KG3",  "KG4",  "KG5",  "KG6",  "KG7",  "KG8",  "KG9",
+                                             "KG10", "KG11", "KG14", "KG16", "KG17", "KG18", "KG19", "isusesn"};
+    QTest::newRow("配置选项2") << 2
+                              << QStringList{"jhd_djbh_serial_bit", "xsd_djbh_serial_bit", "spbmfl_bit", "wldwbmfl_bit",
+                                             "ckbmfl_bit", "KG13", "KG15", "KG22", "KG23", "KG24", "KG25", "KG26",
+                                             "KG27", "KG28", "KG29"};
+    QTest::newRow("配置选项3") << 3
+                              << QStringList{"userdefinename1", "userdefinename2", "userdefinename3",
+                                             "userdefinename4", "userdefinename5", "userdefinename6", "KG30",
+                                             "isuse_userdefinename", "jhd_tax", "xsd_tax", "jhd_taxflag_default",
+                                             "xsd_taxflag_default", "djbh_modify", "print1", "print2", "edhint"};
+  }
+  void tab_walks_each_page_top_to_bottom() {
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    Txtpz* w = open_window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->PageControl1->setCurrentIndex(page);
+    w->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (QWidget* x : test::tab_round(w)) walked << test::name_of(x);
+    QCOMPARE(walked, order + QStringList({"BitBtn1", "BitBtn2"}));
+    w->reject();
   }
 
   // Restored from minimised, the window keeps what is being typed.
