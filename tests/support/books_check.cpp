@@ -515,6 +515,14 @@ class Checker {
     double scale = 0, rounding = 0;  // the size of what moved the value, and the slack of its postings
     bool reset = false;              // a retail sale set the value to 0
     bool moved = false;              // anything posted since the opening
+    double openingQuantity = 0, openingValue = 0;
+    // Whether a unit cost is the average the opening left: the opening
+    // window rounds it to the price decimals of the settings then, and the
+    // clearing of the books leaves the opening's unit cost.
+    bool opening_average(double cost) const {
+      return !differ(cost, average) ||
+             (text::round6(openingQuantity) != 0 && unit_cost_of(cost, openingValue, openingQuantity, true));
+    }
   };
   struct Replay {
     QHash<QString, Replayed> goods;
@@ -566,7 +574,10 @@ class Checker {
       while (q.next()) {
         const QString spbm = q.value(0).toString();
         quantity[spbm] = db::to_double(q.value(1));
-        r.goods[spbm] = Replayed{db::to_double(q.value(2)), db::to_double(q.value(3))};
+        Replayed& g = r.goods[spbm];
+        g.value = g.openingValue = db::to_double(q.value(2));
+        g.average = db::to_double(q.value(3));
+        g.openingQuantity = db::to_double(q.value(1));
         if (q.value(4).toString() == QStringLiteral("指定批次法")) r.byBatch.insert(spbm);
       }
       add_rows(c_, warehouse, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
@@ -586,7 +597,8 @@ class Checker {
       const bool average = !r.byBatch.contains(p.spbm);
       // The line took the average as this posting found it: one posted while
       // it was 0 carries a cost typed for the goods.
-      if (average && p.judged && text::round6(g.average) != 0 && std::fabs(p.cost - g.average) > 1.000001e-6)
+      if (average && p.judged && text::round6(g.average) != 0 &&
+          (g.moved ? std::fabs(p.cost - g.average) > 1.000001e-6 : !g.opening_average(p.cost)))
         add(QStringLiteral("issue cost"), doc(p.did),
             QStringLiteral("line %1 of goods %2 at %3, the average %4").arg(p.hh).arg(p.spbm, num6(p.cost), num6(g.average)));
       // A retail sale's line below zero sets the value to 0 after it. A line
@@ -705,7 +717,7 @@ class Checker {
       }
       const Replayed g = r.goods.value(spbm);
       if (text::round6(g.average) == 0 && text::round6(g.value) == 0) continue;
-      if (g.moved ? std::fabs(cbjj - g.average) > 1.000001e-6 : differ(cbjj, g.average))
+      if (g.moved ? std::fabs(cbjj - g.average) > 1.000001e-6 : !g.opening_average(cbjj))
         add(QStringLiteral("average cost"), QStringLiteral("goods ") + spbm,
             QStringLiteral("cbjj %1, its postings %2").arg(num6(cbjj), num6(g.average)));
     }

@@ -40,6 +40,7 @@ inline void record_late(db::Connection& c, const QString& table, qint64 id, cons
 // is written with it.
 template <typename Save>
 auto record_posted_late(db::Connection& c, const QString& table, qint64 id, const Save& save) {
+  posted_late_table(c, table);
   db::Transaction t(c);
   lock_header();
   auto result = save();
@@ -56,6 +57,7 @@ auto record_posted_late(db::Connection& c, const QString& table, qint64 id, cons
 // its number, when it now stands) takes the moves of the line it came from.
 inline void record_batch_action(db::Connection& c, const QString& table, const QString& lineTable, qint64 id, int hh,
                                 double before, int newPart = 0) {
+  posted_late_table(c, table);
   db::Transaction t(c);
   lock_header();
   const QVariant now = c.scalar(QStringLiteral("select cbjj from %1 where id=? and hh=?").arg(lineTable), {id, hh});
