@@ -61,11 +61,16 @@
 // goods wait for a pending issue is judged at its own place, where it took
 // the average, and moves nothing there; its pending issue posts at the
 // line's cost where it is posted. A receipt or bill finished from its draft
-// and a pending document posted in place post under an id given before; the
-// books do not tell when. Every caller that finishes a draft or posts a
-// pending document names a table (`postedLate`: id, posted_after) of each
-// such document with the largest id posted before it, read under the lock
-// of its posting (record_posted_late does both). Goods kept in batches are
+// and a pending document posted in place post under an id given before, and
+// a posted line of goods kept in batches moved to another batch
+// (调整批次成本) posts again when it is moved, back in at its old cost and
+// out at the new; the books do not tell when. Every caller that finishes a
+// draft, posts a pending document or moves or splits such a line names a
+// table (`postedLate`: id, posted_after, hh, jj, n) of each such document
+// (hh null) or move of line hh from cost jj, with the largest id posted
+// before it, read under the lock of its posting, numbered n in the order
+// recorded; a split's new part takes the moves of its line
+// (tests/support/posted_late.h writes them). Goods kept in batches are
 // worth their batches' quantity × cost (each movement's amount rounded to 4
 // decimals, each opening batch's to 2), less twice the amount of every line
 // issued at a negative unit cost by its absolute amount (marked jdzbz:
