@@ -503,6 +503,13 @@ class Checker {
     }
   }
 
+  // Two averages at 6 decimals, each rounded on its own: one apart in the
+  // last place where the value over the quantity fell on the half, and the
+  // rounding of doubles where the figures run to 12 digits and more.
+  static bool same_average(double a, double b) {
+    return std::fabs(a - b) <= 1.000001e-6 + 1e-12 * std::max(std::fabs(a), std::fabs(b));
+  }
+
   // The postings of every goods item replayed in their order (documents by
   // id, one posted after its id was given just after the newest document
   // posted before it, a document's postings in the order its save made
@@ -598,7 +605,7 @@ class Checker {
       // The line took the average as this posting found it: one posted while
       // it was 0 carries a cost typed for the goods.
       if (average && p.judged && text::round6(g.average) != 0 &&
-          (g.moved ? std::fabs(p.cost - g.average) > 1.000001e-6 : !g.opening_average(p.cost)))
+          (g.moved ? !same_average(p.cost, g.average) : !g.opening_average(p.cost)))
         add(QStringLiteral("issue cost"), doc(p.did),
             QStringLiteral("line %1 of goods %2 at %3, the average %4").arg(p.hh).arg(p.spbm, num6(p.cost), num6(g.average)));
       // A retail sale's line below zero sets the value to 0 after it. A line
@@ -717,7 +724,7 @@ class Checker {
       }
       const Replayed g = r.goods.value(spbm);
       if (text::round6(g.average) == 0 && text::round6(g.value) == 0) continue;
-      if (g.moved ? std::fabs(cbjj - g.average) > 1.000001e-6 : !g.opening_average(cbjj))
+      if (g.moved ? !same_average(cbjj, g.average) : !g.opening_average(cbjj))
         add(QStringLiteral("average cost"), QStringLiteral("goods ") + spbm,
             QStringLiteral("cbjj %1, its postings %2").arg(num6(cbjj), num6(g.average)));
     }
