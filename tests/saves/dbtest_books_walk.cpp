@@ -82,6 +82,7 @@
 #include "stock/opening/opening_stock.h"
 #include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
+#include "tests/support/posted_late.h"
 
 namespace {
 
@@ -137,14 +138,15 @@ const QStringList kPartners = {"P1", "P2"};
 const QStringList kAccounts = {"01", "02"};
 
 // The table of the serial rows an older version left (kOlderSerials), that
-// of what clean-ups left unexplained (kCleanedUp) and that of the documents
-// posted after their id was given (kPostedLate), made when missing.
+// of what clean-ups left unexplained (kCleanedUp), that of the documents
+// posted after their id was given (kPostedLate) and that of the lines whose
+// cost a step typed (kTypedCost), made when missing.
 void older_serials_table(db::Connection& c) {
   if (!c.tableExists(QStringLiteral("walk_older_serials"))) c.exec("create table walk_older_serials (id bigint)");
   if (!c.tableExists(QStringLiteral("walk_cleaned_up")))
     c.exec("create table walk_cleaned_up (k varchar(400), v double precision)");
-  if (!c.tableExists(QStringLiteral("walk_posted_late")))
-    c.exec("create table walk_posted_late (id bigint, posted_after bigint)");
+  test::posted_late_table(c, QStringLiteral("walk_posted_late"));
+  if (!c.tableExists(QStringLiteral("walk_typed_cost"))) c.exec("create table walk_typed_cost (id bigint, hh integer)");
 }
 
 void add_master_records(db::Connection& c) {
@@ -183,22 +185,15 @@ const QString kCleanedUp = QStringLiteral("walk_cleaned_up");
 // newest document posted before it (the check's postedLate).
 const QString kPostedLate = QStringLiteral("walk_posted_late");
 
-// A draft finished or a pending document posted by `save`: it posts under
-// the id it was given before, and the books do not tell when. Recorded with
-// the newest document posted before it, read under the header lock the save
-// takes, held on here until the record is written with it.
+// The lines whose cost a step typed for goods that had none (id, hh): the
+// check does not ask them to hold the average (its typedCost).
+const QString kTypedCost = QStringLiteral("walk_typed_cost");
+
+// A draft finished or a pending document posted by `save`, recorded for
+// the check (record_posted_late).
 template <typename Save>
 auto posted_late(qint64 id, const Save& save) {
-  db::Connection& c = account_db();
-  db::Transaction t(c);
-  lock_header();
-  auto result = save();
-  if (!result.ok) return result;  // rolled back: nothing posted
-  c.exec("insert into walk_posted_late (id, posted_after) select id, (select max(p.id) from prindx p where "
-         "p.draft=0 and p.id<>?) from prindx where id=? and draft=0",
-         {id, id});
-  t.commit();
-  return result;
+  return test::record_posted_late(account_db(), kPostedLate, id, save);
 }
 
 // A stored row's columns by lower-case name.
@@ -1501,6 +1496,14 @@ class Walk {
     shell::ScriptedPrompter p;
     QString meanwhile, typed;
     const int other = chance(20) ? 1 + int(rng_.bounded(3)) : 0;
+    // For the check: the line's cost before the action, and the number a
+    // split's new part takes (recorded with test::record_batch_action).
+    const QString lineTable = tables.value(kind);
+    double before = db::to_double(l.value("cbjj"));
+    const auto next_part = [&] {
+      return int(db::to_int64(account_db().scalar(QStringLiteral("select count(*) from %1 where id=?").arg(lineTable), {id}))) + 1;
+    };
+    int newPart = next_part();
     const auto other_acts = [&] {
       if (!other) return;
       as_other_([&] {
@@ -1516,6 +1519,7 @@ class Walk {
             const bool moved = !b.isEmpty() &&
                 shell::move_line_batch(l, {.cost = db::to_double(to.value("jj")), .ph = to.value("ph").toString(),
                                            .scrq = to.value("scrq").isNull() ? QDate() : db::to_date(to.value("scrq"))});
+            if (moved) test::record_batch_action(account_db(), kPostedLate, lineTable, id, hh, l.cbjj);
             meanwhile = QStringLiteral(" (the other workstation moved it to %1: %2)").arg(to.value("ph").toString(), moved ? "moved" : "refused");
           } else {
             // Halves as the split dialog takes them, at 6 decimals.
@@ -1523,7 +1527,9 @@ class Walk {
             if (q1 <= 0 || q2 <= 0) {
               meanwhile = " (the other workstation could not halve it)";
             } else {
+              const int part = next_part();
               shell::split_document_line(account_db(), kind, id, hh, q1, q2);
+              test::record_batch_action(account_db(), kPostedLate, lineTable, id, hh, l.cbjj, part);
               meanwhile = QStringLiteral(" (the other workstation split it %1 + %2)").arg(num(q1), num(q2));
             }
           }
@@ -1532,6 +1538,9 @@ class Walk {
           if (!batch_refusal(e.message())) failed_ << "the other workstation: " + e.message();
         }
       });
+      const QVariant now = account_db().scalar(QStringLiteral("select cbjj from %1 where id=? and hh=?").arg(lineTable), {id, hh});
+      if (!now.isNull()) before = db::to_double(now);
+      newPart = next_part();
     };
     QString did;
     if (split) {
@@ -1576,6 +1585,8 @@ class Walk {
     }
     for (const QString& m : p.messages())
       if (!batch_refusal(m)) failed_ << m;
+    if (did == "split" || did.startsWith("moved"))
+      test::record_batch_action(account_db(), kPostedLate, lineTable, id, hh, before, did == "split" ? newPart : 0);
     if (did == "split" || did.startsWith("moved")) own(true);
     else if (did == "refused") own(false, p.messages().join(' '));
     return QStringLiteral("kind %1 id %2 line %3 %4%5%6: %7 %8").arg(kind).arg(id).arg(hh).arg(line, typed, meanwhile, did,
@@ -2302,7 +2313,7 @@ class BooksWalkTest : public QObject {
       // Books read while other workstations write tell nothing: there a
       // step's own failure is told alone, and the books are checked at rest.
       const QList<test::BooksViolation> v =
-          checkEach ? test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)
+          checkEach ? test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate, kTypedCost)
                     : QList<test::BooksViolation>{};
       if (v.isEmpty() && w.failure.isEmpty()) return true;
       *message = QStringLiteral("seed %1, after step %2:\n%3%4\nsteps:\n%5")
@@ -2411,7 +2422,38 @@ class BooksWalkTest : public QObject {
     // Value and cost: of the goods, their batches and what partners hold.
     QTest::newRow("goods value +100, moving average")
         << "update spbm set kcje=kcje+100 where spbm=(select min(spbm) from spbm where cbsf='加权平均法' and kcsl>=1)"
+        << "goods value";
+    // A cost that the line and the value agree on but the average does not:
+    // a sales bill's line 1 % off the average it found, and an average kept
+    // at 2 decimals.
+    QTest::newRow("an issue 1 % off the average")
+        << QString("update xsd set cbjj=cbjj*0.99 where id=%1 and spbm='A';update spbm set kcje=kcje+(select "
+                   "sum(round(sl*cbjj/0.99,4)-round(sl*cbjj,4)) from xsd where id=%1 and spbm='A') where spbm='A'")
+               .arg("(select min(l.id) from xsd l join prindx h on h.id=l.id where h.djlx=4 and h.hcd=0 and h.hcbz=0 "
+                    "and l.spbm='A' and l.cbjj>1)")
+        << "issue cost";
+    QTest::newRow("an average at 2 decimals")
+        << "update spbm set cbjj=round(cbjj,2) where spbm=(select min(spbm) from spbm where cbsf='加权平均法' and "
+           "cbjj<>round(cbjj,2))"
         << "average cost";
+    // A retail sale's mark that its stock does not bear out; goods kept in
+    // batches valued on after such a sale set their value to 0.
+    QTest::newRow("a retail sale marked below zero above it")
+        << "update lsd set bz='出现过负库存' where id=(select min(l.id) from lsd l join prindx h on h.id=l.id where "
+           "h.djlx=7 and h.hcd=0 and l.spbm='A' and coalesce(l.bz,'')<>'出现过负库存') and spbm='A'"
+        << "retail reset";
+    QTest::newRow("goods value +100, by batch, after a retail sale below zero")
+        << "update spbm set kcje=kcje+100 where spbm='L'" << "goods value";
+    QTest::newRow("an order line credited twice")
+        << "update xsdd set jhsl=jhsl+sl where id=(select min(id) from xsdd)" << "order";
+    // A reversal copy whose figures are not its original's negated.
+    QTest::newRow("a reversal copy's paid amount not negated")
+        << "update prindx set sfje=-sfje where id=(select min(id) from prindx where djlx=4 and hcd=1 and sfje<>0)"
+        << "reversal pair";
+    QTest::newRow("a reversal copy's line amount with tax not negated")
+        << "update xsd set hsje=-hsje where id=(select min(l.id) from xsd l join prindx h on h.id=l.id where "
+           "h.djlx=4 and h.hcd=1 and l.hsje<>0)"
+        << "reversal lines";
     QTest::newRow("average cost doubled")
         << "update spbm set cbjj=cbjj*2 where spbm=(select min(spbm) from spbm where kcsl>=1 and cbjj>0)"
         << "average cost";
@@ -2621,7 +2663,7 @@ class BooksWalkTest : public QObject {
     for (quint32 seed = 1; seed <= 3 || (!settled() && seed <= 30); ++seed)
       QVERIFY2(walk(seed, 250, seed == 1, false, &message, false), qPrintable(message));
     QVERIFY(settled());
-    QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
+    QCOMPARE(test::books_text(test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate, kTypedCost)), QString());
   }
 
  private slots:
@@ -2650,7 +2692,7 @@ class BooksWalkTest : public QObject {
     if (sql.contains("数据清理 ")) test::clean_up_carried(account_db(), kCleanedUp, write);
     else write();
     QStringList rules;
-    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)) rules << v.rule;
+    for (const test::BooksViolation& v : test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate, kTypedCost)) rules << v.rule;
     QVERIFY2(rules.contains(rule), qPrintable(rules.join(',')));
     if (rule.startsWith("older ")) QVERIFY2(!rules.contains(rule.mid(6)), qPrintable(rules.join(',')));
     shown_firing_ << rule;
@@ -2705,7 +2747,7 @@ class BooksWalkTest : public QObject {
     // -15 received, 5 taken out at cost, 5 more by the absolute amount.
     QCOMPARE(db::to_double(c.scalar("select kcje from spbm where spbm='L'")), -15.0);
     QCOMPARE(db::to_double(c.scalar("select sl*jj from sppctz where spbm='L'")), -5.0);
-    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate)), QString());
+    QCOMPARE(test::books_text(test::check_books(c, kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate, kTypedCost)), QString());
   }
 
   // The soak's workstation: one process on a set shared with others.
@@ -2749,7 +2791,7 @@ class BooksWalkTest : public QObject {
     QVERIFY(load_settings());
     log_in();
     if (mode == "check") {
-      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate), known;
+      QList<test::BooksViolation> v = test::check_books(account_db(), kLeftBelowZero, kOlderSerials, kCleanedUp, kPostedLate, kTypedCost), known;
       for (qsizetype i = v.size() - 1; i >= 0; --i)
         if (kKnownRules.contains(v[i].rule) && !drives(kKnownRules.value(v[i].rule))) known.prepend(v.takeAt(i));
       if (!known.isEmpty()) fprintf(stderr, "known faults met:\n%s\n", qPrintable(test::books_text(known)));

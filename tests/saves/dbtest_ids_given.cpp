@@ -26,6 +26,7 @@
 #include "tests/purchase/purchase_books.h"
 #include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
+#include "tests/support/posted_late.h"
 
 using namespace stocktest;
 
@@ -153,8 +154,11 @@ class IdsGivenTest : public QObject {
   std::unique_ptr<test::AccountSet> set;
   db::Connection& c() { return set->db(); }
 
+  // The drafts finished, for the check.
+  const QString kPostedLate = QStringLiteral("ids_posted_late");
   void books_agree() {
-    const QList<test::BooksViolation> v = test::check_books(c());
+    test::posted_late_table(c(), kPostedLate);
+    const QList<test::BooksViolation> v = test::check_books(c(), {}, {}, {}, kPostedLate);
     QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
   }
 
@@ -315,8 +319,11 @@ class IdsGivenTest : public QObject {
     r.header = shell::read_row("select * from prindx where id=?", {kept.id});
     r.lines = shell::read_rows("select * from jhd where id=? order by hh", {kept.id});
     for (QVariantMap& l : r.lines) l["spmc"] = "商品S";
+    test::posted_late_table(c(), kPostedLate);
     const QString before = test::database_text(c());
-    const shell::SaveResult done = checked_receipt(r, {.finishing_draft = true, .partner_name = "供应商一"});
+    const shell::SaveResult done = test::record_posted_late(c(), kPostedLate, kept.id, [&] {
+      return checked_receipt(r, {.finishing_draft = true, .partner_name = "供应商一"});
+    });
     QCOMPARE(done.message, message);
     if (!done.ok) QCOMPARE(test::database_text(c()), before);
     QStringList inStock;

@@ -33,6 +33,7 @@
 #include "tests/purchase/purchase_books.h"
 #include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
+#include "tests/support/posted_late.h"
 
 using namespace stocktest;
 
@@ -192,8 +193,11 @@ class StoredBooksTest : public QObject {
     as_other([&] { account_db().exec(QStringLiteral("update xtpz set KG%1=? where ID=1").arg(kg), {on ? 1 : 0}); });
     sys_config.KG[kg] = on;
   }
+  // The drafts finished and pending documents posted, for the check.
+  const QString kPostedLate = QStringLiteral("stored_posted_late");
   void books_agree() {
-    const QList<test::BooksViolation> v = test::check_books(c());
+    test::posted_late_table(c(), kPostedLate);
+    const QList<test::BooksViolation> v = test::check_books(c(), {}, {}, {}, kPostedLate);
     QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
   }
   // Document `id` as a version before issues moved the stock value at cost
@@ -470,6 +474,7 @@ class StoredBooksTest : public QObject {
     }
     if (spbm == "A") as_other([] { QVERIFY(receive("W1", {priced_line("A", 20, 25, 0)}).ok); });
     if (spbm == "B") as_other([] { QVERIFY(receive("W1", {priced_line("B", 5, 9, 0, {}, "P2")}).ok); });
+    test::posted_late_table(c(), kPostedLate);
     const QString before = test::database_text(c());
 
     sales::Bill b;
@@ -480,8 +485,10 @@ class StoredBooksTest : public QObject {
     }
     b.lines = {l};
     sales::fill_bill(b);
-    const auto sold =
-        sales::save_bill(b, {.finishing_draft = draft, .partner_code = "C1", .partner_name = "客户一"});
+    const auto finish = [&] {
+      return sales::save_bill(b, {.finishing_draft = draft, .partner_code = "C1", .partner_name = "客户一"});
+    };
+    const auto sold = draft ? test::record_posted_late(c(), kPostedLate, kept.id, finish) : finish();
     if (stored.isEmpty()) {
       QVERIFY(!sold.ok);
       QCOMPARE(sold.message, QString("商品 商品Z 没有库存均价"));
@@ -501,7 +508,8 @@ class StoredBooksTest : public QObject {
       stock::StockDocument d;
       d.header = shell::read_row("select * from prindx where id=?", {pending});
       d.lines = shell::read_rows("select * from ccpck where id=? order by hh", {pending});
-      const auto reviewed = stock::post_pending_document(d, *stock::stock_doc_spec(40), pending);
+      const auto reviewed = test::record_posted_late(
+          c(), kPostedLate, pending, [&] { return stock::post_pending_document(d, *stock::stock_doc_spec(40), pending); });
       QVERIFY2(reviewed.ok, qPrintable(reviewed.message));
       QCOMPARE(rows_text({QStringLiteral("select dj,je from ccpck where id=%1").arg(reviewed.id)}),
                stored + "\n--\n");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "platform/db/connection.h"
@@ -63,6 +64,8 @@ bool differ(double a, double b, double scale = 0) {
   return d >= 5e-7 && d > 1e-13 * std::max({std::fabs(a), std::fabs(b), std::fabs(scale)});
 }
 QString num(double v) { return text::format_mask(v, QStringLiteral("0.######")); }
+// A unit cost with the digits that tell two apart at 6 decimals.
+QString num6(double v) { return QString::number(v, 'g', 12); }
 
 using Sums = QMap<QString, double>;
 
@@ -79,33 +82,60 @@ void add_rows(db::Connection& c, Sums& into, const QString& sql, const QVariantL
 
 // Every posted movement of stock, as rows of goods (spbm), warehouse (ckbm),
 // signed quantity (sl) and the document that posted it (did). For goods
-// kept in batches (Batches) and the others (Values) each row also tells the
-// unit cost it posted at (jj), its batch number (ph) and production date
-// (scrq), whether the posting issued it (issued 1: a stock-out posting, its
-// reversal included) by the absolute amount of a negative cost (absolute 1:
-// the line's jdzbz), its line (hh) and whether it is a retail sale that took
-// the stock below zero (reset 1), which sets the goods value to 0.
+// kept in batches (Batches) and for all goods (Values) each row also tells
+// the unit cost it posted at (jj), its batch number (ph) and production
+// date (scrq), whether the posting issued it (issued 1: a stock-out
+// posting, its reversal included) by the absolute amount of a negative
+// cost (absolute 1: the line's jdzbz), its line (hh), where it stands among
+// the document's postings (after 1: an assembly's produced lines, posted
+// after every consumed one; side 1: a transfer line's receipt, posted just
+// after its issue), whether it is a retail sale (retail 1), which sets the
+// goods value to 0 when it takes its warehouse below zero, and whether its
+// line says it did (marked 1). Values also tells whether the line took the
+// moving average found under the lock (judged 1: see average_issues), and
+// gives a bill whose goods wait for a pending issue a row of quantity 0 at
+// its place, for the cost its line stores.
 struct Movements {
   QString sql;
   QVariantList values;
 };
 enum class Moved { Stock, Batches, Values };
-Movements movements(Moved what) {
+// The kinds whose issues leave at the moving average the posting reads: the
+// sales bill, the retail bill, the consignment dispatch, the requisition,
+// the lend, and (apart) the issuing side of a transfer and of a price
+// adjustment and an assembly's consumed lines.
+const QSet<int> kIssueAtAverage = {4, 7, 28, 9, 19};
+Movements movements(Moved what, const QString& typedCost = {}) {
   Movements m;
   QStringList parts;
   const bool costed = what != Moved::Stock;
+  const bool values = what == Moved::Values;
   const QString goods = what == Moved::Batches ? QStringLiteral(" and l.spbm in (select spbm from spbm where cbsf='指定批次法')")
-                        : what == Moved::Values
-                            ? QStringLiteral(" and l.spbm in (select spbm from spbm where coalesce(cbsf,'')<>'指定批次法')")
-                            : QString();
+                                               : QString();
   auto cost = [&](const QString& column, const QString& issued) {
     return costed ? QStringLiteral(", l.%1 as jj, coalesce(l.ph,'') as ph, l.scrq as scrq, %2 as issued, "
                                    "case when %2=1 then l.jdzbz else 0 end as absolute")
                         .arg(column, issued)
                   : QString();
   };
-  auto line = [&](const QString& reset) {
-    return costed ? QStringLiteral(", h.id as did, l.hh as hh, %1 as reset").arg(reset) : QStringLiteral(", h.id as did");
+  // A line that took the average: of a document posted new (not a copy),
+  // by this program (it records the warehouse it posted in; an older one
+  // did not, and one that issued by the absolute amount is older still),
+  // its cost not typed by the caller (`typedCost`).
+  const QString typed = typedCost.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" and not exists (select 1 from %1 t where t.id=l.id and t.hh=l.hh)").arg(typedCost);
+  const QString took = QStringLiteral("h.hcd=0 and nullif(l.gzckbm,'') is not null and coalesce(l.jdzbz,0)=0") + typed;
+  auto judged = [&](const QString& when) {
+    return values ? QStringLiteral(", case when %1 then 1 else 0 end as judged").arg(when) : QString();
+  };
+  auto line = [&](int after, int side, int retail) {
+    if (!costed) return QStringLiteral(", h.id as did");
+    return QStringLiteral(", h.id as did, l.hh as hh, %1 as after, %2 as side, %3 as retail, %4 as marked")
+        .arg(after)
+        .arg(side)
+        .arg(retail ? QStringLiteral("case when h.hcd=0 then 1 else 0 end") : QStringLiteral("0"),
+             retail ? QStringLiteral("case when h.hcd=0 and l.bz='出现过负库存' then 1 else 0 end") : QStringLiteral("0"));
   };
   for (const Moving& k : kMoving) {
     const QString table = QLatin1String(k.table);
@@ -117,32 +147,47 @@ Movements movements(Moved what) {
     // A receipt or bill whose movement waits in a pending document moves
     // nothing until that one is posted.
     const QString waiting = k.djlx == 1 || k.djlx == 4 ? QStringLiteral(" and coalesce(h.in_out_flag,0)=0") : QString();
-    // The retail sale that took the stock below zero says so on its line.
-    const QString reset = k.djlx == 7 ? QStringLiteral("case when h.hcd=0 and l.bz='出现过负库存' then 1 else 0 end")
-                                      : QStringLiteral("0");
-    parts << QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl%4 from %5 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0 and l.spbm<>'0'%6%7")
-                 .arg(warehouse, cost(QLatin1String(k.cost), k.sign < 0 ? QStringLiteral("1") : QStringLiteral("0")))
+    const QString select = QStringLiteral("select l.spbm as spbm, %1 as ckbm%2, l.sl*%3 as sl%4%5 from %6 l join prindx h on h.id=l.id "
+                                          "where h.djlx=? and h.draft=0 and l.spbm<>'0'%7");
+    const QString at = judged(kIssueAtAverage.contains(k.djlx) ? took : QStringLiteral("1=0"));
+    parts << select.arg(warehouse, cost(QLatin1String(k.cost), k.sign < 0 ? QStringLiteral("1") : QStringLiteral("0")))
                  .arg(k.sign)
-                 .arg(line(reset), table, waiting, goods);
+                 .arg(line(0, 0, k.djlx == 7), at, table, waiting + goods);
     m.values << k.djlx;
+    // A bill leaving its goods to a pending issue took the average at its
+    // own place: its line stores it, and the pending issue posts at it.
+    if (values && k.djlx == 4) {
+      parts << select.arg(warehouse, cost(QLatin1String(k.cost), QStringLiteral("1")))
+                   .arg(0)
+                   .arg(line(0, 0, 0), at, table, QStringLiteral(" and h.in_out_flag=1"));
+      m.values << k.djlx;
+    }
   }
-  // Transfers and price adjustments leave ckbm at the present cost and enter
-  // ckbm2 at the new one; the assembly consumes (rkckbz '0') out of ckbm and
-  // produces into ckbm2.
+  // Transfers and price adjustments leave ckbm at the average (a price
+  // adjustment at the one before its first line of the goods) and enter
+  // ckbm2 at the line's price; the assembly consumes (rkckbz '0') out of
+  // ckbm and produces into ckbm2.
   for (const char* t : {"chyk:14", "chtj:15"}) {
     const QString table = QString::fromLatin1(t).section(':', 0, 0);
     const int djlx = QString::fromLatin1(t).section(':', 1).toInt();
-    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.ckbm)%1, -l.sl%2 from %3 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%4").arg(cost(QStringLiteral("cbjj"), QStringLiteral("1")), line(QStringLiteral("0")), table, goods)
-          << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl%2 from %3 l join prindx h on h.id=l.id "
-                            "where h.djlx=? and h.draft=0%4").arg(cost(QStringLiteral("dj"), QStringLiteral("0")), line(QStringLiteral("0")), table, goods);
+    const QString first = djlx == 15 ? QStringLiteral(" and not exists (select 1 from chtj e where e.id=l.id and e.spbm=l.spbm and e.hh<l.hh)")
+                                     : QString();
+    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.ckbm)%1, -l.sl%2%3 from %4 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%5").arg(cost(QStringLiteral("cbjj"), QStringLiteral("1")), line(0, 0, 0),
+                                                               judged(took + first), table, goods)
+          << QStringLiteral("select l.spbm, h.ckbm2%1, l.sl%2%3 from %4 l join prindx h on h.id=l.id "
+                            "where h.djlx=? and h.draft=0%5").arg(cost(QStringLiteral("dj"), QStringLiteral("0")), line(0, 1, 0),
+                                                               judged(QStringLiteral("1=0")), table, goods);
     m.values << djlx << djlx;
   }
-  parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),case when l.rkckbz='1' then h.ckbm2 else h.ckbm end)%1, "
-                          "case when l.rkckbz='1' then l.sl else -l.sl end%2 from zzcx l join prindx h on h.id=l.id "
-                          "where h.djlx=16 and h.draft=0%3")
-               .arg(cost(QStringLiteral("dj"), QStringLiteral("case when l.rkckbz='1' then 0 else 1 end")), line(QStringLiteral("0")), goods);
+  for (const bool consumed : {true, false})
+    parts << QStringLiteral("select l.spbm, coalesce(nullif(l.gzckbm,''),h.%1)%2, %3l.sl%4%5 from zzcx l join prindx h on h.id=l.id "
+                            "where h.djlx=16 and h.draft=0 and %6%7")
+                 .arg(consumed ? QStringLiteral("ckbm") : QStringLiteral("ckbm2"),
+                      cost(QStringLiteral("dj"), consumed ? QStringLiteral("1") : QStringLiteral("0")),
+                      consumed ? QStringLiteral("-") : QString(), line(consumed ? 0 : 1, 0, 0),
+                      judged(consumed ? took : QStringLiteral("1=0")),
+                      consumed ? QStringLiteral("coalesce(l.rkckbz,'')<>'1'") : QStringLiteral("l.rkckbz='1'"), goods);
   m.sql = parts.join(QStringLiteral(" union all "));
   return m;
 }
@@ -175,14 +220,40 @@ struct Contributions {
   // The postings that move the goods values, as the replay orders them.
   struct Posting {
     QString spbm;
+    QString ckbm;  // the warehouse it moved
     qint64 did;
     int hh;
-    double amount;
-    bool reset;
+    int after = 0, side = 0;  // its place among its document's postings (movements)
+    double sl = 0;            // the signed quantity
+    double cost = 0;          // the unit cost it posted at, as the line stores it
+    bool receipt = false;     // posted as a receipt (its reversal's too)
+    bool retail = false;      // a retail sale, which sets the value to 0 below zero
+    bool marked = false;      // its line says it went below zero
+    bool judged = false;      // it took the moving average found under the lock
+    double amount = 0;        // what it moved the value by
+    // Placed by the caller's record of a late posting (its newest document
+    // posted before, and the record's number) instead of by its document.
+    qint64 placedAfter = -1;
+    qint64 placeNumber = 0;
     // How far the posting may have been from the amount worked out here: a
     // rounding at 4 decimals apart, and a cost typed on the line that the
     // cost it posted at differs from in the 7th decimal.
     double slack = 0.0001;
+    // As a clean-up carries it: every field but the amount in the key.
+    QString carried_key() const {
+      return QStringList{spbm, ckbm, QString::number(did), QString::number(hh), QString::number(after),
+                         QString::number(side), QString::number(sl, 'g', 17), QString::number(cost, 'g', 17),
+                         QString::number(int(receipt) + 2 * int(retail))}
+          .join(QLatin1Char('|'));
+    }
+    static std::optional<Posting> from_carried(const QString& key, double amount) {
+      const QStringList f = key.split(QLatin1Char('|'));
+      if (f.size() != 9) return std::nullopt;
+      Posting p{f[0], f[1], f[2].toLongLong(), f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toDouble(),
+                f[7].toDouble(), (f[8].toInt() & 1) != 0, (f[8].toInt() & 2) != 0};
+      p.amount = amount;
+      return p;
+    }
   };
   QList<Posting> postings;
   // Per document: the violations its going brings about on documents left
@@ -190,8 +261,8 @@ struct Contributions {
   QHash<qint64, QStringList> excused;
 };
 
-// The key under which a clean-up carries a posting of a goods value: the
-// goods, the posting's document, line and whether it set the value to 0.
+// The key under which a clean-up carries a posting of a goods value: where
+// it stands, what it moved and whether it could set the value to 0.
 const QString kCarriedPosting = QStringLiteral("goods value|posted|");
 // The key under which a clean-up carries the size of what it carries of a
 // figure: the rounding of doubles that comes with it.
@@ -213,9 +284,24 @@ class Checker {
   // postings just after the newest document posted before it.
   void posted_late(const QString& table) {
     if (table.isEmpty()) return;
-    db::Query q = c_.run(QStringLiteral("select id, posted_after from %1").arg(table));
-    while (q.next()) postedAfter_[db::to_int64(q.value(0))] = db::to_int64(q.value(1));
+    // A table made before it recorded batch moves holds documents alone.
+    QStringList columns;
+    {
+      db::Query q = c_.run(QStringLiteral("select * from %1 where 1=0").arg(table));
+      for (int i = 0; i < q.columnCount(); ++i) columns << q.columnName(i).toLower();
+    }
+    const bool moves = columns.contains(QStringLiteral("hh"));
+    db::Query q = c_.run(moves ? QStringLiteral("select id, posted_after, n, hh, jj from %1 order by n").arg(table)
+                               : QStringLiteral("select id, posted_after, 0, null, null from %1").arg(table));
+    while (q.next()) {
+      const qint64 id = db::to_int64(q.value(0)), after = db::to_int64(q.value(1)), n = db::to_int64(q.value(2));
+      if (q.value(3).isNull()) postedAfter_[id] = {after, n};
+      else movedLate_[QStringLiteral("%1|%2").arg(id).arg(q.value(3).toInt())] << MovedLate{after, n, db::to_double(q.value(4))};
+    }
   }
+
+  // The lines whose cost the caller typed (id, hh).
+  void typed_cost(const QString& table) { typedCost_ = table; }
 
   void carry(const QString& table) {
     if (table.isEmpty()) return;
@@ -224,8 +310,7 @@ class Checker {
       const QString k = q.value(0).toString();
       const double v = db::to_double(q.value(1));
       if (k.startsWith(kCarriedPosting)) {
-        const QStringList f = k.mid(kCarriedPosting.size()).split(QLatin1Char('|'));
-        if (f.size() == 4) carriedPostings << Contributions::Posting{f[0], f[1].toLongLong(), f[2].toInt(), v, f[3] == QLatin1String("1")};
+        if (const auto p = Contributions::Posting::from_carried(k.mid(kCarriedPosting.size()), v)) carriedPostings << *p;
       } else {
         carried[k] = v;
       }
@@ -338,13 +423,14 @@ class Checker {
   }
 
   // A unit cost kept as amount / quantity: the postings round it to 6
-  // decimals, the opening windows to the price decimals of the settings
-  // then (which may have changed since).
-  static bool unit_cost_of(double stored, double amount, double quantity) {
+  // decimals; an opening window (`opening`) to the price decimals of the
+  // settings then (which may have changed since).
+  static bool unit_cost_of(double stored, double amount, double quantity, bool opening = false) {
     const double x = amount / quantity;
     if (std::fabs(stored - x) <= 5e-7 + 1e-12 * std::fabs(x)) return true;
-    for (int decimals = 0; decimals < 6; ++decimals)
-      if (!differ(stored, text::round_to(x, decimals), x)) return true;
+    if (opening)
+      for (int decimals = 0; decimals < 6; ++decimals)
+        if (!differ(stored, text::round_to(x, decimals), x)) return true;
     return false;
   }
 
@@ -395,14 +481,15 @@ class Checker {
       const QStringList f = k.split(QLatin1Char('|'));
       return QStringLiteral("batch %1 at %2 dated %3 of goods %4 in %5").arg(f[3], f[2], f[4], f[1], f[0]);
     });
+    if (contributions) return;
 
     db::Query v = c_.run(QStringLiteral(
         "select s.spbm, s.kcje, coalesce(sum(p.sl*p.jj),0), sum(case when p.qcsl<>0 then 1 else 0 end), "
         "coalesce(sum(abs(p.sl*p.jj)),0) from spbm s left join sppctz p on p.spbm=s.spbm where s.cbsf='指定批次法' "
-        "and not exists (select 1 from lsd l join prindx h on h.id=l.id where l.spbm=s.spbm and h.djlx=7 and "
-        "h.draft=0 and l.bz='出现过负库存') group by s.spbm, s.kcje"));
+        "group by s.spbm, s.kcje"));
     while (v.next()) {
       const QString spbm = v.value(0).toString();
+      if (replay().goods.value(spbm).reset) continue;  // valued by its postings since (goods_values)
       const double kcje = db::to_double(v.value(1)),
                    value = db::to_double(v.value(2)) + belowBatches.value(spbm) +
                            carried.value(QStringLiteral("goods value|below|") + spbm);
@@ -416,77 +503,230 @@ class Checker {
     }
   }
 
+  // Two averages at 6 decimals, each rounded on its own: one apart in the
+  // last place where the value over the quantity fell on the half, and the
+  // rounding of doubles where the figures run to 12 digits and more.
+  static bool same_average(double a, double b) {
+    return std::fabs(a - b) <= 1.000001e-6 + 1e-12 * std::max(std::fabs(a), std::fabs(b));
+  }
+
+  // The postings of every goods item replayed in their order (documents by
+  // id, one posted after its id was given just after the newest document
+  // posted before it, a document's postings in the order its save made
+  // them): per goods the quantity, the value and the moving average as the
+  // postings write them, and per warehouse the quantity, from the openings.
+  // A retail sale that takes its warehouse below zero sets the value to 0
+  // after its own movement. Worked out once, for the rules that read it.
+  struct Replayed {
+    double value = 0, average = 0;
+    double scale = 0, rounding = 0;  // the size of what moved the value, and the slack of its postings
+    bool reset = false;              // a retail sale set the value to 0
+    bool moved = false;              // anything posted since the opening
+    double openingQuantity = 0, openingValue = 0;
+    // Whether a unit cost is the average the opening left: the opening
+    // window rounds it to the price decimals of the settings then, and the
+    // clearing of the books leaves the opening's unit cost.
+    bool opening_average(double cost) const {
+      return !differ(cost, average) ||
+             (text::round6(openingQuantity) != 0 && unit_cost_of(cost, openingValue, openingQuantity, true));
+    }
+  };
+  struct Replay {
+    QHash<QString, Replayed> goods;
+    QSet<QString> byBatch;
+  };
+  const Replay& replay() {
+    if (replay_) return *replay_;
+    replay_.emplace();
+    Replay& r = *replay_;
+    QList<Contributions::Posting> postings = value_postings();
+    postings << carriedPostings;
+    // A line moved to another batch since it posted (调整批次成本) posted
+    // at the cost it had before the first move; each move took it back in
+    // at the one cost and out at the next, where the caller recorded it.
+    const qsizetype posted = postings.size();
+    for (qsizetype i = 0; i < posted; ++i) {
+      Contributions::Posting& p = postings[i];
+      const auto it = movedLate_.constFind(QStringLiteral("%1|%2").arg(p.did).arg(p.hh));
+      if (it == movedLate_.constEnd() || p.sl == 0) continue;
+      const QList<MovedLate>& moves = *it;
+      for (qsizetype k = 0; k < moves.size(); ++k) {
+        const double next = k + 1 < moves.size() ? moves[k + 1].cost : p.cost;
+        Contributions::Posting m = p;
+        m.sl = 0;
+        m.retail = m.marked = m.judged = false;
+        m.amount = text::round_to(next * p.sl, 4) - text::round_to(moves[k].cost * p.sl, 4);
+        m.placedAfter = moves[k].after;
+        m.placeNumber = moves[k].n;
+        postings << m;
+      }
+      p.cost = moves.first().cost;
+      p.amount = text::round_to(p.cost * p.sl, 4);
+    }
+    // In the order of postings: a document given its id when it posted is
+    // placed by it, one posted later (and a batch move) just after the
+    // newest posted before it, in the order they were recorded.
+    const auto order = [this](const Contributions::Posting& p) {
+      if (p.placedAfter >= 0) return std::tuple{p.placedAfter, 1, p.placeNumber, p.did, 2, p.hh, 0};
+      const auto it = postedAfter_.constFind(p.did);
+      return it == postedAfter_.constEnd() ? std::tuple{p.did, 0, qint64(0), p.did, p.after, p.hh, p.side}
+                                           : std::tuple{it->first, 1, it->second, p.did, p.after, p.hh, p.side};
+    };
+    std::stable_sort(postings.begin(), postings.end(),
+                     [&](const Contributions::Posting& a, const Contributions::Posting& b) { return order(a) < order(b); });
+    QHash<QString, double> quantity;
+    Sums warehouse;
+    {
+      db::Query q = c_.run(QStringLiteral("select spbm, qckcsl, qckcje, qccbjj, cbsf from spbm"));
+      while (q.next()) {
+        const QString spbm = q.value(0).toString();
+        quantity[spbm] = db::to_double(q.value(1));
+        Replayed& g = r.goods[spbm];
+        g.value = g.openingValue = db::to_double(q.value(2));
+        g.average = db::to_double(q.value(3));
+        g.openingQuantity = db::to_double(q.value(1));
+        if (q.value(4).toString() == QStringLiteral("指定批次法")) r.byBatch.insert(spbm);
+      }
+      add_rows(c_, warehouse, QStringLiteral("select spbm, ckbm, qcsl from sptz"));
+    }
+    // Per retail sale, goods and warehouse: the lines of goods kept in
+    // batches yet to come, the stock before the first, whether one says it
+    // went below zero.
+    QHash<QString, int> retailLines;
+    QHash<QString, double> retailBefore;
+    QHash<QString, bool> retailMarked;
+    for (const Contributions::Posting& p : std::as_const(postings))
+      if (p.retail && r.byBatch.contains(p.spbm)) ++retailLines[QStringLiteral("%1|%2|%3").arg(p.did).arg(p.spbm, p.ckbm)];
+    for (const Contributions::Posting& p : std::as_const(postings)) {
+      Replayed& g = r.goods[p.spbm];
+      double& q = quantity[p.spbm];
+      double& w = warehouse[p.spbm + QLatin1Char('|') + p.ckbm];
+      const bool average = !r.byBatch.contains(p.spbm);
+      // The line took the average as this posting found it: one posted while
+      // it was 0 carries a cost typed for the goods.
+      if (average && p.judged && text::round6(g.average) != 0 &&
+          (g.moved ? !same_average(p.cost, g.average) : !g.opening_average(p.cost)))
+        add(QStringLiteral("issue cost"), doc(p.did),
+            QStringLiteral("line %1 of goods %2 at %3, the average %4").arg(p.hh).arg(p.spbm, num6(p.cost), num6(g.average)));
+      // A retail sale's line below zero sets the value to 0 after it. A line
+      // of goods kept in batches may have been split into parts since (the
+      // new part numbered after the document's lines, without the mark):
+      // their lines of one goods in one sale are taken together, and the
+      // value is 0 after the last when it leaves the warehouse below zero.
+      bool below = false;
+      if (p.retail) {
+        const QString group = QStringLiteral("%1|%2|%3").arg(p.did).arg(p.spbm, p.ckbm);
+        const bool last = !average ? --retailLines[group] == 0 : true;
+        if (!average && !retailBefore.contains(group)) retailBefore[group] = w;
+        retailMarked[group] |= p.marked;
+        if (last) {
+          below = text::round6(w + p.sl) < 0;
+          if (below != retailMarked.value(group))
+            add(QStringLiteral("retail reset"), doc(p.did),
+                QStringLiteral("goods %1 in %2: %3 before selling %4, %5")
+                    .arg(p.spbm, p.ckbm, num(average ? w : retailBefore.value(group)),
+                         num(average ? -p.sl : retailBefore.value(group) - w - p.sl),
+                         retailMarked.value(group) ? QStringLiteral("marked below zero")
+                                                   : QStringLiteral("not marked below zero")));
+          retailMarked.remove(group);
+        }
+      }
+      if (p.sl == 0 && p.amount == 0) continue;  // a bill's place, its goods waiting
+      g.moved = true;
+      g.value += p.amount;
+      g.scale += std::fabs(p.amount);
+      g.rounding += p.slack;
+      // The average as the posting writes it: of the new totals; at a
+      // receipt that leaves no stock its cost, at an issue the one before;
+      // 0 whenever the value is.
+      if (text::round6(q + p.sl) != 0) g.average = text::round6(g.value / (q + p.sl));
+      else if (p.receipt) g.average = p.cost;
+      if (text::round6(g.value) == 0) g.average = 0;
+      q += p.sl;
+      w += p.sl;
+      if (below) {
+        g.value = 0;
+        g.scale = g.rounding = 0;
+        g.reset = true;
+      }
+    }
+    return r;
+  }
+
+  // Every posting of a goods value as the stored lines tell it.
+  QList<Contributions::Posting> value_postings() {
+    const Movements m = movements(Moved::Values, typedCost_);
+    QList<Contributions::Posting> postings;
+    db::Query q = c_.run(QStringLiteral("select spbm, ckbm, did, hh, after, side, sl, jj, issued, absolute, retail, marked, "
+                                        "judged from (%1) m").arg(m.sql),
+                         m.values);
+    while (q.next()) {
+      const double jj = db::to_double(q.value(7)), sl = db::to_double(q.value(6));
+      const double cost = q.value(9).toInt() == 1 && jj <= -0.0000005 ? -jj : jj;
+      Contributions::Posting p{q.value(0).toString(), q.value(1).toString(), db::to_int64(q.value(2)), q.value(3).toInt(),
+                               q.value(4).toInt(), q.value(5).toInt(), sl, jj, q.value(8).toInt() == 0,
+                               q.value(10).toInt() == 1, q.value(11).toInt() == 1, q.value(12).toInt() == 1};
+      p.amount = text::round_to(cost * sl, 4);
+      p.slack = 0.0001 + 0.0000005 * std::fabs(sl);
+      postings << p;
+    }
+    return postings;
+  }
+
   // Goods costed at the moving average: the value is the opening value and
   // what every posted line moved, in the order of the postings: the line's
   // quantity at the unit cost it stores, rounded to 4 decimals as the
   // posting rounds it, up into stock and down out of it, a negative cost
   // included; a line issued by the absolute amount of a negative cost
-  // (jdzbz) lowered it by that amount. A retail sale that took the stock
-  // below zero set the value to 0 after its own movement: what was posted
-  // before it no longer counts. A document's lines post in their order,
-  // documents in the order of their ids.
+  // (jdzbz) lowered it by that amount. A retail sale that took its
+  // warehouse below zero set the value to 0 after its own movement: what
+  // was posted before it no longer counts. Goods kept in batches are valued
+  // so once such a sale set their value to 0 (batches() values them until
+  // then).
   void goods_values() {
-    const Movements m = movements(Moved::Values);
-    QList<Contributions::Posting> postings;
-    {
-      db::Query q = c_.run(QStringLiteral("select spbm, did, hh, jj, absolute, sl, reset from (%1) m").arg(m.sql), m.values);
-      while (q.next()) {
-        const double jj = db::to_double(q.value(3)), sl = db::to_double(q.value(5));
-        const double cost = q.value(4).toInt() == 1 && jj <= -0.0000005 ? -jj : jj;
-        postings << Contributions::Posting{q.value(0).toString(), db::to_int64(q.value(1)), q.value(2).toInt(),
-                                           text::round_to(cost * sl, 4), q.value(6).toInt() == 1,
-                                           0.0001 + 0.0000005 * std::fabs(sl)};
-      }
-    }
     if (contributions) {
-      contributions->postings << postings;
+      contributions->postings << value_postings();
       return;
     }
-    postings << carriedPostings;
-    // In the order of postings: a document given its id when it posted is
-    // placed by it, one posted later just after the newest posted before it.
-    const auto order = [this](const Contributions::Posting& p) {
-      const auto it = postedAfter_.constFind(p.did);
-      return it == postedAfter_.constEnd() ? std::tuple{p.did, 0, p.did, p.hh} : std::tuple{*it, 1, p.did, p.hh};
-    };
-    std::stable_sort(postings.begin(), postings.end(),
-                     [&](const Contributions::Posting& a, const Contributions::Posting& b) { return order(a) < order(b); });
-    QHash<QString, double> value, scale, rounding;
-    {
-      db::Query q = c_.run(QStringLiteral("select spbm, qckcje from spbm where coalesce(cbsf,'')<>'指定批次法'"));
-      while (q.next()) value[q.value(0).toString()] = db::to_double(q.value(1));
-    }
-    for (const Contributions::Posting& p : std::as_const(postings)) {
-      double& v = value[p.spbm];
-      v = p.reset ? 0.0 : v + p.amount;
-      scale[p.spbm] += std::fabs(p.amount);
-      rounding[p.spbm] += p.slack;
-    }
-    db::Query q = c_.run(QStringLiteral("select spbm, kcje from spbm where coalesce(cbsf,'')<>'指定批次法' order by spbm"));
+    const Replay& r = replay();
+    db::Query q = c_.run(QStringLiteral("select spbm, kcje from spbm order by spbm"));
     while (q.next()) {
       const QString spbm = q.value(0).toString();
-      const double kcje = db::to_double(q.value(1)), expected = value.value(spbm);
-      if (std::fabs(kcje - expected) > rounding.value(spbm) + 1e-9 && differ(kcje, expected, scale.value(spbm)))
+      const Replayed g = r.goods.value(spbm);
+      if (r.byBatch.contains(spbm) && !g.reset) continue;
+      const double kcje = db::to_double(q.value(1));
+      if (std::fabs(kcje - g.value) > g.rounding + 1e-9 && differ(kcje, g.value, g.scale))
         add(QStringLiteral("goods value"), QStringLiteral("goods ") + spbm,
-            QStringLiteral("kcje %1, its postings %2").arg(num(kcje), num(expected)));
+            QStringLiteral("kcje %1, its postings %2").arg(num(kcje), num(g.value)));
     }
   }
 
-  // Every goods' unit cost is its value over its quantity (while both are
-  // not 0): a value of 0 leaves the cost to the retail sale that set it
-  // and to the cost a sales bill asks for; goods cleared back to their
-  // opening keep the opening cost.
+  // Every moving-average goods' unit cost is the average its postings left
+  // (the opening's until one posts, as the opening window or the clearing
+  // of the books left it). A value of 0 leaves to the average a cost typed
+  // for goods without one, until the next posting. Goods kept in batches,
+  // whose batch moves the books do not place, keep their value over their
+  // quantity at 6 decimals while both are not 0 (their opening's as typed
+  // while they stand at it).
   void average_cost() {
-    db::Query q = c_.run(QStringLiteral("select spbm, kcsl, kcje, cbjj, qckcsl, qckcje, qccbjj from spbm "
-                                        "where kcsl<>0 and kcje<>0"));
+    const Replay& r = replay();
+    db::Query q = c_.run(QStringLiteral("select spbm, cbjj, kcsl, kcje, qckcsl, qckcje, qccbjj from spbm order by spbm"));
     while (q.next()) {
-      const double kcsl = db::to_double(q.value(1)), kcje = db::to_double(q.value(2)), cbjj = db::to_double(q.value(3));
-      if (text::round6(kcsl) == 0 || text::round6(kcje) == 0) continue;
-      if (unit_cost_of(cbjj, kcje, kcsl)) continue;
-      if (kcsl == db::to_double(q.value(4)) && kcje == db::to_double(q.value(5)) && cbjj == db::to_double(q.value(6)))
+      const QString spbm = q.value(0).toString();
+      const double cbjj = db::to_double(q.value(1)), kcsl = db::to_double(q.value(2)), kcje = db::to_double(q.value(3));
+      if (r.byBatch.contains(spbm)) {
+        if (text::round6(kcsl) == 0 || text::round6(kcje) == 0 || unit_cost_of(cbjj, kcje, kcsl)) continue;
+        if (kcsl == db::to_double(q.value(4)) && kcje == db::to_double(q.value(5)) && cbjj == db::to_double(q.value(6)))
+          continue;
+        add(QStringLiteral("average cost"), QStringLiteral("goods ") + spbm,
+            QStringLiteral("cbjj %1 for kcje %2 over kcsl %3").arg(num6(cbjj), num(kcje), num(kcsl)));
         continue;
-      add(QStringLiteral("average cost"), QStringLiteral("goods ") + q.value(0).toString(),
-          QStringLiteral("cbjj %1 for kcje %2 over kcsl %3").arg(num(cbjj), num(kcje), num(kcsl)));
+      }
+      const Replayed g = r.goods.value(spbm);
+      if (text::round6(g.average) == 0 && text::round6(g.value) == 0) continue;
+      if (g.moved ? !same_average(cbjj, g.average) : !g.opening_average(cbjj))
+        add(QStringLiteral("average cost"), QStringLiteral("goods ") + spbm,
+            QStringLiteral("cbjj %1, its postings %2").arg(num6(cbjj), num6(g.average)));
     }
   }
 
@@ -524,7 +764,7 @@ class Checker {
         add(QStringLiteral("opening total"), goods, QStringLiteral("qckcsl %1, its batches %2").arg(num(qckcsl), num(batchQty)));
       if (std::fabs(qckcje - batchValue) > 0.005 * q.value(8).toInt() + 1e-9 * std::max(1.0, std::fabs(batchValue)))
         add(QStringLiteral("opening total"), goods, QStringLiteral("qckcje %1, its batches %2").arg(num(qckcje), num(batchValue)));
-      if (text::round6(qckcsl) != 0 && !unit_cost_of(qccbjj, qckcje, qckcsl))
+      if (text::round6(qckcsl) != 0 && !unit_cost_of(qccbjj, qckcje, qckcsl, true))
         add(QStringLiteral("opening total"), goods,
             QStringLiteral("qccbjj %1 for %2 over %3").arg(num(qccbjj), num(qckcje), num(qckcsl)));
     }
@@ -544,38 +784,78 @@ class Checker {
   }
 
   // A reversal copy takes back what its original moved: line by line the
-  // same goods, batch and unit costs, the quantity negated, by the rule the
-  // original's issue was posted under.
+  // same goods, batch, prices and unit costs, posted in the same warehouse
+  // by the rule the original's issue was posted under, the quantity and
+  // amounts negated.
   void reversal_lines() {
     QStringList parts;
     for (const Moving& k : kMoving) parts << QLatin1String(k.table);
     parts << QStringLiteral("chyk") << QStringLiteral("chtj") << QStringLiteral("zzcx") << QStringLiteral("wtjs")
           << QStringLiteral("wttj");
+    // The amounts each line table keeps beside je.
+    const QSet<QString> billLines = {"jhd", "jhthd", "xsd", "xsthd", "lsd", "lsthd"};
+    const QSet<QString> costAmount = {"jhthd", "xsd", "xsthd", "lsd", "lsthd", "chtj", "wtfh", "wtjs", "wtth"};
     QStringList selects;
-    for (const QString& t : parts)
+    for (const QString& t : parts) {
+      QStringList differs;
+      auto same = [&](const QString& column, const QString& original, const QString& copy) {
+        differs << QStringLiteral("case when %1 then '%2, ' else '' end")
+                       .arg(QStringLiteral("%1<>%2").arg(original, copy), column);
+      };
+      auto number = [&](const char* column, bool negated) {
+        differs << QStringLiteral("case when (case when o.%1 is null then 1 else 0 end)<>(case when c.%1 is null then 1 "
+                                  "else 0 end) or abs(o.%1%2c.%1)>0.0000005 then '%1, ' else '' end")
+                       .arg(QLatin1String(column), negated ? QStringLiteral("+") : QStringLiteral("-"));
+      };
+      same(QStringLiteral("spbm"), QStringLiteral("o.spbm"), QStringLiteral("c.spbm"));
+      same(QStringLiteral("ph"), QStringLiteral("coalesce(o.ph,'')"), QStringLiteral("coalesce(c.ph,'')"));
+      differs << QStringLiteral("case when coalesce(o.scrq,c.scrq) is not null and (o.scrq is null or c.scrq is null or "
+                                "o.scrq<>c.scrq) then 'scrq, ' else '' end");
+      number("sl", true);
+      number("dj", false);
+      number("je", true);
+      // A receipt posts at zkdj; its cbjj is the cost shown as typed.
+      if (t == QLatin1String("jhd")) number("zkdj", false);
+      else if (!kNoLineCost.contains(t)) number("cbjj", false);
+      if (billLines.contains(t))
+        for (const char* column : {"zkje", "sj", "hsje", "kpje"}) number(column, true);
+      if (costAmount.contains(t)) number("cbje", true);
+      // The settlement and the consignment price adjustment move no stock.
+      if (!kNoStock.contains(t)) {
+        differs << QStringLiteral("case when o.jdzbz<>c.jdzbz then 'jdzbz, ' else '' end");
+        auto posted = [&](const char* l, const char* h) {
+          const QString line = QLatin1String(l), header = QLatin1String(h);
+          const QString own = t == QLatin1String("zzcx")
+                                  ? QStringLiteral("case when %1.rkckbz='1' then %2.ckbm2 else %2.ckbm end").arg(line, header)
+                                  : header + QStringLiteral(".ckbm");
+          return kLineWarehouse.contains(t) ? QStringLiteral("coalesce(nullif(%1.gzckbm,''),nullif(%1.ckbm,''),%2,'')").arg(line, own)
+                                            : QStringLiteral("coalesce(nullif(%1.gzckbm,''),%2,'')").arg(line, own);
+        };
+        same(QStringLiteral("posted warehouse"), posted("o", "ho"), posted("c", "hc"));
+        if (t == QLatin1String("chyk") || t == QLatin1String("chtj"))
+          same(QStringLiteral("ckbm2"), QStringLiteral("coalesce(ho.ckbm2,'')"), QStringLiteral("coalesce(hc.ckbm2,'')"));
+      }
       selects << QStringLiteral(
-                     "select c.id, c.hh, '%1' as t from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
-                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id "
-                     "and o.hh=c.hh%3 where hc.hcd=1 and (o.id is null or o.spbm<>c.spbm or abs(o.sl+c.sl)>0.0000005 or "
-                     "coalesce(o.ph,'')<>coalesce(c.ph,'') or coalesce(o.scrq,c.scrq) is not null and "
-                     "(o.scrq is null or c.scrq is null or o.scrq<>c.scrq) or abs(o.dj-c.dj)>0.0000005%2%4)")
-                     .arg(t, t == QLatin1String("jhd")  ? QStringLiteral(" or abs(o.zkdj-c.zkdj)>0.0000005")
-                             : kNoLineCost.contains(t) ? QString()
-                                                       : QStringLiteral(" or abs(o.cbjj-c.cbjj)>0.0000005"),
+                     "select c.id, c.hh, '%1' as t, case when o.id is null then 'no original line, ' else %2 end as what "
+                     "from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx and ho.hcd=0 and ho.hcbz=1 "
+                     "and +ho.id<+hc.id join %1 c on c.id=hc.id left join %1 o on o.id=ho.id and o.hh=c.hh%3 "
+                     "where hc.hcd=1")
+                     .arg(t, differs.join(QStringLiteral(" || ")),
                           // An assembly numbers its consumed and produced lines apart.
-                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString(),
-                          // The settlement and the consignment price adjustment move no stock.
-                          kNoStock.contains(t) ? QString() : QStringLiteral(" or o.jdzbz<>c.jdzbz"))
+                          t == QLatin1String("zzcx") ? QStringLiteral(" and o.rkckbz=c.rkckbz") : QString())
               // And no line of the original is left out of its copy.
               << QStringLiteral(
-                     "select hc.id, o.hh, '%1' from prindx hc join prindx ho on ho.djbh=hc.djbh and +ho.djlx=+hc.djlx "
-                     "and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 o on o.id=ho.id where hc.hcd=1 and not exists "
-                     "(select 1 from %1 c where c.id=hc.id and c.hh=o.hh%2)")
+                     "select hc.id, o.hh, '%1', 'left out, ' from prindx hc join prindx ho on ho.djbh=hc.djbh and "
+                     "+ho.djlx=+hc.djlx and ho.hcd=0 and ho.hcbz=1 and +ho.id<+hc.id join %1 o on o.id=ho.id where "
+                     "hc.hcd=1 and not exists (select 1 from %1 c where c.id=hc.id and c.hh=o.hh%2)")
                      .arg(t, t == QLatin1String("zzcx") ? QStringLiteral(" and c.rkckbz=o.rkckbz") : QString());
-    db::Query q = c_.run(QStringLiteral("select id, hh, t from (%1) x order by id, hh").arg(selects.join(QStringLiteral(" union all "))));
+    }
+    db::Query q = c_.run(QStringLiteral("select id, hh, t, what from (%1) x where what<>'' order by id, hh")
+                             .arg(selects.join(QStringLiteral(" union all "))));
     while (q.next())
       add(QStringLiteral("reversal lines"), doc(db::to_int64(q.value(0))),
-          QStringLiteral("line %1 (%2) is not its original's taken back").arg(q.value(1).toString(), q.value(2).toString()));
+          QStringLiteral("line %1 (%2) is not its original's taken back: %3")
+              .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString().chopped(2)));
   }
 
   // What the settings forbid, asked in one statement, so that the settings
@@ -1074,18 +1354,27 @@ class Checker {
     }
   }
 
+  // Each order line has delivered what the receipts (purchase orders) and
+  // sales bills (sales orders) taken from it hold, posted and not reversed
+  // (a reversal takes its original's quantity back), also once 数据清理
+  // removed them; a line may be delivered beyond what was ordered. A line
+  // naming an order line no longer stored (the order cleaned up) is left
+  // aside.
   void orders() {
-    // A receipt or bill may take more of an order line than was ordered (the
-    // order is then complete); what no document delivered is never taken
-    // back, so no line is delivered below nothing.
-    for (const char* t : {"jhdd", "xsdd"}) {
-      db::Query q = c_.run(QStringLiteral("select l.id, l.hh, l.sl, l.jhsl from %1 l where l.jhsl<0")
-                               .arg(QLatin1String(t)));
-      while (q.next())
-        if (text::round6(db::to_double(q.value(3))) < 0)
-          add(QStringLiteral("order"), QStringLiteral("order %1 line %2 (%3)").arg(q.value(0).toString(), q.value(1).toString(), QLatin1String(t)),
-              QStringLiteral("delivered %1 of %2").arg(num(db::to_double(q.value(3))), num(db::to_double(q.value(2)))));
+    Sums stored, expected, scale;
+    for (const auto& [orders, lines, djlx] : {std::tuple{"jhdd", "jhd", 1}, std::tuple{"xsdd", "xsd", 4}}) {
+      const QString o = QLatin1String(orders);
+      if (!contributions)
+        add_rows(c_, stored, QStringLiteral("select '%1', id, hh, jhsl from %1").arg(o));
+      expect(QStringLiteral("order|delivered"), 3,
+             QStringLiteral("select '%1' as k1, l.yyid as k2, l.yyhh as k3, h.id as did, l.sl as v from %2 l join prindx h "
+                            "on h.id=l.id where h.djlx=? and h.draft=0 and h.hcd=0 and h.hcbz=0 and l.yyid>0 and exists "
+                            "(select 1 from %1 d where d.id=l.yyid and d.hh=l.yyhh)").arg(o, QLatin1String(lines)),
+             {djlx}, expected, &scale);
     }
+    compare(QStringLiteral("order"), stored, expected, QStringLiteral("delivered"), [](const QString& k) {
+      return QStringLiteral("order %1 line %2 (%3)").arg(k.section('|', 1, 1), k.section('|', 2), k.section('|', 0, 0));
+    }, scale);
   }
 
   void whole_documents() {
@@ -1151,16 +1440,25 @@ class Checker {
       }
       return;
     }
+    // The header amounts a kind's reversal negates: the amount, and what
+    // was paid (and the discount) of the kinds that move money.
+    QStringList negated;
+    for (const auto& [column, kinds] : {std::pair{"je", "0=0"}, std::pair{"sfje", "c.djlx in (1,2,3,4,5,6,7,8,28,29,30,31)"},
+                                        std::pair{"yhje", "c.djlx in (1,3,4,6,7)"}})
+      negated << QStringLiteral("case when %2 and (case when o.%1 is null then 1 else 0 end<>case when c.%1 is null "
+                                "then 1 else 0 end or abs(o.%1+c.%1)>0.0000005) then '%1 ' || coalesce(cast(c.%1 as varchar(40)),'null') "
+                                "|| ' against the original''s ' || coalesce(cast(o.%1 as varchar(40)),'null') || '; ' else '' end")
+                     .arg(QLatin1String(column), QLatin1String(kinds));
     db::Query q = c_.run(QStringLiteral(
-        "select c.id, count(o.id), min(o.je), max(c.je) from prindx c left join prindx o on o.djbh=c.djbh and "
-        "+o.djlx=+c.djlx and o.hcd=0 and o.hcbz=1 and o.draft=0 and +o.id<+c.id where c.hcd=1 group by c.id"));
+        "select c.id, count(o.id), max(%1) from prindx c left join prindx o on o.djbh=c.djbh and "
+        "+o.djlx=+c.djlx and o.hcd=0 and o.hcbz=1 and o.draft=0 and +o.id<+c.id where c.hcd=1 group by c.id")
+                             .arg(negated.join(QStringLiteral(" || "))));
     while (q.next()) {
       const qint64 id = db::to_int64(q.value(0));
       if (q.value(1).toInt() != 1)
         add(QStringLiteral("reversal pair"), doc(id), QStringLiteral("%1 reversed originals").arg(q.value(1).toInt()));
-      else if (differ(db::to_double(q.value(2)), -db::to_double(q.value(3))))
-        add(QStringLiteral("reversal pair"), doc(id),
-            QStringLiteral("je %1 against the original's %2").arg(num(db::to_double(q.value(3))), num(db::to_double(q.value(2)))));
+      else if (!q.value(2).toString().isEmpty())
+        add(QStringLiteral("reversal pair"), doc(id), q.value(2).toString().chopped(2));
     }
     db::Query o = c_.run(QStringLiteral(
         "select o.id, count(c.id) from prindx o left join prindx c on c.djbh=o.djbh and +c.djlx=+o.djlx and c.hcd=1 "
@@ -1199,7 +1497,18 @@ class Checker {
  private:
   db::Connection& c_;
   QSet<QString> olderGoods_, olderNumbers_;
-  QHash<qint64, qint64> postedAfter_;
+  // Per document posted late: the newest document posted before it, and
+  // the record's number.
+  QHash<qint64, std::pair<qint64, qint64>> postedAfter_;
+  // Per line (id|hh) of goods kept in batches moved to another batch since
+  // it posted, each move: where, and the cost the line had before it.
+  struct MovedLate {
+    qint64 after, n;
+    double cost;
+  };
+  QHash<QString, QList<MovedLate>> movedLate_;
+  QString typedCost_;
+  std::optional<Replay> replay_;
 };
 
 }  // namespace
@@ -1216,7 +1525,6 @@ const char* const kAsEntered = "the line's price, discount, tax and amounts as e
 const char* const kLineKey = "the line's document and line number";
 const char* const kSecondUnit = "the quantity in the second unit, shown beside sl";
 const char* const kOrderRef = "the order line the line delivers (an order reference)";
-const char* const kLineInvoiced = "written by no save: invoices are kept per document (prindx.kpje) and record";
 
 struct Columns {
   const char* table;
@@ -1229,14 +1537,14 @@ const Columns kColumns[] = {
     {"spbm", "kcsl", "goods total", nullptr},
     {"spbm", "kcje", "average cost, goods value", nullptr},
     {"spbm", "cbjj", "average cost", nullptr},
-    {"spbm", "qckcsl qckcje qccbjj", "opening total", nullptr},
+    {"spbm", "qckcsl qckcje qccbjj", "opening total, goods value, average cost", nullptr},
     {"spbm", "xsje", "sales total", nullptr},
     {"spbm", "dunitratio", nullptr, "the second unit's ratio, a master figure"},
     {"spbm", "BZQ kcsx kcxx", nullptr, "shelf life and stock limits, master figures"},
     {"spbm", "ysj1 ysj2 ysj3 lsj zdsj zgsj zxjj", nullptr, "prices: preset, lowest, highest, the last paid"},
     {"spbm", "gzbz zz tjbz isusesn", nullptr, "flags: moved, not in use, chosen for statistics, serial numbers"},
     {"spbm", "kpje", nullptr, "written by no save: invoiced totals are kept in billtrackspbmsumtable"},
-    {"sptz", "sl qcsl", "stock, opening total, opening serials", nullptr},
+    {"sptz", "sl qcsl", "stock, opening total, opening serials, retail reset", nullptr},
     {"sppctz", "sl qcsl jj", "batch", nullptr},
     {"sppctz", "id", nullptr, "the batch's row number"},
     {"sppctz", "gzbz", nullptr, "flag: the batch has moved"},
@@ -1262,11 +1570,11 @@ const Columns kColumns[] = {
     {"hyk", "scje", nullptr, "the amount of the card's last sale"},
     {"hyk", "sybz", nullptr, "flag: the card's state"},
     // Documents.
-    {"prindx", "je sfje yhje", "partner, account", nullptr},
+    {"prindx", "je sfje yhje", "partner, account, reversal pair", nullptr},
     {"prindx", "ye", "open amount", nullptr},
     {"prindx", "kpje", "invoice", nullptr},
     {"prindx", "hcd hcbz", "reversal pair", nullptr},
-    {"prindx", "draft in_out_flag", "stock", nullptr},
+    {"prindx", "draft in_out_flag", "stock, order", nullptr},
     {"prindx", "id djlx hh yyid", nullptr, "the document's key, kind, line count and the document it waits for"},
     {"prindx", "dj taxje zhekou dzbz", nullptr, "figures and flags of the header as entered"},
     {"fkd", "jsje", "open amount, voucher settles", nullptr},
@@ -1303,145 +1611,151 @@ const Columns kColumns[] = {
     // Lines of the documents.
     {"jhd", "sl", "stock, batch, reversal lines", nullptr},
     {"jhd", "zkdj", "batch, goods value, reversal lines", nullptr},
-    {"jhd", "dj je zk zkje sll sj hsdj hsje cbjj", nullptr, kAsEntered},
-    {"jhd", "kpje", nullptr, kLineInvoiced},
+    {"jhd", "dj zk sll hsdj cbjj", nullptr, kAsEntered},
+    {"jhd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"jhd", "kpje", "reversal lines", nullptr},
     {"jhd", "id hh", nullptr, kLineKey},
-    {"jhd", "yyid yyhh", nullptr, kOrderRef},
+    {"jhd", "yyid yyhh", "order", nullptr},
     {"jhd", "fzsl", nullptr, kSecondUnit},
     {"jhthd", "sl", "stock, batch, reversal lines", nullptr},
     {"jhthd", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"jhthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
-    {"jhthd", "cbje", "cost amount", nullptr},
-    {"jhthd", "kpje", nullptr, kLineInvoiced},
+    {"jhthd", "dj zk zkdj sll hsdj", nullptr, kAsEntered},
+    {"jhthd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"jhthd", "cbje", "cost amount, reversal lines", nullptr},
+    {"jhthd", "kpje", "reversal lines", nullptr},
     {"jhthd", "id hh", nullptr, kLineKey},
     {"jhthd", "yyid yyhh", nullptr, kOrderRef},
     {"jhthd", "fzsl", nullptr, kSecondUnit},
     {"xsd", "sl", "stock, batch, reversal lines", nullptr},
-    {"xsd", "cbjj", "batch, goods value, reversal lines", nullptr},
+    {"xsd", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
     {"xsd", "zkdj", "sales total", nullptr},
-    {"xsd", "dj je zk zkje sll sj hsdj hsje", nullptr, kAsEntered},
-    {"xsd", "cbje", "cost amount", nullptr},
-    {"xsd", "kpje", nullptr, kLineInvoiced},
+    {"xsd", "dj zk sll hsdj", nullptr, kAsEntered},
+    {"xsd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"xsd", "cbje", "cost amount, reversal lines", nullptr},
+    {"xsd", "kpje", "reversal lines", nullptr},
     {"xsd", "id hh", nullptr, kLineKey},
-    {"xsd", "yyid yyhh", nullptr, kOrderRef},
+    {"xsd", "yyid yyhh", "order", nullptr},
     {"xsd", "fzsl", nullptr, kSecondUnit},
     {"xsthd", "sl", "stock, batch, reversal lines", nullptr},
     {"xsthd", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"xsthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
-    {"xsthd", "cbje", "cost amount", nullptr},
-    {"xsthd", "kpje", nullptr, kLineInvoiced},
+    {"xsthd", "dj zk zkdj sll hsdj", nullptr, kAsEntered},
+    {"xsthd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"xsthd", "cbje", "cost amount, reversal lines", nullptr},
+    {"xsthd", "kpje", "reversal lines", nullptr},
     {"xsthd", "id hh", nullptr, kLineKey},
     {"xsthd", "yyid yyhh", nullptr, kOrderRef},
     {"xsthd", "fzsl", nullptr, kSecondUnit},
     {"lsd", "sl", "stock, batch, reversal lines", nullptr},
-    {"lsd", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"lsd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
-    {"lsd", "cbje", "cost amount", nullptr},
-    {"lsd", "kpje", nullptr, kLineInvoiced},
+    {"lsd", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"lsd", "dj zk zkdj sll hsdj", nullptr, kAsEntered},
+    {"lsd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"lsd", "cbje", "cost amount, reversal lines", nullptr},
+    {"lsd", "kpje", "reversal lines", nullptr},
     {"lsd", "id hh", nullptr, kLineKey},
     {"lsd", "yyid yyhh", nullptr, kOrderRef},
     {"lsd", "fzsl", nullptr, kSecondUnit},
     {"lsthd", "sl", "stock, batch, reversal lines", nullptr},
     {"lsthd", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"lsthd", "dj je zk zkdj zkje sll sj hsdj hsje", nullptr, kAsEntered},
-    {"lsthd", "cbje", "cost amount", nullptr},
-    {"lsthd", "kpje", nullptr, kLineInvoiced},
+    {"lsthd", "dj zk zkdj sll hsdj", nullptr, kAsEntered},
+    {"lsthd", "je zkje sj hsje", "reversal lines", nullptr},
+    {"lsthd", "cbje", "cost amount, reversal lines", nullptr},
+    {"lsthd", "kpje", "reversal lines", nullptr},
     {"lsthd", "id hh", nullptr, kLineKey},
     {"lsthd", "yyid yyhh", nullptr, kOrderRef},
     {"lsthd", "fzsl", nullptr, kSecondUnit},
     {"lld", "sl", "stock, batch, reversal lines", nullptr},
-    {"lld", "dj", "batch, goods value, reversal lines", nullptr},
-    {"lld", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"lld", "dj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"lld", "je", "reversal lines", nullptr},
     {"lld", "id hh", nullptr, kLineKey},
     {"lld", "fzsl", nullptr, kSecondUnit},
     {"tld", "sl", "stock, batch, reversal lines", nullptr},
     {"tld", "dj", "batch, goods value, reversal lines", nullptr},
-    {"tld", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"tld", "je", "reversal lines", nullptr},
     {"tld", "id hh", nullptr, kLineKey},
     {"tld", "fzsl", nullptr, kSecondUnit},
     {"ccprk", "sl", "stock, batch, reversal lines", nullptr},
     {"ccprk", "dj", "batch, goods value, reversal lines", nullptr},
-    {"ccprk", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"ccprk", "je", "reversal lines", nullptr},
     {"ccprk", "id hh", nullptr, kLineKey},
     {"ccprk", "fzsl", nullptr, kSecondUnit},
     {"bsd", "sl", "stock, batch, reversal lines", nullptr},
     {"bsd", "dj", "batch, goods value, reversal lines", nullptr},
-    {"bsd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"bsd", "je", "reversal lines", nullptr},
     {"bsd", "id hh", nullptr, kLineKey},
     {"bsd", "fzsl", nullptr, kSecondUnit},
     {"byd", "sl", "stock, batch, reversal lines", nullptr},
     {"byd", "dj", "batch, goods value, reversal lines", nullptr},
-    {"byd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"byd", "je", "reversal lines", nullptr},
     {"byd", "id hh", nullptr, kLineKey},
     {"byd", "fzsl", nullptr, kSecondUnit},
     {"ccpck", "sl", "stock, batch, reversal lines", nullptr},
     {"ccpck", "dj", "batch, goods value, reversal lines", nullptr},
-    {"ccpck", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"ccpck", "je", "reversal lines", nullptr},
     {"ccpck", "id hh", nullptr, kLineKey},
     {"ccpck", "fzsl", nullptr, kSecondUnit},
     {"zzcx", "sl", "stock, batch, reversal lines", nullptr},
-    {"zzcx", "dj", "batch, goods value, reversal lines", nullptr},
-    {"zzcx", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"zzcx", "dj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"zzcx", "je", "reversal lines", nullptr},
     {"zzcx", "id hh", nullptr, kLineKey},
     {"zzcx", "fzsl", nullptr, kSecondUnit},
     {"jjd", "sl", "stock, batch, reversal lines, jjsptz, borrowed serials", nullptr},
     {"jjd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
-    {"jjd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jjd", "je", "reversal lines", nullptr},
     {"jjd", "id hh", nullptr, kLineKey},
     {"jjd", "fzsl", nullptr, kSecondUnit},
     {"jjhcd", "sl", "stock, batch, reversal lines, jjsptz, borrowed serials", nullptr},
     {"jjhcd", "dj", "batch, goods value, reversal lines, jjsptz", nullptr},
-    {"jjhcd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jjhcd", "je", "reversal lines", nullptr},
     {"jjhcd", "id hh", nullptr, kLineKey},
     {"jjhcd", "fzsl", nullptr, kSecondUnit},
     {"jcd", "sl", "stock, batch, reversal lines, jcsptz, lent serials", nullptr},
-    {"jcd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
-    {"jcd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jcd", "dj", "batch, goods value, reversal lines, jcsptz, issue cost", nullptr},
+    {"jcd", "je", "reversal lines", nullptr},
     {"jcd", "id hh", nullptr, kLineKey},
     {"jcd", "fzsl", nullptr, kSecondUnit},
     {"jchrd", "sl", "stock, batch, reversal lines, jcsptz, lent serials", nullptr},
     {"jchrd", "dj", "batch, goods value, reversal lines, jcsptz", nullptr},
-    {"jchrd", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"jchrd", "je", "reversal lines", nullptr},
     {"jchrd", "id hh", nullptr, kLineKey},
     {"jchrd", "fzsl", nullptr, kSecondUnit},
     {"chyk", "sl", "stock, batch, reversal lines", nullptr},
     {"chyk", "dj", "batch, goods value, reversal lines", nullptr},
-    {"chyk", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"chyk", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"chyk", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"chyk", "je", "reversal lines", nullptr},
     {"chyk", "id hh", nullptr, kLineKey},
     {"chyk", "fzsl", nullptr, kSecondUnit},
     {"chtj", "sl", "stock, batch, reversal lines", nullptr},
     {"chtj", "dj", "batch, goods value, reversal lines", nullptr},
-    {"chtj", "cbjj", "batch, goods value, reversal lines", nullptr},
-    {"chtj", "cbje", "cost amount", nullptr},
-    {"chtj", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"chtj", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"chtj", "cbje", "cost amount, reversal lines", nullptr},
+    {"chtj", "je", "reversal lines", nullptr},
     {"chtj", "id hh", nullptr, kLineKey},
     {"chtj", "fzsl", nullptr, kSecondUnit},
     {"wtfh", "sl", "wtdxtz, stock, batch, reversal lines", nullptr},
     {"wtfh", "dj", "wtdxtz", nullptr},
-    {"wtfh", "cbjj", "batch, goods value, cost amount, reversal lines", nullptr},
-    {"wtfh", "cbje", "wtdxtz, cost amount", nullptr},
-    {"wtfh", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtfh", "cbjj", "batch, goods value, cost amount, reversal lines, issue cost", nullptr},
+    {"wtfh", "cbje", "wtdxtz, cost amount, reversal lines", nullptr},
+    {"wtfh", "je", "reversal lines", nullptr},
     {"wtfh", "id hh", nullptr, kLineKey},
     {"wtfh", "fzsl", nullptr, kSecondUnit},
     {"wtth", "sl", "wtdxtz, stock, batch, reversal lines", nullptr},
     {"wtth", "dj", "wtdxtz", nullptr},
     {"wtth", "cbjj", "batch, goods value, cost amount, reversal lines", nullptr},
-    {"wtth", "cbje", "wtdxtz, cost amount", nullptr},
-    {"wtth", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtth", "cbje", "wtdxtz, cost amount, reversal lines", nullptr},
+    {"wtth", "je", "reversal lines", nullptr},
     {"wtth", "id hh", nullptr, kLineKey},
     {"wtth", "fzsl", nullptr, kSecondUnit},
     {"wtjs", "sl", "wtdxtz, reversal lines", nullptr},
     {"wtjs", "dj", "wtdxtz", nullptr},
     {"wtjs", "cbjj", "cost amount, reversal lines", nullptr},
-    {"wtjs", "cbje", "wtdxtz, cost amount", nullptr},
-    {"wtjs", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wtjs", "cbje", "wtdxtz, cost amount, reversal lines", nullptr},
+    {"wtjs", "je", "reversal lines", nullptr},
     {"wtjs", "id hh", nullptr, kLineKey},
     {"wtjs", "fzsl", nullptr, kSecondUnit},
     {"wttj", "sl", "wtdxtz, reversal lines", nullptr},
     {"wttj", "dj", "wtdxtz", nullptr},
     {"wttj", "cbjj", nullptr, "the consignment cost shown, not posted by a price adjustment"},
-    {"wttj", "je", nullptr, "the line's amount, quantity × price as entered"},
+    {"wttj", "je", "reversal lines", nullptr},
     {"wttj", "id hh", nullptr, kLineKey},
     {"wttj", "fzsl", nullptr, kSecondUnit},
     // Lines issued by the absolute amount of a negative unit cost; a receipt's
@@ -1524,7 +1838,8 @@ QList<BooksColumn> books_columns() {
 QStringList books_rules() {
   return {QStringLiteral("stock"),          QStringLiteral("goods total"),     QStringLiteral("warehouse total"),
           QStringLiteral("batches"),        QStringLiteral("batch"),           QStringLiteral("goods value"),
-          QStringLiteral("average cost"),   QStringLiteral("opening total"),   QStringLiteral("sales total"),
+          QStringLiteral("average cost"),   QStringLiteral("issue cost"),      QStringLiteral("retail reset"),
+          QStringLiteral("opening total"),   QStringLiteral("sales total"),
           QStringLiteral("negative stock"), QStringLiteral("books not opened"), QStringLiteral("serials"),
           QStringLiteral("jjsptz"),         QStringLiteral("jcsptz"),          QStringLiteral("wtdxtz"),
           QStringLiteral("partner"),        QStringLiteral("account"),         QStringLiteral("open amount"),
@@ -1587,10 +1902,11 @@ void run_rules(Checker& k, const QString& leftBelowZero, const QString& olderSer
 }  // namespace
 
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero, const QString& olderSerials,
-                                  const QString& cleanedUp, const QString& postedLate) {
+                                  const QString& cleanedUp, const QString& postedLate, const QString& typedCost) {
   Checker k(c);
   k.carry(cleanedUp);
   k.posted_late(postedLate);
+  k.typed_cost(typedCost);
   run_rules(k, leftBelowZero, olderSerials);
   return k.out;
 }
@@ -1612,6 +1928,7 @@ Contributions contributions_now(db::Connection& c) {
   k.partner_goods();
   k.money();
   k.settlements();
+  k.orders();
   k.reversals();
   return out;
 }
@@ -1642,7 +1959,7 @@ void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::fu
       }
   for (const Contributions::Posting& p : before.postings)
     if (gone.contains(p.did))
-      carry[kCarriedPosting + QStringLiteral("%1|%2|%3|%4").arg(p.spbm).arg(p.did).arg(p.hh).arg(p.reset ? 1 : 0)] += p.amount;
+      carry[kCarriedPosting + p.carried_key()] += p.amount;
   for (const qint64 id : std::as_const(gone))
     for (const QString& key : before.excused.value(id)) carry[key] = 1;
   for (auto it = carry.cbegin(); it != carry.cend(); ++it)

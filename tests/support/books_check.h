@@ -20,34 +20,73 @@
 //    documents' je (a discount document, booked as item 1000, moves none),
 //    transfers out of xjyhbm into ckbm2.
 // A reversal copy carries the negated figures, line by line those of its
-// original, so it takes its original's movement back by the same formulas.
-// Every line that carries its unit cost (cbjj) carries the amount of it
-// (cbje), sl × cbjj at 2 decimals.
+// original, so it takes its original's movement back by the same formulas:
+// the pair is compared by the header amounts its kind negates (je; sfje of
+// the kinds that move money; yhje of the bills and vouchers: null stays
+// null) and each line's goods, batch, prices and unit costs, posted
+// warehouse, mark jdzbz, and negated quantity and amounts (je, zkje, sj,
+// hsje, cbje, kpje where the table keeps them). ye is not compared: the
+// vouchers move it. Every line that carries its unit cost (cbjj) carries
+// the amount of it (cbje), sl × cbjj at 2 decimals.
 //
-// Value and cost: a goods item's unit cost is its value over its quantity
-// (6 decimals, or the price decimals an opening window rounds to). Goods at
-// the moving average are worth their opening value and what every posted
-// line moved, in the order of the postings (documents by id, a document's
-// lines by number): the line's quantity at the unit cost it stores (the
-// column its batch would be keyed by), rounded to 4 decimals, up into stock
-// and down out of it, a negative cost included, a line marked jdzbz issued
-// by the absolute amount; a retail sale that took the stock below zero sets
-// the value to 0 after its own movement. A receipt or bill finished from its
-// draft and a pending document posted in place post under an id given
-// before; the books do not tell when. A caller that finishes or posts them
-// after a retail sale can have taken the stock below zero names a table
-// (`postedLate`: id, posted_after) of each such document with the largest id
-// posted before it, read under the lock of its posting. Goods kept in
-// batches are worth their batches' quantity × cost (each movement's
-// amount rounded to 4 decimals, each opening batch's to 2), less twice the
-// amount of every line issued at a negative unit cost by its absolute
-// amount (marked jdzbz: posted before issues moved the value at cost, it
-// lowered the value while the batch's quantity × cost rose), each batch
-// holding its opening quantity and what the lines naming it moved (by
-// warehouse, goods, unit cost, batch number and date). The goods partners
-// hold (borrowed, lent, consigned) keep quantity, cost and consignment
-// amounts of their openings and lines. The opening totals of the goods are
+// Value and cost: the check replays every posting in the order of the
+// postings (documents by id, a document's postings in the order its save
+// makes them: its lines by number, an assembly's consumed lines before its
+// produced ones, a transfer line's issue before its receipt), from the
+// openings: per goods the quantity, the value and the moving average, per
+// warehouse the quantity. A posting moves the value by its line's quantity
+// at the unit cost the line stores (the column its batch would be keyed
+// by), rounded to 4 decimals, up into stock and down out of it, a negative
+// cost included, a line marked jdzbz issued by the absolute amount; the
+// average becomes the new value over the new quantity at 6 decimals, at a
+// receipt that leaves no stock its cost, at an issue that leaves none the
+// one before, 0 whenever the value is 0. A retail sale that takes its
+// warehouse below zero (worked out from the replayed quantity, not from the
+// line's mark) sets the value to 0 after its own movement and leaves the
+// average; its line says so ("出现过负库存"), and a line that says so
+// without it, or the other way, is reported ("retail reset"). Goods at the
+// moving average are worth the replayed value, and their stored average is
+// the replayed one (the opening's, as the opening window or the clearing of
+// the books left it, until one posts; with a value of 0 and an average of 0
+// a cost typed for the goods may stand until the next posting). A line of a
+// kind that issues at the average found under the lock (sales bill, retail
+// bill, consignment dispatch, requisition, lend, the issuing side of a
+// transfer, of a price adjustment and an assembly's consumed lines) stores
+// the replayed average there, at 6 decimals ("issue cost"); not judged: a
+// line posted while the average is 0 (a cost typed for the goods), goods
+// kept in batches, a price adjustment's later lines of one goods (they
+// take the average before its first), a reversal copy, a line an older
+// program posted (no recorded warehouse, or marked jdzbz), and a line whose
+// cost the caller typed (`typedCost`: id, hh of each such line). A bill whose
+// goods wait for a pending issue is judged at its own place, where it took
+// the average, and moves nothing there; its pending issue posts at the
+// line's cost where it is posted. A receipt or bill finished from its draft
+// and a pending document posted in place post under an id given before, and
+// a posted line of goods kept in batches moved to another batch
+// (调整批次成本) posts again when it is moved, back in at its old cost and
+// out at the new; the books do not tell when. Every caller that finishes a
+// draft, posts a pending document or moves or splits such a line names a
+// table (`postedLate`: id, posted_after, hh, jj, n) of each such document
+// (hh null) or move of line hh from cost jj, with the largest id posted
+// before it, read under the lock of its posting, numbered n in the order
+// recorded; a split's new part takes the moves of its line
+// (tests/support/posted_late.h writes them). Goods kept in batches are
+// worth their batches' quantity × cost (each movement's amount rounded to 4
+// decimals, each opening batch's to 2), less twice the amount of every line
+// issued at a negative unit cost by its absolute amount (marked jdzbz:
+// posted before issues moved the value at cost, it lowered the value while
+// the batch's quantity × cost rose), until a retail sale sets their value
+// to 0; from then on they are worth the replayed value. Each batch holds its
+// opening quantity and what the lines naming it moved (by warehouse, goods,
+// unit cost, batch number and date). The goods partners hold (borrowed,
+// lent, consigned) keep quantity, cost and consignment amounts of their
+// openings and lines, their unit values at 6 decimals (the opening's as
+// typed while the row stands at it). The opening totals of the goods are
 // those of their warehouses and batches.
+//
+// Orders: each order line has delivered (jhsl) what the posted receipts
+// (purchase orders) or sales bills (sales orders) naming it (yyid, yyhh)
+// hold, reversed ones and their copies left aside.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -102,7 +141,7 @@ struct BooksViolation {
 // invoiced totals are recounted by the clean-up and carry nothing.
 QList<BooksViolation> check_books(db::Connection& c, const QString& leftBelowZero = {},
                                   const QString& olderSerials = {}, const QString& cleanedUp = {},
-                                  const QString& postedLate = {});
+                                  const QString& postedLate = {}, const QString& typedCost = {});
 void clean_up_carried(db::Connection& c, const QString& cleanedUp, const std::function<void()>& cleanUp);
 // Those two rules alone, read in one statement: cheap enough to ask after
 // every step of a walk while other workstations write.
