@@ -2429,8 +2429,9 @@ class BooksWalkTest : public QObject {
     QTest::newRow("an issue 1 % off the average")
         << QString("update xsd set cbjj=cbjj*0.99 where id=%1 and spbm='A';update spbm set kcje=kcje+(select "
                    "sum(round(sl*cbjj/0.99,4)-round(sl*cbjj,4)) from xsd where id=%1 and spbm='A') where spbm='A'")
-               .arg("(select min(l.id) from xsd l join prindx h on h.id=l.id where h.djlx=4 and h.hcd=0 and h.hcbz=0 "
-                    "and l.spbm='A' and l.cbjj>1)")
+               .arg("(select min(l.id) from xsd l join prindx h on h.id=l.id where h.djlx=4 and h.draft=0 and h.hcd=0 "
+                    "and h.hcbz=0 and coalesce(h.in_out_flag,0)=0 and l.spbm='A' and l.gzckbm is not null and "
+                    "abs(l.cbjj)>1)")
         << "issue cost";
     QTest::newRow("an average at 2 decimals")
         << "update spbm set cbjj=round(cbjj,2) where spbm=(select min(spbm) from spbm where cbsf='加权平均法' and "
