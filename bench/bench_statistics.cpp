@@ -182,7 +182,7 @@ void add_movements(QVector<FloorRead>& reads, bool inPeriod) {
     r.later = true;
     r.period = r.period || inPeriod;
     add_unique(r.sums, views::moved_quantity(m));
-    add_unique(r.sums, views::moved(m, views::amount_sql(m.price)));
+    add_unique(r.sums, views::moved_value(m));
     const QString extra = text(m.extra);
     const FloorSide side{views::posted_warehouse(m),
                          extra.isEmpty() ? QString() : extra.mid(extra.indexOf(QLatin1String("and ")) + 4)};

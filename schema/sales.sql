@@ -51,7 +51,10 @@ create index xsd_yyid on xsd (yyid, yyhh);
 
 -- Lines of retail bills (prindx rows with djlx 7), written by the counter and
 -- shown read-only in the sales bill window; a reversal copy keeps the line's
--- warehouse as the sales bill's does.
+-- warehouse as the sales bill's does. qlje is the goods value the sale set
+-- to 0 when the line took the stock below zero (0 when it did not), which
+-- its reversal takes back; a reversal copy keeps it negated; null on lines
+-- saved before it was kept.
 create table lsd (
   id BIGINT not null,
   hh smallint not null default 0,
@@ -78,7 +81,8 @@ create table lsd (
   ckbm varchar(10) not null default '',
   ckmc varchar(60) not null default '',
   gzckbm varchar(10),
-  jdzbz smallint not null default 0
+  jdzbz smallint not null default 0,
+  qlje FLOAT
 );
 create index lsd_id on lsd (id, hh);
 create index lsd_spbm on lsd (spbm);

@@ -194,6 +194,10 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     // Each held retail bill's own mark, read with its id by the recall list;
     // bills held before it carry none.
     {"prindxcg", "gdbs", "alter table prindxcg add column gdbs varchar(36) not null default '';\n"},
+    // What a retail sale's reset of the goods value wrote off, kept on its
+    // line for its reversal (kWrittenOff); lines saved before keep
+    // null, as nothing tells what theirs wrote off.
+    {"lsd", "qlje", "alter table lsd add column qlje FLOAT;\n"},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -59,4 +59,12 @@ QString moved(const MovementSource& m, const QString& value) {
 
 QString moved_quantity(const MovementSource& m) { return moved(m, QStringLiteral("a.sl")); }
 
+QString moved_value(const MovementSource& m) {
+  // The reset moved the value by -qlje, as an issue of qlje would: with the
+  // direction's sign, it adds to the line's amount.
+  if (m.writesOff)
+    return moved(m, QStringLiteral("(%1+coalesce(a.%2,0))").arg(amount_sql(m.price), QLatin1String(kWrittenOff)));
+  return moved(m, amount_sql(m.price));
+}
+
 }  // namespace views

@@ -41,6 +41,9 @@ struct MovementSource {
   Price price;
   Warehouse warehouse;
   std::string_view extra;  // a further condition on the line, "" or " and a.rkckbz='0'"
+  // Its lines keep what a reset of the goods value wrote off (a retail
+  // sale below zero) or took back (its reversal): kWrittenOff.
+  bool writesOff = false;
 };
 
 // Every stock movement, in the order the ledger reads them. Consignment
@@ -51,7 +54,7 @@ inline constexpr std::array<MovementSource, 24> kMovementSources{{
     {"jhthd", "jhthd", 2, Direction::Out, Price::Cost, Warehouse::Header, ""},
     {"xsd", "xsd", 4, Direction::Out, Price::Cost, Warehouse::Header, ""},
     {"xsthd", "xsthd", 5, Direction::In, Price::Cost, Warehouse::Header, ""},
-    {"lsd", "lsd", 7, Direction::Out, Price::Cost, Warehouse::Header, ""},
+    {"lsd", "lsd", 7, Direction::Out, Price::Cost, Warehouse::Header, "", true},
     {"lsthd", "lsthd", 8, Direction::In, Price::Cost, Warehouse::Header, ""},
     {"lld", "lld", 9, Direction::Out, Price::Line, Warehouse::Header, ""},
     {"tld", "tld", 10, Direction::In, Price::Line, Warehouse::Header, ""},
@@ -127,5 +130,10 @@ QString left_to_pending();
 QString moved(const MovementSource& m, const QString& value);
 // The quantity that moved: moved(m, "a.sl").
 QString moved_quantity(const MovementSource& m);
+// The stock value that moved, by the direction's sign as the quantity: the
+// line's amount, and on a line that keeps it what its sale's reset wrote
+// off (its reversal's line what it took back). The goods value at a date,
+// rolled back from the current one, passes through the resets with it.
+QString moved_value(const MovementSource& m);
 
 }  // namespace views

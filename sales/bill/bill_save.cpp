@@ -31,9 +31,10 @@ const QStringList kRetailColumns = {"id",   "hh",   "spbm", "scrq", "ph", "sl", 
                                     "zk",   "zkdj", "zkje", "sll",  "sj", "hsdj", "hsje", "bz",
                                     "kpje", "cbjj", "yyid", "yyhh", "fzsl", "ckbm", "ckmc", "gzckbm"};
 // A reversal copy's lines also keep the rule their originals' issues were
-// posted under.
+// posted under; a retail copy's, what it takes back of the value its
+// original's reset wrote off.
 const QStringList kBillCopyColumns = kBillColumns + QStringList{kAbsoluteIssue};
-const QStringList kRetailCopyColumns = kRetailColumns + QStringList{kAbsoluteIssue};
+const QStringList kRetailCopyColumns = kRetailColumns + QStringList{kAbsoluteIssue, kWrittenOff};
 
 db::Connection& conn() { return account_db(); }
 
@@ -337,6 +338,9 @@ ReversalResult reverse_bill(qint64 bill_id) {
         result.message = spbm + kShortageRefused;
         return result;
       }
+      // A retail sale below zero wrote the goods value off after its issue:
+      // that comes back with the quantity.
+      if (issued && retail) take_back_written_off(spbm, number_of(line, kWrittenOff));
       if (!serial_goods.contains(spbm) && uses_serials(spbm)) {
         serial_goods.insert(spbm);
         // The bill's outgoing rows become reversed, the numbers they took are
@@ -361,6 +365,9 @@ ReversalResult reverse_bill(qint64 bill_id) {
         negated[key] = line.value(key);
       negated["gzckbm"] = warehouse;
       for (const char* key : {"sl", "je", "zkje", "sj", "hsje", "kpje"}) negated[key] = -number_of(line, key);
+      // What the sale wrote off, taken back: null (a line saved before it
+      // was kept) stays null.
+      if (retail && !line.value(kWrittenOff).isNull()) negated[kWrittenOff] = -number_of(line, kWrittenOff);
       negated["id"] = copy_id;
       line = negated;
     }

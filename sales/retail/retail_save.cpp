@@ -26,7 +26,7 @@ const QString kNegativeStock = QStringLiteral("出现过负库存");
 // warehouse, which a reversal of the bill issues back into.
 const QStringList kRetailLineColumns = {"id", "hh",   "spbm", "scrq", "ph",   "sl",   "dj", "je",   "zk",
                                         "zkdj", "zkje", "sll", "sj",   "hsdj", "hsje", "bz", "kpje", "cbjj",
-                                        "yyid", "yyhh", "fzsl", "ckbm", "gzckbm"};
+                                        "yyid", "yyhh", "fzsl", "ckbm", "gzckbm", kWrittenOff};
 const QStringList kReturnLineColumns = {"id",   "hh", "spbm", "scrq", "ph",   "sl",   "dj",   "je",
                                         "zk",   "zkdj", "zkje", "sll", "sj",  "hsdj", "hsje", "bz",
                                         "kpje", "cbjj", "yyid", "yyhh", "fzsl", "gzckbm"};
@@ -50,11 +50,12 @@ QVariantMap stored_line(const QVariantMap& line, qint64 id) {
 
 // A sold or returned line as its save leaves it: a sale keeps the bill's
 // warehouse, the cost it left at, and a note when it took the stock below
-// zero.
+// zero with the value that reset wrote off.
 struct StoredLine {
   qsizetype row;
   bool negative;
   double cbjj;
+  double writtenOff = 0;
 };
 
 // A line stored under the document id as stored_line() makes it, with what
@@ -68,10 +69,11 @@ void insert_line(const QString& table, const QStringList& columns, const QVarian
   if (saved.negative)
     insert_row(table, columns, line,
                {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"gzckbm", posted}, {"cbjj", saved.cbjj},
-                {"bz", kNegativeStock}});
+                {"bz", kNegativeStock}, {kWrittenOff, saved.writtenOff}});
   else
     insert_row(table, columns, line,
-               {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"gzckbm", posted}, {"cbjj", saved.cbjj}});
+               {{"id", id}, {"scrq", scrq}, {"ckbm", warehouse}, {"gzckbm", posted}, {"cbjj", saved.cbjj},
+                {kWrittenOff, 0.0}});
 }
 
 bool has_card(const QVariantMap& h) { return !text_of(h, "kh").isEmpty(); }
@@ -149,6 +151,7 @@ SaveResult save_retail(Bill& b, int kind) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
       const QVariantMap& line = lines[i];
       bool negative = false;
+      double writtenOff = 0;
       if (!has_goods(line)) continue;
       ++lineno;
       const QString spbm = text_of(line, "spbm");
@@ -190,10 +193,10 @@ SaveResult save_retail(Bill& b, int kind) {
         }
         if (below_zero6(found.warehouseBefore - sl)) {
           negative = true;
-          conn().exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
+          writtenOff = write_off_goods_value(spbm);
         }
       }
-      stored << StoredLine{i, negative, cbjj};
+      stored << StoredLine{i, negative, cbjj, writtenOff};
     }
     for (const QString& refused : {numbers.finish(), returned.finish()}) {
       if (refused.isEmpty()) continue;

@@ -275,6 +275,23 @@ QString posted_warehouse_sql(const QString& table, const QString& line, const QS
              : QStringLiteral("coalesce(nullif(%1.gzckbm,''),%2)").arg(line, header_warehouse);
 }
 
+double write_off_goods_value(const QString& spbm) {
+  require_transaction("write_off_goods_value");
+  db::Connection& c = account_db();
+  const QVariant kcje = c.scalar(QStringLiteral("select kcje from spbm where spbm=?"), {spbm});
+  if (kcje.isNull()) throw db::DbError(QStringLiteral("goods %1 not found").arg(spbm));
+  c.exec(QStringLiteral("update spbm set kcje=0 where spbm=?"), {spbm});
+  return db::to_double(kcje);
+}
+
+void take_back_written_off(const QString& spbm, double written_off) {
+  require_transaction("take_back_written_off");
+  if (written_off == 0) return;
+  account_db().exec(QStringLiteral("update spbm set kcje=kcje+?,cbjj=case when round(kcje+?,6)=0 then 0 "
+                                   "when round(kcsl,6)=0 then cbjj else round((kcje+?)/kcsl,6) end where spbm=?"),
+                    {written_off, written_off, written_off, spbm});
+}
+
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,
                      double cost, const QDate& scrq) {
   return move_stock(Mode::Check, spbm, ckbm, ph, sl, cost, scrq);

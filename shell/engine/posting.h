@@ -107,6 +107,22 @@ QString posted_warehouse(const QVariantMap& line, const QString& header_warehous
 // the header's warehouse expression.
 QString posted_warehouse_sql(const QString& table, const QString& line, const QString& header_warehouse);
 
+// A retail sale that takes its warehouse's stock of the goods below zero
+// sets the goods value (spbm.kcje) to 0 after its issue, the average left as
+// it was. The value it found there is written off: the sale keeps it on its
+// line (kWrittenOff), and its reversal takes exactly that back after putting
+// the quantity back, so that the sale and its reversal leave the value where
+// the other movements alone leave it. Returns the value written off.
+double write_off_goods_value(const QString& spbm);
+// Takes back a value a sale's reset wrote off: the goods value rises by
+// `written_off` and the average follows as a posting's does (the value over
+// the quantity, kept when no stock is left, 0 when the value is).
+void take_back_written_off(const QString& spbm, double written_off);
+// The retail line column that keeps what its sale's reset wrote off (0 for
+// a line that reset nothing; null on lines saved before it was kept, whose
+// reversal takes nothing back). A reversal copy keeps it negated.
+inline const char* const kWrittenOff = "qlje";
+
 // Whether post_stock_out with the same arguments would pass its stock tests;
 // writes nothing and needs no transaction.
 bool check_stock_out(const QString& spbm, const QString& ckbm, const QString& ph, double sl,

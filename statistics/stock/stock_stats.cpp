@@ -219,7 +219,7 @@ QVector<Summed> rolled_back(const MovementSource& m, const QString& warehouse) {
   const double sign = views::sign(m.direction);
   const Piece side = side_condition(m, warehouse);
   return {{views::moved_quantity(m), Span::Later, side, {{{}, QStringLiteral("rkck0"), sign}}},
-          {views::moved(m, views::amount_sql(m.price)), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
+          {views::moved_value(m), Span::Later, side, {{{}, QStringLiteral("rkckje0"), sign}}}};
 }
 
 // The lines of a trade in the chosen warehouse: by the header's, as the

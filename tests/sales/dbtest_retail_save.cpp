@@ -201,16 +201,25 @@ class RetailSaveTest : public QObject {
   }
 
   // Negative stock allowed: a goods without a stock row in the warehouse is
-  // sold, its line noted and its stock value cleared.
+  // sold, its line noted and its stock value cleared, the 42.5 left after
+  // the issue of 3 at the average 2.5 kept as written off. The reversal puts
+  // the 3 back at 2.5 and takes the 42.5 back: 20 worth 50 again, the
+  // copy's line keeping -42.5.
   void below_zero_is_noted() {
     test::book_setting("KG10", true);
-    c().exec("update spbm set kcje=50 where spbm='A'");
+    c().exec("update spbm set kcje=50,cbjj=2.5 where spbm='A'");
     Bill b = bill({line("A", 3, 10, 5)});
     b.header["ckbm"] = "W2";
     const auto saved = post(b);
     QVERIFY2(saved.ok, qPrintable(saved.message));
     QCOMPARE(c().scalar("select bz from lsd where id=?", {saved.id}).toString(), QString("出现过负库存"));
     QCOMPARE(number("select kcje from spbm where spbm='A'"), 0.0);
+    QCOMPARE(number("select qlje from lsd where id=?", {saved.id}), 42.5);
+    const auto reversed = sales::reverse_bill(saved.id);
+    QVERIFY2(reversed.ok, qPrintable(reversed.message));
+    QCOMPARE(rows_text({"select kcsl,kcje,cbjj from spbm where spbm='A'", "select ckbm,sl from sptz where spbm='A' order by ckbm"}),
+             rows_text({"select 20,50,2.5", "select 'W1',20 union all select 'W2',0"}));
+    QCOMPARE(number("select qlje from lsd where id=?", {reversed.copy_id}), -42.5);
   }
 
   // A refused posting leaves the ledgers, documents and numbers untouched.

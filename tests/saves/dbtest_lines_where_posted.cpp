@@ -25,6 +25,7 @@
 #include "platform/db/values.h"
 #include "purchase/receipt/receipt_save.h"
 #include "sales/bill/bill_save.h"
+#include "sales/retail/retail_save.h"
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/mainform.h"
@@ -463,6 +464,45 @@ class LinesWherePostedTest : public QObject {
       views::RowSet rows;
       QCOMPARE(stock_figures(window, start, end, warehouse, expected, rows), expected);
     }
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
+  // Negative stock allowed: 7 A worth 35 received on 12-10; a retail sale
+  // of 10 on 12-11 takes them below zero and their value to 0; 5 received
+  // at 6 on 12-12; the sale reversed on 12-13. The stock value at each date,
+  // rolled back from the current one, passes through the reset and its
+  // taking back as they moved it.
+  void value_at_a_date_through_a_reset_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("expected");
+    for (const char* window : {"jxctj", "qnjxctj"}) {
+      QTest::addRow("%s before the sale", window) << window << "2026-12-10" << "kcsl=7 kcje=35";
+      QTest::addRow("%s the sale's day", window) << window << "2026-12-11" << "kcsl=-3 kcje=0";
+      QTest::addRow("%s the receipt's day", window) << window << "2026-12-12" << "kcsl=2 kcje=30";
+      QTest::addRow("%s the reversal's day", window) << window << "2026-12-13" << "kcsl=12 kcje=65";
+    }
+  }
+  void value_at_a_date_through_a_reset() {
+    QFETCH(QString, window);
+    QFETCH(QString, end);
+    QFETCH(QString, expected);
+    test::book_setting("KG10", true);
+    QVERIFY(receive("W1", {}, 7, kDay, 5).ok);
+    sales::Bill b;
+    b.header = priced_header("C1", "W1", kDay.addDays(1));
+    b.header["xjyhbm"] = "01";
+    b.lines = {priced_line(10, 30, 5, {})};
+    QVERIFY(!sales::check_retail(b, sales::kRetailKind));
+    const shell::SaveResult sale = sales::save_retail(b, sales::kRetailKind);
+    QVERIFY2(sale.ok, qPrintable(sale.message));
+    QVERIFY(receive("W1", {}, 5, kDay.addDays(2), 6).ok);
+    login_date = kDay.addDays(3);
+    const shell::ReversalResult back = sales::reverse_bill(sale.id);
+    QVERIFY2(back.ok, qPrintable(back.message));
+    views::RowSet rows;
+    QCOMPARE(stock_figures(window, "2026-12-01", end, "", expected, rows), expected);
     const QList<test::BooksViolation> v = test::check_books(c());
     QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
   }

@@ -354,7 +354,9 @@ class ReversalCopiesTest : public QObject {
     QTest::newRow("4 sales bill") << "goods" << 4 << bill_head << "je sfje yhje" << "-(je-sfje-yhje)" << sold << priced;
     QTest::newRow("5 sales return") << "goods" << 5 << return_head << "je sfje" << "-je+sfje" << returned << priced;
     // A retail bill or return moved no receivable: its copy moves none back.
-    QTest::newRow("7 retail bill") << "goods" << 7 << bill_head << "je sfje yhje" << "0" << sold << priced;
+    // A retail bill's copy takes back what its reset wrote off.
+    QTest::newRow("7 retail bill") << "goods" << 7 << bill_head << "je sfje yhje" << "0" << sold
+                                   << priced + " qlje";
     QTest::newRow("8 retail return") << "goods" << 8 << return_head << "je sfje" << "0" << returned << priced;
     const QString stock_head = "djbh djlx jsr bmbm djgs ckbm";
     const QString stock_lines = "hh spbm scrq ph dj bz";

@@ -521,19 +521,27 @@ class StoredBooksTest : public QObject {
   // Every posting moves the stock value by unit cost × quantity, a negative
   // cost included; a line posted before that (an issue at a negative cost
   // lowered the value by the absolute amount) is taken back, by a reversal
-  // or the return to its old batch, by what it moved. A walk over goods A
-  // (moving average) and B (by batch) in W1, negative stock off; each
-  // document saved takes the next number from 1:
+  // or the return to its old batch, by what it moved. A retail sale below
+  // zero sets the value to 0 and keeps what that wrote off, which its
+  // reversal takes back. A walk over goods A and Z (moving average) and B
+  // (by batch) in W1, negative stock off unless switched on; each document
+  // saved takes the next number from 1:
+  //   neg             negative stock switched on
   //   in G Q C [P]    a purchase receipt of Q at C (into batch P)
   //   out K G Q       an issue of kind K of Q at the average found
+  //   till G:Q[@C]... a retail sale of its lines, each of Q at the average
+  //                   found, or at C typed for goods without one
   //   sell G Q C P    a sales bill of Q out of batch P at C
   //   pret G Q C P    a purchase return of Q out of batch P at C
   //   sret G Q C P    a sales return of Q into batch P at C
   //   older N         document N as a version before the change left it
+  //   unkept N        retail sale N as a version before sales kept what
+  //                   their reset wrote off left it
   //   undo N          红冲 of document N
   //   move N C P [H]  its line H (1) onto batch P at C (调整批次成本)
   //   split N Q1 Q2   its line 1 in two (拆分数量)
-  //   is G Q V        the goods hold Q worth V, and the books agree
+  //   is G Q V [A]    the goods hold Q worth V (at the average A), and the
+  //                   books agree
   void value_moves_at_cost_data() {
     QTest::addColumn<QStringList>("steps");
     // 10 A worth 300; 5 sold at 30 and the receipt at 50 reversed leave 0
@@ -580,6 +588,22 @@ class StoredBooksTest : public QObject {
       QTest::addRow("older issue of kind %d reversed", djlx)
           << QStringList{"in A 2 -40", out, "older 2", older, "undo 2", "is A 2 -80"};
     }
+    // A holds 7 worth 35, Z none: the sale of 10 A and 1 Z (20 typed) takes
+    // both below zero, their values to 0 (writing off -15 and -20); its
+    // reversal leaves what the other movements alone give, with receipts
+    // between as without.
+    const QStringList till{"neg", "in A 7 5", "till A:10 Z:1@20", "is A -3 0", "is Z -1 0"};
+    QTest::newRow("retail sale below zero reversed") << till + QStringList{"undo 2", "is A 7 35 5", "is Z 0 0 0"};
+    QTest::newRow("retail sale below zero, receipts between, reversed")
+        << till + QStringList{"in A 5 6", "in Z 2 8", "is A 2 30", "is Z 1 16", "undo 2", "is A 12 65 5.416667",
+                              "is Z 2 16 8"};
+    // Its first line leaves 2 worth 10, its second goes below zero.
+    QTest::newRow("retail sale below zero on its second line reversed")
+        << QStringList{"neg", "in A 7 5", "till A:5 A:4", "is A -2 0", "undo 2", "is A 7 35 5"};
+    // Sold before sales kept it, nothing tells what the reset wrote off: the
+    // reversal takes nothing back.
+    QTest::newRow("older retail sale below zero reversed")
+        << QStringList{"neg", "in A 7 5", "till A:10", "unkept 2", "undo 2", "is A 7 50"};
   }
   void value_moves_at_cost() {
     QFETCH(QStringList, steps);
@@ -606,8 +630,23 @@ class StoredBooksTest : public QObject {
         if (verb == "sell") saved(4, sell("W1", {line}));
         else if (verb == "pret") saved(2, return_purchase({line}));
         else saved(5, return_sold({line}));
+      } else if (verb == "neg") {
+        test::book_setting("KG10", true);
+      } else if (verb == "till") {
+        QList<QVariantMap> lines;
+        for (const QString& item : t.mid(1)) {
+          const QString spbm = item.section(':', 0, 0), typed = item.section('@', 1);
+          const double average = number("select cbjj from spbm where spbm=?", {spbm});
+          QVariantMap l = priced_line(spbm, item.section(':', 1).section('@', 0, 0).toDouble(), 30,
+                                      typed.isEmpty() ? average : typed.toDouble());
+          if (!typed.isEmpty()) l[kCostTyped] = true;
+          lines << l;
+        }
+        saved(7, retail(lines));
       } else if (verb == "older") {
         posted_before(doc(t[1]).first, doc(t[1]).second);
+      } else if (verb == "unkept") {
+        c().exec(QStringLiteral("update lsd set %1=null where id=?").arg(QLatin1String(kWrittenOff)), {doc(t[1]).second});
       } else if (verb == "undo") {
         const shell::ReversalResult r = reverse(doc(t[1]).first, doc(t[1]).second);
         QVERIFY2(r.ok, qPrintable(step + ": " + r.message));
@@ -618,10 +657,15 @@ class StoredBooksTest : public QObject {
       } else if (verb == "split") {
         shell::split_document_line(c(), doc(t[1]).first, doc(t[1]).second, 1, t[2].toDouble(), t[3].toDouble());
       } else if (verb == "is") {
-        const QVariantMap g = shell::read_row("select kcsl,kcje from spbm where spbm=?", {t[1]});
+        const QVariantMap g = shell::read_row("select kcsl,kcje,cbjj from spbm where spbm=?", {t[1]});
         QVERIFY2(text::round6(shell::number_of(g, "kcsl") - t[2].toDouble()) == 0 &&
-                     text::round6(shell::number_of(g, "kcje") - t[3].toDouble()) == 0,
-                 qPrintable(QString("%1: %2 worth %3").arg(step).arg(shell::number_of(g, "kcsl")).arg(shell::number_of(g, "kcje"))));
+                     text::round6(shell::number_of(g, "kcje") - t[3].toDouble()) == 0 &&
+                     (t.size() < 5 || text::round6(shell::number_of(g, "cbjj") - t[4].toDouble()) == 0),
+                 qPrintable(QString("%1: %2 worth %3 at %4")
+                                .arg(step)
+                                .arg(shell::number_of(g, "kcsl"))
+                                .arg(shell::number_of(g, "kcje"))
+                                .arg(shell::number_of(g, "cbjj"))));
         books_agree();
       } else {
         QFAIL(qPrintable("unknown step " + step));

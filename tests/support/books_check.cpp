@@ -131,11 +131,12 @@ Movements movements(Moved what, const QString& typedCost = {}) {
   };
   auto line = [&](int after, int side, int retail) {
     if (!costed) return QStringLiteral(", h.id as did");
-    return QStringLiteral(", h.id as did, l.hh as hh, %1 as after, %2 as side, %3 as retail, %4 as marked")
+    return QStringLiteral(", h.id as did, l.hh as hh, %1 as after, %2 as side, %3 as retail, %4 as marked, %5 as qlje")
         .arg(after)
         .arg(side)
         .arg(retail ? QStringLiteral("case when h.hcd=0 then 1 else 0 end") : QStringLiteral("0"),
-             retail ? QStringLiteral("case when h.hcd=0 and l.bz='出现过负库存' then 1 else 0 end") : QStringLiteral("0"));
+             retail ? QStringLiteral("case when h.hcd=0 and l.bz='出现过负库存' then 1 else 0 end") : QStringLiteral("0"),
+             retail ? QStringLiteral("l.qlje") : QStringLiteral("0"));
   };
   for (const Moving& k : kMoving) {
     const QString table = QLatin1String(k.table);
@@ -231,6 +232,9 @@ struct Contributions {
     bool marked = false;      // its line says it went below zero
     bool judged = false;      // it took the moving average found under the lock
     double amount = 0;        // what it moved the value by
+    // A retail sale's: what its line says its reset wrote off (0 when it
+    // reset nothing); none on a marked line saved before lines kept it.
+    std::optional<double> writtenOff;
     // Placed by the caller's record of a late posting (its newest document
     // posted before, and the record's number) instead of by its document.
     qint64 placedAfter = -1;
@@ -595,6 +599,8 @@ class Checker {
     QHash<QString, int> retailLines;
     QHash<QString, double> retailBefore;
     QHash<QString, bool> retailMarked;
+    QHash<QString, double> retailWrittenOff;  // what its lines say they wrote off
+    QSet<QString> retailUnknown;              // a line that does not say
     for (const Contributions::Posting& p : std::as_const(postings))
       if (p.retail && r.byBatch.contains(p.spbm)) ++retailLines[QStringLiteral("%1|%2|%3").arg(p.did).arg(p.spbm, p.ckbm)];
     for (const Contributions::Posting& p : std::as_const(postings)) {
@@ -613,13 +619,18 @@ class Checker {
       // new part numbered after the document's lines, without the mark):
       // their lines of one goods in one sale are taken together, and the
       // value is 0 after the last when it leaves the warehouse below zero.
-      bool below = false;
+      bool below = false, judgeWriteOff = false;
+      double wroteOff = 0;
       if (p.retail) {
         const QString group = QStringLiteral("%1|%2|%3").arg(p.did).arg(p.spbm, p.ckbm);
         const bool last = !average ? --retailLines[group] == 0 : true;
         if (!average && !retailBefore.contains(group)) retailBefore[group] = w;
         retailMarked[group] |= p.marked;
+        retailWrittenOff[group] += p.writtenOff.value_or(0);
+        if (!p.writtenOff) retailUnknown.insert(group);
         if (last) {
+          wroteOff = retailWrittenOff.take(group);
+          judgeWriteOff = !retailUnknown.remove(group);
           below = text::round6(w + p.sl) < 0;
           if (below != retailMarked.value(group))
             add(QStringLiteral("retail reset"), doc(p.did),
@@ -644,6 +655,15 @@ class Checker {
       if (text::round6(g.value) == 0) g.average = 0;
       q += p.sl;
       w += p.sl;
+      // The sale keeps on its lines what its reset wrote off: the value its
+      // movement left, and nothing where it did not go below zero.
+      if (judgeWriteOff) {
+        const double off = below ? g.value : 0;
+        if (std::fabs(wroteOff - off) > g.rounding + 1e-9 && differ(wroteOff, off, g.scale))
+          add(QStringLiteral("retail reset"), doc(p.did),
+              QStringLiteral("goods %1 in %2: its lines wrote off %3, the value then %4")
+                  .arg(p.spbm, p.ckbm, num(wroteOff), num(off)));
+      }
       if (below) {
         g.value = 0;
         g.scale = g.rounding = 0;
@@ -658,7 +678,7 @@ class Checker {
     const Movements m = movements(Moved::Values, typedCost_);
     QList<Contributions::Posting> postings;
     db::Query q = c_.run(QStringLiteral("select spbm, ckbm, did, hh, after, side, sl, jj, issued, absolute, retail, marked, "
-                                        "judged from (%1) m").arg(m.sql),
+                                        "judged, qlje from (%1) m").arg(m.sql),
                          m.values);
     while (q.next()) {
       const double jj = db::to_double(q.value(7)), sl = db::to_double(q.value(6));
@@ -668,7 +688,19 @@ class Checker {
                                q.value(10).toInt() == 1, q.value(11).toInt() == 1, q.value(12).toInt() == 1};
       p.amount = text::round_to(cost * sl, 4);
       p.slack = 0.0001 + 0.0000005 * std::fabs(sl);
+      const QVariant qlje = q.value(13);
+      if (p.retail && (!qlje.isNull() || !p.marked)) p.writtenOff = qlje.isNull() ? 0 : db::to_double(qlje);
       postings << p;
+      // A retail sale's reversal takes back what the sale wrote off, just
+      // after its own movement (its line keeps that negated).
+      if (!p.retail && !qlje.isNull() && db::to_double(qlje) != 0) {
+        Contributions::Posting back = p;
+        back.sl = 0;
+        back.marked = back.judged = back.receipt = false;
+        back.amount = -db::to_double(qlje);
+        back.slack = 0;
+        postings << back;
+      }
     }
     return postings;
   }
@@ -819,6 +851,7 @@ class Checker {
       else if (!kNoLineCost.contains(t)) number("cbjj", false);
       if (billLines.contains(t))
         for (const char* column : {"zkje", "sj", "hsje", "kpje"}) number(column, true);
+      if (t == QLatin1String("lsd")) number("qlje", true);
       if (costAmount.contains(t)) number("cbje", true);
       // The settlement and the consignment price adjustment move no stock.
       if (!kNoStock.contains(t)) {
@@ -1765,6 +1798,8 @@ const Columns kColumns[] = {
     {"xsd", "jdzbz", "goods value, reversal lines", nullptr},
     {"xsthd", "jdzbz", "reversal lines", nullptr},
     {"lsd", "jdzbz", "goods value, reversal lines", nullptr},
+    // What a retail sale's reset wrote off, and its reversal took back.
+    {"lsd", "qlje", "goods value, retail reset, reversal lines", nullptr},
     {"lsthd", "jdzbz", "reversal lines", nullptr},
     {"wtfh", "jdzbz", "goods value, reversal lines", nullptr},
     {"wtth", "jdzbz", "reversal lines", nullptr},

@@ -44,7 +44,11 @@
 // warehouse below zero (worked out from the replayed quantity, not from the
 // line's mark) sets the value to 0 after its own movement and leaves the
 // average; its line says so ("出现过负库存"), and a line that says so
-// without it, or the other way, is reported ("retail reset"). Goods at the
+// without it, or the other way, is reported ("retail reset"), as is a sale
+// whose lines do not keep (qlje) the value its reset found, or keep one
+// where it reset nothing (a marked line saved before lines kept it, null,
+// is not judged). Its reversal copy, keeping that negated, takes it back
+// just after its own movement. Goods at the
 // moving average are worth the replayed value, and their stored average is
 // the replayed one (the opening's, as the opening window or the clearing of
 // the books left it, until one posts; with a value of 0 and an average of 0
