@@ -57,10 +57,11 @@ class LedgerTest : public QObject {
     QVERIFY(m);
     for (const QString& warehouse :
          {views::header_warehouse(*m), views::posted_warehouse(*m), views::posted_line_warehouse(*m)}) {
-      const QString sql = QStringLiteral("select %1,%2,%3,%4,%5,b.hcbz from %6 where b.draft=0%7")
+      const QString sql = QStringLiteral("select %1,%2,%3,%4,%5,%8,b.hcbz from %6 where b.draft=0%7")
                               .arg(views::shown_price(m->price), views::price_column(m->price),
                                    views::amount_sql(m->price), views::moved_quantity(*m), warehouse,
-                                   views::line_table(*m), QString::fromLatin1(m->extra.data(), m->extra.size()));
+                                   views::line_table(*m), QString::fromLatin1(m->extra.data(), m->extra.size()),
+                                   views::moved_value(*m));
       try {
         c().run(sql, {});
       } catch (const db::DbError& e) {
