@@ -337,6 +337,16 @@ class ReversedUnderProjectTest : public QObject {
     for (const qint64 id : copies)
       if (id != own) c().exec("update prindx set project_bm=null, project_mc=null where id=?", {id});
     c().execDirect("alter table prindx drop column hcxm");
+    // Each sign-in opens the set afresh: no statement is prepared on the
+    // tables as they were.
+    const db::ConnectParams params = c().params();
+    auto sign_in = [&] {
+      c().close();
+      QVERIFY(c().open(params));
+      schema::upgrade_account_set(c());
+    };
+    c().close();
+    QVERIFY(c().open(params));
     QVERIFY(shown() != written);
     const QString older = restored ? set->folder() + "/older.bak" : QString();
     if (restored) {
@@ -356,8 +366,7 @@ class ReversedUnderProjectTest : public QObject {
       f.exec("update backup_schema set version=?", {version});
       f.execDirect("PRAGMA journal_mode=DELETE");
     }
-    // The sign-in.
-    schema::upgrade_account_set(c());
+    sign_in();
     if (restored) {
       // The set goes on (and is brought up to date) before the older backup
       // comes back over it.
