@@ -69,6 +69,20 @@ class ReviewTest : public QObject {
     login_date = was;
     return id;
   }
+  // A purchase receipt of 4 G at `price` from P1 into W1 on 12-10.
+  static purchase::Receipt receipt(double price) {
+    purchase::Receipt r;
+    r.header = {{"djbh", "JH-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "P1"},         {"ckbm", "W1"},
+                {"xjyhbm", QString()},  {"sfje", 0.0},
+                {"yhje", 0.0},          {"zdr", "张三"},
+                {"djgs", "自定义"},     {"jsr", QString()},
+                {"bmbm", QString()}};
+    r.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", price}, {"je", 4 * price}, {"zk", 1.0},
+                {"zkdj", price}, {"zkje", 4 * price}, {"hsdj", price}, {"hsje", 4 * price}, {"ph", ""},
+                {"yyid", 0}, {"yyhh", 0}}};
+    return r;
+  }
   static QVariantMap line(int hh, const QString& spbm, double sl, double dj) {
     return {{"hh", hh}, {"spbm", spbm}, {"sl", sl}, {"dj", dj}};
   }
@@ -442,16 +456,7 @@ class ReviewTest : public QObject {
   void pending_receipt_at_its_stored_price() {
     QFETCH(bool, waiting);
     test::book_setting("jhd_inflag", waiting);
-    purchase::Receipt r;
-    r.header = {{"djbh", "JH-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"dwbm", "P1"},         {"ckbm", "W1"},
-                {"xjyhbm", QString()},  {"sfje", 0.0},
-                {"yhje", 0.0},          {"zdr", "张三"},
-                {"djgs", "自定义"},     {"jsr", QString()},
-                {"bmbm", QString()}};
-    r.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", -1.0}, {"je", -4.0}, {"zk", 1.0},
-                {"zkdj", -1.0}, {"zkje", -4.0}, {"hsdj", -1.0}, {"hsje", -4.0}, {"ph", ""}, {"yyid", 0},
-                {"yyhh", 0}}};
+    purchase::Receipt r = receipt(-1);
     QVERIFY(!purchase::check_receipt(r));
     const auto saved = purchase::save_receipt(r, {.partner_name = "供应商一"});
     QVERIFY2(saved.ok, qPrintable(saved.message));
@@ -554,15 +559,7 @@ class ReviewTest : public QObject {
   }
   void receipt_reversal_and_review() {
     QFETCH(bool, posted);
-    purchase::Receipt r;
-    r.header = {{"djbh", "JH-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"dwbm", "P1"},         {"ckbm", "W1"},
-                {"xjyhbm", QString()},  {"sfje", 0.0},
-                {"yhje", 0.0},          {"zdr", "张三"},
-                {"djgs", "自定义"},     {"jsr", QString()},
-                {"bmbm", QString()}};
-    r.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 2.0}, {"je", 8.0}, {"zk", 1.0},
-                {"zkdj", 2.0}, {"zkje", 8.0}, {"hsdj", 2.0}, {"hsje", 8.0}, {"ph", ""}, {"yyid", 0}, {"yyhh", 0}}};
+    purchase::Receipt r = receipt(2);
     QVERIFY(!purchase::check_receipt(r));
     const auto draft = purchase::save_receipt(r, {.draft = true, .partner_name = "供应商一"});
     QVERIFY(draft.ok);
