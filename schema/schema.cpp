@@ -273,9 +273,12 @@ void raise_id_marks(db::Connection& c, const char*) {
 }
 
 void give_copies_their_project(db::Connection& c, const char*) {
-  // The originals a copy may be, found by number (prindx_djbh).
+  // The originals a copy may be, found by number (prindx_djbh): the kind is
+  // compared as an expression (+djlx), which no index of the kind serves,
+  // so that an engine without statistics does not read all of a kind's
+  // documents for each copy.
   const QString originals = QStringLiteral(
-      "from prindx o where o.djbh=prindx.djbh and o.djlx=prindx.djlx and o.hcd=0 and o.hcbz=1 "
+      "from prindx o where o.djbh=prindx.djbh and +o.djlx=prindx.djlx and o.hcd=0 and o.hcbz=1 "
       "and abs(coalesce(o.je,0)+coalesce(prindx.je,0))<0.005");
   // Every such original names the same project: the least and the greatest
   // code and name agree, and the code is not empty.
