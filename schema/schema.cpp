@@ -272,6 +272,27 @@ void raise_id_marks(db::Connection& c, const char*) {
   }
 }
 
+void give_copies_their_project(db::Connection& c, const char*) {
+  // The originals a copy may be, found by number (prindx_djbh): the kind is
+  // compared as an expression (+djlx), which no index of the kind serves,
+  // so that an engine without statistics does not read all of a kind's
+  // documents for each copy.
+  const QString originals = QStringLiteral(
+      "from prindx o where o.djbh=prindx.djbh and +o.djlx=prindx.djlx and o.hcd=0 and o.hcbz=1 "
+      "and abs(coalesce(o.je,0)+coalesce(prindx.je,0))<0.005");
+  // Every such original names the same project: the least and the greatest
+  // code and name agree, and the code is not empty.
+  const QString one = QStringLiteral(
+      "(select min(coalesce(o.project_bm,'')) %1)<>'' and "
+      "(select min(coalesce(o.project_bm,'')) %1)=(select max(coalesce(o.project_bm,'')) %1) and "
+      "(select min(coalesce(o.project_mc,'')) %1)=(select max(coalesce(o.project_mc,'')) %1)")
+                          .arg(originals);
+  c.exec(QStringLiteral("update prindx set project_bm=(select max(o.project_bm) %1), "
+                        "project_mc=(select max(o.project_mc) %1) "
+                        "where hcd=1 and coalesce(project_bm,'')='' and djbh is not null and %2")
+             .arg(originals, one));
+}
+
 namespace {
 
 // The triggers of a table by name: "<table>_cbje" on PostgreSQL (one for

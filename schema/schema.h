@@ -65,6 +65,14 @@ void mark_absolute_issues(db::Connection& c, const char* table);
 // deletions on, may hold such rows of a document it deleted at the top; its
 // id is then not given out again. A mark is never lowered.
 void raise_id_marks(db::Connection& c, const char* table);
+// Gives each reversal copy (hcd 1) without a project the project of its
+// original: the reversed document (hcd 0, hcbz 1) of the same kind and
+// number whose amount is the copy's negated. Older programs wrote copies
+// without it, so a project's figures and lists did not cancel the pair. A
+// copy is left as it is where no such original is left (cleared away), or
+// where the originals it may be (numbers typed alike) are not all of one
+// project.
+void give_copies_their_project(db::Connection& c, const char* table);
 // In the order they were made; each raises the version of the tables by one.
 // Version 0 is a backup written before backups recorded their version,
 // version 1 the tables before the first change. Every backup records the
@@ -198,6 +206,10 @@ inline constexpr SchemaChange kSchemaChanges[] = {
     // line for its reversal (kWrittenOff); lines saved before keep
     // null, as nothing tells what theirs wrote off.
     {"lsd", "qlje", "alter table lsd add column qlje FLOAT;\n"},
+    // Present once older reversal copies carry their original's project
+    // (give_copies_their_project); nothing reads its value.
+    {"prindx", "hcxm", "alter table prindx add column hcxm smallint not null default 1;\n", false,
+     give_copies_their_project},
 };
 constexpr int kAccountSetVersion = 1 + int(std::size(kSchemaChanges));
 // Brings the tables of an account set (of either engine) of version `from` up

@@ -40,7 +40,11 @@ create table prindx (
   in_out_flag integer default 0,
   -- A pending product receipt or issue (draft 3): the id of the receipt or
   -- bill whose stock movement it holds; null on every other row.
-  yyid BIGINT
+  yyid BIGINT,
+  -- Present once the reversal copies written without a project carry their
+  -- original's (schema::give_copies_their_project, when a set of an older
+  -- version is upgraded); its value is not read.
+  hcxm smallint not null default 1
 );
 create index prindx_kind_date on prindx (djlx, rq);
 -- The purchase and sales statistics: a kind's posted headers of a period

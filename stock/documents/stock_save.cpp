@@ -184,10 +184,13 @@ constexpr int kProductIssueKind = 40;
 
 // A line whose cost the user did not type is posted at it whatever its sign,
 // as an issue at a negative average is: the kinds that show it read-only,
-// and a bill's pending product issue, whose line stores the moving average
-// the bill's save read. A typed cost is never below 0.
+// a bill's pending product issue, whose line stores the moving average the
+// bill's save read, and a purchase receipt's pending product receipt, whose
+// line stores the receipt's price (a receipt posted at once takes it in at
+// any sign; the review cannot change it). A typed cost is never below 0.
 bool cost_given(const DocSpec& kind, const QVariantMap& header, const QVariantMap& line) {
-  if (kind.djlx == kProductIssueKind) return db::to_int64(value_of(header, "draft")) == 3;
+  if (kind.djlx == kProductIssueKind || kind.djlx == kProductReceiptKind)
+    return db::to_int64(value_of(header, "draft")) == 3;
   return price_given(kind.djlx, is_assembly(kind.djlx) && consumed(line));
 }
 
@@ -203,7 +206,7 @@ std::optional<CheckFailure> check_lines(const DocSpec& kind, const QVariantMap& 
     if (text::round6(number_of(line, "sl")) <= 0)
       return CheckFailure{QStringLiteral("数量不能小于等于0。  "), field, row, "sl"};
     if (!cost_given(kind, header, line) && text::round6(number_of(line, "dj")) < 0)
-      return CheckFailure{QStringLiteral("单价不能小于0。  "), field, row, "dj"};
+      return CheckFailure{kNegativePrice, field, row, "dj"};
     ++*goods;
     *sum += number_of(line, "je");
   }

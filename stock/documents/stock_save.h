@@ -43,6 +43,9 @@ struct StockDocument {
 // The columns of the kind's line table, in their order.
 const QStringList& line_columns(int djlx);
 
+// A unit price the user typed below 0.
+inline const QString kNegativePrice = QStringLiteral("单价不能小于0。  ");
+
 // The checks of a save (and of printing a new document), in their order.
 // When all pass the goods lines are numbered 1..n (hh), the header's je is
 // the sum of their je, and an empty handler or department becomes null.

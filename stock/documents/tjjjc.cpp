@@ -8,6 +8,7 @@
 #include "shell/boxes.h"
 #include "shell/engine/posting.h"
 #include "stock/documents/stock_kinds.h"
+#include "stock/documents/stock_save.h"
 
 using shell::same_field;
 
@@ -66,6 +67,12 @@ bool Tjjjc::ask_zero_costs() {
     const double cost = input_number(QStringLiteral("商品 %1 均价为0,请输入均价").arg(name));
     if (text::round6(cost) == 0) {
       show_info(no_average_cost(name));
+      return false;
+    }
+    // A cost typed below 0 is refused as a typed price is; the line keeps 0,
+    // so the next save asks again.
+    if (text::round6(cost) < 0) {
+      show_refusal({stock::kNegativePrice, QStringLiteral("lines"), row, QStringLiteral("dj")});
       return false;
     }
     ADOQuery2.setValue(row, QStringLiteral("dj"), cost);

@@ -23,7 +23,7 @@ class Tjjjc : public Tlld {
 
  private:
   // A borrow-in line without a unit cost asks for one before anything is
-  // written; false when one is left at 0.
+  // written; false when one is left at 0 or typed below 0.
   bool ask_zero_costs();
   void focus_partner();
   QString partner_held_;  // the partner the lines were priced for

@@ -13,6 +13,7 @@
 #include "shell/dm1.h"
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
+#include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
@@ -21,6 +22,7 @@
 #include "shell/shared_state.h"
 #include "stock/documents/stock_kinds.h"
 #include "stock/documents/stock_save.h"
+#include "stock/documents/tjjjc.h"
 #include "stock/documents/tlld.h"
 #include "tests/support/fixture.h"
 #include "tests/support/keyboard.h"
@@ -406,44 +408,137 @@ class TlldTest : public QObject {
   }
 
   // The sign of a line's unit cost is checked only where the user types it.
-  // A cost the user cannot change passes below 0: the requisition's and its
-  // return's (the average), the transfer's (its present cost), the borrowing
-  // and lending kinds', an assembly's consumed line's and a bill's pending
-  // product issue (draft 3, the average its bill stored). A loss, an
-  // overage, a product receipt or issue, a price adjustment's new cost, an
-  // assembly's produced line, and a pending product receipt (its purchase's
-  // typed price) are refused.
+  // Goods N1 hold 10 in C1 worth -20, a moving average of -2; P1 has
+  // borrowed and been lent 10 N1 worth -20. A cost the user cannot change
+  // is posted at it below 0 too: the requisition's and its return's (the
+  // average), the transfer's (its present cost), the borrowing and lending
+  // kinds', an assembly's consumed line's, a bill's pending product issue and
+  // a purchase receipt's pending product receipt (draft 3, the cost their
+  // save stored): 2 N1 at -2 coming in leave the goods worth -24, going out
+  // -16, moved to C2 -20. A typed price below 0 is refused with nothing
+  // written: a loss, an overage, a product receipt or issue, a price
+  // adjustment's new cost, an assembly's produced line, and a cost typed at
+  // a borrow-in's zero-cost prompt (goods Z1, without a cost), after which
+  // the line keeps 0 and the next save asks again; 3 typed then posts: 2 Z1
+  // worth 6.
   void cost_sign_by_kind_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("draft");
-    QTest::addColumn<QString>("rkckbz");  // the negative line's grid on an assembly
+    QTest::addColumn<QString>("rkckbz");   // the N1 line's grid on an assembly
+    QTest::addColumn<QString>("answers");  // typed at the zero-cost prompt, one per save
     QTest::addColumn<bool>("passes");
-    for (const int kind : {9, 10, 14, 17, 18, 19, 20})
-      QTest::addRow("kind %d", kind) << kind << 0 << "" << true;
-    QTest::newRow("assembly, consumed line") << 16 << 0 << "0" << true;
-    QTest::newRow("pending product issue") << 40 << 3 << "" << true;
+    QTest::addColumn<double>("valueAfter");  // of the line's goods
+    for (const int kind : {10, 17, 20})
+      QTest::addRow("kind %d", kind) << kind << 0 << "" << "" << true << -24.0;
+    for (const int kind : {9, 18, 19})
+      QTest::addRow("kind %d", kind) << kind << 0 << "" << "" << true << -16.0;
+    QTest::newRow("kind 14") << 14 << 0 << "" << "" << true << -20.0;
+    QTest::newRow("assembly, consumed line") << 16 << 0 << "0" << "" << true << -16.0;
+    QTest::newRow("pending product issue") << 40 << 3 << "" << "" << true << -16.0;
+    QTest::newRow("pending product receipt") << 11 << 3 << "" << "" << true << -24.0;
     for (const int kind : {11, 12, 13, 15, 40})
-      QTest::addRow("kind %d", kind) << kind << 0 << "" << false;
-    QTest::newRow("assembly, produced line") << 16 << 0 << "1" << false;
-    QTest::newRow("pending product receipt") << 11 << 3 << "" << false;
+      QTest::addRow("kind %d", kind) << kind << 0 << "" << "" << false << -20.0;
+    QTest::newRow("assembly, produced line") << 16 << 0 << "1" << "" << false << -20.0;
+    QTest::newRow("borrow-in, -5 at the prompt") << 17 << 0 << "" << "-5|3" << false << 6.0;
+    QTest::newRow("borrow-in, -0.01 at the prompt") << 17 << 0 << "" << "-0.01|3" << false << 6.0;
   }
   void cost_sign_by_kind() {
     QFETCH(int, kind);
     QFETCH(int, draft);
     QFETCH(QString, rkckbz);
+    QFETCH(QString, answers);
     QFETCH(bool, passes);
-    stock::StockDocument d;
-    d.header = {{"djbh", "X-1"}, {"rq", QDateTime(QDate(2026, 5, 20), QTime(0, 0))}, {"ckbm", "C1"},
-                {"ckbm2", "C2"}, {"dwbm", "P1"}, {"draft", draft}};
-    auto line = [](const QString& grid, double dj) {
-      return QVariantMap{{"spbm", "G1"}, {"sl", 2.0}, {"dj", dj}, {"je", 2 * dj}, {"rkckbz", grid}};
+    QFETCH(double, valueAfter);
+    c().exec("insert into ckbm (ckbm, ckmc) values ('C2', '二号库')");
+    c().exec("insert into wldwbm (dwbm, dwmc) values ('P1', '华联超市')");
+    c().exec("insert into spbm (spbm, spmc, jbdw, dunitratio, isusesn, cbsf, cbjj, zxjj, kcsl, kcje) values "
+             "('N1', '垫片', '个', 1, 0, '加权平均法', -2, 0, 10, -20), "
+             "('Z1', '垫圈', '个', 1, 0, '加权平均法', 0, 0, 0, 0)");
+    c().exec("insert into sptz (ckbm, spbm, sl) values ('C1', 'N1', 10)");
+    const QString goods = answers.isEmpty() ? "N1" : "Z1";
+    for (const char* ledger : {"jjsptz", "jcsptz"})
+      c().exec(QString("insert into %1 (dwbm, spbm, sl, cbje, cbjj) values ('P1', 'N1', 10, -20, -2)").arg(ledger));
+    const QString table = shell::find_doc_kind(kind)->line_table;
+    auto value = [&] { return db::to_double(c().scalar("select kcje from spbm where spbm=?", {goods})); };
+    auto posted_cost = [&](qint64 id) {
+      return db::to_double(c().scalar(QString("select dj from %1 where id=? and spbm=?").arg(table), {id, goods}));
     };
-    d.lines << line(rkckbz, -0.5);
-    // An assembly needs a line in each grid.
-    if (kind == 16) d.lines << line(rkckbz == "0" ? "1" : "0", 1);
-    const auto failure = stock::check_stock_document(d, *stock::stock_doc_spec(kind));
+
+    if (!answers.isEmpty()) {
+      // Through the window: the prompt is the borrow-in window's.
+      para1 = QString::number(kind);
+      open_mode = 1;
+      open_id = 0;
+      Tjjjc* w = shell::window<Tjjjc>();
+      w->show();
+      w->dxButtonEdit1->setText("P1");
+      QVERIFY(w->picker("dwbm")->enter());
+      choose_warehouse(w, "C1");
+      w->lines->type_cell(0, "spbm", goods, true);
+      w->lines->type_cell(0, "sl", "2", true);
+      QCOMPARE(num(w, 0, "dj"), 0.0);
+      const QString prompt = "商品 垫圈 均价为0,请输入均价";
+      auto texts = [](const shell::ScriptedPrompter& p) {
+        QStringList t;
+        for (const auto& e : p.entries()) t << e.text;
+        return t;
+      };
+      const QString before = test::database_text(c());
+      {
+        shell::ScriptedPrompter p;
+        p.answer(answers.section('|', 0, 0));
+        w->BitBtn2Click();
+        QCOMPARE(texts(p), (QStringList{prompt, "单价不能小于0。  "}));
+      }
+      QCOMPARE(test::database_text(c()), before);
+      QCOMPARE(num(w, 0, "dj"), 0.0);
+      shell::ScriptedPrompter p;
+      p.answer(answers.section('|', 1, 1));
+      w->BitBtn2Click();
+      QCOMPARE(texts(p), QStringList{prompt});
+      QCOMPARE(value(), valueAfter);
+      QCOMPARE(posted_cost(last_id()), 3.0);
+      close(w);
+      return;
+    }
+
+    stock::StockDocument d;
+    const QDateTime rq(QDate(2026, 5, 20), QTime(0, 0));
+    auto line = [](const QString& spbm, const QString& grid, double dj) {
+      return QVariantMap{{"spbm", spbm}, {"sl", 2.0}, {"dj", dj}, {"je", 2 * dj}, {"rkckbz", grid}};
+    };
+    qint64 pending = 0;
+    if (draft == 3) {
+      // As the purchase receipt or the bill writes it, its cost stored.
+      db::Transaction t(c());
+      pending = next_prindx_id();
+      write_pending_header(kind, pending, {{"id", 900}, {"dwbm", "P1"}, {"ckbm", "C1"}, {"je", -4.0}});
+      shell::write_pending_line(kind, pending, {{"hh", 1}, {"spbm", "N1"}, {"sl", 2.0}}, -2);
+      t.commit();
+      d.header = shell::read_row("select * from prindx where id=?", {pending});
+      d.lines << shell::read_row(QString("select * from %1 where id=?").arg(table), {pending});
+    } else {
+      d.header = {{"djbh", "X-1"}, {"rq", rq}, {"ckbm", "C1"}, {"ckbm2", "C2"}, {"dwbm", "P1"}, {"draft", draft}};
+      d.lines << line("N1", rkckbz, -2);
+      // An assembly needs a line in each grid.
+      if (kind == 16) d.lines << line("G1", rkckbz == "0" ? "1" : "0", 1);
+    }
+    // A pending row is posted as the review posts it.
+    const shell::DocSpec* spec = stock::stock_doc_spec(kind);
+    for (const shell::DocSpec* review : stock::review_doc_specs())
+      if (pending && review->djlx == kind) spec = review;
+    const auto failure = stock::check_stock_document(d, *spec);
     QCOMPARE(failure ? failure->message : QString(), passes ? QString() : QString("单价不能小于0。  "));
-    if (failure) QCOMPARE(failure->column, QString("dj"));
+    if (!passes) {
+      QCOMPARE(failure->column, QString("dj"));
+      QCOMPARE(value(), valueAfter);
+      return;
+    }
+    const shell::SaveResult saved =
+        pending ? stock::post_pending_document(d, *spec, pending) : stock::save_stock_document(d, *spec);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QCOMPARE(value(), valueAfter);
+    QCOMPARE(posted_cost(saved.id), -2.0);
   }
 
   // Goods N1 hold 10 in C1 worth -20: the moving average is -2. A

@@ -1610,6 +1610,7 @@ const Columns kColumns[] = {
     {"prindx", "draft in_out_flag", "stock, order", nullptr},
     {"prindx", "id djlx hh yyid", nullptr, "the document's key, kind, line count and the document it waits for"},
     {"prindx", "dj taxje zhekou dzbz", nullptr, "figures and flags of the header as entered"},
+    {"prindx", "hcxm", nullptr, "a mark of the upgrade that gave older reversal copies their project; never read"},
     {"fkd", "jsje", "open amount, voucher settles", nullptr},
     {"skd", "jsje", "open amount, voucher settles", nullptr},
     {"fkd", "id hh djid", nullptr, "the voucher line's key and the document it settles"},

@@ -3,8 +3,9 @@
 // through the review window (stock, serial numbers, a fresh id and a number
 // of its own date), refusals that leave it pending, two workstations posting
 // one row, leaving without a question, the purchase receipt's reversal
-// after and before the review, and a bill's pending issue posted at the
-// average its save stored, below 0 too.
+// after and before the review, a bill's pending issue posted at the average
+// its save stored and a receipt's pending receipt at the price it stored,
+// below 0 too.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "stock/review/tywdjcprkckcx.h"
 #include "tests/shell/shots/shots.h"
 #include "tests/shell/stock_data.h"
+#include "tests/support/books_check.h"
 #include "tests/support/fixture.h"
 
 using namespace stocktest;
@@ -66,6 +68,20 @@ class ReviewTest : public QObject {
     t.commit();
     login_date = was;
     return id;
+  }
+  // A purchase receipt of 4 G at `price` from P1 into W1 on 12-10.
+  static purchase::Receipt receipt(double price) {
+    purchase::Receipt r;
+    r.header = {{"djbh", "JH-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                {"dwbm", "P1"},         {"ckbm", "W1"},
+                {"xjyhbm", QString()},  {"sfje", 0.0},
+                {"yhje", 0.0},          {"zdr", "张三"},
+                {"djgs", "自定义"},     {"jsr", QString()},
+                {"bmbm", QString()}};
+    r.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", price}, {"je", 4 * price}, {"zk", 1.0},
+                {"zkdj", price}, {"zkje", 4 * price}, {"hsdj", price}, {"hsje", 4 * price}, {"ph", ""},
+                {"yyid", 0}, {"yyhh", 0}}};
+    return r;
   }
   static QVariantMap line(int hh, const QString& spbm, double sl, double dj) {
     return {{"hh", hh}, {"spbm", spbm}, {"sl", sl}, {"dj", dj}};
@@ -428,6 +444,46 @@ class ReviewTest : public QObject {
     QCOMPARE(db::to_double(l.value("je")), 4 * cost);
   }
 
+  // A purchase receipt of 4 G at -1 (its price may be below 0): while
+  // receiving is reviewed its pending receipt stores -1, and the review
+  // posts it at -1, as the receipt posts it at once otherwise: 4 G in W1
+  // worth -4. The books agree after either.
+  void pending_receipt_at_its_stored_price_data() {
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("reviewed") << true;
+    QTest::newRow("posted at once") << false;
+  }
+  void pending_receipt_at_its_stored_price() {
+    QFETCH(bool, waiting);
+    test::book_setting("jhd_inflag", waiting);
+    purchase::Receipt r = receipt(-1);
+    QVERIFY(!purchase::check_receipt(r));
+    const auto saved = purchase::save_receipt(r, {.partner_name = "供应商一"});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    if (waiting) {
+      const qint64 id = c().scalar("select id from prindx where djlx=11 and draft=3 and yyid=?", {saved.id}).toLongLong();
+      QCOMPARE(db::to_double(c().scalar("select dj from ccprk where id=?", {id})), -1.0);
+      QCOMPARE(stock_text(), QString());
+      Tlldsh* w = review(id, 11);
+      shell::ScriptedPrompter p;
+      p.yes();
+      QVERIFY(w->exit_window());
+      QCOMPARE(p.messages(), QStringList());
+      const qint64 posted = c().scalar("select max(id) from prindx").toLongLong();
+      QCOMPARE(header_text(posted).split('|').mid(2), (QStringList{"0", "t", "0"}));
+      const QVariantMap l = shell::read_row("select sl, dj, je from ccprk where id=?", {posted});
+      QCOMPARE(db::to_double(l.value("sl")), 4.0);
+      QCOMPARE(db::to_double(l.value("dj")), -1.0);
+      QCOMPARE(db::to_double(l.value("je")), -4.0);
+    }
+    QCOMPARE(stock_text(), QString("G:4"));
+    const QVariantMap goods = shell::read_row("select kcsl, kcje from spbm where spbm=?", {"G"});
+    QCOMPARE(db::to_double(goods.value("kcsl")), 4.0);
+    QCOMPARE(db::to_double(goods.value("kcje")), -4.0);
+    const QList<test::BooksViolation> v = test::check_books(c());
+    QVERIFY2(v.isEmpty(), qPrintable(test::books_text(v)));
+  }
+
   // Two workstations review one row: the first posts it; the second, still
   // showing it as pending, answers Yes, posts nothing, and its list is read
   // again without the row.
@@ -503,15 +559,7 @@ class ReviewTest : public QObject {
   }
   void receipt_reversal_and_review() {
     QFETCH(bool, posted);
-    purchase::Receipt r;
-    r.header = {{"djbh", "JH-preview"}, {"rq", QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
-                {"dwbm", "P1"},         {"ckbm", "W1"},
-                {"xjyhbm", QString()},  {"sfje", 0.0},
-                {"yhje", 0.0},          {"zdr", "张三"},
-                {"djgs", "自定义"},     {"jsr", QString()},
-                {"bmbm", QString()}};
-    r.lines = {{{"spbm", "G"}, {"spmc", "商品G"}, {"sl", 4.0}, {"dj", 2.0}, {"je", 8.0}, {"zk", 1.0},
-                {"zkdj", 2.0}, {"zkje", 8.0}, {"hsdj", 2.0}, {"hsje", 8.0}, {"ph", ""}, {"yyid", 0}, {"yyhh", 0}}};
+    purchase::Receipt r = receipt(2);
     QVERIFY(!purchase::check_receipt(r));
     const auto draft = purchase::save_receipt(r, {.draft = true, .partner_name = "供应商一"});
     QVERIFY(draft.ok);
