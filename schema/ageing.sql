@@ -8,5 +8,6 @@ create table fxqj (
 );
 
 -- The partner analysis and the ageing sum each kind's amounts per partner
--- over date spans: read from the index alone, already in partner order.
-create index prindx_receivables on prindx (djlx, draft, dwbm, id, rq, je, sfje);
+-- over date spans (a bill's or a purchase receipt's with its discount):
+-- read from the index alone, already in partner order.
+create index prindx_receivable_moves on prindx (djlx, draft, dwbm, id, rq, je, sfje, yhje);

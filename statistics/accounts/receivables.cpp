@@ -38,6 +38,7 @@ void add_net(QVector<views::Add>& adds, int djlx, int span, const QString& to) {
   if (!f) return;
   if (f->je != 0) adds.push_back({QStringLiteral("je%1").arg(span), to, f->je});
   if (f->sfje != 0) adds.push_back({QStringLiteral("sf%1").arg(span), to, f->sfje});
+  if (f->yhje != 0) adds.push_back({QStringLiteral("yh%1").arg(span), to, f->yhje});
 }
 
 // The smallest identifier of a document dated from start to end.
@@ -52,6 +53,11 @@ views::Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spa
   views::Source s;
   s.name = QStringLiteral("djlx%1").arg(djlx);
   s.key = QStringLiteral("dwbm");
+  // The discount only of the kinds whose save took it off the balance.
+  const ReceivableEffect* f = net_factors(djlx);
+  QVector<std::pair<QString, QString>> amounts = {{QStringLiteral("je"), QStringLiteral("je")},
+                                                  {QStringLiteral("sfje"), QStringLiteral("sf")}};
+  if (f && f->yhje != 0) amounts.push_back({QStringLiteral("yhje"), QStringLiteral("yh")});
   QString sql = QStringLiteral("select dwbm");
   for (int i = 0; i < spans.size(); ++i) {
     QStringList cond;
@@ -65,11 +71,8 @@ views::Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spa
       bounds << db::date_text(spans[i].to.addDays(1));
     }
     const QString when = cond.isEmpty() ? QStringLiteral("1=1") : cond.join(QStringLiteral(" and "));
-    for (const char* amount : {"je", "sf"}) {
-      sql += QStringLiteral(",sum(case when %1 then %2 else 0 end) as %3%4")
-                 .arg(when, QLatin1String(amount) == QLatin1String("je") ? QStringLiteral("je") : QStringLiteral("sfje"),
-                      QLatin1String(amount))
-                 .arg(i);
+    for (const auto& [column, alias] : amounts) {
+      sql += QStringLiteral(",sum(case when %1 then %2 else 0 end) as %3%4").arg(when, column, alias).arg(i);
       s.values << bounds;
     }
   }

@@ -9,8 +9,9 @@
 // both read the documents by identifier from the first one dated from the
 // start of their window onward, so that documents after the window roll the
 // balances back whatever order they were entered in.
-// Each document kind is one grouped statement that sums je and sfje over
-// date spans per partner, merged into the partner rows.
+// Each document kind is one grouped statement that sums je and sfje (and the
+// discount yhje of the kinds whose save took it off the balance) over date
+// spans per partner, merged into the partner rows.
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -33,7 +34,8 @@ struct DateSpan {
 
 // The grouped statement of one kind over the documents from `firstId` on:
 // per partner (dwbm) and per span i the sums je<i> and sf<i> of je and sfje
-// of the posted documents dated in it. The adds are the caller's.
+// of the posted documents dated in it, and yh<i> of yhje when the kind's
+// receivable effect counts it. The adds are the caller's.
 views::Source span_source(int djlx, qint64 firstId, const QVector<DateSpan>& spans);
 
 // ------------------------------------------------------------------ 客户往来分析

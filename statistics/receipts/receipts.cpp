@@ -21,9 +21,9 @@ const QString kOther = QStringLiteral("其它");
 
 // clang-format off
 const QVector<ReceivableEffect> kEffects = {
-    {2, 1, -1}, {4, 1, -1}, {25, 1, -1}, {26, 1, -1}, {29, 1, -1},
-    {1, -1, 1}, {5, -1, 1}, {24, -1, 1}, {27, -1, 1},
-    {3, 0, 1},  {6, 0, -1}};
+    {2, 1, -1, 0},  {4, 1, -1, -1}, {25, 1, -1, 0}, {26, 1, -1, 0}, {29, 1, -1, 0},
+    {1, -1, 1, 1},  {5, -1, 1, 0},  {24, -1, 1, 0}, {27, -1, 1, 0},
+    {3, 0, 1, 0},   {6, 0, -1, 0}};
 // clang-format on
 
 // The sales lines, in reading order: returns lower the figures.
@@ -167,8 +167,12 @@ QVector<views::Source> receivable_sources(const views::StatParams& p) {
     views::Source s{.name = QStringLiteral("djlx%1").arg(e.djlx), .key = QStringLiteral("bm"), .nullKey = kOther};
     if (e.je != 0) s.adds.push_back({QStringLiteral("je"), QStringLiteral("je"), e.je});
     s.adds.push_back({QStringLiteral("sfje"), QStringLiteral("je"), e.sfje});
-    s.sql = header_statement(QStringLiteral("sum(je) as je,sum(sfje) as sfje"), QStringLiteral("jsr"), e.djlx, p,
-                             s.values);
+    QString sums = QStringLiteral("sum(je) as je,sum(sfje) as sfje");
+    if (e.yhje != 0) {
+      s.adds.push_back({QStringLiteral("yhje"), QStringLiteral("je"), e.yhje});
+      sums += QStringLiteral(",sum(yhje) as yhje");
+    }
+    s.sql = header_statement(sums, QStringLiteral("jsr"), e.djlx, p, s.values);
     out << s;
   }
   return out;
@@ -258,7 +262,9 @@ ReceiptList receivable_list(const std::array<QString, 8>& para) {
   QString up = QStringLiteral("case a.djlx"), down = QStringLiteral("case a.djlx"), all, settled;
   for (const ReceivableEffect& e : kEffects) {
     const QString k = QString::number(e.djlx);
-    const QString je = QStringLiteral("a.je"), sfje = QStringLiteral("a.sfje");
+    // A discount comes off the amount it was given on.
+    const QString je = e.yhje != 0 ? QStringLiteral("a.je-coalesce(a.yhje,0)") : QStringLiteral("a.je");
+    const QString sfje = QStringLiteral("a.sfje");
     const QString plus = e.je > 0 ? je : e.sfje > 0 ? sfje : QStringLiteral("0");
     const QString minus = e.je < 0 ? je : e.sfje < 0 ? sfje : QStringLiteral("0");
     up += QStringLiteral(" when %1 then %2").arg(k, plus);

@@ -22,13 +22,17 @@ class QCheckBox;
 
 namespace statistics {
 
-// What a posted document does to its partner's receivable: je × je +
-// sfje × sfje (kinds 2, 4, 25, 26, 29 add je − sfje; 1, 5, 24, 27 subtract
-// it; a payment 3 adds sfje, a receipt 6 subtracts it).
+// What a posted document's save moved its partner's receivable by (the
+// payable counted negative): je × je + sfje × sfje + yhje × yhje. Kinds 2,
+// 25, 26, 29 add je − sfje and 5, 24, 27 subtract it; a sales bill 4 adds
+// je − sfje − yhje and a purchase receipt 1 subtracts it, their discount
+// being off what is owed; a payment 3 adds sfje, a receipt 6 subtracts it
+// (its stored sfje is already net of its discount). Retail moves none.
 struct ReceivableEffect {
   int djlx;
   double je;
   double sfje;
+  double yhje;
 };
 const QVector<ReceivableEffect>& receivable_effects();
 

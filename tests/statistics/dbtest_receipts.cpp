@@ -207,6 +207,60 @@ class ReceiptsTest : public QObject {
     for (const Source& s : receivable_sources(p)) QCOMPARE(test::full_scan_in_plan(c(), s.sql, s.values), QString());
   }
 
+  // Each kind counted by what its save moved the balance by: a sales bill's
+  // 增加金额 and a purchase receipt's 减少金额 less their discount, a voucher
+  // by its stored sfje (net of its discount); a document settled in full at
+  // once and retail are not listed and add nothing. The handler's summary
+  // equals the detail's footer.
+  void receivable_kinds_data() {
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<double>("je");
+    QTest::addColumn<double>("sfje");
+    QTest::addColumn<double>("yhje");
+    QTest::addColumn<QString>("listed");  // 增加金额/减少金额, empty: not listed
+    QTest::newRow("sales bill with a discount") << 4 << 1000.0 << 200.0 << 50.0 << "950/200";
+    QTest::newRow("sales bill") << 4 << 1000.0 << 200.0 << 0.0 << "1000/200";
+    QTest::newRow("sales bill paid at once") << 4 << 1000.0 << 1000.0 << 0.0 << "";
+    QTest::newRow("purchase receipt with a discount") << 1 << 600.0 << 100.0 << 20.0 << "100/580";
+    QTest::newRow("purchase return") << 2 << 300.0 << 100.0 << 0.0 << "300/100";
+    QTest::newRow("sales return") << 5 << 300.0 << 100.0 << 0.0 << "100/300";
+    QTest::newRow("receipt with a discount") << 6 << 480.0 << 480.0 << 20.0 << "0/480";
+    QTest::newRow("payment with a discount") << 3 << 480.0 << 480.0 << 20.0 << "480/0";
+    QTest::newRow("consignment settlement") << 29 << 400.0 << 100.0 << 0.0 << "400/100";
+    QTest::newRow("receivable increase") << 26 << 70.0 << 0.0 << 0.0 << "70/0";
+    QTest::newRow("receivable decrease") << 27 << 50.0 << 0.0 << 0.0 << "0/50";
+    QTest::newRow("payable increase") << 24 << 30.0 << 0.0 << 0.0 << "0/30";
+    QTest::newRow("payable decrease") << 25 << 50.0 << 0.0 << 0.0 << "50/0";
+    QTest::newRow("retail bill with a discount") << 7 << 117.0 << 100.0 << 17.0 << "";
+  }
+  void receivable_kinds() {
+    QFETCH(int, djlx);
+    QFETCH(double, je);
+    QFETCH(double, sfje);
+    QFETCH(double, yhje);
+    QFETCH(QString, listed);
+    c().exec("insert into ygbm (ygbm,ygmc,zz) values ('E3','赵六',0)");
+    c().exec("insert into prindx (id,rq,djbh,djlx,draft,hcd,hcbz,dwbm,jsr,zdr,je,sfje,yhje,zy) "
+             "values (100,?,'K1',?,0,0,0,'W1','E3','张三',?,?,?,'')",
+             {db::date_text(QDate(2026, 3, 20)), djlx, je, sfje, yhje});
+    const std::array<QString, 8> para{"2026-03-01", "2026-03-31", "E3", "", "", "", "", ""};
+    const ReceiptList l = receivable_list(para);
+    db::Query q = c().run(QString("select zjje,jsje from (%1) t").arg(l.sql), l.values);
+    QString got;
+    double footer = 0;
+    if (q.next()) {
+      got = n(db::to_double(q.value(0))) + "/" + n(db::to_double(q.value(1)));
+      footer = db::to_double(q.value(0)) - db::to_double(q.value(1));
+    }
+    QCOMPARE(got, listed);
+    RowSet rows;
+    Computed out;
+    compute_employee_receivables(c(), params(0), rows, out);
+    QCOMPARE(n(rows.number(rows.find("E3"), "je")), n(footer));
+    // The other handlers keep their figures.
+    QCOMPARE(table(rows, {"je"}), QString("E1:100 E2:290 E3:%1 其它:25").arg(n(footer)));
+  }
+
   // Each list: the documents behind a row, no draft among them, and a footer
   // equal to the row's cell (the reversed pair listed and cancelling).
   void lists_data() {

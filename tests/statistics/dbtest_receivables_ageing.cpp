@@ -14,6 +14,12 @@
 #include <QtTest>
 
 #include "ledgers/register.h"
+#include "payments/voucher_save.h"
+#include "purchase/receipt/receipt_save.h"
+#include "purchase/return/return_save.h"
+#include "sales/bill/bill_save.h"
+#include "sales/retail/retail_save.h"
+#include "sales/return/return_save.h"
 #include "platform/db/values.h"
 #include "platform/text/numfmt.h"
 #include "platform/ui/dateedit.h"
@@ -30,6 +36,7 @@
 #include "statistics/accounts/tyszlfx.h"
 #include "statistics/register.h"
 #include "tests/shell/shots/shots.h"
+#include "tests/shell/stock_data.h"
 #include "tests/support/fixture.h"
 #include "views/partner_box.h"
 
@@ -43,6 +50,7 @@ struct Doc {
   double sfje;
   int draft = 0;
   const char* dwbm = "P1";
+  double yhje = 0;
 };
 Q_DECLARE_METATYPE(Doc)
 
@@ -61,6 +69,53 @@ QString labels(const QVector<AgeingPeriod>& periods) {
   QStringList out;
   for (const AgeingPeriod& p : periods) out << p.mc;
   return out.join(',');
+}
+
+// The documents the saves post for the partner P1 out of W1: goods A at 20
+// bought, at 100 sold, dated `rq`, paid `sfje` at once with `yhje` off.
+QVariantMap saved_line(double sl, double price, double sll = 0) {
+  const double je = sl * price;
+  return {{"spbm", "A"}, {"spmc", "商品A"}, {"sl", sl},   {"dj", price},   {"je", je},
+          {"zk", 1.0},   {"zkdj", price},   {"zkje", je}, {"sll", sll},    {"sj", je * sll / 100},
+          {"hsdj", price * (1 + sll / 100)}, {"hsje", je * (1 + sll / 100)}, {"yyid", 0}, {"yyhh", 0},
+          {"cbjj", 20.0}, {"ckbm", "W1"}};
+}
+QVariantMap saved_header(const char* rq, double sfje, double yhje) {
+  const QDateTime day(QDate::fromString(rq, "yyyy-MM-dd"), QTime(0, 0));
+  return {{"djbh", "preview"}, {"rq", day},      {"skrq", day},        {"dwbm", "P1"},     {"ckbm", "W1"},
+          {"xjyhbm", "01"},    {"sfje", sfje},  {"yhje", yhje},       {"zdr", "张三"},    {"djgs", "自定义"},
+          {"jsr", QString()},  {"bmbm", QString()}};
+}
+shell::SaveResult saved_receipt(const char* rq, double sl, double sfje, double yhje) {
+  purchase::Receipt r{saved_header(rq, sfje, yhje), {saved_line(sl, 20)}};
+  if (auto f = purchase::check_receipt(r)) return {false, f->message};
+  return purchase::save_receipt(r, {.partner_name = "单位P1"});
+}
+shell::SaveResult saved_bill(const char* rq, double sl, double sfje, double yhje) {
+  sales::Bill b{saved_header(rq, sfje, yhje), {saved_line(sl, 100)}};
+  sales::fill_bill(b);
+  return sales::save_bill(b, {.partner_code = "P1", .partner_name = "单位P1"});
+}
+shell::SaveResult saved_voucher(int djlx, const char* rq, double sfje, double yhje) {
+  const payments::VoucherKind& kind = djlx == 3 ? payments::payment_voucher() : payments::receipt_voucher();
+  payments::Voucher v{saved_header(rq, sfje, yhje), {}};
+  if (auto f = payments::check_voucher(kind, v.header)) return {false, f->message};
+  return payments::save_voucher(kind, v);
+}
+shell::SaveResult saved_retail(const char* rq) {
+  sales::Bill b{saved_header(rq, 0, 0), {saved_line(1, 100, 17)}};
+  if (auto f = sales::check_retail(b, sales::kRetailKind)) return {false, f->message};
+  return sales::save_retail(b, sales::kRetailKind);
+}
+shell::SaveResult saved_sales_return(const char* rq, double sfje) {
+  sales::Bill b{saved_header(rq, sfje, 0), {saved_line(1, 100)}};
+  if (auto f = sales::check_sales_return(b)) return {false, f->message};
+  return sales::save_sales_return(b, {.partner_code = "P1", .partner_name = "单位P1"});
+}
+shell::SaveResult saved_purchase_return(const char* rq, double sfje) {
+  purchase::ReturnDocument r{saved_header(rq, sfje, 0), {saved_line(1, 20)}};
+  if (auto f = purchase::check_return(r)) return {false, f->message};
+  return purchase::save_return(r, {.partner_name = "单位P1"});
 }
 
 QString width_list(const QVector<AgeingPeriod>& periods) {
@@ -85,9 +140,9 @@ class ReceivablesAgeingTest : public QObject {
   void doc(const Doc& d) {
     const qint64 id = nextId++;
     c().exec("insert into prindx (id,rq,dwbm,djbh,djlx,zy,je,yhje,sfje,kpje,ye,draft,hcbz) "
-             "values (?,?,?,?,?,'',?,0,?,0,0,?,0)",
+             "values (?,?,?,?,?,'',?,?,?,0,0,?,0)",
              {id, db::date_text(QDate::fromString(d.rq, "yyyy-MM-dd")), QString(d.dwbm), QString("D-%1").arg(id),
-              d.djlx, d.je, d.sfje, d.draft});
+              d.djlx, d.je, d.yhje, d.sfje, d.draft});
   }
 
  private slots:
@@ -194,6 +249,20 @@ class ReceivablesAgeingTest : public QObject {
                                  << "-200 -200 0 0 0 0 0 0 | 0";
     QTest::newRow("net payable beyond the documents")
         << -600.0 << D{{1, "2010-03-10", 200, 0}, {4, "2010-02-10", 300, 0}} << "-200 0 0 0 0 0 0 -400 | 0";
+    // A discount is off what the bill or the purchase receipt raised: the
+    // buckets hold what is owed of it, the rest of an older balance in 8.
+    QTest::newRow("a discounted bill in a bucket")
+        << 1050.0 << D{{4, "2010-03-20", 1000, 0, 0, "P1", 50}} << "950 0 0 0 0 0 0 100 | 0";
+    QTest::newRow("a discounted bill after the cut-off")
+        << 1050.0 << D{{4, "2010-04-01", 1000, 0, 0, "P1", 50}} << "0 0 0 0 0 0 0 100 | 950";
+    QTest::newRow("a discounted purchase receipt in a bucket")
+        << -480.0 << D{{1, "2010-03-20", 600, 100, 0, "P1", 20}} << "-480 0 0 0 0 0 0 0 | 0";
+    QTest::newRow("a discounted purchase receipt after the cut-off")
+        << -580.0 << D{{1, "2010-04-01", 600, 100, 0, "P1", 20}} << "0 0 0 0 0 0 0 -100 | -480";
+    // A voucher stores its payment less the discount, and moved the balance by that.
+    QTest::newRow("a receipt with a discount")
+        << 520.0 << D{{4, "2010-02-10", 1000, 0}, {6, "2010-03-20", 480, 480, 0, "P1", 20}}
+        << "0 520 0 0 0 0 0 0 | 0";
   }
   void ageing() {
     QFETCH(double, qmys);
@@ -212,16 +281,18 @@ class ReceivablesAgeingTest : public QObject {
     QCOMPARE(titles.first(), QString("1至30天"));
   }
 
-  // Each kind by the net receivable rule, its discount playing no part and
-  // retail none: in bucket 1 of the ageing (a net receivable of exactly the
-  // document's effect lies there whole) and rolled back by the analysis.
+  // Each kind by what its save moved the balance by, the discount taken off a
+  // sales bill's and a purchase receipt's amount only (a voucher's sfje is
+  // stored net of it) and retail counting nothing: in bucket 1 of the ageing
+  // (a net receivable of exactly the document's effect lies there whole) and
+  // rolled back by the analysis.
   void net_rule_data() {
     QTest::addColumn<int>("djlx");
     QTest::addColumn<double>("effect");  // of je 100, sfje 30, yhje 5
     const struct {
       int djlx;
       double effect;
-    } kinds[] = {{1, -70}, {2, 70}, {3, 30},  {4, 70},   {5, -70}, {6, -30}, {7, 0},
+    } kinds[] = {{1, -65}, {2, 70}, {3, 30},  {4, 65},   {5, -70}, {6, -30}, {7, 0},
                  {8, 0},   {24, -70}, {25, 70}, {26, 70}, {27, -70}, {29, 70}};
     for (const auto& k : kinds) QTest::addRow("kind %d", k.djlx) << k.djlx << k.effect;
   }
@@ -236,6 +307,63 @@ class ReceivablesAgeingTest : public QObject {
     QCOMPARE(buckets(rows, 0), n(effect) + " 0 0 0 0 0 0 0 | 0");
     partner_analysis(c(), "2010-02-01", "2010-02-28", rows);
     QCOMPARE(n(rows.number(0, "ysk")) + "/" + n(rows.number(0, "yfk")), QString("0/0"));
+  }
+
+  // Documents posted by their own saves, a discount on most: in March a
+  // purchase receipt and a discounted bill, then one document after March.
+  // The analysis of March and the ageing at the end of March give the
+  // balance the books held then; the ageing at the later document's date
+  // gives the one they hold now.
+  void saved_documents_data() {
+    QTest::addColumn<QString>("later");
+    for (const char* later : {"discounted bill", "discounted purchase receipt", "receipt with a discount",
+                              "payment with a discount", "taxed retail bill", "sales return", "purchase return",
+                              "the March bill reversed"})
+      QTest::newRow(later) << QString(later);
+  }
+  void saved_documents() {
+    QFETCH(QString, later);
+    using namespace stocktest;
+    test::book_setting("okflag", true);
+    min_rq = QDateTime(QDate(2010, 1, 1), QTime(0, 0));
+    min_rq2 = QDateTime();
+    login_date = QDateTime(QDate(2010, 4, 20), QTime(0, 0));
+    add_goods("A", kAverage);
+    add_warehouse("W1");
+    c().exec("insert into xjyhbm (bm,mc) values ('01','现金')");
+    partner("P1", 0, 0);
+    const auto balance = [this] { return n(db::to_double(c().scalar("select qmys-qmyf from wldwbm where dwbm='P1'"))); };
+    QVERIFY(saved_receipt("2010-03-10", 20, 0, 0).ok);  // a payable of 400
+    const shell::SaveResult bill = saved_bill("2010-03-12", 5, 100, 20);
+    QVERIFY2(bill.ok, qPrintable(bill.message));
+    const QString march = balance();
+    QCOMPARE(march, QString("-20"));
+
+    shell::SaveResult s;
+    if (later == "discounted bill") s = saved_bill("2010-04-10", 1, 10, 5);
+    else if (later == "discounted purchase receipt") s = saved_receipt("2010-04-10", 2, 10, 3);
+    else if (later == "receipt with a discount") s = saved_voucher(6, "2010-04-10", 50, 5);
+    else if (later == "payment with a discount") s = saved_voucher(3, "2010-04-10", 50, 5);
+    else if (later == "taxed retail bill") s = saved_retail("2010-04-10");
+    else if (later == "sales return") s = saved_sales_return("2010-04-10", 30);
+    else if (later == "purchase return") s = saved_purchase_return("2010-04-10", 5);
+    else {
+      const shell::ReversalResult r = sales::reverse_bill(bill.id);
+      s = {r.ok, r.message};
+    }
+    QVERIFY2(s.ok, qPrintable(s.message));
+    const QString now = balance();
+    QVERIFY(later == "taxed retail bill" || now != march);
+
+    RowSet rows;
+    partner_analysis(c(), "2010-03-01", "2010-03-31", rows);
+    QCOMPARE(n(rows.number(0, "ysk") - rows.number(0, "yfk")), march);
+    receivables_ageing(c(), QDate(2010, 3, 31), {"P1"}, rows);
+    QCOMPARE(n(rows.number(0, "yshj")), march);
+    QCOMPARE(buckets(rows, 0).section(" | ", 0, 0), QString("-20 0 0 0 0 0 0 0"));
+    receivables_ageing(c(), QDate(2010, 4, 30), {"P1"}, rows);
+    QCOMPARE(n(rows.number(0, "yshj")), now);
+    QCOMPARE(n(rows.number(0, "ys0")), QString("0"));
   }
 
   // ---------------------------------------------------------------- conditions
@@ -314,6 +442,19 @@ class ReceivablesAgeingTest : public QObject {
         << D{{4, "2010-02-28", 100, 40}, {4, "2010-03-10", 100, 40, 1}, {4, "2010-03-10", 100, 40, 0, "P2"},
              {4, "2010-04-10", 100, 0, 1}}
         << "0 0 0 0 0";
+    // Owing nothing at the end of March: what a later document's save moved
+    // the balance by is taken back, a discount with it.
+    QTest::newRow("a discounted bill after the period")
+        << 950.0 << 0.0 << 0 << D{{4, "2010-04-10", 1000, 0, 0, "P1", 50}} << "0 0 0 0 0";
+    QTest::newRow("a discounted purchase receipt after the period")
+        << 0.0 << 480.0 << 0 << D{{1, "2010-04-10", 600, 100, 0, "P1", 20}} << "0 0 0 0 0";
+    QTest::newRow("a receipt with a discount after the period")
+        << 20.0 << 0.0 << 0 << D{{6, "2010-04-10", 480, 480, 0, "P1", 20}} << "0 0 500 0 0";
+    QTest::newRow("a retail bill with a discount after the period")
+        << 300.0 << 0.0 << 0 << D{{7, "2010-04-10", 117, 100, 0, "P1", 17}} << "0 0 300 0 0";
+    // Inside the period the sales keep the bill's amount.
+    QTest::newRow("a discounted bill in the period")
+        << 750.0 << 0.0 << 0 << D{{4, "2010-03-10", 1000, 200, 0, "P1", 50}} << "1000 200 750 0 0";
   }
   void analysis() {
     QFETCH(double, qmys);
