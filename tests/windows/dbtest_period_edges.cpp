@@ -26,8 +26,10 @@
 #include "shell/registry.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "statistics/income/project_expense.h"
 #include "statistics/register.h"
 #include "tests/support/fixture.h"
+#include "views/pivot.h"
 #include "views/statwindow.h"
 
 namespace {
@@ -71,12 +73,28 @@ struct Window {
   const char* expected = "110";
   const char* conditions = nullptr;  // a query's own conditions window, given the period in its date boxes
   const char* code = nullptr;  // a statistic without footers: the field of this row
+  // A window opened only from another's row: its computing step, called
+  // headless with the period (first, last) and the row's paras after them.
+  std::function<QString(db::Connection&, const views::StatParams&)> compute = nullptr;
 };
+
+// The project expense detail of one project: its period figures.
+QString project_expense_figures(db::Connection& c, const views::StatParams& p) {
+  views::Pivot accounts;
+  views::RowSet rows;
+  views::Computed out;
+  statistics::ProjectExpenseFigures f;
+  statistics::compute_project_expense_detail(c, p, accounts, rows, out, f);
+  return f.period + ' ' + f.purchases;
+}
 
 const QList<Window>& windows() {
   static const QList<Window> w = {
       // Stock statistics.
-      {"stock in, out and balance", "dxBarButton213", "Tjxctj", {""}, 0, "jh1"},
+      // The stock at the end takes back the documents after it, the day
+      // after's: 2 receipts and 5 issues of 1000 from a stock of 0.
+      {"stock in, out and balance", "dxBarButton213", "Tjxctj", {""}, 0, "jh1,kcsl", "110,3000"},
+      {"stock by document kind", "dxBarButton215", "Tqnjxctj", {""}, 0, "rk1,kcsl0", "220,3330"},
       {"requisitions", "dxBarButton185", "Tlldjtj", {}, 0, "je"},
       {"borrowed in", "dxBarButton197", "Tjjjcdjtj", {}, 0, "je"},
       // Purchase and sales statistics: sales count the bill, the counter's
@@ -121,6 +139,16 @@ const QList<Window>& windows() {
       {"consignment customer ledger", nullptr, "Twtkhmxz", {"first", "last", "D1"}, 0, "zjje"},
       {"partner ledger", nullptr, "Tysyfmxz", {"first", "last", "D1", "ys", ""}, 0, "zjje", "440"},
       {"cash ledger", nullptr, "Tyhmxz", {"first", "last", "X1"}, 0, "jsje", "330"},
+      {"project expense detail", nullptr, "Tprojectsrfymingxitjy", {"first", "last", "工程一", "P1"}, 0, nullptr,
+       "期间总费用: 110 进货总金额: 110", nullptr, nullptr, project_expense_figures},
+      // Document lists opened from the statistics' rows.
+      {"stock document list", nullptr, "Tmldjcx", {"first", "last", "", "", "", "", "", "9"}, 0, "je"},
+      {"trade order list", nullptr, "Tjhxsddmx", {"first", "last", "D1"}, 1, "dhsl"},
+      {"expense list", nullptr, "Tsrfymx", {"first", "last", "F1"}, 2, "je"},
+      {"partner receipt list", nullptr, "Tdwhkmxz", {"first", "last", "D1"}, 0, "je"},
+      {"handler receipt list", nullptr, "Tjsrhkmxz", {"first", "last", "Y1"}, 1, "je"},
+      {"employee receivable list", nullptr, "Tjsrysmxz", {"first", "last", "Y1"}, 0, "zjje", "330"},
+      {"sales of one goods item", nullptr, "Tysyfmxzbyspbm", {"first", "last", "G1", "", "螺丝"}, 0, "zjje"},
       // The counter's 流水明细: the sales of its one day (the period's last).
       {"the counter's day", nullptr, "Tjhxsmx", {"last", "last", "", "", "K1", "", "", ""}, 2, "rksl", "300"},
   };
@@ -207,6 +235,12 @@ class PeriodEdgesTest : public QObject {
   // Opens the window as its row says and returns its grid's footers as
   // "field=text" (all of them, or the row's field).
   QString shown(const Window& w) {
+    if (w.compute) {
+      views::StatParams p;
+      for (int i = 0; i < 8 && i < w.paras.size(); ++i) p.para[i] = period_value(w.paras[i]);
+      p.costRight = true;
+      return w.compute(c(), p);
+    }
     QString figure;
     test::ModalScript script;
     const auto read = [&](QWidget* shownWindow) {
@@ -233,7 +267,12 @@ class PeriodEdgesTest : public QObject {
       }
       auto* grid = shownWindow->findChild<ui::Grid*>(QStringLiteral("dxDBGrid1"));
       if (!grid) grid = shownWindow->findChild<ui::Grid*>();
-      if (grid && w.field) figure = grid->footerText(QString::fromLatin1(w.field));
+      if (grid && w.field) {
+        QStringList figures;
+        for (const QString& f : QString::fromLatin1(w.field).split(','))
+          figures << grid->footerText(f);
+        figure = figures.join(',');
+      }
       else if (grid) {
         QStringList all;
         for (int col = 0; col < grid->model()->columnCount(); ++col) {
@@ -300,7 +339,7 @@ class PeriodEdgesTest : public QObject {
   void counts_the_period() {
     QFETCH(int, row);
     const Window& w = windows()[row];
-    QCOMPARE(shown(w), QString::fromLatin1(w.expected));
+    QCOMPARE(shown(w), QString::fromUtf8(w.expected));
     QCOMPARE(prompts->messages(), QStringList());
   }
 
@@ -317,8 +356,10 @@ class PeriodEdgesTest : public QObject {
     QVERIFY(index >= 0);
     shell::clean_up_documents(c(), kFirst, kLast, {index});
     const double left = db::to_double(c().scalar("select sum(je) from prindx where djlx=9"));
+    const double lines = db::to_double(c().scalar("select sum(sl) from lld"));
     c().rollback();
     QCOMPARE(left, 1001.0);
+    QCOMPARE(lines, 1001.0);
   }
 };
 
