@@ -3,9 +3,11 @@
 // day before nor those of the day after. One small book holds a document of
 // each kind on each of the four days with an amount of its own (1, 10, 100,
 // 1000, quantities alike): a window showing 110 counted the period, 10 left
-// out its last day, 1110 took the day after, 111 the day before. Each window
-// is opened as its menu item or its caller opens it and computes by its own
-// step; its figure is read from its grid's footer.
+// out its last day, 1110 took the day after, 111 the day before (330 and
+// 3330 where it adds up three kinds). Each window is opened as its menu item
+// or its caller opens it and computes by its own step; its figures are read
+// from its grid's footers. 数据清理 removes the period's documents and
+// leaves the others.
 #include <QApplication>
 #include <QPushButton>
 #include <QtTest>
@@ -69,10 +71,10 @@ struct Window {
   const char* window;  // its object name
   QStringList paras;   // the picker's results after the two dates, or para1 … (first, last: the period)
   int mode = 0;        // open_mode when shown by name
-  const char* field = nullptr;  // the footer read
+  const char* field = nullptr;  // the footers read, comma separated
   const char* expected = "110";
   const char* conditions = nullptr;  // a query's own conditions window, given the period in its date boxes
-  const char* code = nullptr;  // a statistic without footers: the field of this row
+  const char* code = nullptr;  // a statistic without footers: the fields of this row
   // A window opened only from another's row: its computing step, called
   // headless with the period (first, last) and the row's paras after them.
   std::function<QString(db::Connection&, const views::StatParams&)> compute = nullptr;
@@ -232,8 +234,8 @@ class PeriodEdgesTest : public QObject {
       }
   }
 
-  // Opens the window as its row says and returns its grid's footers as
-  // "field=text" (all of them, or the row's field).
+  // Opens the window as its row says and returns its figures, comma
+  // separated: the footers of its fields, or the fields of its row.
   QString shown(const Window& w) {
     if (w.compute) {
       views::StatParams p;
@@ -244,43 +246,19 @@ class PeriodEdgesTest : public QObject {
     QString figure;
     test::ModalScript script;
     const auto read = [&](QWidget* shownWindow) {
-      if (auto* stat = qobject_cast<views::StatWindowBase*>(shownWindow); stat && w.code) {
-        const views::RowSet& rows = stat->rows();
-        int r = -1;
-        for (int i = 0; i < rows.rowCount() && r < 0; ++i)
-          if (rows.code(i) == QString::fromUtf8(w.code) ||
-              rows.value(i, QStringLiteral("bm")).toString() == QString::fromUtf8(w.code))
-            r = i;
-        if (r >= 0 && w.field) figure = text::format_mask(rows.number(r, QString::fromLatin1(w.field)), "0.######");
-        else {
-          QStringList all;
-          all << rows.columns().join(',');
-          for (int i = 0; i < rows.rowCount(); ++i) {
-            QStringList cells;
-            for (int col = 0; col < rows.columns().size(); ++col) cells << rows.value(i, col).toString();
-            all << cells.join(',');
-          }
-          figure = all.join(" | ");
-        }
-        static_cast<QDialog*>(shownWindow)->reject();
-        return;
+      const QStringList fields = QString::fromLatin1(w.field).split(',');
+      QStringList figures;
+      if (w.code) {
+        const views::RowSet& rows = static_cast<views::StatWindowBase*>(shownWindow)->rows();
+        for (int r = 0; r < rows.rowCount(); ++r)
+          if (rows.code(r) == QString::fromUtf8(w.code) ||
+              rows.value(r, QStringLiteral("bm")).toString() == QString::fromUtf8(w.code))
+            for (const QString& f : fields) figures << text::format_mask(rows.number(r, f), "0.######");
+      } else {
+        auto* grid = shownWindow->findChild<ui::Grid*>(QStringLiteral("dxDBGrid1"));
+        for (const QString& f : fields) figures << grid->footerText(f);
       }
-      auto* grid = shownWindow->findChild<ui::Grid*>(QStringLiteral("dxDBGrid1"));
-      if (!grid) grid = shownWindow->findChild<ui::Grid*>();
-      if (grid && w.field) {
-        QStringList figures;
-        for (const QString& f : QString::fromLatin1(w.field).split(','))
-          figures << grid->footerText(f);
-        figure = figures.join(',');
-      }
-      else if (grid) {
-        QStringList all;
-        for (int col = 0; col < grid->model()->columnCount(); ++col) {
-          const QString f = grid->columnField(col);
-          if (!grid->footerText(f).isEmpty()) all << f + "=" + grid->footerText(f);
-        }
-        figure = all.join(' ');
-      }
+      figure = figures.join(',');
       static_cast<QDialog*>(shownWindow)->reject();
     };
     if (w.conditions)
@@ -343,8 +321,10 @@ class PeriodEdgesTest : public QObject {
     QCOMPARE(prompts->messages(), QStringList());
   }
 
-  // 数据清理 removes the documents of its range: those of its first and last
-  // day, dated as the saves date them, at 00:00.
+  // 数据清理 removes the requisitions of its range with their lines and
+  // leaves the others. Its end is the end date's midnight, the moment every
+  // save dates a document at: the last day's late requisition is dated so
+  // first.
   void clean_up_range() {
     c().begin();
     shell::lock_for_clean_up(c());
