@@ -2,9 +2,9 @@
 // and of its last day, the last one late in the day, and neither those of the
 // day before nor those of the day after. One small book holds a document of
 // each kind on each of the four days with an amount of its own (1, 10, 100,
-// 1000, quantities alike): a window showing 110 counted the period, 10 left
-// out its last day, 1110 took the day after, 111 the day before (330 and
-// 3330 where it adds up three kinds). Each window is opened as its menu item
+// 1000, quantities alike; purchase returns twice as much): a window showing
+// 110 counted the period, 10 left out its last day, 1110 took the day after,
+// 111 the day before (330 and 3330 where it adds up three kinds). Each window is opened as its menu item
 // or its caller opens it and computes by its own step; its figures are read
 // from its grid's footers. 数据清理 removes the period's documents and
 // leaves the others.
@@ -57,11 +57,15 @@ struct Kind {
   const char* table;
   const char* item = nullptr;
   bool order = false;  // kept in prindxdd
+  double scale = 1;    // amounts of the kind: the days' amounts times this
 };
 const Kind kKinds[] = {
     {1, "jhd"},  {4, "xsd"},  {7, "lsd"},   {9, "lld"},   {17, "jjd"},        {19, "jcd"},
     {28, "wtfh"}, {29, "wtjs"}, {3, nullptr}, {6, nullptr}, {21, "fyzc", "F1"}, {22, "qtsy", "S1"},
     {23, nullptr}, {1, "jhdd", nullptr, true}, {2, "xsdd", nullptr, true},
+    // Purchase returns twice as large: where they net with the receipts the
+    // figure stays apart from 0.
+    {2, "jhthd", nullptr, false, 2},
 };
 
 // How a window is opened and what it shows.
@@ -93,15 +97,17 @@ QString project_expense_figures(db::Connection& c, const views::StatParams& p) {
 const QList<Window>& windows() {
   static const QList<Window> w = {
       // Stock statistics.
-      // The stock at the end takes back the documents after it, the day
-      // after's: 2 receipts and 5 issues of 1000 from a stock of 0.
-      {"stock in, out and balance", "dxBarButton213", "Tjxctj", {""}, 0, "jh1,kcsl", "110,3000"},
-      {"stock by document kind", "dxBarButton215", "Tqnjxctj", {""}, 0, "rk1,kcsl0", "220,3330"},
+      // Purchases net of the returns; the stock at the end takes back the
+      // documents after it, the day after's: 2 receipts of 1000, 5 issues
+      // of 1000 and a return of 2000 from a stock of 0. The stock at the
+      // start takes back the period's too.
+      {"stock in, out and balance", "dxBarButton213", "Tjxctj", {""}, 0, "jh1,kcsl", "-110,5000"},
+      {"stock by document kind", "dxBarButton215", "Tqnjxctj", {""}, 0, "rk1,kcsl0", "220,5550"},
       {"requisitions", "dxBarButton185", "Tlldjtj", {}, 0, "je"},
       {"borrowed in", "dxBarButton197", "Tjjjcdjtj", {}, 0, "je"},
       // Purchase and sales statistics: sales count the bill, the counter's
       // bill and the consignment settlement.
-      {"purchases by partner", "dxBarButton69", "Tdwjhtj", {}, 0, "jhje"},
+      {"purchases by partner", "dxBarButton69", "Tdwjhtj", {}, 0, "jhje", "-110"},
       {"sales by partner", "dxBarButton54", "Tdwjhtj", {}, 0, "jhje", "330"},
       {"purchase orders by partner", "dxBarButton158", "Tdwjhddtj", {}, 0, "dhje"},
       {"sales orders by partner", "dxBarButton163", "Tdwjhddtj", {}, 0, "dhje"},
@@ -112,7 +118,7 @@ const QList<Window>& windows() {
       {"cost of sales", "dxBarButton170", "Txscbfx", {}, 0, "zkje", "330"},
       {"best sellers", "dxBarButton169", "Tcxzxsp", {""}, 0, "xs1", "330"},
       {"sales by warehouse", "dxBarButton228", "Tspxsckfb", {}, 0, "hj", "330"},
-      {"project purchases", "dxBarButton252", "Tprojectjhtj", {"P1"}, 0, "jhje"},
+      {"project purchases", "dxBarButton252", "Tprojectjhtj", {"P1"}, 0, "jhje", "-110"},
       // Money.
       {"daily receipts", "dxBarButton92", "Tsfkrb", {"1"}, 0, "hj"},
       {"daily payments", "dxBarButton92", "Tsfkrb", {"3"}, 0, "hj"},
@@ -125,21 +131,22 @@ const QList<Window>& windows() {
       // Receivables and receipts.
       {"receipts by partner", "dxBarButton202", "Tdwhktj", {}, 0, "hkje"},
       {"receipts by handler", "dxBarButton88", "Tjsrhktj", {}, 0, "hkje"},
-      {"receivables by employee", "dxBarButton90", "Tjsrysk", {}, 0, "je"},
+      {"receivables by employee", "dxBarButton90", "Tjsrysk", {}, 0, "je", "330"},
       {"partner accounts", "dxBarButton76", "Twlfx", {}, 0, "xsje", "330"},
-      {"settlements", "dxBarButton145", "Tdjjscx", {}, 0, "je", "330"},
+      {"settlements", "dxBarButton145", "Tdjjscx", {}, 0, "je", "550"},
       {"consignment analysis", "dxBarButton156", "Twtfx", {""}, 0, "fhje"},
       {"invoices", "dxBarButton173", "Tkpcx", {}, 0, "je", "330"},
       // Queries through their conditions windows: every kind's documents.
-      {"document query", "dxBarButton52", "Tywdjcx", {}, 0, "je", "1430", "Tywdjcx1"},
+      {"document query", "dxBarButton52", "Tywdjcx", {}, 0, "je", "1650", "Tywdjcx1"},
       {"purchase orders", "dxBarButton283", "Tddcx", {}, 0, "je", "110", "Tddcx1"},
       // Ledgers opened by their callers.
-      {"stock ledger", nullptr, "Tkcmxz", {"first", "last", "G1", "", "@@@@@@", ""}, 0, "cksl", "550"},
+      {"stock ledger", nullptr, "Tkcmxz", {"first", "last", "G1", "", "@@@@@@", ""}, 0, "cksl", "770"},
+      {"purchase return price differences", nullptr, "Tthcjmxz", {"first", "last"}, 0, "sl", "220"},
       {"consignment ledger", nullptr, "Twtmxz", {"first", "last", "G1", ""}, 0, "zjsl"},
       {"borrowed goods ledger", nullptr, "Tjjjcmxz", {"first", "last", "G1", "D1", "jj"}, 0, "rksl"},
       {"lent goods ledger", nullptr, "Tjjjcmxz", {"first", "last", "G1", "D1", "jc"}, 0, "rksl"},
       {"consignment customer ledger", nullptr, "Twtkhmxz", {"first", "last", "D1"}, 0, "zjje"},
-      {"partner ledger", nullptr, "Tysyfmxz", {"first", "last", "D1", "ys", ""}, 0, "zjje", "440"},
+      {"partner ledger", nullptr, "Tysyfmxz", {"first", "last", "D1", "ys", ""}, 0, "zjje", "660"},
       {"cash ledger", nullptr, "Tyhmxz", {"first", "last", "X1"}, 0, "jsje", "330"},
       {"project expense detail", nullptr, "Tprojectsrfymingxitjy", {"first", "last", "工程一", "P1"}, 0, nullptr,
        "期间总费用: 110 进货总金额: 110", nullptr, nullptr, project_expense_figures},
@@ -149,7 +156,7 @@ const QList<Window>& windows() {
       {"expense list", nullptr, "Tsrfymx", {"first", "last", "F1"}, 2, "je"},
       {"partner receipt list", nullptr, "Tdwhkmxz", {"first", "last", "D1"}, 0, "je"},
       {"handler receipt list", nullptr, "Tjsrhkmxz", {"first", "last", "Y1"}, 1, "je"},
-      {"employee receivable list", nullptr, "Tjsrysmxz", {"first", "last", "Y1"}, 0, "zjje", "330"},
+      {"employee receivable list", nullptr, "Tjsrysmxz", {"first", "last", "Y1"}, 0, "zjje", "550"},
       {"sales of one goods item", nullptr, "Tysyfmxzbyspbm", {"first", "last", "G1", "", "螺丝"}, 0, "zjje"},
       // The counter's 流水明细: the sales of its one day (the period's last).
       {"the counter's day", nullptr, "Tjhxsmx", {"last", "last", "", "", "K1", "", "", ""}, 2, "rksl", "300"},
@@ -212,7 +219,7 @@ class PeriodEdgesTest : public QObject {
     for (const Kind& k : kKinds)
       for (const Day& d : kDays) {
         ++id;
-        const double a = d.amount;
+        const double a = d.amount * k.scale;
         const QString rq = db::datetime_text(d.at);
         if (k.order)
           insert("prindxdd", {{"id", id}, {"rq", rq}, {"djbh", QString("DD-%1").arg(id)}, {"dwbm", "D1"},
