@@ -15,6 +15,7 @@
 #include "shell/rights.h"
 #include "shell/shared_state.h"
 #include "views/movement_source.h"
+#include "views/statwindow.h"
 
 namespace {
 
@@ -64,7 +65,9 @@ void Tkcmxz::showEvent(QShowEvent* e) {
 bool Tkcmxz::checkcbjj() const { return shell::operator_has_right(account_db(), kCostRight); }
 
 QString Tkcmxz::rows_sql(QVariantList& values) const {
-  const QVariant from = date_value(p_.start), to = date_value(p_.end);
+  // Up to the day after the end: the end date's documents count whatever
+  // time of day they carry, as in every other ledger.
+  const QVariant from = date_value(p_.start), to = views::day_after(p_.end.trimmed());
   // SQLite reads each source's lines with their headers, branch by branch.
   // PostgreSQL would plan a header lookup per branch, which took most of a
   // showing's time: there the lines of the goods item are read from each
@@ -129,7 +132,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
     } else {
       sql = QStringLiteral(
                 "select ((a.id*32+%1)*32768+coalesce(a.hh,0)) as lkey,a.id,a.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,"
-                "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<=? and b.draft=0")
+                "b.zy,%2 as rksl,%3 as cksl,%4 as cbjj from %5 where a.spbm=? and b.rq>=? and b.rq<? and b.draft=0")
                 .arg(source,
                      per_side([](const MovementSource& m) {
                        return m.direction == views::Direction::In ? views::moved_quantity(m) : QStringLiteral("0");
@@ -171,7 +174,7 @@ QString Tkcmxz::rows_sql(QVariantList& values) const {
       "select ((r.id*32+r.s)*32768+coalesce(r.hh,0)) as lkey,r.id,r.hh,b.djlx,b.hcbz,b.hcd,b.rq,b.djbh,b.zy,"
       "case when r.dfr=1 and %2 then 0 else r.rksl end as rksl,"
       "case when r.dfr=1 and %2 then 0 else r.cksl end as cksl,r.cbjj from (%1) r "
-      "join prindx b on b.id=r.id where b.rq>=? and b.rq<=? and b.draft=0")
+      "join prindx b on b.id=r.id where b.rq>=? and b.rq<? and b.draft=0")
       .arg(parts.join(QStringLiteral(" union all ")), views::left_to_pending());
   values << from << to;
   if (!p_.warehouse.isEmpty()) {

@@ -588,6 +588,10 @@ void ModalScript::poll() {
            w ? qPrintable(w->objectName()) : "none");
   failed_ = true;
   steps_.clear();
+  reject_modal_windows();
+}
+
+void reject_modal_windows() {
   while (QWidget* m = QApplication::activeModalWidget()) {
     if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
     else m->close();
@@ -673,6 +677,16 @@ int run_tests(QObject* tests, int argc, char** argv) {
     qInfo("skipped: no PostgreSQL server (TALLYRA_TEST_PG)");
     return 77;
   }
+  // A compare that fails while a modal window is open returns from the step
+  // that was to close it, and the test would wait on the window until the
+  // watchdog ends the run: once the running test has failed, its modal
+  // windows are rejected, and it fails in seconds.
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QTest::currentTestFailed() && QApplication::activeModalWidget()) reject_modal_windows();
+  });
+  closer.start();
   const int result = QTest::qExec(tests, argc, argv);
   if (engine() == db::Engine::PostgreSQL) PgSets::instance().close();
   return result;

@@ -109,6 +109,9 @@ class ModalScript : public QObject {
   bool failed_ = false;
 };
 
+// Rejects (or closes) every modal window still open, the innermost first.
+void reject_modal_windows();
+
 // Empty when the engine plans to reach every table of the statement through
 // an index on its conditions; else the plan, which reads some table whole.
 // PostgreSQL is asked with sequential scans priced out, so that the answer
@@ -137,7 +140,8 @@ QList<quint32> seeds_from_env(const char* variable, const QList<quint32>& fallba
 int count_from_env(const char* variable, int fallback);
 
 // Main of a test executable: runs the object, mapping "all skipped" to the
-// skip code that CTest reports as skipped.
+// skip code that CTest reports as skipped. A test that fails with a modal
+// window open has the window rejected, so that it cannot hang.
 int run_tests(QObject* tests, int argc, char** argv);
 
 }  // namespace test

@@ -163,5 +163,5 @@ class CategoryTreesTest : public QObject {
   }
 };
 
-QTEST_MAIN(CategoryTreesTest)
+TALLYRA_TEST_MAIN(CategoryTreesTest)
 #include "dbtest_category_trees.moc"

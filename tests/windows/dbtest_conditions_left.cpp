@@ -162,5 +162,5 @@ class ConditionsLeftTest : public QObject {
   }
 };
 
-QTEST_MAIN(ConditionsLeftTest)
+TALLYRA_TEST_MAIN(ConditionsLeftTest)
 #include "dbtest_conditions_left.moc"
