@@ -64,9 +64,10 @@ NoLookupCache::NoLookupCache(Connection& c) {
 NoLookupCache::~NoLookupCache() {
   if (!c_) return;
   // Inside a transaction that a failed statement spoiled the reset fails
-  // too; the rollback then undoes the setting with the rest.
+  // too; the rollback then undoes the setting with the rest. A session lost
+  // meanwhile took the setting with it: no new one is opened for it.
   try {
-    c_->execDirect(QStringLiteral("reset enable_memoize"));
+    c_->runDirect(QStringLiteral("reset enable_memoize"));
   } catch (const DbError&) {
   }
 }

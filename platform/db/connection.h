@@ -184,6 +184,7 @@ class Connection {
  private:
   friend class Query;
   friend class SessionHold;
+  friend class NoLookupCache;
   void runDirect(const QString& sql);
   void reopenIfLost();
   void* connectPg(QString* error) const;

@@ -98,6 +98,14 @@ class ServerLostTest : public QObject {
   db::Connection c{QStringLiteral("workstation")};
 
   qint64 backend() { return c.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong(); }
+  // A save as the user starts it: one transaction, under the guard.
+  bool save_document(int id, const QString& note) {
+    return shell::run_guarded([&] {
+      db::Transaction t(c);
+      c.exec(QStringLiteral("insert into t_doc (id, note) values (?, ?)"), {id, note});
+      t.commit();
+    });
+  }
   qint64 documents() { return c.scalar(QStringLiteral("select count(*) from t_doc")).toLongLong(); }
 
   // The session carries what the sign-in's session was opened with.
@@ -220,11 +228,7 @@ class ServerLostTest : public QObject {
     QCOMPARE(prompts.messages(), QStringList{kActionFailed + lost});
 
     prompts.clear();
-    QVERIFY(shell::run_guarded([&] {
-      db::Transaction t(c);
-      c.exec(QStringLiteral("insert into t_doc (id, note) values (?, ?)"), {3, QStringLiteral("下一张")});
-      t.commit();
-    }));
+    QVERIFY(save_document(3, QStringLiteral("下一张")));
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(documents(), 1);
     QCOMPARE(c.scalar(QStringLiteral("select id from t_doc")).toLongLong(), 3);
@@ -258,11 +262,7 @@ class ServerLostTest : public QObject {
     QCOMPARE(prompts.messages(), (QStringList{failed, failed}));
     QVERIFY(server->start());
     prompts.clear();
-    QVERIFY(shell::run_guarded([&] {
-      db::Transaction t(c);
-      c.exec(QStringLiteral("insert into t_doc (id, note) values (?, ?)"), {1, QStringLiteral("恢复后")});
-      t.commit();
-    }));
+    QVERIFY(save_document(1, QStringLiteral("恢复后")));
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(documents(), 1);
     signed_in_settings();
