@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -49,10 +51,20 @@ class OwnServer {
                    .toUtf8());
     conf.close();
     up_ = start();
+    if (!up_) return;
+    // A program ended by an exception no case caught takes its server with
+    // it rather than leaving it running.
+    running() = this;
+    std::set_terminate([] {
+      if (OwnServer* s = running()) s->halt();
+      std::abort();
+    });
   }
   ~OwnServer() {
-    if (up_) tool("pg_ctl", {"-D", data(), "-m", "immediate", "-w", "stop"});
+    running() = nullptr;
+    if (up_) halt();
   }
+  void halt() { tool("pg_ctl", {"-D", data(), "-m", "immediate", "-w", "stop"}); }
   bool up() const { return up_; }
   bool start() { return tool("pg_ctl", {"-D", data(), "-l", dir_.filePath("server.log"), "-w", "start"}); }
   // As an administrator stops it: the sessions are ended, their transactions
@@ -71,6 +83,10 @@ class OwnServer {
 
  private:
   static constexpr int kPort = 54329;  // names the socket in the test's own folder
+  static OwnServer*& running() {
+    static OwnServer* s = nullptr;
+    return s;
+  }
   QString data() const { return dir_.filePath("data"); }
   bool tool(const QString& name, QStringList args) const {
     QString program = bin_ + QLatin1Char('/') + name;
