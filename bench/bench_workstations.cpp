@@ -58,12 +58,12 @@ db::Connection& conn() { return account_db(); }
 
 Outcome of(const shell::SaveResult& r) {
   if (r.ok) return Outcome::Ok;
-  return r.message == shell::kSaveFailed ? Outcome::Failed : Outcome::Refused;
+  return r.message.startsWith(shell::kSaveFailed) ? Outcome::Failed : Outcome::Refused;
 }
 
 Outcome of(const shell::ReversalResult& r) {
   if (r.ok) return Outcome::Ok;
-  return r.message == shell::kReversalFailed ? Outcome::Failed : Outcome::Refused;
+  return r.message.startsWith(shell::kReversalFailed) ? Outcome::Failed : Outcome::Refused;
 }
 
 // One of the latest ids the statement lists, as a window would show them; 0

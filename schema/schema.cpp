@@ -621,6 +621,9 @@ bool create_account_set(db::Connection& master, const QString& templateFile,
     if (error) *error = QStringLiteral("invalid database name %1").arg(dbName);
     return false;
   }
+  // The creation lock is the session's: a session lost meanwhile is not
+  // replaced under the steps that rely on it.
+  db::SessionHold session(master);
   if (!takeCreationLock(master, error)) return false;
   bool ok = false;
   try {

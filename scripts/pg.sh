@@ -20,3 +20,6 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
 # the round trip count. It listens on 127.0.0.1 too, for the tests that type
 # a server address as a user would.
 export TALLYRA_TEST_PG="host=$pgdir port=$port user=postgres"
+# The server's programs, for tests that run a server of their own (one they
+# stop and start again).
+export TALLYRA_TEST_PG_BIN="$pgbin"

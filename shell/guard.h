@@ -6,10 +6,19 @@
 
 #include <functional>
 
+namespace db {
+class DbError;
+}
+
 namespace shell {
 
 // "数据库出错，操作没有完成！   " followed by the engine's reason.
 QString database_error_text(const QString& reason);
+
+// A fixed message shown after a database error ("保存出错！   "), with the
+// error's cause on a line of its own when the engine told one (a server
+// gone, a full disk, a read-only set file); the message alone otherwise.
+QString with_cause(const QString& message, const db::DbError& e);
 
 // Runs action; on a failure shows it with show_info. False when it failed.
 bool run_guarded(const std::function<void()>& action);

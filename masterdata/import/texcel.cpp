@@ -28,6 +28,7 @@
 #include "shell/mainform.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 namespace masterdata {
 namespace {
@@ -545,8 +546,8 @@ bool Texcel::save_edits(int tab) {
     db::Transaction t(c);
     p.rows.applyUpdates(c);
     t.commit();
-  } catch (const db::DbError&) {
-    show_info(masterdata::kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
     return false;
   }
   p.rows.acceptUpdates();
@@ -562,8 +563,8 @@ void Texcel::delete_current(int tab) {
   try {
     account_db().exec(QStringLiteral("delete from %1 where tmpid=?").arg(masterdata::L(kind(tab).staging)), {tmpid});
     reload(tab);
-  } catch (const db::DbError&) {
-    show_info(masterdata::kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
   }
   setProblemLabel(tab, p.rows.rowCount());
 }
@@ -573,8 +574,8 @@ void Texcel::delete_all(int tab) {
     account_db().exec(QStringLiteral("delete from %1").arg(masterdata::L(kind(tab).staging)));
     setProblemLabel(tab, 0);
     reload(tab);
-  } catch (const db::DbError&) {
-    show_info(masterdata::kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
   }
 }
 
@@ -598,9 +599,9 @@ void Texcel::renumber(int tab) {
     c.exec(QStringLiteral("update xtpz set sys3=? where id=1"), {QString::number(n)});
     p.rows.applyUpdates(c);
     t.commit();
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     p.rows.cancelUpdates();
-    show_info(masterdata::kSaveFailed);
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
     return;
   }
   try {
@@ -641,8 +642,8 @@ void Texcel::move_to_books(int tab) {
       ++moved;
     }
     t.commit();
-  } catch (const db::DbError&) {
-    show_info(masterdata::kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
     return;
   }
   show_message(QStringLiteral("%1 条%2数据已经成功保存到帐套").arg(moved).arg(masterdata::L(k.word)));
@@ -669,8 +670,8 @@ void Texcel::clear_imported(int tab) {
     c.exec(QStringLiteral("delete from %1").arg(masterdata::L(k.staging)));
     c.exec(QStringLiteral("update xtpz set sys3='10000' where id=1"));
     t.commit();
-  } catch (const db::DbError&) {
-    show_info(masterdata::kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(masterdata::kSaveFailed, e));
     return;
   }
   show_message(masterdata::L(k.clearedMessage));

@@ -14,9 +14,12 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/db/lock_order.h"
@@ -61,9 +64,10 @@ NoLookupCache::NoLookupCache(Connection& c) {
 NoLookupCache::~NoLookupCache() {
   if (!c_) return;
   // Inside a transaction that a failed statement spoiled the reset fails
-  // too; the rollback then undoes the setting with the rest.
+  // too; the rollback then undoes the setting with the rest. A session lost
+  // meanwhile took the setting with it: no new one is opened for it.
   try {
-    c_->execDirect(QStringLiteral("reset enable_memoize"));
+    c_->runDirect(QStringLiteral("reset enable_memoize"));
   } catch (const DbError&) {
   }
 }
@@ -325,6 +329,13 @@ bool Connection::open(const ConnectParams& params, QString* error) {
 // through it directly, and a session opened on one thread can be handed to a
 // connection of another (takeSession).
 bool Connection::openPg(QString* error) {
+  handle_ = connectPg(error);
+  if (!handle_) return false;
+  statsAge_.start();
+  return true;
+}
+
+void* Connection::connectPg(QString* error) const {
   const QByteArray host = params_.host.toUtf8(), port = QByteArray::number(params_.port),
                    user = params_.user.toUtf8(), password = params_.password.toUtf8(),
                    database = params_.database.toUtf8();
@@ -351,12 +362,48 @@ bool Connection::openPg(QString* error) {
   if (PQstatus(c) != CONNECTION_OK) {
     if (error) *error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     PQfinish(c);
-    return false;
+    return nullptr;
   }
-  handle_ = c;
-  statsAge_.start();
-  return true;
+  return c;
 }
+
+namespace {
+
+// Whether the session has ended. Between statements the server sends
+// nothing unless it is ending the session (its shutdown, a terminated
+// backend): what waits on the socket is read, and a closed socket marks the
+// session bad. Nothing is sent, so nothing waits on the server.
+bool pg_session_ended(PGconn* c) {
+  for (int i = 0; i < 4 && PQstatus(c) == CONNECTION_OK; ++i) {
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !PQconsumeInput(c)) break;
+  }
+  return PQstatus(c) != CONNECTION_OK;
+}
+
+}  // namespace
+
+// A session the server ended (restarted, or the network dropped it) is
+// replaced by a new one with the same options, that is the sign-in's
+// settings, before the next statement: only outside a transaction, so that
+// none goes on in a session it did not begin in, and never in a scope that
+// holds the session. Nothing is run again: the statement that met the end
+// failed with its action. The statements prepared on the ended session go
+// with it; one still in use keeps its session until the connection closes,
+// and fails if run again.
+void Connection::reopenIfLost() {
+  if (depth_ > 0 || held_ > 0 || !handle_ || params_.engine != Engine::PostgreSQL) return;
+  if (!pg_session_ended(static_cast<PGconn*>(handle_))) return;
+  QString why;
+  void* fresh = connectPg(&why);
+  if (!fresh) throw DbError(DbCause::ServerLost, why);
+  clearCache();
+  ended_.push_back(std::exchange(handle_, fresh));
+}
+
+SessionHold::SessionHold(Connection& c) : c_(c) { ++c_.held_; }
+
+SessionHold::~SessionHold() { --c_.held_; }
 
 bool Connection::takeSession(Connection& other) {
   // A SQLite handle belongs to its Qt connection and stays with it.
@@ -372,6 +419,7 @@ bool Connection::takeSession(Connection& other) {
   rollbackOnly_ = std::exchange(other.rollbackOnly_, false);
   sides_ = std::move(other.sides_);
   other.sides_.clear();
+  ended_ = std::exchange(other.ended_, {});
   return true;
 }
 
@@ -387,6 +435,8 @@ void Connection::close() {
   rollbackOnly_ = false;
   if (handle_ && params_.engine == Engine::PostgreSQL) PQfinish(static_cast<PGconn*>(handle_));
   handle_ = nullptr;
+  for (void* ended : ended_) PQfinish(static_cast<PGconn*>(ended));
+  ended_.clear();
   if (QSqlDatabase::contains(name_)) {
     QSqlDatabase d = QSqlDatabase::database(name_, false);
     if (d.isOpen()) d.close();
@@ -428,6 +478,7 @@ std::shared_ptr<detail::Statement> Connection::newStatement(const QString& sql) 
 }
 
 Query Connection::prepare(const QString& sql) {
+  reopenIfLost();
   if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
   auto it = cache_.find(sql);
   if (it != cache_.end() && !(*it)->busy) {
@@ -468,26 +519,32 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
 }
 
 void Connection::execDirect(const QString& sql) {
+  reopenIfLost();
+  runDirect(sql);
+}
+
+void Connection::runDirect(const QString& sql) {
   if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_), sql);
   const QByteArray text = sql.toUtf8();
   if (engine() == Engine::SQLite) {
-    char* err = nullptr;
-    if (sqlite3_exec(static_cast<sqlite3*>(handle_), text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-      const QString msg = QString::fromUtf8(err ? err : "error");
-      sqlite3_free(err);
-      throw DbError(msg, sql);
-    }
+    sqlite3* db = static_cast<sqlite3*>(handle_);
+    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) throw sqlite_failure(db, sql);
     return;
   }
-  PGresult* r = PQexec(static_cast<PGconn*>(handle_), text.constData());
+  PGconn* c = static_cast<PGconn*>(handle_);
+  PGresult* r = PQexec(c, text.constData());
   const auto st = PQresultStatus(r);
-  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-  const QString msg = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+    PQclear(r);
+    return;
+  }
+  DbError failure = pg_failure(c, r, sql);
   PQclear(r);
-  if (!ok) throw DbError(msg.isEmpty() ? QStringLiteral("connection lost") : msg, sql);
+  throw failure;
 }
 
 void Connection::load(const QString& table, const QStringList& columns, Query& rows) {
+  reopenIfLost();
   if (!handle_) throw DbError(QStringLiteral("connection %1 is not open").arg(name_));
   const QString list = columns.join(QLatin1Char(','));
   if (engine() == Engine::SQLite) {
@@ -506,10 +563,13 @@ void Connection::load(const QString& table, const QStringList& columns, Query& r
   PGconn* c = static_cast<PGconn*>(handle_);
   const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, list);
   PGresult* r = PQexec(c, sql.toUtf8().constData());
-  const bool started = PQresultStatus(r) == PGRES_COPY_IN;
-  QString msg = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  if (PQresultStatus(r) != PGRES_COPY_IN) {
+    DbError failure = pg_failure(c, r, sql);
+    PQclear(r);
+    throw failure;
+  }
   PQclear(r);
-  if (!started) throw DbError(msg.isEmpty() ? QStringLiteral("connection lost") : msg, sql);
+  std::optional<DbError> failure;
   QByteArray buf;
   constexpr int kChunk = 1 << 20;
   buf.reserve(kChunk + 4096);
@@ -531,18 +591,18 @@ void Connection::load(const QString& table, const QStringList& columns, Query& r
   } catch (const DbError& e) {
     // The source failed: the server drops what it took of this COPY.
     abandon = "source failed";
-    msg = e.message();
+    failure = e;
   }
   PQputCopyEnd(c, abandon);
   bool ok = sent && !abandon;
   while ((r = PQgetResult(c)) != nullptr) {
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
       ok = false;
-      if (msg.isEmpty()) msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+      if (!failure) failure = pg_failure(c, r, sql);
     }
     PQclear(r);
   }
-  if (!ok) throw DbError(msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : msg, sql);
+  if (!ok) throw failure ? *failure : pg_failure(c, nullptr, sql);
 }
 
 void Connection::begin() {
@@ -611,7 +671,7 @@ void Connection::rollback() {
   depth_ = 0;
   rollbackOnly_ = false;
   try {
-    execDirect(QStringLiteral("ROLLBACK"));
+    runDirect(QStringLiteral("ROLLBACK"));  // on the session the transaction ran on, lost or not
   } catch (const DbError&) {
     // The engine has already ended the transaction.
   }

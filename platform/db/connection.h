@@ -135,6 +135,11 @@ class Connection {
   QVariant scalar(const QString& sql, const QVariantList& values = {});
   // Statements with no values and no caching (DDL, pragmas).
   void execDirect(const QString& sql);
+  // A PostgreSQL session the server ended (a restart, a dropped network) is
+  // opened again, with the sign-in's options, by the first statement after
+  // it outside a transaction; that statement throws db::DbError (cause
+  // ServerLost) when the server cannot be reached yet. The statement that
+  // met the end failed, and is not run again.
 
   // Adds every row `rows` has left to `table`, its columns in the order of
   // `columns`, in the caller's transaction: on PostgreSQL as one COPY, which
@@ -178,6 +183,11 @@ class Connection {
 
  private:
   friend class Query;
+  friend class SessionHold;
+  friend class NoLookupCache;
+  void runDirect(const QString& sql);
+  void reopenIfLost();
+  void* connectPg(QString* error) const;
   void clearCache();
   void refreshStatistics();
   std::shared_ptr<detail::Statement> newStatement(const QString& sql);
@@ -194,6 +204,8 @@ class Connection {
   bool loading_ = false;  // load() at work: its rows are not checked
   QStringList locked_;  // tables the open transaction has locked (PostgreSQL)
   std::vector<std::unique_ptr<Connection>> sides_;
+  std::vector<void*> ended_;  // PGconn* the server ended, kept for statements still in use
+  int held_ = 0;              // SessionHold scopes open
 };
 
 // Scope of one transaction: committed only by commit(); left any other way
@@ -209,6 +221,21 @@ class Transaction {
  private:
   Connection& c_;
   bool done_ = false;
+};
+
+// Scope of a step that relies on its session across statements outside a
+// transaction (a session lock it took): a lost session is not replaced
+// meanwhile, so the step's statements fail rather than go on in a session
+// without what it holds.
+class SessionHold {
+ public:
+  explicit SessionHold(Connection& c);
+  ~SessionHold();
+  SessionHold(const SessionHold&) = delete;
+  SessionHold& operator=(const SessionHold&) = delete;
+
+ private:
+  Connection& c_;
 };
 
 // The settings every PostgreSQL session starts with, as the text of the

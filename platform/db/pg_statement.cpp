@@ -104,9 +104,9 @@ class PgStatement : public detail::Statement {
                      : prepareAndExec(n);
     const auto st = PQresultStatus(res_);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      const QString msg = QString::fromUtf8(PQresultErrorMessage(res_)).trimmed();
+      DbError failure = pg_failure(c_, res_, sql_);
       clear();
-      throw DbError(msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(c_)).trimmed() : msg, sql_);
+      throw failure;
     }
     rows_ = PQntuples(res_);
     row_ = -1;
@@ -184,11 +184,11 @@ class PgStatement : public detail::Statement {
   // server keeps it prepared for the later ones. A statement the server
   // refuses throws here and is sent again on its next run.
   PGresult* prepareAndExec(int n) {
-    if (!PQenterPipelineMode(c_)) throw DbError(QString::fromUtf8(PQerrorMessage(c_)).trimmed(), sql_);
+    if (!PQenterPipelineMode(c_)) throw pg_failure(c_, nullptr, sql_);
     const bool sent = PQsendPrepare(c_, name_.constData(), text_.constData(), 0, nullptr) &&
                       PQsendQueryPrepared(c_, name_.constData(), n, ptrs_.data(), lengths_.data(), formats_.data(), 0) &&
                       PQpipelineSync(c_);
-    QString refused;
+    PGresult* refusal = nullptr;  // the preparing's failure
     PGresult* result = nullptr;
     if (sent) {
       // The preparing's result, the run's, then the end of the pipeline; a
@@ -196,14 +196,10 @@ class PgStatement : public detail::Statement {
       for (int step = 0; step < 2; ++step) {
         while (PGresult* r = PQgetResult(c_)) {
           const auto st = PQresultStatus(r);
-          if (step == 0) {
-            if (st != PGRES_COMMAND_OK && refused.isEmpty()) refused = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            PQclear(r);
-          } else if (!result) {
-            result = r;
-          } else {
-            PQclear(r);
-          }
+          if (step == 0 && st != PGRES_COMMAND_OK && !refusal) refusal = r;
+          else if (step == 0) PQclear(r);
+          else if (!result) result = r;
+          else PQclear(r);
         }
       }
       while (PGresult* r = PQgetResult(c_)) {
@@ -212,12 +208,14 @@ class PgStatement : public detail::Statement {
         if (synced) break;
       }
     }
-    const QString lost = sent ? QString() : QString::fromUtf8(PQerrorMessage(c_)).trimmed();
-    PQexitPipelineMode(c_);
-    if (!sent || !refused.isEmpty()) {
+    if (!sent || refusal) {
+      DbError failure = pg_failure(c_, refusal, sql_);
+      PQexitPipelineMode(c_);
+      if (refusal) PQclear(refusal);
       if (result) PQclear(result);
-      throw DbError(sent ? refused : lost, sql_);
+      throw failure;
     }
+    PQexitPipelineMode(c_);
     prepared_ = true;
     return result;
   }

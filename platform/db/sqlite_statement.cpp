@@ -19,10 +19,10 @@ class SqliteStatement : public detail::Statement {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st_,
                            nullptr) != SQLITE_OK) {
-      const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+      DbError failure = sqlite_failure(db, sql);
       sqlite3_finalize(st_);
       st_ = nullptr;
-      throw DbError(msg, sql);
+      throw failure;
     }
     params_ = sqlite3_bind_parameter_count(st_);
     texts_.resize(size_t(params_));
@@ -165,12 +165,12 @@ class SqliteStatement : public detail::Statement {
 
  private:
   [[noreturn]] void fail() {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    DbError failure = sqlite_failure(db_, sql_);
     sqlite3_reset(st_);
     stepped_ = false;
     pending_ = false;
     done_ = true;
-    throw DbError(msg, sql_);
+    throw failure;
   }
   sqlite3* db_;
   detail::WriterQueue* writers_;

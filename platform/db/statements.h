@@ -12,6 +12,7 @@
 
 struct sqlite3;
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 namespace db {
 
@@ -30,6 +31,12 @@ void appendCopyBytes(QByteArray& out, const char* p, qsizetype n);
 // One value in the text format of COPY: \N for null, the characters that
 // delimit rows and fields escaped.
 void appendCopyValue(QByteArray& out, const QVariant& v);
+
+// A failed call's error, with the cause the engine's code (or the system's
+// errno under it) or the session's state tells: a full disk, a read-only
+// file, a server gone. `r` may be null (the session's own text then).
+DbError sqlite_failure(sqlite3* db, const QString& sql);
+DbError pg_failure(PGconn* c, const PGresult* r, const QString& sql);
 
 namespace detail {
 std::shared_ptr<Statement> make_sqlite_statement(sqlite3* db, const QString& sql, WriterQueue* writers);

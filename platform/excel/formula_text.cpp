@@ -434,38 +434,58 @@ bool cell_ref(QStringView w, CellBlock& b) {
   return true;
 }
 
-// Whether the ":" at i joins two sheets' names ("Sheet1:Sheet3!A1"): the
-// name after it runs up to a "!".
+// Whether the ":" at i joins two sheets' names ("Sheet1:Sheet3!A1",
+// "'库存 表':'库存 表'!A1"): the name after it, quoted or not, runs up to a "!".
 bool sheet_span_at(QStringView f, qsizetype i) {
   qsizetype j = i + 1;
+  if (j < f.size() && f[j] == u'\'') {
+    j = past_quoted(f, j);
+    return j > 0 && j < f.size() && f[j] == u'!';
+  }
   while (j < f.size() && f[j] != u'!' && word_char(f[j])) ++j;
   return j > i + 1 && j < f.size() && f[j] == u'!';
 }
 
-// "Sheet1!$B$2", "'库存 表'!B2" or "Sheet1:Sheet1!B2" → a cell, when the
+// The sheet's name from i, quoted (a doubled quote standing for one) or up
+// to a ":" or "!"; the place past it, or -1 when there is none.
+qsizetype sheet_name_at(QStringView w, qsizetype i, QString& name) {
+  if (i < w.size() && w[i] == u'\'') {
+    const qsizetype end = past_quoted(w, i);
+    if (end < 0) return -1;
+    name = w.mid(i + 1, end - i - 2).toString().replace(QLatin1String("''"), QLatin1String("'"));
+    return end;
+  }
+  qsizetype j = i;
+  while (j < w.size() && w[j] != u':' && w[j] != u'!') ++j;
+  if (j == i) return -1;
+  name = w.mid(i, j - i).toString();
+  return j;
+}
+
+// "Sheet1!$B$2", "'库存 表'!B2" or a span of sheets, "Sheet1:Sheet1!B2",
+// "'库存 表:库存 表'!B2" or with either end quoted on its own
+// ("'库存 表':库存 表!B2" is how office suites write it) → a cell, when the
 // sheet it names, or the span of sheets it names begins and ends at, is
 // `sheet`; sheet names are told apart without regard to letter case, as the
 // office suites tell them (a sheet's name holds no ":"). A book, a span over
 // other sheets too, or another sheet named is not this sheet.
 bool own_sheet_cell(QStringView w, QStringView sheet, CellBlock& b) {
   if (sheet.isEmpty() || w.isEmpty()) return false;
-  QString name;
-  qsizetype bang;
-  if (w[0] == u'\'') {
-    bang = past_quoted(w, 0);
-    if (bang < 0) return false;
-    name = w.mid(1, bang - 2).toString().replace(QLatin1String("''"), QLatin1String("'"));
+  QString first, last;
+  qsizetype i = sheet_name_at(w, 0, first);
+  if (i < 0 || i >= w.size()) return false;
+  if (w[i] == u':') {
+    i = sheet_name_at(w, i + 1, last);
+    if (i < 0 || i >= w.size()) return false;
+  } else if (const qsizetype colon = first.indexOf(u':'); colon >= 0) {
+    last = first.mid(colon + 1);  // both ends in one pair of quotes
+    first.truncate(colon);
   } else {
-    bang = w.indexOf(u'!');
-    if (bang <= 0) return false;
-    name = w.left(bang).toString();
+    last = first;
   }
-  if (bang >= w.size() || w[bang] != u'!') return false;
-  const qsizetype colon = name.indexOf(u':');
-  const QStringView first = colon < 0 ? QStringView(name) : QStringView(name).left(colon);
-  const QStringView last = colon < 0 ? QStringView(name) : QStringView(name).mid(colon + 1);
+  if (w[i] != u'!') return false;
   return first.compare(sheet, Qt::CaseInsensitive) == 0 && last.compare(sheet, Qt::CaseInsensitive) == 0 &&
-         cell_ref(w.mid(bang + 1), b);
+         cell_ref(w.mid(i + 1), b);
 }
 
 }  // namespace
@@ -617,12 +637,14 @@ FormulaResult formula_result(QStringView f, QStringView sheet) {
       begin_operand();
       const qsizetype start = i;
       bool elsewhere = false;
+      bool named = false;  // a "!" or a book passed: no sheet's name follows
       while (i < n && !failed) {
         if (f[i] == u'\'') {
           i = past_quoted(f, i);
           failed = i < 0;
           elsewhere = true;
         } else if (f[i] == u'[') {
+          named = true;
           int depth = 0;
           for (; i < n; ++i) {
             if (f[i] == u'\'') ++i;  // escapes the next character
@@ -633,9 +655,9 @@ FormulaResult formula_result(QStringView f, QStringView sheet) {
           ++i;
           elsewhere = true;
         } else if (word_char(f[i])) {
-          if (f[i] == u'!') elsewhere = true;
+          if (f[i] == u'!') elsewhere = named = true;
           ++i;
-        } else if (f[i] == u':' && !elsewhere && i > start && sheet_span_at(f, i)) {
+        } else if (f[i] == u':' && !named && i > start && sheet_span_at(f, i)) {
           ++i;  // the first sheet of a span: the reference runs on
         } else {
           break;

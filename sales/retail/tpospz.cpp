@@ -25,6 +25,7 @@
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 namespace {
 
@@ -181,9 +182,9 @@ bool Tpospz::show_init() {
     const qint64 id = sales::ensure_counter_row(c, czy_id);
     ds_->load(c, QStringLiteral("select * from xtpz where id=?"), {id});
     ds_->setUpdateTable(QStringLiteral("xtpz"), {QStringLiteral("id")});
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     ds_->clear();
-    show_info(kSaveFailed);
+    show_info(shell::with_cause(kSaveFailed, e));
     return false;
   }
   if (ds_->rowCount() == 0) return false;
@@ -272,8 +273,8 @@ bool Tpospz::save_data() {
     c.lockTable(QStringLiteral("xtpz"));  // the counter's row lives among the settings
     ds_->applyUpdates(c);
     t.commit();
-  } catch (const db::DbError&) {
-    show_info(kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(kSaveFailed, e));
     return false;
   }
   ds_->acceptUpdates();

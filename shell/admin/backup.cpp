@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "platform/db/values.h"
 #include "schema/schema.h"
 #include "shell/engine/posting.h"
+#include "shell/guard.h"
 
 namespace shell {
 
@@ -307,8 +309,9 @@ QString restore_checked(db::Connection& set, const QString& path, int version) {
       // program's order. The copy is thrown away on any failure.
       schema::upgrade_account_set(up, version);
       up.execDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    } catch (const db::DbError&) {
-      return kDamaged;
+    } catch (const db::DbError& e) {
+      // A copy the disk had no room for is not a damaged file.
+      return e.cause() == db::DbCause::Other ? kDamaged : e.message();
     }
   }
   db::Connection bak(unique_name(QStringLiteral("restore-")));
@@ -329,8 +332,8 @@ QString restore_checked(db::Connection& set, const QString& path, int version) {
       return {};
     } catch (const SetInUse&) {
       return kInUse;
-    } catch (const db::DbError&) {
-      return kNotWritten;
+    } catch (const db::DbError& e) {
+      return with_cause(kNotWritten, e);
     }
   }
   // The embedded set is restored on a connection that holds the file alone:
@@ -349,8 +352,8 @@ QString restore_checked(db::Connection& set, const QString& path, int version) {
     } else {
       try {
         replace_rows(held, bak, source, tables);
-      } catch (const db::DbError&) {
-        why = kNotWritten;
+      } catch (const db::DbError& e) {
+        why = with_cause(kNotWritten, e);
       }
     }
   }
@@ -364,7 +367,12 @@ QString backup_file_name(const QString& code, const QDate& day) {
   return QStringLiteral("%1-%2-%3-%4.bak").arg(code).arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-bool backup_account_set(db::Connection& set, const QString& path, QString* error) {
+bool backup_account_set(db::Connection& set, const QString& path, QString* error, db::DbCause* cause) {
+  if (cause) *cause = db::DbCause::Other;
+  const auto system_failed = [&](const QString& text) {
+    if (cause) *cause = db::errno_cause(errno);
+    set_error(error, text);
+  };
   const QFileInfo target(path);
   if (path.isEmpty() || !target.dir().exists()) {
     set_error(error, QStringLiteral("no such folder: %1").arg(path));
@@ -379,7 +387,7 @@ bool backup_account_set(db::Connection& set, const QString& path, QString* error
   // Created empty, as VACUUM INTO wants it, and held until it is renamed.
   Claim claim(tmp, true);
   if (!claim.held()) {
-    set_error(error, QStringLiteral("cannot write %1").arg(tmp));
+    system_failed(QStringLiteral("cannot write %1").arg(tmp));
     return false;
   }
   bool ok = false;
@@ -417,14 +425,16 @@ bool backup_account_set(db::Connection& set, const QString& path, QString* error
     out.close();
     ok = true;
   } catch (const db::DbError& e) {
+    if (cause) *cause = e.cause();
     set_error(error, e.message());
   }
   if (ok) {
-    // Flush the file before it replaces an earlier backup.
+    // Flush the file before it replaces an earlier backup: a disk that
+    // fills up may refuse the pages only now.
     QFile f(tmp);
     if (f.open(QIODevice::ReadWrite)) {
-      ok = f.flush();
-      ::fsync(f.handle());
+      ok = f.flush() && ::fsync(f.handle()) == 0;
+      if (!ok) system_failed(QStringLiteral("cannot write %1").arg(tmp));
       f.close();
     }
     db::crash_point("backup-before-rename");
@@ -432,7 +442,7 @@ bool backup_account_set(db::Connection& set, const QString& path, QString* error
       // rename() replaces an earlier backup in one step: there is never a
       // moment without a complete file at path.
       ok = ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-      if (!ok) set_error(error, QStringLiteral("cannot write %1").arg(path));
+      if (!ok) system_failed(QStringLiteral("cannot write %1").arg(path));
     }
   }
   if (!ok) QFile::remove(tmp);

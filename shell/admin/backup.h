@@ -15,8 +15,10 @@ QString backup_file_name(const QString& code, const QDate& day);
 // its tables. The file is written under a temporary name and renamed over path
 // only when complete, so a failure (or the process dying) leaves an earlier
 // backup at path as it was; what a backup that died left in the folder goes
-// when the next one there starts.
-bool backup_account_set(db::Connection& set, const QString& path, QString* error = nullptr);
+// when the next one there starts. On a failure `cause` tells what the
+// engine or the system named (a full disk, the server gone), else Other.
+bool backup_account_set(db::Connection& set, const QString& path, QString* error = nullptr,
+                        db::DbCause* cause = nullptr);
 
 // True when path opens as a database holding the tables of an account set.
 bool is_account_set_backup(const QString& path);

@@ -12,6 +12,7 @@
 #include "shell/engine/documents.h"
 #include "shell/engine/oplog.h"
 #include "shell/engine/settings.h"
+#include "shell/guard.h"
 #include "shell/login/tlogin1.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
@@ -40,11 +41,13 @@ void run_backup() {
   const QString path = prompter().saveFileName(QString(), proposed, kFilter);
   if (path.isEmpty()) return;
   bool ok;
+  db::DbCause cause = db::DbCause::Other;
   {
     WaitWindow wait;
-    ok = backup_account_set(account_db(), path);
+    ok = backup_account_set(account_db(), path, nullptr, &cause);
   }
-  show_info(ok ? QStringLiteral("备份完成！   ") : QStringLiteral("备份出错！   "));
+  if (ok) show_info(QStringLiteral("备份完成！   "));
+  else show_info(with_cause(QStringLiteral("备份出错！   "), db::DbError(cause, QString())));
 }
 
 }  // namespace
@@ -131,9 +134,9 @@ void offer_backup_on_close() {
   try {
     write_log(QStringLiteral("进行备份"));
     run_backup();
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // The program ends whatever happens here.
-    show_info(QStringLiteral("备份出错！   "));
+    show_info(with_cause(QStringLiteral("备份出错！   "), e));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/master_uses.h"
+#include "shell/guard.h"
 #include "shell/shared_state.h"
 
 namespace shell {
@@ -217,12 +218,12 @@ QString posting_refused() { return sys_config.okflag ? QString() : kOkflagRefuse
 
 QString save_failed(const char* what, const db::DbError& e) {
   qWarning("%s: %s", what, e.what());
-  return kSaveFailed;
+  return with_cause(kSaveFailed, e);
 }
 
 QString reversal_failed(const char* what, const db::DbError& e) {
   qWarning("%s: %s", what, e.what());
-  return kReversalFailed;
+  return with_cause(kReversalFailed, e);
 }
 
 std::optional<CheckFailure> check_priced_header(const QVariantMap& h, int line_warehouse_switch, bool staff_fields,

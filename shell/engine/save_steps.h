@@ -38,7 +38,8 @@ QString check_written(const QString& header_table, const QVariantMap& header, co
 
 // A database error in a save or a red reversal: written to the log, and the
 // message the window shows ("数据库出错，单据没有保存。  ",
-// "数据库出错，单据没有红冲。  "); nothing was written.
+// "数据库出错，单据没有红冲。  ", with the cause below it when the engine
+// told one); nothing was written.
 extern const QString kSaveFailed;
 extern const QString kReversalFailed;
 QString save_failed(const char* what, const db::DbError& e);

@@ -17,6 +17,7 @@
 #include "shell/mainform.h"
 #include "shell/rights.h"
 #include "shell/engine/settings.h"
+#include "shell/guard.h"
 #include "shell/shared_state.h"
 
 Tlogin1::Tlogin1(QWidget* parent) : QDialog(parent) {
@@ -113,13 +114,15 @@ void Tlogin1::BitBtn1Click() {
   // Without its settings row the set cannot be used: the choice fails, rather
   // than running on the settings of the set used before.
   bool loaded = false;
+  QString failed = QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   ");
   try {
     loaded = load_settings();
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    failed = shell::with_cause(failed, e);
   }
   if (!loaded) {
     login_step = QStringLiteral("0");
-    show_info(QStringLiteral("读取帐套的系统配置出错，不能进入该帐套。   "));
+    show_info(failed);
     return;
   }
   zt_name = name;

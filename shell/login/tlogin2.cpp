@@ -18,6 +18,7 @@
 #include "shell/password.h"
 #include "shell/rights.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 Tlogin2::Tlogin2(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tlogin2"));
@@ -72,9 +73,9 @@ void Tlogin2::FormShow() {
       ADOQuery1.load(*adminCheck_, QStringLiteral("select * from czyxx where id=? order by id"), {1});
     else
       ADOQuery1.load(account_db(), QStringLiteral("select * from czyxx order by id"));
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     ADOQuery1.clear();
-    show_info(QStringLiteral("数据库连接失败!"));
+    show_info(shell::with_cause(QStringLiteral("数据库连接失败!"), e));
   }
   if (ADOQuery1.rowCount() > 0) dxDBGrid1->selectRow(0);
   dxEdit1->clear();

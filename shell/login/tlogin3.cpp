@@ -14,6 +14,7 @@
 #include "shell/dm1.h"
 #include "shell/login/account_sets.h"
 #include "shell/login/widgets.h"
+#include "shell/guard.h"
 
 Tlogin3::Tlogin3(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tlogin3"));
@@ -130,8 +131,8 @@ void Tlogin3::BitBtn1Click() {
       show_info(QStringLiteral("帐套代码已经使用。   "));
       return;
     }
-  } catch (const db::DbError&) {
-    show_info(failed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(failed, e));
     reject();
     return;
   }

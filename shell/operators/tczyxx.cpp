@@ -14,6 +14,7 @@
 #include "shell/password.h"
 #include "shell/prompter.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存出错！   ");
@@ -92,8 +93,8 @@ bool Tczyxx::save_list() {
     }
     ADOQuery1.applyUpdates(c);
     t.commit();
-  } catch (const db::DbError&) {
-    show_info(kSaveFailed);
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(kSaveFailed, e));
     return false;
   }
   ADOQuery1.acceptUpdates();

@@ -13,6 +13,7 @@
 #include "shell/login/widgets.h"
 #include "shell/password.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 Tmmxg::Tmmxg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tmmxg"));
@@ -80,8 +81,8 @@ void Tmmxg::BitBtn1Click() {
   try {
     account_db().exec(QStringLiteral("update czyxx set mm=? where id=?"),
                       {password_digest(dxEdit2->text()), czy_id});
-  } catch (const db::DbError&) {
-    show_info(QStringLiteral("保存出错！   "));
+  } catch (const db::DbError& e) {
+    show_info(shell::with_cause(QStringLiteral("保存出错！   "), e));
     return;
   }
   if (!dxEdit1->text().isEmpty() || !dxEdit2->text().isEmpty() || !dxEdit3->text().isEmpty())

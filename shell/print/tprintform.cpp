@@ -25,6 +25,7 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "shell/guard.h"
 
 namespace {
 
@@ -201,8 +202,8 @@ void Tprintform::FormClose() {
       ADOQuery1.applyUpdates(c);
       t.commit();
       ADOQuery1.acceptUpdates();
-    } catch (const db::DbError&) {
-      show_info(QStringLiteral("保存出错！   "));
+    } catch (const db::DbError& e) {
+      show_info(shell::with_cause(QStringLiteral("保存出错！   "), e));
     }
   }
   ADOQuery1.clear();

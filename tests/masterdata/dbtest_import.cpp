@@ -241,6 +241,13 @@ class ImportTest : public QObject {
          }), 1, refused},
         {"joined texts", number_formula(0, "\"备注\"&\"公式\"", [](T& t) { t.text("备注").text("公式").join(); }), 1, refused},
         {"a text cell", number_formula(0, "B2", [](T& t) { t.ref(1, 1); }), 1, refused},
+        {"a text cell of a span of its sheet, ends quoted",
+         number_formula(0, "'Sheet1':'sheet1'!B2", [](T& t) { t.ref3d(1, 1, 0); }), 1, refused},
+        {"IF over a span of its sheet, an end quoted", number_formula(0, "IF(H2>0,Sheet1:'Sheet1'!B2,\"无\")", [](T& t) {
+           t.ref(1, 7).integer(0).greater().attr(0x02, 0).ref3d(1, 1, 0).attr(0x08, 0).text("无").attr(0x08, 0).funcVar(3, 1);
+         }), 1, refused},
+        {"a number cell of a span of its sheet, ends quoted",
+         number_formula(40, "'Sheet1':'Sheet1'!H2", [](T& t) { t.ref3d(1, 7, 0); }), 7, "40"},
     };
     for (const char* f : {"xlsx", "xls", "xls95"})
       for (const Case& c : cases) QTest::addRow("%s %s", f, c.name) << f << c.cell << c.column << QString(c.expected);

@@ -427,6 +427,36 @@ class WorkbookReaderTest : public QObject {
         {"a number cell of a span of its sheet", number_formula(12, "Sheet1:Sheet1!D2", [](T& t) { t.ref3d(1, 3, 0); }),
          "12"},
         {"a span on to another sheet", number_formula(7, "Sheet1:Sheet2!A2", [](T& t) { t.ref3d(1, 0, 2); }), "7"},
+        // Either end of the span quoted on its own, as office suites write it.
+        {"a span of its sheet, each end quoted", number_formula(0, "'库存 表':'库存 表'!C2", [](T& t) { t.ref3d(1, 2, 0); }),
+         "", "库存 表"},
+        {"a span of its sheet, the first end quoted", number_formula(0, "'Sheet1':Sheet1!A2", [](T& t) { t.ref3d(1, 0, 0); }),
+         ""},
+        {"a span of its sheet, the last end quoted", number_formula(0, "sheet1:'SHEET1'!$C$2", [](T& t) { t.ref3d(1, 2, 0); }),
+         ""},
+        {"a span of its sheet, quoted ends in other cases",
+         number_formula(0, "'stock LIST':'Stock list'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "", "Stock List"},
+        {"a span of its sheet, quoted ends with a quote in the name",
+         number_formula(0, "'O''Neil':'O''Neil'!A2", [](T& t) { t.ref3d(1, 0, 0); }), "", "O'Neil"},
+        {"IF over a span of its sheet with quoted ends",
+         number_formula(0, "IF(D2>0,'库存 表':'库存 表'!C2,\"无\")", [](T& t) {
+           t.ref(1, 3).integer(0).greater().attr(0x02, 0).ref3d(1, 2, 0).attr(0x08, 0).text("无").attr(0x08, 0).funcVar(3, 1);
+         }), "", "库存 表"},
+        {"INDEX of a span of its sheet with quoted ends",
+         number_formula(0, "INDEX('库存 表':'库存 表'!A2:C2,1,3)", [](T& t) {
+           t.block3d(1, 0, 1, 2, 0).integer(1).integer(3).funcVar(3, 29);
+         }), "", "库存 表"},
+        {"a span of its sheet with quoted ends joined",
+         number_formula(0, "'Sheet1':Sheet1!A2&Sheet1:'Sheet1'!C2", [](T& t) {
+           t.ref3d(1, 0, 0).ref3d(1, 2, 0).join();
+         }), ""},
+        {"a number cell of a span of its sheet with quoted ends",
+         number_formula(12, "'库存 表':'库存 表'!D2", [](T& t) { t.ref3d(1, 3, 0); }), "12", "库存 表"},
+        {"a span with quoted ends on to another sheet",
+         number_formula(7, "'库存 表':'库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 2); }), "7", "库存 表"},
+        {"a span with its first end quoted on to another sheet",
+         number_formula(7, "'Sheet1':Sheet2!A2", [](T& t) { t.ref3d(1, 0, 2); }), "7"},
+
         {"a span on to another sheet quoted", number_formula(7, "'库存 表:库存 表2'!A2", [](T& t) { t.ref3d(1, 0, 2); }),
          "7", "库存 表"},
     };

@@ -22,11 +22,14 @@ namespace {
 
 const QString kDbFailure = QStringLiteral("数据库出错，操作没有完成！   \n");
 
-// The connection to the set breaks as when the server goes away.
+// The connection to the set breaks as when the server goes away, and no new
+// one can be opened.
 void lose_the_server(test::AccountSet& set) {
   if (test::engine() == db::Engine::PostgreSQL) {
+    const QString database = schema::pg_database(set.code());
+    set.master().execDirect(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(schema::pg_identifier(database)));
     set.master().scalar(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = ?"),
-                        {schema::pg_database(set.code())});
+                        {database});
   } else {
     set.db().close();
   }
@@ -51,6 +54,8 @@ class GuardTest : public QObject {
     QVERIFY(main.run_item(QStringLiteral("dxBarButton104")));
     QCOMPARE(prompts.messages().size(), 1);
     QVERIFY(prompts.messages().first().startsWith(kDbFailure));
+    if (test::engine() == db::Engine::PostgreSQL)
+      QCOMPARE(prompts.messages().first(), kDbFailure + db::cause_text(db::DbCause::ServerLost));
     QCOMPARE(prompts.entries().first().caption, QStringLiteral("提示信息"));
     // The main window still works.
     prompts.clear();
