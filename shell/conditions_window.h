@@ -5,6 +5,8 @@
 // one of its boxes answers through result_flag too; whatever such a picker
 // answered, leaving the window any way but 确定 (取消, Esc, the close box)
 // leaves result_flag 0, so the caller opens and changes nothing.
+// Tab goes through the window top to bottom, left to right, as its layout
+// places the boxes (whichever its switches show), then to its buttons.
 #include <QDialog>
 
 namespace shell {
@@ -14,6 +16,9 @@ class ConditionsWindow : public QDialog {
  public:
   using QDialog::QDialog;
   void done(int r) override;
+
+ protected:
+  bool event(QEvent* e) override;
 };
 
 }  // namespace shell

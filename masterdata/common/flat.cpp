@@ -20,6 +20,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/focus_entry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
@@ -381,7 +382,11 @@ bool FlatEditBase::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (e->type() == QEvent::FocusIn) {
-      if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i])) enteredText_[i] = edit->text();
+      // Back from another program or the box's menu, the box goes on as it
+      // was left: what was typed before still counts as typed.
+      if (auto* edit = qobject_cast<QLineEdit*>(boxes_[i]);
+          edit && ui::focus_entry(static_cast<QFocusEvent*>(e)) != ui::FocusEntry::Resumed)
+        enteredText_[i] = edit->text();
     } else if (e->type() == QEvent::FocusOut) {
       // A picker or a message box coming up is no leaving of the box.
       const auto reason = static_cast<QFocusEvent*>(e)->reason();

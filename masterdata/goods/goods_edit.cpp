@@ -22,6 +22,7 @@
 #include "masterdata/goods/goods.h"
 #include "platform/db/values.h"
 #include "platform/ui/buttonedit.h"
+#include "platform/ui/focus_entry.h"
 #include "platform/ui/focus_style.h"
 #include "platform/ui/numberedit.h"
 #include "shell/boxes.h"
@@ -184,7 +185,8 @@ Tspbm1::Tspbm1(QWidget* parent) : QDialog(parent) {
           categoryTyped_ = true;
           if (!filling_) dirty_ = true;
         });
-        connect(flmc, &QLineEdit::editingFinished, this, [this] {
+        // Left within the program, not for another program or its menu.
+        connect(flmc, &ui::ButtonEdit::left, this, [this] {
           if (categoryTyped_) category_left();
         });
         connect(flmc, &ui::ButtonEdit::buttonClicked, this, &Tspbm1::category_button);
@@ -298,7 +300,10 @@ bool Tspbm1::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
   }
-  if (o == flmc && e->type() == QEvent::FocusIn) categoryTyped_ = false;
+  // Back from another program or its menu, what was typed still counts.
+  if (o == flmc && e->type() == QEvent::FocusIn &&
+      ui::focus_entry(static_cast<QFocusEvent*>(e)) != ui::FocusEntry::Resumed)
+    categoryTyped_ = false;
   if (isEnter(e)) {
     QWidget* w = qobject_cast<QWidget*>(o);
     if (auto* c = qobject_cast<QComboBox*>(w ? w->parentWidget() : nullptr); c && boxes_.contains(c)) w = c;

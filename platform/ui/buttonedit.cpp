@@ -50,4 +50,10 @@ void ButtonEdit::focusInEvent(QFocusEvent* e) {
   if (focus_entry(e) == FocusEntry::Typing) selectAll();
 }
 
+// Away (focus_entry.h) the box stays as it is, typed text and all.
+void ButtonEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (focus_exit(e) == FocusExit::Left) emit left();
+}
+
 }  // namespace ui

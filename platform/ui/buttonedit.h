@@ -5,7 +5,9 @@
 // that its text only ever comes from the picker. Entered to type (Tab, Enter,
 // the program, the picker or a message closing: focus_entry.h), the box shows
 // its code or name selected, so that what is typed next replaces it rather
-// than adding to it.
+// than adding to it. Left (focus_entry.h: not when the user only went to
+// another program or into the box's own menu), it says so by left(): what
+// was typed is resolved there, and only there.
 #include <QLineEdit>
 
 class QToolButton;
@@ -23,11 +25,14 @@ class ButtonEdit : public QLineEdit {
 
  signals:
   void buttonClicked();
+  // The focus left the box for another place in this program.
+  void left();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   QToolButton* button_;

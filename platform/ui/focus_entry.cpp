@@ -11,8 +11,9 @@ namespace {
 
 // Whether the windows of this program last lost the focus to another
 // program. Set as the application goes inactive (it does before its window
-// hears so), cleared when one of its windows hands the focus to another of
-// its own while the application stays active.
+// hears so, and before the box in it loses the focus), cleared when one of
+// its windows hands the focus to another of its own while the application
+// stays active (the window hears so before its box loses the focus).
 bool left_program = false;
 
 class EntryFilter : public QObject {
@@ -48,6 +49,17 @@ FocusEntry focus_entry(const QFocusEvent* e) {
       return left_program ? FocusEntry::Resumed : FocusEntry::Typing;
     default:
       return FocusEntry::Typing;
+  }
+}
+
+FocusExit focus_exit(const QFocusEvent* e) {
+  switch (e->reason()) {
+    case Qt::PopupFocusReason:
+      return FocusExit::Away;
+    case Qt::ActiveWindowFocusReason:
+      return left_program ? FocusExit::Away : FocusExit::Left;
+    default:
+      return FocusExit::Left;
   }
 }
 

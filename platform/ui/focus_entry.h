@@ -12,6 +12,14 @@
 // window gets the focus back; they differ in what happened when the window
 // lost it: a message coming up leaves this program active, switching to
 // another program does not. One filter over the application follows that.
+//
+// How a box lost the focus decides whether it was left, the same way round:
+//  - Away: into its own popup (its cut and paste menu), or the user going to
+//    another program: the box is taken up again as it was, so nothing of it
+//    is resolved, refilled or changed;
+//  - Left: by Tab, Enter moving on, a click elsewhere, the program, or a
+//    window of this program coming up (a message, a window opened from a
+//    menu): the box's leave step runs.
 class QFocusEvent;
 
 namespace ui {
@@ -19,6 +27,10 @@ namespace ui {
 enum class FocusEntry { Typing, Click, Resumed };
 
 FocusEntry focus_entry(const QFocusEvent* e);
+
+enum class FocusExit { Left, Away };
+
+FocusExit focus_exit(const QFocusEvent* e);
 
 // Installed once over the application by the boxes when they are made.
 void follow_focus_entries();

@@ -1,7 +1,11 @@
 #include "platform/ui/focus_style.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -83,19 +87,52 @@ void draw_focus_frame(QPainter* painter, const QRect& r, const QPalette& palette
 }
 
 namespace {
-void chain_in_layout(QLayout* layout, QWidget*& before) {
+
+// The layout's items in the order they are seen: a grid or a form row by
+// row, each row left to right, wherever each item was added; a box layout
+// in its own order.
+QList<QLayoutItem*> items_in_reading_order(QLayout* layout) {
+  struct Placed {
+    int row, column, index;
+  };
+  QList<Placed> placed;
   for (int i = 0; i < layout->count(); ++i) {
-    QLayoutItem* item = layout->itemAt(i);
+    int row = 0, column = i;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      int rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+    } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+      QFormLayout::ItemRole role = QFormLayout::LabelRole;
+      form->getItemPosition(i, &row, &role);
+      column = static_cast<int>(role);
+    }
+    placed << Placed{row, column, i};
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  QList<QLayoutItem*> out;
+  for (const Placed& p : placed) out << layout->itemAt(p.index);
+  return out;
+}
+
+void chain_in_layout(QLayout* layout, QWidget*& before) {
+  for (QLayoutItem* item : items_in_reading_order(layout)) {
     if (QLayout* inner = item->layout()) {
       chain_in_layout(inner, before);
       continue;
     }
     QWidget* w = item->widget();
-    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
-    if (before) QWidget::setTabOrder(before, w);
-    before = w;
+    if (!w) continue;
+    if (w->focusPolicy() != Qt::NoFocus) {
+      if (before) QWidget::setTabOrder(before, w);
+      before = w;
+    }
+    // A panel or a group of boxes: its own boxes in their place.
+    if (w->layout()) chain_in_layout(w->layout(), before);
   }
 }
+
 }  // namespace
 
 void tab_in_layout_order(QLayout* layout) {

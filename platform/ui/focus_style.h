@@ -19,8 +19,10 @@ void show_focus_frames();
 void draw_focus_frame(QPainter* p, const QRect& r, const QPalette& palette);
 
 // Tab walks the layout's widgets in the order they are laid out (a row left
-// to right, a column top to bottom, a form or grid row by row, a layout
-// within it in its place), whatever order they were made in.
+// to right, a column top to bottom, a form or grid row by row by the cells
+// they stand in, a layout or a panel's layout within it in its place),
+// whatever order they were made or added in. Hidden widgets keep their
+// place, so a box a switch shows later is met where it stands.
 void tab_in_layout_order(QLayout* layout);
 
 }  // namespace ui

@@ -1,10 +1,19 @@
 #include "platform/ui/treelist.h"
 
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 
+#include "platform/ui/focus_entry.h"
+
 namespace ui {
+
+namespace {
+// Where a node keeps its row's key, beside the caller's row number.
+constexpr int kKeyRole = Qt::UserRole + 1;
+}  // namespace
 
 TreeList::TreeList(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -26,13 +35,15 @@ void TreeList::setColumns(const QStringList& captions, int sortColumn, Qt::SortO
 }
 
 void TreeList::setRows(const QVector<Row>& rows, bool arrivalOrder) {
-  const int keep = currentTag();
+  const QString keep = currentItem() ? currentItem()->data(0, kKeyRole).toString() : QString();
+  const bool hadCurrent = currentItem() != nullptr;
   setSortingEnabled(false);
   clear();
   QHash<QString, QTreeWidgetItem*> byKey;
   auto make = [&](const Row& r) {
     auto* it = new QTreeWidgetItem(r.texts);
     it->setData(0, Qt::UserRole, r.tag);
+    it->setData(0, kKeyRole, r.key);
     return it;
   };
   if (arrivalOrder) {
@@ -61,7 +72,12 @@ void TreeList::setRows(const QVector<Row>& rows, bool arrivalOrder) {
     sortItems(sortColumn_, order_);
   }
   expandAll();
-  if (keep >= 0) setCurrentTag(keep);
+  if (hadCurrent)
+    for (QTreeWidgetItemIterator i(this); *i; ++i)
+      if ((*i)->data(0, kKeyRole).toString() == keep) {
+        setCurrentItem(*i);
+        break;
+      }
 }
 
 int TreeList::currentTag() const {
@@ -86,12 +102,42 @@ bool TreeList::currentHasChildren() const {
 
 void TreeList::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
+    emit nodeChosen(currentTag());
     emit activatedByKey();
     return;
   }
   QTreeWidgetItem* before = currentItem();
   QTreeWidget::keyPressEvent(e);
   if (currentItem() && currentItem() != before) emit nodeChosen(currentTag());
+}
+
+void TreeList::focusInEvent(QFocusEvent* e) {
+  QTreeWidgetItem* before = currentItem();
+  QTreeWidget::focusInEvent(e);
+  // A click chooses its own node (itemClicked); the user back from another
+  // program or the tree's own menu finds the tree and the list as left.
+  const FocusEntry entry = focus_entry(e);
+  if (entry != FocusEntry::Typing) return;
+  if (!currentItem() && topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
+  if (!currentItem()) return;
+  // Entered by Tab or by the program, the list shows the node again (a
+  // search may have replaced it); a window closing over the tree leaves the
+  // list as it was, unless the tree had no node until now.
+  const Qt::FocusReason r = e->reason();
+  if (currentItem() != before || r != Qt::ActiveWindowFocusReason) emit nodeChosen(currentTag());
+}
+
+void TreeList::hideEvent(QHideEvent* e) {
+  QTreeWidget::hideEvent(e);
+  // Closed, the window starts again with no node current when next shown,
+  // as its list starts again with every row; nor does the focus come back
+  // into the tree by itself (it would make a node current there): the
+  // window puts it where its showing does.
+  if (!e->spontaneous()) {
+    setCurrentItem(nullptr);
+    clearSelection();
+    if (window()->focusWidget() == this) clearFocus();
+  }
 }
 
 }  // namespace ui

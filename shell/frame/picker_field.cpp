@@ -14,6 +14,9 @@ PickerField::PickerField(ui::ButtonEdit* edit, PickerUse use, QObject* parent)
   edit_->installEventFilter(this);
   connect(edit_, &ui::ButtonEdit::buttonClicked, this, [this] { click(); });
   connect(edit_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  // Only a box left within the program is resolved: one the user went to
+  // another program from, or into its menu from, waits as it was.
+  connect(edit_, &ui::ButtonEdit::left, this, &PickerField::leave);
 }
 
 void PickerField::show_code(const QString& code) {
@@ -125,8 +128,6 @@ bool PickerField::eventFilter(QObject* o, QEvent* e) {
     } else if (e->type() == QEvent::MouseButtonDblClick) {
       click();
       return true;
-    } else if (e->type() == QEvent::FocusOut) {
-      leave();
     }
   }
   return QObject::eventFilter(o, e);

@@ -5,9 +5,11 @@
 //    the picker (opened by its class name);
 //  - Enter: the text is looked up by code, then by name, else the picker opens;
 //    the focus moves on whether or not anything was chosen;
-//  - leaving the box after typing without confirming: the text and the code
-//    are cleared and, unless the text was blank, the code held before comes
-//    back with its name.
+//  - leaving the box after typing without confirming (by Tab, a click
+//    elsewhere, the program: not by going to another program or into the
+//    box's menu, ui::ButtonEdit::left): the text and the code are cleared
+//    and, unless the text was blank, the code held before comes back with
+//    its name.
 // A choice stores the code through the window's callback, emits chosen() and
 // moves the focus on.
 #include <QObject>

@@ -141,7 +141,6 @@ Tqcsp::Tqcsp(QWidget* parent) : QDialog(parent) {
     if (tag >= 0 && tag < categories.rowCount()) category_clicked(categories.text(tag, QStringLiteral("flbm")));
   };
   connect(cxDBTreeList1, &ui::TreeList::nodeChosen, this, clickCategory);
-  connect(cxDBTreeList1, &ui::TreeList::activatedByKey, this, clickCategory);
   connect(dxDBGrid1, &QAbstractItemView::doubleClicked, this, &Tqcsp::grid_double_clicked);
   connect(Button1, &QPushButton::clicked, this, &Tqcsp::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &Tqcsp::Button2Click);

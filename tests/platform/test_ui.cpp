@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -445,10 +447,13 @@ class UiTest : public QObject {
     QCOMPARE(grid.cellTip(0, "b"), QString());
   }
 
-  // A node the user makes current, by the keys or a click, is heard as
-  // chosen (the window lists its rows); one the tree makes current itself
-  // (the focus coming in, the rows read again) is not, nor a key that moves
-  // nowhere.
+  // A node that becomes current as the user works the tree is heard as
+  // chosen (the window lists its rows): the focus coming in by Tab (the
+  // first node when none was current; the current one again), the keys, a
+  // click, Enter. One the window makes current (the rows read again keep the
+  // node by its key, whatever order they come in) is not, nor a key that
+  // moves nowhere. The window closed, the tree has no node current when it
+  // is shown again, nor the focus.
   void tree_nodes_chosen_by_keys_or_click() {
     QWidget form;
     auto* before = new QLineEdit(&form);
@@ -461,7 +466,9 @@ class UiTest : public QObject {
         {"1", "-1", {"百货"}, 0}, {"2", "1", {"饼干"}, 1}, {"3", "-1", {"食品"}, 2}};
     tree->setRows(rows, true);
     QList<int> chosen;
+    int entered = 0;
     connect(tree, &ui::TreeList::nodeChosen, &form, [&chosen](int tag) { chosen << tag; });
+    connect(tree, &ui::TreeList::activatedByKey, &form, [&entered] { ++entered; });
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -469,18 +476,82 @@ class UiTest : public QObject {
     QTest::keyClick(before, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tree);
     QCOMPARE(tree->currentTag(), 0);
-    QCOMPARE(chosen, QList<int>{});
+    QCOMPARE(chosen, QList<int>{0});
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_End);
     QTest::keyClick(tree, Qt::Key_End);
     QTest::keyClick(tree, Qt::Key_Home);
     QTest::keyClick(tree, Qt::Key_Up);
-    QCOMPARE(chosen, QList<int>({1, 2, 0}));
+    QCOMPARE(chosen, QList<int>({0, 1, 2, 0}));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->itemOfTag(1)).center());
-    QCOMPARE(chosen, QList<int>({1, 2, 0, 1}));
-    tree->setRows(rows, true);
-    QCOMPARE(tree->currentTag(), 1);
-    QCOMPARE(chosen, QList<int>({1, 2, 0, 1}));
+    QCOMPARE(chosen, QList<int>({0, 1, 2, 0, 1}));
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(chosen, QList<int>({0, 1, 2, 0, 1, 1}));
+    QCOMPARE(entered, 1);
+    // Left by Shift+Tab and entered again by Tab: the node is listed again.
+    QTest::keyClick(tree, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(chosen, QList<int>({0, 1, 2, 0, 1, 1, 1}));
+    // Read again in another order, with new row numbers: the same node.
+    const QVector<ui::TreeList::Row> again = {
+        {"3", "-1", {"食品"}, 0}, {"1", "-1", {"百货"}, 1}, {"2", "1", {"饼干"}, 2}};
+    tree->setRows(again, true);
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("饼干"));
+    QCOMPARE(chosen.size(), 7);
+    form.hide();
+    QCOMPARE(tree->currentItem(), nullptr);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QApplication::focusWidget() != tree);
+    QCOMPARE(tree->currentItem(), nullptr);
+    QCOMPARE(chosen.size(), 7);
+  }
+
+  // Tab follows the layout as it is seen, whatever order the boxes were made
+  // and added in: a grid row by row, left to right, a panel's own boxes in
+  // the panel's place, then the buttons below; a hidden box is passed over
+  // where it stands and met there once shown.
+  void tab_in_layout_order_reads_the_layout() {
+    QWidget form;
+    QStringList names{"ok", "memo", "code", "name", "inner", "hidden"};
+    QHash<QString, QWidget*> w;
+    for (const QString& n : names) {
+      QWidget* box = n == "ok" ? static_cast<QWidget*>(new QPushButton(n, &form)) : new QLineEdit(&form);
+      box->setObjectName(n);
+      w.insert(n, box);
+    }
+    auto* grid = new QGridLayout;
+    grid->addWidget(w["memo"], 2, 1);
+    grid->addWidget(w["hidden"], 1, 1);
+    grid->addWidget(w["name"], 0, 1);
+    grid->addWidget(w["code"], 0, 0);
+    auto* panel = new QGroupBox(&form);
+    auto* inner = new QVBoxLayout(panel);
+    w["inner"]->setParent(panel);
+    inner->addWidget(w["inner"]);
+    grid->addWidget(panel, 3, 0, 1, 2);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addLayout(grid);
+    layout->addWidget(w["ok"]);
+    w["hidden"]->hide();
+    ui::tab_in_layout_order(layout);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto round = [&] {
+      w["code"]->setFocus(Qt::TabFocusReason);
+      QStringList seen{QApplication::focusWidget()->objectName()};
+      for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == w["code"]) break;
+        seen << QApplication::focusWidget()->objectName();
+      }
+      return seen.join(QLatin1Char(' '));
+    };
+    QCOMPARE(round(), QStringLiteral("code name memo inner ok"));
+    w["hidden"]->show();
+    QCOMPARE(round(), QStringLiteral("code name hidden memo inner ok"));
   }
 
   // Every control a user reaches by Tab shows that it has the focus: a

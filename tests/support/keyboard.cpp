@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -107,6 +109,42 @@ QStringList enter_walk(QWidget* window, const QString& stop, int limit) {
     if (now->objectName() == stop) break;
   }
   return walk;
+}
+
+namespace {
+// The other program's window, kept until the end of the run.
+QWidget& other_program() {
+  static QPointer<QWidget> w;
+  if (!w) w = new QWidget;
+  return *w;
+}
+}  // namespace
+
+bool leave_for_another_program() {
+  QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+  QCoreApplication::sendEvent(qApp, &away);
+  QWidget& other = other_program();
+  other.show();
+  other.activateWindow();
+  return QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; });
+}
+
+bool back_from_another_program(QWidget* window) {
+  other_program().hide();
+  QApplicationStateChangeEvent back(Qt::ApplicationActive);
+  QCoreApplication::sendEvent(qApp, &back);
+  window->activateWindow();
+  return QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); });
+}
+
+bool open_and_close_own_menu(QWidget* box) {
+  QMenu menu(box);
+  menu.addAction(QStringLiteral("粘贴"));
+  menu.popup(box->mapToGlobal(QPoint(0, box->height())));
+  const bool up = QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; });
+  menu.close();
+  // The focus goes back to the box as the popup goes.
+  return up && QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 2000);
 }
 
 }  // namespace test

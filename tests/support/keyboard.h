@@ -32,4 +32,13 @@ QStringList stops_without_focus(QWidget* window);
 // focus goes to, until it reaches `stop` (by object name) or stays put.
 QStringList enter_walk(QWidget* window, const QString& stop, int limit = 40);
 
+// The user goes to another program, as the window system tells this one:
+// the application goes inactive, then another window takes the focus. False
+// when no window took it.
+bool leave_for_another_program();
+// ... and comes back to `window`, which takes the focus again.
+bool back_from_another_program(QWidget* window);
+// The box's own menu (cut, copy, paste) comes up and is closed unused.
+bool open_and_close_own_menu(QWidget* box);
+
 }  // namespace test

@@ -1,11 +1,15 @@
 // Every window with a category tree beside its list (the goods, partner and
 // warehouse lists and pickers, the category pickers, the opening stock and
-// the invoice tracking by goods): a category chosen by the keys in the tree
-// fills the list as a click on it does. The invoice tracking's tree shows
-// each category's code, in ascending order, before its name.
+// the invoice tracking by goods): whenever a node becomes current (the tree
+// taking the focus, the keys, Enter, a click) the list shows that node's
+// rows, as a click on it does; a window shown again shows no node current
+// while its list holds every row. The invoice tracking's tree shows each
+// category's code, in ascending order, before its name.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QtTest>
 
@@ -13,11 +17,13 @@
 
 #include "ledgers/invoices/tbilltracespbm.h"
 #include "masterdata/categories/categories.h"
+#include "masterdata/common/picker.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/warehouses/warehouses.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/treelist.h"
+#include "shell/conditions.h"
 #include "shell/mainform.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
@@ -29,8 +35,30 @@ namespace {
 struct Member {
   const char* name;
   std::function<QDialog*()> open;  // the window, parameters set as its caller sets them
-  QStringList codes;                // the codes its list may show
+  QStringList codes;                // the codes its list may show: of 饼干, then of 食品
+  // A search or filter of the window's own, run while 饼干 is listed: the
+  // list then holds other rows (食品's, or none).
+  std::function<void(QDialog*)> search;
 };
+
+// The picker's search by code, as the user runs it: the code mode, a code
+// of 食品's typed, Enter.
+std::function<void(QDialog*)> search_by_code(const char* code) {
+  return [code](QDialog* w) {
+    auto* p = static_cast<masterdata::GridPickerBase*>(w);
+    if (auto* modes = w->findChild<QComboBox*>(QStringLiteral("ComboBox1")))
+      for (int i = 0; i < modes->count(); ++i)
+        if (modes->itemText(i).contains(QStringLiteral("编码"))) modes->setCurrentIndex(i);
+    p->Edit1->setText(QString::fromLatin1(code));
+    QTest::keyClick(p->Edit1, Qt::Key_Return);
+  };
+}
+
+shell::ConditionSet code_is(const char* field, const char* code) {
+  shell::ConditionSet set;
+  set.add(QString::fromLatin1(field), shell::Match::Contains, QString::fromLatin1(code));
+  return set;
+}
 
 template <class W>
 std::function<QDialog*()> opener(const char* mode = "") {
@@ -45,15 +73,20 @@ const QStringList kGoods{"A001", "B001"}, kPartners{"K01", "K02"}, kWarehouses{"
 
 const QList<Member>& members() {
   static const QList<Member> m = {
-      {"goods list (Tspbm)", opener<Tspbm>(), kGoods},
-      {"goods picker (Tspbmcx)", opener<Tspbmcx>(), kGoods},
-      {"goods category picker (Tflbmcx)", opener<Tflbmcx>(), kCategories},
-      {"partner category picker (Twlflbmcx)", opener<Twlflbmcx>(), kCategories},
-      {"partner list (Twldwbm)", opener<Twldwbm>(), kPartners},
-      {"partner picker (Twldwbmcx)", opener<Twldwbmcx>(), kPartners},
-      {"warehouse picker (Tckbmcx)", opener<Tckbmcx>(), kWarehouses},
-      {"opening stock (Tqcsp)", opener<Tqcsp>("qc"), kGoods},
-      {"invoice tracking by goods (Tbilltracespbm)", opener<Tbilltracespbm>(), kGoods},
+      {"goods list (Tspbm)", opener<Tspbm>(), kGoods,
+       [](QDialog* w) { static_cast<Tspbm*>(w)->apply_conditions(code_is("spbm", "B001")); }},
+      {"goods picker (Tspbmcx)", opener<Tspbmcx>(), kGoods, search_by_code("B001")},
+      {"goods category picker (Tflbmcx)", opener<Tflbmcx>(), kCategories, search_by_code("02")},
+      {"partner category picker (Twlflbmcx)", opener<Twlflbmcx>(), kCategories, search_by_code("02")},
+      {"partner list (Twldwbm)", opener<Twldwbm>(), kPartners,
+       [](QDialog* w) { static_cast<Twldwbm*>(w)->apply_conditions(code_is("dwbm", "K02")); }},
+      {"partner picker (Twldwbmcx)", opener<Twldwbmcx>(), kPartners, search_by_code("K02")},
+      {"warehouse picker (Tckbmcx)", opener<Tckbmcx>(), kWarehouses, search_by_code("W02")},
+      // Its filter: 金额不为0, and no goods has an opening amount.
+      {"opening stock (Tqcsp)", opener<Tqcsp>("qc"), kGoods,
+       [](QDialog* w) { static_cast<Tqcsp*>(w)->RadioButton3->click(); }},
+      {"invoice tracking by goods (Tbilltracespbm)", opener<Tbilltracespbm>(), kGoods,
+       [](QDialog* w) { static_cast<Tbilltracespbm*>(w)->apply_goods_filter(code_is("spbm", "B001")); }},
   };
   return m;
 }
@@ -72,6 +105,36 @@ QStringList listed(QDialog* w, const QStringList& known) {
       }
     }
   return out;
+}
+
+// The codes the current node's rows carry: none for 百货 (its goods are
+// filed under 饼干).
+QStringList of_current(const Member& m, const ui::TreeList* tree) {
+  const QTreeWidgetItem* node = tree->currentItem();
+  const QString name = node ? node->text(tree->columnCount() - 1) : QString();
+  if (name == QStringLiteral("饼干")) return {m.codes[0]};
+  if (name == QStringLiteral("食品")) return {m.codes[1]};
+  return {};
+}
+
+QTreeWidgetItem* node_named(const ui::TreeList* tree, const char* name) {
+  const auto found = tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive,
+                                     tree->columnCount() - 1);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+QDialog* shown(const Member& m) {
+  QDialog* w = m.open();
+  w->show();
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w)) qWarning("%s is not active", m.name);
+  return w;
+}
+
+// Tab from the list into the tree, as the user goes back to it.
+void tab_into(QDialog* w, ui::TreeList* tree) {
+  w->findChild<ui::Grid*>()->setFocus(Qt::TabFocusReason);
+  tree->setFocus(Qt::BacktabFocusReason);
 }
 
 }  // namespace
@@ -108,9 +171,9 @@ class CategoryTreesTest : public QObject {
     set.reset();
   }
 
-  // From the first node (taken by the focus coming into the tree, which
-  // lists nothing by itself) the arrow keys go to 饼干, to 食品 and back; the
-  // list shows that node's rows, as a click on it does.
+  // From the first node (taken by the focus coming into the tree, and
+  // listed) the arrow keys go to 饼干, to 食品 and back; the list shows that
+  // node's rows, as a click on it does.
   void keys_fill_the_list_data() {
     QTest::addColumn<int>("member");
     for (int i = 0; i < members().size(); ++i) QTest::newRow(members()[i].name) << i;
@@ -147,6 +210,79 @@ class CategoryTreesTest : public QObject {
     QVERIFY(before != QStringList{m.codes[0]});
     w->close();
   }
+
+  // However a node becomes current, the list holds its rows: the tree
+  // taken by Tab (the first node when none was current; the current one
+  // again after a search of the window's own), Down, Up, Enter on a node the
+  // window made current, a click.
+  void current_node_is_listed_data() {
+    QTest::addColumn<int>("member");
+    QTest::addColumn<QString>("way");
+    for (int i = 0; i < members().size(); ++i)
+      for (const char* way : {"Tab", "Tab after a search", "Down", "Up", "Enter", "click"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(members()[i].name, way))) << i << QString(way);
+  }
+  void current_node_is_listed() {
+    QFETCH(int, member);
+    QFETCH(QString, way);
+    const Member& m = members()[member];
+    QDialog* w = shown(m);
+    auto* tree = w->findChild<ui::TreeList*>();
+    tree->expandAll();
+    if (way == "Tab") {
+      tab_into(w, tree);
+      QVERIFY(tree->currentItem());
+    } else if (way == "Tab after a search") {
+      tab_into(w, tree);
+      QTest::keyClick(tree, Qt::Key_Down);
+      QCOMPARE(listed(w, m.codes), QStringList{m.codes[0]});
+      m.search(w);
+      QVERIFY(listed(w, m.codes) != QStringList{m.codes[0]});
+      tab_into(w, tree);
+    } else if (way == "Down" || way == "Up") {
+      tab_into(w, tree);
+      QTest::keyClick(tree, Qt::Key_Down);
+      if (way == "Up") {
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(listed(w, m.codes), QStringList{m.codes[1]});
+        QTest::keyClick(tree, Qt::Key_Up);
+      }
+    } else if (way == "Enter") {
+      tab_into(w, tree);
+      // Made current by the window itself: no choice, until Enter.
+      tree->setCurrentItem(node_named(tree, "食品"));
+      QTest::keyClick(tree, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node_named(tree, "食品")).center());
+    }
+    QVERIFY(tree->currentItem());
+    const QString node = tree->currentItem()->text(tree->columnCount() - 1);
+    QCOMPARE(node, QString::fromUtf8(way == "Tab" ? "百货" : way == "Enter" || way == "click" ? "食品" : "饼干"));
+    QCOMPARE(listed(w, m.codes), of_current(m, tree));
+    w->close();
+  }
+
+  // Shown again, a window lists every row and shows no node current, though
+  // a node was chosen when it closed; Tab into the tree lists the first.
+  void shown_again_without_a_node() {
+    QFETCH(int, member);
+    const Member& m = members()[member];
+    QDialog* w = shown(m);
+    const QStringList atFirst = listed(w, m.codes);
+    auto* tree = w->findChild<ui::TreeList*>();
+    tree->expandAll();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node_named(tree, "食品")).center());
+    QCOMPARE(listed(w, m.codes), QStringList{m.codes[1]});
+    w->close();
+    w = shown(m);
+    tree = w->findChild<ui::TreeList*>();
+    QCOMPARE(tree->currentItem(), nullptr);
+    QCOMPARE(listed(w, m.codes), atFirst);
+    tab_into(w, tree);
+    QCOMPARE(listed(w, m.codes), of_current(m, tree));
+    w->close();
+  }
+  void shown_again_without_a_node_data() { keys_fill_the_list_data(); }
 
   // The invoice tracking's tree: 分类编码 and 分类名称, siblings by code.
   void invoice_tracking_tree_shows_codes() {

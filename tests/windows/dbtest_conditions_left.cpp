@@ -3,7 +3,9 @@
 // and price-tracking filters): a picker chosen from by the keyboard answers
 // through result_flag, and yet the window left by 取消, Esc or its close box
 // hands nothing over: result_flag is 0 and the menu opens no list. 确定
-// after the same choice hands the conditions over.
+// after the same choice hands the conditions over. Tab goes through every
+// conditions window top to bottom, left to right, whichever boxes its
+// switches show.
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -12,9 +14,18 @@
 
 #include <functional>
 
+#include "ledgers/invoices/tbilltracespbm.h"
+#include "ledgers/orders/tddcx1.h"
+#include "ledgers/queries/tywdraftcx.h"
 #include "ledgers/register.h"
+#include "masterdata/cards/cards.h"
 #include "masterdata/common/picker.h"
+#include "masterdata/goods/goods.h"
+#include "masterdata/partners/partners.h"
+#include "masterdata/prices/prices.h"
 #include "masterdata/register.h"
+#include "masterdata/staff/staff.h"
+#include "payments/cheques.h"
 #include "payments/register.h"
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
@@ -25,8 +36,13 @@
 #include "shell/prompter.h"
 #include "shell/registry.h"
 #include "shell/shared_state.h"
+#include "shell/stat_pickers.h"
+#include "statistics/accounts/tyszlfx.h"
 #include "stock/register.h"
+#include "stock/review/tywdjcprkckcx.h"
 #include "tests/support/fixture.h"
+#include "tests/support/keyboard.h"
+#include "views/doc_conditions.h"
 
 namespace {
 
@@ -76,6 +92,52 @@ const QList<Member>& members() {
       {"Tspbmgl", nullptr, "Edit7", "Tflbmcx", from_the_tree, "饼干"},
   };
   return m;
+}
+
+// Every conditions window, as its caller shows it.
+const QList<QPair<const char*, std::function<QDialog*()>>>& conditions_windows() {
+  static const QList<QPair<const char*, std::function<QDialog*()>>> w = {
+      {"Txzrq", [] { return shell::window<Txzrq>(); }},
+      {"Txzrq1", [] { return shell::window<Txzrq1>(); }},
+      {"Txzrq2", [] { return shell::window<Txzrq2>(); }},
+      {"Txzrq3", [] { return shell::window<Txzrq3>(); }},
+      {"Txzrq4", [] { return shell::window<Txzrq4>(); }},
+      {"Txzrq5", [] { return shell::window<Txzrq5>(); }},
+      {"Txzrq6", [] { return shell::window<Txzrq6>(); }},
+      {"Txzrqproject", [] { return shell::window<Txzrqproject>(); }},
+      {"Tbmcxtj", [] { return shell::window<Tbmcxtj>(); }},
+      {"Tspbmgl", [] { return shell::window<Tspbmgl>(); }},
+      {"Tspbmglbilltracespbm1", [] { return shell::window<Tspbmglbilltracespbm1>(); }},
+      {"Tzkgzgl", [] { return shell::window<Tzkgzgl>(); }},
+      {"Twldwbm2", [] { return shell::window<Twldwbm2>(); }},
+      {"Tygbm2", [] { return shell::window<Tygbm2>(); }},
+      {"Thyk2", [] { return shell::window<Thyk2>(); }},
+      {"Tywdjcx1", [] { return shell::window<Tywdjcx1>(); }},
+      {"Tywdraftcx1", [] { return shell::window<Tywdraftcx1>(); }},
+      {"Tywdjcprkckcx1", [] { return shell::window<Tywdjcprkckcx1>(); }},
+      {"Tddcx1", [] { return shell::window<Tddcx1>(); }},
+      {"Tcheckbillcx1", [] { return shell::window<Tcheckbillcx1>(); }},
+      {"Tyszlfx", [] { return shell::window<Tyszlfx>(); }},
+  };
+  return w;
+}
+
+// Whether b comes after a as the window is read: a row below, or in the
+// same row further right.
+bool reads_after(const QWidget* a, const QWidget* b) {
+  const QRect ra(a->mapTo(a->window(), QPoint()), a->size()), rb(b->mapTo(b->window(), QPoint()), b->size());
+  const bool sameRow = qAbs(ra.center().y() - rb.center().y()) * 2 < qMax(ra.height(), rb.height());
+  return sameRow ? rb.center().x() > ra.center().x() : rb.center().y() > ra.center().y();
+}
+
+// The stops of a whole Tab round, from the one read first.
+QList<QWidget*> tab_stops(QDialog* w) {
+  QList<QWidget*> stops{QApplication::focusWidget()};
+  stops << test::tab_round(w);
+  // The top one, the leftmost of its row.
+  const auto first = std::min_element(stops.begin(), stops.end(), reads_after);
+  std::rotate(stops.begin(), first, stops.end());
+  return stops;
 }
 
 }  // namespace
@@ -159,6 +221,72 @@ class ConditionsLeftTest : public QObject {
     if (leave == "确定") QVERIFY(result_flag > 0);
     else QCOMPARE(result_flag, 0);
     QCOMPARE(prompts.messages(), QStringList{});
+  }
+
+  // Tab goes top to bottom, left to right through every conditions window,
+  // with projects (KG12) on and off.
+  void tab_in_reading_order_data() {
+    QTest::addColumn<int>("member");
+    QTest::addColumn<bool>("projects");
+    for (int i = 0; i < conditions_windows().size(); ++i)
+      for (bool projects : {true, false})
+        QTest::newRow(qPrintable(QStringLiteral("%1, KG12 %2").arg(conditions_windows()[i].first, projects ? "on" : "off")))
+            << i << projects;
+  }
+  void tab_in_reading_order() {
+    QFETCH(int, member);
+    QFETCH(bool, projects);
+    sys_config.KG[12] = projects;
+    QDialog* w = conditions_windows()[member].second();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QApplication::focusWidget());
+    const QList<QWidget*> stops = tab_stops(w);
+    QVERIFY(stops.size() > 2);
+    QStringList order;
+    for (QWidget* s : stops) order << test::name_of(s);
+    for (int i = 1; i < stops.size(); ++i)
+      QVERIFY2(reads_after(stops[i - 1], stops[i]), qPrintable(order.join(QStringLiteral(" → "))));
+    // Whatever the buttons, the last stops are 确定 then 取消 (or 关闭).
+    QVERIFY2(qobject_cast<QPushButton*>(stops.last()), qPrintable(order.join(QStringLiteral(" → "))));
+    w->reject();
+  }
+
+  // 单据查询条件 and the two windows built on it, named stop by stop: the
+  // project box in its place when projects are on.
+  void document_conditions_tab_order_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("projects");
+    QTest::addColumn<QString>("order");
+    const QString head = "dxDateEdit1 dxDateEdit2 cxButtonEdit1 cxButtonEdit2 cxButtonEdit3 cxButtonEdit4 cxButtonEdit5 "
+                         "Edit1 Edit2 ";
+    const QString tail = "ComboBox1 BitBtn1 BitBtn2";
+    QTest::newRow("单据查询条件, KG12 on") << "Tywdjcx1" << true << head + "cxButtonEdit6 " + tail;
+    QTest::newRow("单据查询条件, KG12 off") << "Tywdjcx1" << false << head + tail;
+    QTest::newRow("草稿查询条件, KG12 on") << "Tywdraftcx1" << true << head + "cxButtonEdit6 " + tail;
+    QTest::newRow("草稿查询条件, KG12 off") << "Tywdraftcx1" << false << head + tail;
+    // The pending documents have no project.
+    QTest::newRow("待审核单据查询条件, KG12 on") << "Tywdjcprkckcx1" << true << head + tail;
+    QTest::newRow("待审核单据查询条件, KG12 off") << "Tywdjcprkckcx1" << false << head + tail;
+  }
+  void document_conditions_tab_order() {
+    QFETCH(QString, window);
+    QFETCH(bool, projects);
+    QFETCH(QString, order);
+    sys_config.KG[12] = projects;
+    QDialog* w = nullptr;
+    for (const auto& m : conditions_windows())
+      if (window == QLatin1String(m.first)) w = m.second();
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(test::name_of(QApplication::focusWidget()), QStringLiteral("dxDateEdit1"));
+    QStringList names;
+    for (QWidget* s : tab_stops(w)) names << test::name_of(s);
+    QCOMPARE(names.join(QLatin1Char(' ')), order);
+    w->reject();
   }
 };
 
