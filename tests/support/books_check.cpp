@@ -550,8 +550,10 @@ class Checker {
     // A line moved to another batch since it posted (调整批次成本) posted
     // at the cost it had before the first move; each move took it back in
     // at the one cost and out at the next, where the caller recorded it.
-    const qsizetype posted = postings.size();
-    for (qsizetype i = 0; i < posted; ++i) {
+    // The moves are added once the loop is done: adding them to `postings`
+    // as it runs would move the posting being read.
+    QList<Contributions::Posting> moved;
+    for (qsizetype i = 0; i < postings.size(); ++i) {
       Contributions::Posting& p = postings[i];
       const auto it = movedLate_.constFind(QStringLiteral("%1|%2").arg(p.did).arg(p.hh));
       if (it == movedLate_.constEnd() || p.sl == 0) continue;
@@ -564,11 +566,12 @@ class Checker {
         m.amount = text::round_to(next * p.sl, 4) - text::round_to(moves[k].cost * p.sl, 4);
         m.placedAfter = moves[k].after;
         m.placeNumber = moves[k].n;
-        postings << m;
+        moved << m;
       }
       p.cost = moves.first().cost;
       p.amount = text::round_to(p.cost * p.sl, 4);
     }
+    postings << moved;
     // In the order of postings: a document given its id when it posted is
     // placed by it, one posted later (and a batch move) just after the
     // newest posted before it, in the order they were recorded.
