@@ -5,6 +5,7 @@
 #include "platform/text/numfmt.h"
 #include "shell/dm1.h"
 #include "shell/engine/balances.h"
+#include "shell/engine/doc_rows.h"
 #include "shell/engine/documents.h"
 #include "shell/engine/save_steps.h"
 #include "shell/shared_state.h"
@@ -138,7 +139,9 @@ shell::ReversalResult reverse_item_doc(const ItemDocKind& kind, qint64 id) {
                                  ? QStringList{"djbh", "djlx", "jsr", "bmbm", "djgs", "xjyhbm", "dwbm"}
                                  : QStringList{"djbh", "djlx", "jsr", "bmbm", "djgs", "dwbm"};
   return run_reversal(kind.djlx, id, {"je"}, copied, [&kind, id](const QVariantMap& doc, const QVariantMap& copy) {
-    post(kind, doc, -number_of(doc, "je"));
+    // A discount document a save's 优惠金额 wrote moved no balance: its
+    // reversal moves none back.
+    if (!shell::is_discount_document(id)) post(kind, doc, -number_of(doc, "je"));
     QList<ItemLine> lines;
     db::Query q = conn().run(
         QStringLiteral("select bm, je, bz from %1 where id=? order by hh").arg(QLatin1String(kind.line_table)), {id});

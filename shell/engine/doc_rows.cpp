@@ -378,4 +378,11 @@ qint64 write_discount_document(const QVariantMap& source, double amount, const Q
   return id;
 }
 
+bool is_discount_document(qint64 id) {
+  return db::to_int64(account_db().scalar(
+             QStringLiteral("select count(*) from prindx p join fyzc f on f.id=p.id where p.id=? and p.djlx=21 and "
+                            "f.bm='1000'"),
+             {id})) > 0;
+}
+
 }  // namespace shell

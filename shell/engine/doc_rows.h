@@ -143,5 +143,8 @@ bool number_posted(const QString& djbh, qint64 own_id);
 // balance, warehouses, card and project; its id is one above the next free
 // id, as the source's own header is written after it. Returns that id.
 qint64 write_discount_document(const QVariantMap& source, double amount, const QString& memo, const QString& zy);
+// Whether the document is such a discount document (a kind 21 with a line
+// of item 1000): it moved no balance at its save.
+bool is_discount_document(qint64 id);
 
 }  // namespace shell

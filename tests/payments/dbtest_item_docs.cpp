@@ -17,6 +17,8 @@
 #include "platform/ui/buttonedit.h"
 #include "platform/ui/grid.h"
 #include "shell/dm1.h"
+#include "shell/engine/doc_rows.h"
+#include "shell/engine/documents.h"
 #include "shell/engine/settings.h"
 #include "shell/mainform.h"
 #include "shell/opener.h"
@@ -204,6 +206,29 @@ class ItemDocsTest : public QObject {
     QCOMPARE(test::database_text(c(), {"prindx", table}), untouched);
     QCOMPARE(rows("select je, hcd, hcbz, zy from prindx where id>? order by id", {id}), QString("-150.5|1|1|（红字反冲）;"));
     QCOMPARE(rows(QString("select hh, je from %1 where id>? order by hh").arg(table), {id}), QString("1|-100;2|-50.5;"));
+  }
+
+  // A discount document a save's 优惠金额 wrote moved no account: 红冲 from
+  // its window moves none back, its copy negated as any other.
+  void a_discount_document_reverses_without_the_account() {
+    qint64 id = 0;
+    {
+      db::Transaction t(c());
+      lock_header();
+      id = shell::write_discount_document({{"rq", login_date}, {"xjyhbm", "01"}, {"zdr", "管理员"}, {"djgs", "自定义"}}, 20,
+                                          "优惠金额", "XS-1优惠金额");
+      t.commit();
+    }
+    Tfyzc* w = open<Tfyzc>(21, 2, id);
+    {
+      shell::ScriptedPrompter prompts;
+      prompts.yes();
+      w->BitBtn6->click();
+    }
+    close(w);
+    QCOMPARE(rows("select je, hcd, hcbz from prindx where id>?", {id}), QString("-20|1|1;"));
+    QCOMPARE(rows("select bm, je from fyzc where id>?", {id}), QString("1000|-20;"));
+    QCOMPARE(rows("select qmye from xjyhbm where bm='01'"), QString("10000;"));
   }
 
   // An expense names a project and a partner (KG12, KG13): both are kept

@@ -71,6 +71,7 @@
 #include "shell/engine/save_steps.h"
 #include "shell/engine/settings.h"
 #include "shell/frame/doc_window.h"
+#include "shell/frame/line_math.h"
 #include "shell/frame/order_save.h"
 #include "shell/mainform.h"
 #include "shell/prompter.h"
@@ -553,6 +554,33 @@ class Walk {
     return lines;
   }
 
+  // A line discount, now and then, as users type it: a rate (zk) or the
+  // discounted price (zkdj); the line's amounts follow as its window works
+  // them out.
+  void discount(QList<QVariantMap>& lines, const shell::MathProfile& p) {
+    for (QVariantMap& l : lines) {
+      if (l.value("spbm").toString().isEmpty() || !chance(40)) continue;
+      shell::Line m;
+      m.sl = l.value("sl").toDouble();
+      m.dj = l.value("dj").toDouble();
+      m.zk = l.value("zk").toDouble();
+      m.sll = l.value("sll").toDouble();
+      if (chance(50)) shell::type_number(m, "zk", pick<QString>({"0.9", "0.85", "0.5"}), p, false);
+      else shell::type_number(m, "zkdj", num(text::round_to(m.dj * 0.8, 2)), p, false);
+      for (const auto& [k, v] : {std::pair{"je", m.je}, {"zk", m.zk}, {"zkdj", m.zkdj}, {"zkje", m.zkje}, {"sj", m.sj},
+                                 {"hsdj", m.hsdj}, {"hsje", m.hsje}})
+        l[k] = v;
+    }
+  }
+
+  // 优惠金额 on a receipt or bill, now and then: part of what is left unpaid.
+  double header_discount(const QList<QVariantMap>& lines, double paid) {
+    double je = 0;
+    for (const QVariantMap& l : lines) je += l.value("zkje").toDouble();
+    const double left = text::round_to(je - paid, 2);
+    return left <= 0 || !chance(35) ? 0.0 : pick<double>({std::min(1.0, left), text::round_to(left / 10, 2)});
+  }
+
   QVariantMap priced_header(const QString& partner, double paid) {
     return {{"djbh", "D-preview"}, {"rq", day()},      {"skrq", day()},  {"dwbm", partner},
             {"ckbm", pick(kWarehouses)}, {"xjyhbm", pick(kAccounts)}, {"sfje", paid}, {"yhje", 0.0},
@@ -589,10 +617,16 @@ class Walk {
     QStringList out;
     for (const QVariantMap& l : lines)
       if (!l.value("spbm").toString().isEmpty())
-        out << QStringLiteral("%1 %2@%3%4").arg(l.value("spbm").toString(), num(l.value("sl").toDouble()),
-                                                 num(l.value("dj").toDouble()),
-                                                 l.value("ph").toString().isEmpty() ? QString() : " " + l.value("ph").toString());
+        out << QStringLiteral("%1 %2@%3%4%5").arg(l.value("spbm").toString(), num(l.value("sl").toDouble()),
+                                                   num(l.value("dj").toDouble()),
+                                                   l.contains("zkdj") && l.value("zkdj") != l.value("dj")
+                                                       ? "→" + num(l.value("zkdj").toDouble()) : QString(),
+                                                   l.value("ph").toString().isEmpty() ? QString() : " " + l.value("ph").toString());
     return out.join(", ");
+  }
+  static QString discount_text(const QVariantMap& header) {
+    const double yhje = header.value("yhje").toDouble();
+    return yhje == 0 ? QString() : " 优惠 " + num(yhje);
   }
 
   double paid_of(const QList<QVariantMap>& lines) {
@@ -641,9 +675,12 @@ class Walk {
     r.header = priced_header(pick(kPartners), 0);
     r.lines = goods_lines(r.header.value("ckbm").toString(), false);
     own_warehouses(r.header, r.lines, 22, false);
+    discount(r.lines, shell::receipt_profile(sys_config));
     r.header["sfje"] = paid_of(r.lines);
-    const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(r.header.value("dwbm").toString(),
-        r.header.value("ckbm").toString(), lines_text(r.lines), num(r.header.value("sfje").toDouble()));
+    r.header["yhje"] = header_discount(r.lines, r.header.value("sfje").toDouble());
+    const QString what = QStringLiteral("%1 %2 %3 paid %4%5").arg(r.header.value("dwbm").toString(),
+        r.header.value("ckbm").toString(), lines_text(r.lines), num(r.header.value("sfje").toDouble()),
+        discount_text(r.header));
     if (const auto f = purchase::check_receipt(r)) return what + " " + checked(f->message);
     return what + " " + outcome(purchase::save_receipt(r, {.draft = draft, .partner_name = "单位"}));
   }
@@ -653,9 +690,12 @@ class Walk {
     b.header = priced_header(pick(kPartners), 0);
     b.lines = goods_lines(b.header.value("ckbm").toString(), true);
     own_warehouses(b.header, b.lines, 23, true);
+    discount(b.lines, shell::sales_profile(sys_config));
     b.header["sfje"] = paid_of(b.lines);
-    const QString what = QStringLiteral("%1 %2 %3 paid %4").arg(b.header.value("dwbm").toString(),
-        b.header.value("ckbm").toString(), lines_text(b.lines), num(b.header.value("sfje").toDouble()));
+    b.header["yhje"] = header_discount(b.lines, b.header.value("sfje").toDouble());
+    const QString what = QStringLiteral("%1 %2 %3 paid %4%5%6").arg(b.header.value("dwbm").toString(),
+        b.header.value("ckbm").toString(), lines_text(b.lines), num(b.header.value("sfje").toDouble()),
+        discount_text(b.header), average_moved(b.lines, b.header.value("ckbm").toString()));
     {
       // The window's check, its questions answered yes.
       shell::ScriptedPrompter p;
@@ -749,6 +789,7 @@ class Walk {
     } else {
       r.lines = goods_lines(r.header.value("ckbm").toString(), true);
     }
+    discount(r.lines, shell::return_order_profile(sys_config));
     r.header["sfje"] = paid_of(r.lines);
     const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from receipt %1 ").arg(source) : QString(),
                                                       r.header.value("dwbm").toString(), lines_text(r.lines));
@@ -782,6 +823,7 @@ class Walk {
     } else {
       b.lines = goods_lines(b.header.value("ckbm").toString(), true);
     }
+    discount(b.lines, shell::sales_return_profile(sys_config));
     b.header["sfje"] = paid_of(b.lines);
     const QString what = QStringLiteral("%1%2 %3").arg(source ? QStringLiteral("from bill %1 ").arg(source) : QString(),
                                                       b.header.value("dwbm").toString(), lines_text(b.lines));
@@ -790,7 +832,7 @@ class Walk {
   }
 
   QString stock_document() {
-    const int djlx = kind_pick({9, 10, 12, 13, 14, 15, 17, 18, 19, 20});
+    const int djlx = kind_pick({9, 10, 12, 13, 14, 14, 15, 17, 18, 19, 20});
     const shell::DocSpec& kind = *stock::stock_doc_spec(djlx);
     stock::StockDocument d;
     d.header = priced_header(pick(kPartners), 0);
@@ -807,17 +849,20 @@ class Walk {
       if (g.value("spbm").toString().isEmpty()) continue;
       QVariantMap l{{"spbm", g.value("spbm")}, {"sl", g.value("sl")}, {"ph", g.value("ph")}, {"scrq", g.value("scrq")},
                     {"cbjj", g.value("cbjj")}, {"bz", QString()}};
-      // An issue goes at the present cost, a receipt at its typed price,
-      // a batch at its own cost.
-      const double dj = out && !stock::is_transfer(djlx) ? g.value("cbjj").toDouble()
-                        : g.value("spbm") == "L" && !stock::is_transfer(djlx) ? g.value("cbjj").toDouble()
-                                                                               : g.value("dj").toDouble();
+      // An issue goes at the present cost, a transfer arrives at it (its
+      // new line's price is the present cost), a receipt at its typed
+      // price, a batch at its own cost; a price adjustment's new cost is
+      // typed.
+      const double dj = djlx != 15 && (out || g.value("spbm") == "L") ? g.value("cbjj").toDouble() : g.value("dj").toDouble();
       l["dj"] = dj;
       l["je"] = text::round_to(dj * g.value("sl").toDouble(), 2);
       d.lines << l;
     }
-    const QString what = QStringLiteral("kind %1 %2%3 %4").arg(djlx).arg(ckbm,
-        djlx == 14 ? "→" + d.header.value("ckbm2").toString() : QString(), lines_text(d.lines));
+    // An issue at the average or a transfer, now and then saved after the
+    // average moved since its lines were typed.
+    const QString moved = djlx == 9 || djlx == 14 || djlx == 19 ? average_moved(d.lines, ckbm, djlx == 14 ? 50 : 25) : QString();
+    const QString what = QStringLiteral("kind %1 %2%3 %4%5").arg(djlx).arg(ckbm,
+        djlx == 14 ? "→" + d.header.value("ckbm2").toString() : QString(), lines_text(d.lines), moved);
     if (const auto f = stock::check_stock_document(d, kind)) return what + " " + checked(f->message);
     return what + " " + outcome(stock::save_stock_document(d, kind));
   }
@@ -1120,24 +1165,27 @@ class Walk {
     const QString dwbm = pick(kPartners);
     const QVector<shell::OpenDocument> items = payments::open_items(kind, dwbm);
     const double payment = pick<double>({10, 55.5, 100, 1000, 0.01});
-    QList<payments::SettledLine> lines = allocation(kind, items, payment);
+    // 优惠金额: the discount obtained, typed beside the payment.
+    const double discount = chance(35) ? pick<double>({0.01, 1, text::round_to(payment / 10, 2)}) : 0.0;
+    QList<payments::SettledLine> lines = allocation(kind, items, payment, discount);
     QString meanwhile;
     if (!items.isEmpty() && chance(30)) meanwhile = other_touches(items[int(rng_.bounded(int(items.size())))].id);
     payments::Voucher v;
     v.header = {{"djbh", "V-preview"}, {"rq", day()}, {"dwbm", dwbm}, {"xjyhbm", pick(kAccounts)}, {"sfje", payment},
-                {"yhje", 0.0}, {"zdr", czy_name}, {"zy", QVariant()}, {"jsr", "E1"}, {"bmbm", "D1"}};
+                {"yhje", discount}, {"zdr", czy_name}, {"zy", QVariant()}, {"jsr", "E1"}, {"bmbm", "D1"}};
     v.lines = lines;
-    const QString what = QStringLiteral("kind %1 %2 paying %3 over %4 documents%5").arg(kind.djlx).arg(dwbm, num(payment))
-                             .arg(lines.size()).arg(meanwhile);
+    const QString what = QStringLiteral("kind %1 %2 paying %3%4 over %5 documents%6").arg(kind.djlx).arg(dwbm, num(payment))
+                             .arg(discount_text(v.header)).arg(lines.size()).arg(meanwhile);
     if (const auto f = payments::check_voucher(kind, v.header)) return what + " " + checked(f->message);
     return what + " " + outcome(payments::save_voucher(kind, v));
   }
 
+  // 自动分配 of the payment and the discount typed.
   QList<payments::SettledLine> allocation(const payments::VoucherKind& kind, const QVector<shell::OpenDocument>& items,
-                                          double payment) {
+                                          double payment, double discount) {
     QVector<std::optional<double>> ye;
     for (const shell::OpenDocument& it : items) ye << (it.djlx == kind.return_kind ? -it.ye : it.ye);
-    const payments::Allocation a = payments::allocate(ye, payment, 0);
+    const payments::Allocation a = payments::allocate(ye, payment, discount);
     QList<payments::SettledLine> lines;
     for (int i = 0; i < items.size(); ++i)
       lines << payments::SettledLine{i + 1, items[i].id, items[i].djlx, a.jsje[i], *ye[i]};
@@ -1169,7 +1217,7 @@ class Walk {
       payments::Voucher v;
       v.header = {{"djbh", "V-preview"}, {"rq", day()}, {"dwbm", d.value("dwbm")}, {"xjyhbm", "01"}, {"sfje", 5.0},
                   {"yhje", 0.0}, {"zdr", czy_name}, {"zy", QVariant()}, {"jsr", "E1"}, {"bmbm", "D1"}};
-      v.lines = allocation(kind, items, 5.0);
+      v.lines = allocation(kind, items, 5.0, 0);
       if (payments::check_voucher(kind, v.header)) return;
       did = QStringLiteral(" (the other workstation settled 5: %1)").arg(outcome(payments::save_voucher(kind, v)));
     });
@@ -1203,8 +1251,9 @@ class Walk {
       return QStringLiteral("voucher %1 release %2").arg(id).arg(outcome(released));
     }
     const QVector<shell::OpenDocument> items = payments::open_items(kind, h.value("dwbm").toString());
+    // The window shows the stored payment and the discount.
     const QList<payments::SettledLine> lines =
-        allocation(kind, items, h.value("sfje").toDouble() + h.value("yhje").toDouble());
+        allocation(kind, items, h.value("sfje").toDouble(), db::to_double(h.value("yhje")));
     QString meanwhile;
     if (chance(40)) {
       if (!items.isEmpty() && chance(50)) meanwhile = other_touches(items[int(rng_.bounded(int(items.size())))].id);
@@ -1288,6 +1337,7 @@ class Walk {
     o.header = {{"djbh", "DD-preview"}, {"rq", day()}, {"dwbm", pick(kPartners)}, {"jsr", "E1"},
                 {"zdr", czy_name}, {"zy", QString()}, {"ckbm", pick(kWarehouses)}};
     o.lines = goods_lines(o.header.value("ckbm").toString(), false);
+    discount(o.lines, shell::return_order_profile(sys_config));
     const QString what = QStringLiteral("kind %1 %2").arg(djlx).arg(lines_text(o.lines));
     if (const auto f = shell::check_order(o, "供货单位不能为空。  ")) return what + " " + checked(f->message);
     const shell::OrderSaveResult r = shell::save_order(*shell::find_order_kind(djlx), o, shell::OrderSave::New);
@@ -1876,6 +1926,27 @@ class Walk {
     return out.join('+');
   }
 
+  // Now and then the other workstation receives goods of the first line (at
+  // the moving average) at a cost of its own between the typing of the
+  // lines and their save: the average moves from the cost they were typed
+  // at.
+  QString average_moved(const QList<QVariantMap>& lines, const QString& ckbm, int percent = 25) {
+    if (lines.isEmpty() || !chance(percent)) return QString();
+    const QString spbm = lines[0].value("spbm").toString();
+    if (spbm != "A" && spbm != "B") return QString();
+    stock::StockDocument d;
+    d.header = priced_header(pick(kPartners), 0);
+    d.header.remove("xjyhbm");
+    d.header.remove("sfje");
+    if (!ckbm.isEmpty()) d.header["ckbm"] = ckbm;
+    const double sl = pick<double>({1, 3}), dj = pick<double>({0.5, 7, 120});
+    d.lines = {{{"spbm", spbm}, {"sl", sl}, {"dj", dj}, {"je", text::round_to(sl * dj, 2)}, {"cbjj", 0.0},
+                {"ph", QString()}, {"scrq", QVariant()}, {"bz", QString()}}};
+    QString did;
+    as_other_([&] { did = QStringLiteral(" (the other workstation received %1: %2)").arg(lines_text(d.lines), stock_save(13, d)); });
+    return did;
+  }
+
   QString stock_save(int djlx, stock::StockDocument d) {
     const shell::DocSpec& kind = djlx == 16 ? stock::assembly_doc_spec() : *stock::stock_doc_spec(djlx);
     if (const auto f = stock::check_stock_document(d, kind)) return checked(f->message);
@@ -2173,7 +2244,8 @@ class Walk {
   // goods lent, borrowed or consigned, before 开帐;
   // the other workstation may open the books meanwhile.
   QString opening() {
-    const int which = int(rng_.bounded(6));
+    // Stock openings twice as often as each other kind.
+    const int which = int(rng_.bounded(7)) % 6;
     db::Connection& c = account_db();
     if (which == 5) {
       const stock::OpeningLedger& l =
@@ -2206,10 +2278,19 @@ class Walk {
                                                             refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
     }
     if (which == 0) {
-      const stock::OpeningRow r{pick(kWarehouses), pick<QString>({"A", "B"}), quantity(), price(), false};
-      const QString refused = stock::save_opening_row(c, r, QString::number(czy_id));
-      return QStringLiteral("stock %1 %2 %3@%4%5").arg(r.spbm, r.ckbm, num(r.qty), num(r.cost),
-                                                      refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
+      // Mostly the goods in both warehouses, the second row typed at a cost
+      // of its own.
+      QStringList did;
+      const QString spbm = pick<QString>({"A", "B"});
+      const QString first = pick(kWarehouses);
+      for (const QString& ckbm : {first, first == "W1" ? QStringLiteral("W2") : QStringLiteral("W1")}) {
+        if (ckbm != first && !chance(70)) break;
+        const stock::OpeningRow r{ckbm, spbm, quantity(), price(), false};
+        const QString refused = stock::save_opening_row(c, r, QString::number(czy_id));
+        did << QStringLiteral("%1 %2@%3%4").arg(r.ckbm, num(r.qty), num(r.cost),
+                                                refused.isEmpty() ? QString() : " refused \"" + refused + "\"");
+      }
+      return QStringLiteral("stock %1 %2").arg(spbm, did.join(", "));
     }
     if (which == 1) {
       stock::OpeningBatch b;
@@ -2619,6 +2700,13 @@ class BooksWalkTest : public QObject {
            "update serial set vchtype=13 where id=(select min(id) from serial where spbm='S' and update_flag=2 and "
            "vchtype=17 and tag<>-3)"
         << "older borrowed serials";
+    // A pending receipt off the price its receipt's line posted at after
+    // discount; a transfer's line arriving off the cost it left at.
+    QTest::newRow("a pending receipt at a price of its own")
+        << "update ccprk set dj=dj+1 where id=(select min(l.id) from ccprk l join prindx h on h.id=l.id where h.hcd=0)"
+        << "pending price";
+    QTest::newRow("a transfer arriving at a price of its own")
+        << "update chyk set dj=dj+1 where id=(select min(id) from chyk)" << "transfer cost";
     QTest::newRow("a number twice") << "update prindx set djbh='X' where djlx=22" << "number";
   }
  private:
@@ -2647,14 +2735,17 @@ class BooksWalkTest : public QObject {
     // Walked until the books hold what the rows below break: a settled
     // consignment number, a requisition, an income document, a reversed
     // bill of goods kept in batches, an invoice, a receipt voucher's line,
-    // and numbers of S lent out and borrowed in.
+    // numbers of S lent out and borrowed in, a pending receipt and a
+    // transfer.
     auto settled = [] {
       for (const char* held : {"select count(*) from prindx where djlx=9", "select count(*) from prindx where djlx=22",
                                "select count(*) from xsd x join prindx y on y.id=x.id where y.djlx=4 and y.hcbz=1 "
                                "and y.hcd=0 and x.spbm='L' and y.ckbm is not null",
                                "select count(*) from billtrackspbmsumtable", "select count(*) from skd",
                                "select count(*) from serial where spbm='S' and update_flag=3 and vchtype=19 and tag<>-3",
-                               "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3"})
+                               "select count(*) from serial where spbm='S' and update_flag=2 and vchtype=17 and tag<>-3",
+                               "select count(*) from ccprk l join prindx h on h.id=l.id where h.hcd=0",
+                               "select count(*) from chyk"})
         if (db::to_int64(account_db().scalar(QString::fromLatin1(held))) == 0) return false;
       return db::to_int64(account_db().scalar(
                  "select count(*) from serial r where r.update_flag=2 and r.tag=3 and not exists (select 1 from "

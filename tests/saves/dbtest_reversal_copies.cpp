@@ -50,11 +50,12 @@ QVariantMap full_header(const QString& partner, const QString& ckbm, bool projec
   return h;
 }
 
-// 2 A at 10 less 10 %, 13 % tax on top: 18 before tax, 2.34 tax, 20.34.
+// 2 A at 10 less 10 %, 13 % tax on top: 18 before tax, 2.34 tax, 20.34;
+// 6 of it invoiced.
 QVariantMap taxed_line(double cbjj) {
   return {{"spbm", "A"},   {"spmc", "商品A"}, {"sl", 2.0},    {"dj", 10.0},  {"je", 20.0},   {"zk", 0.9},
           {"zkdj", 9.0},   {"zkje", 18.0},    {"sll", 13.0},  {"sj", 2.34},  {"hsdj", 10.17}, {"hsje", 20.34},
-          {"ph", QString()}, {"bz", "备注"},  {"yyid", 0},    {"yyhh", 0},   {"cbjj", cbjj}};
+          {"ph", QString()}, {"bz", "备注"},  {"yyid", 0},    {"yyhh", 0},   {"cbjj", cbjj}, {"kpje", 6.0}};
 }
 
 // A stock document's line: sl of goods at dj.

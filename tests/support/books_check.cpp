@@ -509,9 +509,11 @@ class Checker {
 
   // Two averages at 6 decimals, each rounded on its own: one apart in the
   // last place where the value over the quantity fell on the half, and the
-  // rounding of doubles where the figures run to 12 digits and more.
-  static bool same_average(double a, double b) {
-    return std::fabs(a - b) <= 1.000001e-6 + 1e-12 * std::max(std::fabs(a), std::fabs(b));
+  // rounding of doubles where the figures run to 12 digits and more. Each
+  // side sums the value in doubles of its own order: `slack` is what that
+  // rounding can make of the average (Replayed::averageSlack).
+  static bool same_average(double a, double b, double slack) {
+    return std::fabs(a - b) <= 1.000001e-6 + 1e-12 * std::max(std::fabs(a), std::fabs(b)) + slack;
   }
 
   // The postings of every goods item replayed in their order (documents by
@@ -524,6 +526,10 @@ class Checker {
   struct Replayed {
     double value = 0, average = 0;
     double scale = 0, rounding = 0;  // the size of what moved the value, and the slack of its postings
+    // What the rounding of the value's sums of doubles (at the size of what
+    // moved it, as differ() allows for) can make of the average worked out
+    // from it over the quantity.
+    double averageSlack = 0;
     bool reset = false;              // a retail sale set the value to 0
     bool moved = false;              // anything posted since the opening
     double openingQuantity = 0, openingValue = 0;
@@ -548,8 +554,10 @@ class Checker {
     // A line moved to another batch since it posted (调整批次成本) posted
     // at the cost it had before the first move; each move took it back in
     // at the one cost and out at the next, where the caller recorded it.
-    const qsizetype posted = postings.size();
-    for (qsizetype i = 0; i < posted; ++i) {
+    // The moves are added once the loop is done: adding them to `postings`
+    // as it runs would move the posting being read.
+    QList<Contributions::Posting> moved;
+    for (qsizetype i = 0; i < postings.size(); ++i) {
       Contributions::Posting& p = postings[i];
       const auto it = movedLate_.constFind(QStringLiteral("%1|%2").arg(p.did).arg(p.hh));
       if (it == movedLate_.constEnd() || p.sl == 0) continue;
@@ -562,11 +570,12 @@ class Checker {
         m.amount = text::round_to(next * p.sl, 4) - text::round_to(moves[k].cost * p.sl, 4);
         m.placedAfter = moves[k].after;
         m.placeNumber = moves[k].n;
-        postings << m;
+        moved << m;
       }
       p.cost = moves.first().cost;
       p.amount = text::round_to(p.cost * p.sl, 4);
     }
+    postings << moved;
     // In the order of postings: a document given its id when it posted is
     // placed by it, one posted later (and a batch move) just after the
     // newest posted before it, in the order they were recorded.
@@ -611,7 +620,7 @@ class Checker {
       // The line took the average as this posting found it: one posted while
       // it was 0 carries a cost typed for the goods.
       if (average && p.judged && text::round6(g.average) != 0 &&
-          (g.moved ? !same_average(p.cost, g.average) : !g.opening_average(p.cost)))
+          (g.moved ? !same_average(p.cost, g.average, g.averageSlack) : !g.opening_average(p.cost)))
         add(QStringLiteral("issue cost"), doc(p.did),
             QStringLiteral("line %1 of goods %2 at %3, the average %4").arg(p.hh).arg(p.spbm, num6(p.cost), num6(g.average)));
       // A retail sale's line below zero sets the value to 0 after it. A line
@@ -650,9 +659,14 @@ class Checker {
       // The average as the posting writes it: of the new totals; at a
       // receipt that leaves no stock its cost, at an issue the one before;
       // 0 whenever the value is.
-      if (text::round6(q + p.sl) != 0) g.average = text::round6(g.value / (q + p.sl));
-      else if (p.receipt) g.average = p.cost;
-      if (text::round6(g.value) == 0) g.average = 0;
+      if (text::round6(q + p.sl) != 0) {
+        g.average = text::round6(g.value / (q + p.sl));
+        g.averageSlack = 1e-13 * g.scale / std::fabs(q + p.sl);
+      } else if (p.receipt) {
+        g.average = p.cost;
+        g.averageSlack = 0;
+      }
+      if (text::round6(g.value) == 0) g.average = g.averageSlack = 0;
       q += p.sl;
       w += p.sl;
       // The sale keeps on its lines what its reset wrote off: the value its
@@ -756,7 +770,7 @@ class Checker {
       }
       const Replayed g = r.goods.value(spbm);
       if (text::round6(g.average) == 0 && text::round6(g.value) == 0) continue;
-      if (g.moved ? !same_average(cbjj, g.average) : !g.opening_average(cbjj))
+      if (g.moved ? !same_average(cbjj, g.average, g.averageSlack) : !g.opening_average(cbjj))
         add(QStringLiteral("average cost"), QStringLiteral("goods ") + spbm,
             QStringLiteral("cbjj %1, its postings %2").arg(num6(cbjj), num6(g.average)));
     }
@@ -1527,6 +1541,43 @@ class Checker {
     }
   }
 
+  // A pending document's line keeps the price its source's line posted at
+  // (the line of the same number and goods): a pending product receipt the
+  // price after discount of its receipt's line, a pending product issue the
+  // cost its bill's line took. A reversal copy is judged as a copy.
+  void pending_prices() {
+    if (contributions) return;
+    for (const auto& [djlx, table, source, price] : {std::tuple{11, "ccprk", "jhd", "zkdj"}, std::tuple{40, "ccpck", "xsd", "cbjj"}}) {
+      db::Query q = c_.run(QStringLiteral("select h.id, l.hh, l.spbm, l.dj, s.%1 from %2 l join prindx h on h.id=l.id "
+                                          "join %3 s on s.id=h.yyid and s.hh=l.hh and s.spbm=l.spbm "
+                                          "where h.djlx=? and h.hcd=0 and h.draft in (0,3)")
+                               .arg(QLatin1String(price), QLatin1String(table), QLatin1String(source)),
+                           {djlx});
+      while (q.next()) {
+        const double dj = db::to_double(q.value(3)), posted = db::to_double(q.value(4));
+        if (text::round6(dj - posted) != 0)
+          add(QStringLiteral("pending price"), doc(db::to_int64(q.value(0))),
+              QStringLiteral("line %1 of goods %2 at %3, its source's line at %4")
+                  .arg(q.value(1).toString(), q.value(2).toString(), num6(dj), num6(posted)));
+      }
+    }
+  }
+
+  // A transfer's line arrives at the cost it left at: its price (dj) is the
+  // unit cost the issue found (cbjj).
+  void transfer_costs() {
+    if (contributions) return;
+    db::Query q = c_.run(QStringLiteral("select l.id, l.hh, l.spbm, l.dj, l.cbjj from chyk l join prindx h on h.id=l.id "
+                                        "where h.djlx=14 and h.draft=0"));
+    while (q.next()) {
+      const double dj = db::to_double(q.value(3)), cbjj = db::to_double(q.value(4));
+      if (text::round6(dj - cbjj) != 0)
+        add(QStringLiteral("transfer cost"), doc(db::to_int64(q.value(0))),
+            QStringLiteral("line %1 of goods %2 arrives at %3, left at %4")
+                .arg(q.value(1).toString(), q.value(2).toString(), num6(dj), num6(cbjj)));
+    }
+  }
+
  private:
   db::Connection& c_;
   QSet<QString> olderGoods_, olderNumbers_;
@@ -1644,7 +1695,7 @@ const Columns kColumns[] = {
      "a line of a retail bill put aside: moves nothing"},
     // Lines of the documents.
     {"jhd", "sl", "stock, batch, reversal lines", nullptr},
-    {"jhd", "zkdj", "batch, goods value, reversal lines", nullptr},
+    {"jhd", "zkdj", "batch, goods value, reversal lines, pending price", nullptr},
     {"jhd", "dj zk sll hsdj cbjj", nullptr, kAsEntered},
     {"jhd", "je zkje sj hsje", "reversal lines", nullptr},
     {"jhd", "kpje", "reversal lines", nullptr},
@@ -1661,7 +1712,7 @@ const Columns kColumns[] = {
     {"jhthd", "yyid yyhh", nullptr, kOrderRef},
     {"jhthd", "fzsl", nullptr, kSecondUnit},
     {"xsd", "sl", "stock, batch, reversal lines", nullptr},
-    {"xsd", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"xsd", "cbjj", "batch, goods value, reversal lines, issue cost, pending price", nullptr},
     {"xsd", "zkdj", "sales total", nullptr},
     {"xsd", "dj zk sll hsdj", nullptr, kAsEntered},
     {"xsd", "je zkje sj hsje", "reversal lines", nullptr},
@@ -1708,7 +1759,7 @@ const Columns kColumns[] = {
     {"tld", "id hh", nullptr, kLineKey},
     {"tld", "fzsl", nullptr, kSecondUnit},
     {"ccprk", "sl", "stock, batch, reversal lines", nullptr},
-    {"ccprk", "dj", "batch, goods value, reversal lines", nullptr},
+    {"ccprk", "dj", "batch, goods value, reversal lines, pending price", nullptr},
     {"ccprk", "je", "reversal lines", nullptr},
     {"ccprk", "id hh", nullptr, kLineKey},
     {"ccprk", "fzsl", nullptr, kSecondUnit},
@@ -1723,7 +1774,7 @@ const Columns kColumns[] = {
     {"byd", "id hh", nullptr, kLineKey},
     {"byd", "fzsl", nullptr, kSecondUnit},
     {"ccpck", "sl", "stock, batch, reversal lines", nullptr},
-    {"ccpck", "dj", "batch, goods value, reversal lines", nullptr},
+    {"ccpck", "dj", "batch, goods value, reversal lines, pending price", nullptr},
     {"ccpck", "je", "reversal lines", nullptr},
     {"ccpck", "id hh", nullptr, kLineKey},
     {"ccpck", "fzsl", nullptr, kSecondUnit},
@@ -1753,8 +1804,8 @@ const Columns kColumns[] = {
     {"jchrd", "id hh", nullptr, kLineKey},
     {"jchrd", "fzsl", nullptr, kSecondUnit},
     {"chyk", "sl", "stock, batch, reversal lines", nullptr},
-    {"chyk", "dj", "batch, goods value, reversal lines", nullptr},
-    {"chyk", "cbjj", "batch, goods value, reversal lines, issue cost", nullptr},
+    {"chyk", "dj", "batch, goods value, reversal lines, transfer cost", nullptr},
+    {"chyk", "cbjj", "batch, goods value, reversal lines, issue cost, transfer cost", nullptr},
     {"chyk", "je", "reversal lines", nullptr},
     {"chyk", "id hh", nullptr, kLineKey},
     {"chyk", "fzsl", nullptr, kSecondUnit},
@@ -1887,7 +1938,7 @@ QStringList books_rules() {
           QStringLiteral("opening serials"), QStringLiteral("lent serials"), QStringLiteral("borrowed serials"),
           QStringLiteral("older serials"), QStringLiteral("older settled serials"),
           QStringLiteral("older opening serials"), QStringLiteral("older lent serials"),
-          QStringLiteral("older borrowed serials")};
+          QStringLiteral("older borrowed serials"), QStringLiteral("pending price"), QStringLiteral("transfer cost")};
 }
 
 QMap<QString, QString> tables_outside_books() {
@@ -1933,6 +1984,8 @@ void run_rules(Checker& k, const QString& leftBelowZero, const QString& olderSer
   k.reversals();
   k.reversal_lines();
   k.cost_amounts();
+  k.pending_prices();
+  k.transfer_costs();
 }
 
 }  // namespace

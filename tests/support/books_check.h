@@ -64,7 +64,14 @@
 // cost the caller typed (`typedCost`: id, hh of each such line). A bill whose
 // goods wait for a pending issue is judged at its own place, where it took
 // the average, and moves nothing there; its pending issue posts at the
-// line's cost where it is posted. A receipt or bill finished from its draft
+// line's cost where it is posted. Each line of a pending document carries
+// the price its source's line (of the same number) posted at: a pending
+// product receipt the price after discount of its receipt's line, a pending
+// product issue the cost its bill's line took ("pending price"). A
+// transfer's line arrives at the cost it left at: its dj is its cbjj
+// ("transfer cost"). Averages are compared at 6 decimals and at what the
+// rounding of the value's sums of doubles (at the size of what moved it)
+// makes of the value over the quantity. A receipt or bill finished from its draft
 // and a pending document posted in place post under an id given before, and
 // a posted line of goods kept in batches moved to another batch
 // (调整批次成本) posts again when it is moved, back in at its old cost and
