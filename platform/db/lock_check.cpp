@@ -25,8 +25,9 @@ const QSet<QString>& header_rows() {
       QStringLiteral("fkd"), QStringLiteral("skd"), QStringLiteral("ccprk"), QStringLiteral("lld"),
       QStringLiteral("tld"), QStringLiteral("ccpck"), QStringLiteral("bsd"), QStringLiteral("byd"),
       QStringLiteral("chyk"), QStringLiteral("chtj"), QStringLiteral("zzcx"),
-      // balances and last prices
-      QStringLiteral("sptz"), QStringLiteral("sppctz"), QStringLiteral("jjsptz"), QStringLiteral("jcsptz"),
+      // balances and last prices; a partner's and an account's balances are
+      // columns of their master records
+      QStringLiteral("wldwbm.balance"), QStringLiteral("xjyhbm.balance"), QStringLiteral("sptz"), QStringLiteral("sppctz"), QStringLiteral("jjsptz"), QStringLiteral("jcsptz"),
       QStringLiteral("wtdxtz"), QStringLiteral("pricetrack"), QStringLiteral("pricetracktuihuo")};
   return rows;
 }
@@ -105,6 +106,16 @@ QStringList parse_tables(const QString& sql) {
       if (!table_at(j)) break;
     }
     i = j - 1;
+  }
+  // The balances kept in master records, read by name or with every column.
+  static const QList<std::pair<QString, QStringList>> balances = {
+      {QStringLiteral("wldwbm"), {QStringLiteral("qmys"), QStringLiteral("qmyf")}},
+      {QStringLiteral("xjyhbm"), {QStringLiteral("qmye")}}};
+  for (const auto& [table, columns] : balances) {
+    if (!out.contains(table)) continue;
+    bool read = t.contains(QStringLiteral("*"));
+    for (const QString& column : columns) read = read || t.contains(column);
+    if (read) out << table + QStringLiteral(".balance");
   }
   return out;
 }

@@ -851,6 +851,10 @@ class SaveChecksTest : public QObject {
         << header << "select count(*) from serial where spbm='A'" << QStringList{"serial"} << true;
     QTest::newRow("a header under its lock") << header << "select ye from prindx where id=101"
                                              << QStringList{"serial"} << false;
+    QTest::newRow("a partner's receivable, then the header lock")
+        << QStringList{} << "select qmys from wldwbm where dwbm='C1'" << header << true;
+    QTest::newRow("a partner's name, then the header lock")
+        << QStringList{} << "select dwmc from wldwbm where dwbm='C1'" << header << false;
     QTest::newRow("goods, then the header lock") << QStringList{} << "select spmc from spbm" << header << false;
     QTest::newRow("serial numbers, then the settings lock")
         << QStringList{} << "select count(*) from serial" << QStringList{"xtpz"} << false;
