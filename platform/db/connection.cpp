@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/lock_check.h"
 
 #include <QRegularExpression>
 #include <atomic>
@@ -433,6 +434,7 @@ void Connection::close() {
   writers_.reset();
   depth_ = 0;
   rollbackOnly_ = false;
+  detail::forget_reads(*this);
   if (handle_ && params_.engine == Engine::PostgreSQL) PQfinish(static_cast<PGconn*>(handle_));
   handle_ = nullptr;
   for (void* ended : ended_) PQfinish(static_cast<PGconn*>(ended));
@@ -618,6 +620,7 @@ void Connection::begin() {
     }
     rollbackOnly_ = false;
     locked_.clear();
+    detail::forget_reads(*this);
   }
   ++depth_;
 }
@@ -698,6 +701,10 @@ bool lock_precedes(const QString& a, const QString& b) {
   return ra != rb ? ra < rb : la < lb;
 }
 
+namespace {
+bool write_check_on();
+}  // namespace
+
 void Connection::lockTable(const QString& table) { lockTables({table}); }
 
 void Connection::lockTables(const QStringList& tables) {
@@ -711,6 +718,7 @@ void Connection::lockTables(const QStringList& tables) {
   }
   if (names.isEmpty()) return;
   std::sort(names.begin(), names.end(), lock_precedes);
+  if (write_check_on()) detail::check_reads(*this, names);
   for (const QString& held : std::as_const(locked_))
     if (lock_precedes(names.first(), held))
       throw DbError(
@@ -760,12 +768,14 @@ void Connection::setWriteCheck(bool on) { g_writeCheck.store(on ? 1 : 0, std::me
 // row it writes first is held to its end, against whoever then takes the
 // order's locks before it comes to its own. A single statement outside a
 // transaction is not checked: it holds nothing while it waits, so it cannot
-// close a circle of waits.
+// close a circle of waits. What the transaction reads is noted for the
+// locks it takes after it (lock_check.h).
 void Connection::checkWrite(const QString& sql) const {
   if (depth_ == 0 || loading_ || !write_check_on()) return;
   const QString table = ordered_write_target(sql);
   if (!table.isEmpty() && !locked_.contains(table))
     throw DbError(QStringLiteral("write to %1 before its lock, against the lock order").arg(table), sql);
+  detail::note_reads(*this, sql, locked_);
 }
 
 void lock_tables(Connection& c, const QStringList& tables) { c.lockTables(tables); }

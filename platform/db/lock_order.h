@@ -27,6 +27,8 @@
 // write check on (Connection::setWriteCheck, every test) a write inside a
 // transaction to a table of the order it has not locked is refused too; a
 // single statement outside a transaction holds nothing and is not checked.
+// So is a lock taken after the transaction read the rows it stands for (the
+// header lock: headers, lines and balances): lock_check.h.
 #include <QString>
 #include <QStringList>
 

@@ -163,6 +163,7 @@ bool split_batch_line(int kind, qint64 id, int hh) {
   // The production date as the batch keys take it (yyyy-MM-dd), empty for none.
   para4 = l.scrq.isValid() ? l.scrq.toString(QStringLiteral("yyyy-MM-dd")) : QString();
   para5 = text::plain_number(l.cbjj);
+  para6 = l.ckbm;
   result_price = l.sl;
   show_registered_window(QStringLiteral("Tcfdj"));
   return result_flag != 0;

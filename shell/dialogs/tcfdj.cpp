@@ -58,9 +58,11 @@ QString split_line_table(int kind) {
   return t ? QString::fromLatin1(t->table) : QString();
 }
 
-void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double q1, double q2) {
-  const LineTable* t = line_table(kind);
-  if (!t) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(kind));
+void split_document_line(db::Connection& c, const BatchLine& shown, double q1, double q2) {
+  const LineTable* t = line_table(shown.kind);
+  if (!t) throw db::DbError(QStringLiteral("no line table for document kind %1").arg(shown.kind));
+  const qint64 id = shown.id;
+  const int hh = shown.hh;
   const QString table = QString::fromLatin1(t->table);
   QStringList kept{QStringLiteral("spbm"), QStringLiteral("cbjj"), QStringLiteral("ph"), QStringLiteral("dj"),
                    QStringLiteral("zk"),   QStringLiteral("zkdj"), QStringLiteral("sll"), QStringLiteral("hsdj"),
@@ -72,14 +74,11 @@ void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double 
 
   db::Transaction tr(c);
   // The header lock first, as every write of the books; under it the line
-  // must still be the one shown, its quantity the two parts together.
-  BatchLine shown;
-  if (!read_batch_line(kind, id, hh, shown)) {
-    const QString gone = document_gone(id);
-    throw db::DbError(gone.isEmpty() ? kBatchLineChanged : gone);
-  }
-  shown.sl = q1 + q2;
-  batch_line_under_lock(shown);
+  // must still be the one shown (not moved to another batch meanwhile), its
+  // quantity the two parts together.
+  BatchLine asked = shown;
+  asked.sl = q1 + q2;
+  batch_line_under_lock(asked);
   // Two workstations splitting lines of one document would both count the
   // same lines and take the same new number.
   c.lockTable(table);
@@ -215,6 +214,18 @@ void Tcfdj::FormShow() {
   Label9->setText(para3);
   Label10->setText(para4);
   total_ = result_price;
+  // The line as shown, which the split finds unchanged under its lock.
+  shown_ = shell::BatchLine{};
+  shown_.kind = kind_;
+  shown_.id = id_;
+  shown_.hh = hh_;
+  shown_.spbm = para1;
+  shown_.spmc = para2;
+  shown_.ph = para3;
+  shown_.scrq = para4.isEmpty() ? QDate() : QDate::fromString(para4, QStringLiteral("yyyy-MM-dd"));
+  shown_.cbjj = para5.toDouble();
+  shown_.ckbm = para6;
+  shown_.sl = total_;
   Edit1->setValue(total_);
   Edit2->setValue(0);
   Edit3->setValue(0);
@@ -253,7 +264,7 @@ void Tcfdj::BitBtn1Click() {
     return;
   }
   try {
-    shell::split_document_line(account_db(), kind_, id_, hh_, q1, q2);
+    shell::split_document_line(account_db(), shown_, q1, q2);
   } catch (const db::DbError& e) {
     show_message(e.message(), true);
     return;

@@ -4,11 +4,14 @@
 // or 8; open_id the document; cfdj_para2 the line's hh) into two lines whose
 // quantities add up to the line's (result_price), so that the parts can be
 // given different batches afterwards. para1 … para5 are the goods code, name,
-// batch, production date and unit cost shown. Only the line table changes:
+// batch, production date and unit cost shown, para6 the warehouse the line
+// was posted in. Only the line table changes:
 // the line keeps the first part, a new last line takes the second, both in one
 // transaction. result_flag 1 when the split was written, else 0.
 #include <QDialog>
 #include <QString>
+
+#include "shell/dialogs/batch_lines.h"
 
 class QLabel;
 class QPushButton;
@@ -24,11 +27,12 @@ namespace shell {
 // The line table of a document kind the split serves; empty for any other.
 QString split_line_table(int kind);
 
-// Splits line hh of document id (kind as above) into q1 and q2 in one
-// transaction; the second part's amounts are rounded at "0.##" and the line
-// keeps the remainder. Throws db::DbError (nothing written) when the line is
-// not there or a write fails.
-void split_document_line(db::Connection& c, int kind, qint64 id, int hh, double q1, double q2);
+// Splits the line `shown` (kind as above) into q1 and q2 in one transaction;
+// the second part's amounts are rounded at "0.##" and the line keeps the
+// remainder. Throws db::DbError (nothing written) when a write fails, or
+// with the message to show when under the lock the line is no longer the
+// one shown with the quantity q1 + q2 (batch_line_under_lock).
+void split_document_line(db::Connection& c, const BatchLine& shown, double q1, double q2);
 
 }  // namespace shell
 
@@ -60,4 +64,5 @@ class Tcfdj : public QDialog {
   int kind_ = 0;
   int hh_ = 0;
   double total_ = 0;
+  shell::BatchLine shown_;
 };

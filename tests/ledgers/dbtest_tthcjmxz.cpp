@@ -344,7 +344,9 @@ class TthcjmxzTest : public QObject {
                     .arg(cfdj_para2)
                     .arg(para1, para2, para3, para4, para5)
                     .arg(result_price);
-      shell::split_document_line(account_db(), cfdj_para1, open_id, cfdj_para2, 4, 6);
+      shell::BatchLine shown;
+      QVERIFY(shell::read_batch_line(cfdj_para1, open_id, cfdj_para2, shown));
+      shell::split_document_line(account_db(), shown, 4, 6);
       result_flag = 1;
     });
     Tthcjmxz w;

@@ -1578,7 +1578,7 @@ class Walk {
               meanwhile = " (the other workstation could not halve it)";
             } else {
               const int part = next_part();
-              shell::split_document_line(account_db(), kind, id, hh, q1, q2);
+              shell::split_document_line(account_db(), l, q1, q2);
               test::record_batch_action(account_db(), kPostedLate, lineTable, id, hh, l.cbjj, part);
               meanwhile = QStringLiteral(" (the other workstation split it %1 + %2)").arg(num(q1), num(q2));
             }

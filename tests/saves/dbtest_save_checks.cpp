@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "ledgers/queries/draft_copy.h"
+#include "platform/db/lock_order.h"
 #include "payments/item_docs.h"
 #include "payments/settlement.h"
 #include "payments/voucher_save.h"
@@ -718,8 +719,8 @@ class SaveChecksTest : public QObject {
       QTest::addRow("%s, the bill reversed meanwhile", action) << action << reversed << "不处理已红冲单据。";
       QTest::addRow("%s, the line split meanwhile", action) << action << "update xsd set sl=1 where hh=1"
                                                             << shell::kBatchLineChanged;
+      QTest::addRow("%s, the line moved meanwhile", action) << action << moved << shell::kBatchLineChanged;
     }
-    QTest::newRow("move, the line moved meanwhile") << "move" << moved << shell::kBatchLineChanged;
   }
   void batch_actions_against_another_session() {
     QFETCH(QString, action);
@@ -750,7 +751,7 @@ class SaveChecksTest : public QObject {
     QString refused;
     try {
       if (action == "move") QVERIFY(shell::move_line_batch(shown, {.cost = 6, .ph = "P2", .scrq = {}}));
-      else shell::split_document_line(c(), 4, id, 1, 1, 1);
+      else shell::split_document_line(c(), shown, 1, 1);
     } catch (const db::DbError& e) {
       refused = e.message();
     }
@@ -821,6 +822,62 @@ class SaveChecksTest : public QObject {
     QCOMPARE(test::database_text(c()), before);  // rolled back either way
     // Outside a transaction a single statement holds nothing before it.
     if (refused) c().exec(write);
+  }
+
+  // What a step decides on it reads under the lock that stands for it: the
+  // header lock for headers, lines and balances, an order's for its lines,
+  // a table's own for its rows. A read before that lock is refused when the
+  // lock is taken, on both engines; a read under it, of other rows, or in a
+  // transaction that takes no lock after it (a window's) is not.
+  void reads_before_their_lock_data() {
+    QTest::addColumn<QStringList>("held");   // locked before the read
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QStringList>("after");  // locked after it
+    QTest::addColumn<bool>("refused");
+    const QStringList header{"prindx"};
+    QTest::newRow("a header, then its lock") << QStringList{} << "select ye from prindx where id=101" << header << true;
+    QTest::newRow("a document's lines, then the header lock")
+        << QStringList{} << "select sl from xsd where id=101" << header << true;
+    QTest::newRow("lines listed with their header")
+        << QStringList{} << "select a.sl from spbm s, xsd a where a.spbm=s.spbm" << header << true;
+    QTest::newRow("batch balances, then the header lock")
+        << QStringList{} << "select sl from sppctz where spbm='A'" << header << true;
+    QTest::newRow("balances read by a write of another table")
+        << QStringList{} << "update spbm set spmc='x' where spbm in (select spbm from sptz where sl<0)" << header
+        << true;
+    QTest::newRow("an order's lines, then the order lock")
+        << header << "select jhsl from xsdd where id=101" << QStringList{"prindxdd"} << true;
+    QTest::newRow("serial numbers, then their lock")
+        << header << "select count(*) from serial where spbm='A'" << QStringList{"serial"} << true;
+    QTest::newRow("a header under its lock") << header << "select ye from prindx where id=101"
+                                             << QStringList{"serial"} << false;
+    QTest::newRow("a partner's receivable, then the header lock")
+        << QStringList{} << "select qmys from wldwbm where dwbm='C1'" << header << true;
+    QTest::newRow("a partner's name, then the header lock")
+        << QStringList{} << "select dwmc from wldwbm where dwbm='C1'" << header << false;
+    QTest::newRow("goods, then the header lock") << QStringList{} << "select spmc from spbm" << header << false;
+    QTest::newRow("serial numbers, then the settings lock")
+        << QStringList{} << "select count(*) from serial" << QStringList{"xtpz"} << false;
+    QTest::newRow("a header, no lock after") << QStringList{} << "select ye from prindx where id=101"
+                                             << QStringList{} << false;
+  }
+  void reads_before_their_lock() {
+    QFETCH(QStringList, held);
+    QFETCH(QString, read);
+    QFETCH(QStringList, after);
+    QFETCH(bool, refused);
+    db::Connection::setWriteCheck(true);
+    bool failed = false;
+    db::Transaction t(c());
+    for (const QString& table : held) c().lockTable(table);
+    c().exec(read);
+    try {
+      db::lock_tables(c(), after);
+    } catch (const db::DbError& e) {
+      failed = true;
+      QVERIFY2(e.message().contains("read before the lock"), qPrintable(e.message()));
+    }
+    QCOMPARE(failed, refused);
   }
 
   // 数据清理 deletes the ticked kinds with their lines, their invoice

@@ -304,7 +304,8 @@ class StoredBooksTest : public QObject {
     QVERIFY(shell::move_line_batch(l, {.cost = 9, .ph = "P2"}));
     QCOMPARE(rows_text({"select ckbm,ph,sl from sppctz where sl<>0 order by ckbm,ph"}),
              QString("W1|P1|5|\nW2|P1|5|\nW2|P2|3|\n--\n"));
-    shell::split_document_line(c(), 4, sold.id, 1, 1, 1);
+    QVERIFY(shell::read_batch_line(4, sold.id, 1, l));
+    shell::split_document_line(c(), l, 1, 1);
     QCOMPARE(rows_text({QStringLiteral("select hh,sl,gzckbm from xsd where id=%1 order by hh").arg(sold.id)}),
              QString("1|1|W2|\n2|1|W2|\n--\n"));
     const auto back = sales::reverse_bill(sold.id);
@@ -655,7 +656,9 @@ class StoredBooksTest : public QObject {
         QVERIFY(shell::read_batch_line(doc(t[1]).first, doc(t[1]).second, t.value(4, "1").toInt(), l));
         QVERIFY2(shell::move_line_batch(l, {.cost = t[2].toDouble(), .ph = t[3]}), qPrintable(step));
       } else if (verb == "split") {
-        shell::split_document_line(c(), doc(t[1]).first, doc(t[1]).second, 1, t[2].toDouble(), t[3].toDouble());
+        shell::BatchLine l;
+        QVERIFY(shell::read_batch_line(doc(t[1]).first, doc(t[1]).second, 1, l));
+        shell::split_document_line(c(), l, t[2].toDouble(), t[3].toDouble());
       } else if (verb == "is") {
         const QVariantMap g = shell::read_row("select kcsl,kcje,cbjj from spbm where spbm=?", {t[1]});
         QVERIFY2(text::round6(shell::number_of(g, "kcsl") - t[2].toDouble()) == 0 &&
@@ -698,7 +701,7 @@ class StoredBooksTest : public QObject {
     }
     QVERIFY2(doc.ok, qPrintable(doc.message));
     shell::BatchLine shown;
-    if (step == "batch move") QVERIFY(shell::read_batch_line(4, doc.id, 1, shown));
+    if (step == "batch move" || step == "拆分数量") QVERIFY(shell::read_batch_line(4, doc.id, 1, shown));
     const QString lines = step == "review" ? "ccprk" : "xsd";
     as_other([&] {
       account_db().exec("delete from prindx where id=?", {doc.id});
@@ -728,7 +731,7 @@ class StoredBooksTest : public QObject {
       }
     } else if (step == "拆分数量") {
       try {
-        shell::split_document_line(c(), 4, doc.id, 1, 1, 1);
+        shell::split_document_line(c(), shown, 1, 1);
       } catch (const db::DbError& e) {
         said = e.message();
       }

@@ -58,8 +58,12 @@ class TcfdjTest : public QObject {
     para1 = "G1";
     para2 = "指定批次商品";
     para3 = "P-7";
-    para4 = "2026-03-01";
     para5 = "6.5";
+    // The production date and warehouse of line 2 as stored.
+    const QString table = shell::split_line_table(kind);
+    const QVariant scrq = c().scalar(QString("select scrq from %1 where id=50 and hh=2").arg(table));
+    para4 = scrq.isNull() ? QString() : db::to_date(scrq).toString("yyyy-MM-dd");
+    para6 = has_warehouse(table) ? "K1" : "";
     result_price = total;
     result_flag = 9;
     d.show();
