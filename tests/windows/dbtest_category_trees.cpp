@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QRadioButton>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
