@@ -212,11 +212,11 @@ class DbTest : public QObject {
     c().exec("insert into prindx (id, djlx) values (?, ?)", {7, 2});
     db::Query q = c().run("select * from prindx where id=?", {7});
     QVERIFY(q.next());
-    QCOMPARE(q.columnCount(), 33);
+    QCOMPARE(q.columnCount(), 34);
     const QStringList order = {"id", "rq", "dwbm", "djbh", "djlx", "zy", "jsr", "bmbm", "je", "zdr",
                                "hcd", "hcbz", "djgs", "xjyhbm", "sfje", "ye", "ckbm", "skrq", "ckbm2",
                                "hh", "dj", "dzbz", "kpje", "kh", "draft", "ifcheck", "project_bm",
-                               "project_mc", "yhje", "taxje", "zhekou", "in_out_flag", "yyid"};
+                               "project_mc", "yhje", "taxje", "zhekou", "in_out_flag", "yyid", "hcxm"};
     for (int i = 0; i < order.size(); ++i) QCOMPARE(q.columnName(i).toLower(), order[i]);
     QCOMPARE(db::to_int64(q.value("draft")), 0);
     QCOMPARE(db::to_int64(q.value("hcd")), 0);
@@ -401,7 +401,7 @@ class DbTest : public QObject {
     db::Dataset ds;
     ds.load(c(), "select * from prindx where 1=2");
     QCOMPARE(ds.rowCount(), 0);
-    QCOMPARE(ds.columnCount(), 33);
+    QCOMPARE(ds.columnCount(), 34);
     QVERIFY(ds.hasColumn("IN_OUT_FLAG"));
   }
 
