@@ -411,9 +411,7 @@ class IdsGivenTest : public QObject {
     QString why;
     QVERIFY2(shell::backup_account_set(c(), file, &why), qPrintable(why));
     if (older) {
-      int version = 0;
-      for (int i = 0; i < int(std::size(schema::kSchemaChanges)) && !version; ++i)
-        if (qstrcmp(schema::kSchemaChanges[i].column, "prindx_lastid") == 0) version = i + 1;
+      const int version = test::version_before("prindx_lastid");
       QVERIFY(version > 0);
       db::Connection f(QStringLiteral("older-file"));
       db::ConnectParams p;

@@ -352,9 +352,7 @@ class ReversedUnderProjectTest : public QObject {
     if (restored) {
       QString why;
       QVERIFY2(shell::backup_account_set(c(), older, &why), qPrintable(why));
-      int version = 0;
-      for (int i = 0; i < int(std::size(schema::kSchemaChanges)) && !version; ++i)
-        if (qstrcmp(schema::kSchemaChanges[i].column, "hcxm") == 0) version = i + 1;
+      const int version = test::version_before("hcxm");
       QVERIFY(version > 0);
       db::Connection f(QStringLiteral("older-file"));
       db::ConnectParams p;

@@ -352,9 +352,7 @@ class BackupTest : public QObject {
   void columns_in_another_order() {
     QFETCH(bool, upgradedSet);
     // The version before the cost amounts: the first change adding one.
-    int version = 0;
-    for (int i = 0; i < int(std::size(schema::kSchemaChanges)) && !version; ++i)
-      if (qstrcmp(schema::kSchemaChanges[i].column, "cbje") == 0) version = i + 1;
+    const int version = test::version_before("cbje");
     QVERIFY(version > 0);
     if (upgradedSet) {
       test::drop_triggers(c());

@@ -750,4 +750,10 @@ QString database_text(db::Connection& c, const QStringList& skip) {
   return out;
 }
 
+int version_before(const char* column) {
+  for (int i = 0; i < int(std::size(schema::kSchemaChanges)); ++i)
+    if (schema::kSchemaChanges[i].column && qstrcmp(schema::kSchemaChanges[i].column, column) == 0) return i + 1;
+  return 0;
+}
+
 }  // namespace test

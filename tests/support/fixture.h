@@ -144,6 +144,10 @@ int count_from_env(const char* variable, int fallback);
 // window open has the window rejected, so that it cannot hang.
 int run_tests(QObject* tests, int argc, char** argv);
 
+// The version of an account set just before the first schema change that
+// adds `column` (an older set to upgrade or restore); 0 when none adds it.
+int version_before(const char* column);
+
 }  // namespace test
 
 #define TALLYRA_TEST_MAIN(Class)                      \
